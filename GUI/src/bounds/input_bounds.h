@@ -1,0 +1,95 @@
+#pragma once
+// Every limit the program applies to sizes, counts and depths that come from
+// a file (PDF, XPS, zip, image, font). Code that takes such a number checks it
+// here before allocating or looping; past a limit it logs one line and returns
+// null, an error or the partial result it already has. Nothing here depends on
+// Qt or on any other part of the program.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace bounds {
+
+// ---- bytes ---------------------------------------------------------------
+// Largest decoded stream (after every filter of one stream's chain).
+inline constexpr std::int64_t kMaxDecodedStreamBytes = std::int64_t(1) << 30;   // 1 GiB
+// Largest ratio of decoded to encoded bytes before a stream counts as a
+// decompression bomb, applied only once the output is past kBombFloorBytes.
+inline constexpr std::int64_t kMaxInflateRatio = 1024;
+inline constexpr std::int64_t kBombFloorBytes = std::int64_t(64) << 20;         // 64 MiB
+// Longest token (name, number, literal or hex string, keyword).
+inline constexpr std::int64_t kMaxTokenBytes = 64 * 1024;
+// Longest string or name value built by the parser.
+inline constexpr std::int64_t kMaxStringBytes = std::int64_t(64) << 20;
+
+// ---- structure ----------------------------------------------------------
+// Deepest nesting of arrays and dictionaries in one object.
+inline constexpr int kMaxObjectNesting = 256;
+// Most entries in one cross-reference table or stream (and /Size).
+inline constexpr std::int64_t kMaxXrefEntries = 8 * 1000 * 1000;
+// Widest field of a cross-reference stream's /W array, in bytes.
+inline constexpr int kMaxXrefFieldWidth = 8;
+// Longest chain of /Prev and /XRefStm sections followed.
+inline constexpr int kMaxXrefSections = 1024;
+// Most objects one object stream may claim (/N).
+inline constexpr std::int64_t kMaxObjectStreamObjects = 1000 * 1000;
+// Deepest chain of references followed while resolving one value.
+inline constexpr int kMaxReferenceChain = 32;
+// Most pages in one document, and deepest page tree.
+inline constexpr std::int64_t kMaxPages = 1000 * 1000;
+inline constexpr int kMaxPageTreeDepth = 256;
+// Deepest recursion through outlines, name trees and form XObjects.
+inline constexpr int kMaxTreeDepth = 256;
+
+// ---- images and rasters -------------------------------------------------
+// Most pixels in one decoded image or raster, and most samples.
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t(256) << 20;  // 268 M pixels
+inline constexpr std::int64_t kMaxImageSamples = std::int64_t(1) << 30;   // 1 G samples
+// Widest or tallest image side accepted.
+inline constexpr std::int64_t kMaxImageSide = 1 << 20;
+// Predictor rows: most colour components and widest row in bytes.
+inline constexpr int kMaxPredictorColors = 32;
+inline constexpr std::int64_t kMaxPredictorRowBytes = std::int64_t(64) << 20;
+
+// ---- checked arithmetic -------------------------------------------------
+// a * b without overflow; false when the product does not fit or an
+// operand is negative.
+inline bool mulFits(std::int64_t a, std::int64_t b, std::int64_t* out)
+{
+    if (a < 0 || b < 0) return false;
+    if (a != 0 && b > std::numeric_limits<std::int64_t>::max() / a) return false;
+    *out = a * b;
+    return true;
+}
+
+// True when width x height x components samples fit the image bounds;
+// zero or negative sizes never fit.
+inline bool fitsSamples(std::int64_t width, std::int64_t height, std::int64_t components)
+{
+    if (width <= 0 || height <= 0 || components <= 0) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    std::int64_t pixels = 0, samples = 0;
+    if (!mulFits(width, height, &pixels) || pixels > kMaxImagePixels) return false;
+    if (!mulFits(pixels, components, &samples) || samples > kMaxImageSamples) return false;
+    return true;
+}
+
+// True when a decoded stream may grow to `bytes`.
+inline bool fitsDecoded(std::int64_t bytes)
+{
+    return bytes >= 0 && bytes <= kMaxDecodedStreamBytes;
+}
+
+// True when `out` decoded bytes from `in` encoded bytes still look like data
+// rather than a decompression bomb.
+inline bool plausibleExpansion(std::int64_t in, std::int64_t out)
+{
+    if (!fitsDecoded(out)) return false;
+    if (out <= kBombFloorBytes) return true;
+    std::int64_t limit = 0;
+    if (!mulFits(in < 1 ? 1 : in, kMaxInflateRatio, &limit)) return true;
+    return out <= limit;
+}
+
+} // namespace bounds
