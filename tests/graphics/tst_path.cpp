@@ -1,7 +1,8 @@
-// Paths and text spans: building, growth, bounds, copies.
+// Paths, text spans and shading records: building, growth, bounds, copies.
 #include "font.h"
 #include "memory.h"
 #include "path.h"
+#include "shading.h"
 #include "text_span.h"
 
 #include <QtTest>
@@ -52,6 +53,7 @@ private slots:
     void spanBoundsWithoutFontBox_data();
     void spanBoundsWithoutFontBox();
     void spanBoundsWithFontBox();
+    void shadingBounds();
 };
 
 void TestPath::emptyPathDropsSegments()
@@ -250,6 +252,48 @@ void TestPath::spanBoundsWithFontBox()
     text_span_release(span);
     text_span_release(copy);
     QCOMPARE(f.refs, 1);
+}
+
+void TestPath::shadingBounds()
+{
+    shading* s = static_cast<shading*>(mem_alloc(sizeof(shading)));
+    std::memset(s, 0, sizeof *s);
+    s->refs = 1;
+    s->matrix = matrix_identity;
+    s->colorspace = colorspace_create("CalRGB", 3);
+
+    s->kind = SHADING_AXIAL;
+    rect r = shading_bounds(s, matrix_rotation(30));
+    QVERIFY(rect_is_infinite(r));
+    s->kind = SHADING_RADIAL;
+    QVERIFY(rect_is_infinite(shading_bounds(s, matrix_identity)));
+
+    s->kind = SHADING_TRIANGLES;
+    QVERIFY(near(shading_bounds(s, matrix_identity), 0, 0, 0, 0));
+
+    // Colour vertices: x, y and three components, plus a stray float that
+    // makes no vertex.
+    const float mesh[] = {1, 2, 0, 0, 0, 5, -3, 1, 1, 1, 4, 8, 0, 1, 0, 99};
+    s->mesh = static_cast<float*>(mem_alloc(sizeof mesh));
+    std::memcpy(s->mesh, mesh, sizeof mesh);
+    s->mesh_len = s->mesh_cap = 16;
+    s->matrix = matrix_translation(10, 0);
+    r = shading_bounds(s, matrix_scaling(2, 2));
+    QVERIFY2(near(r, 22, -6, 30, 16), show(r).constData());
+
+    // With a function each vertex is x, y, t: now 5 vertices are read.
+    s->use_function = 1;
+    r = shading_bounds(s, matrix_identity);
+    QVERIFY2(near(r, 7, 0, 11, 4), show(r).constData());
+
+    colorspace* cs = colorspace_retain(s->colorspace);
+    QCOMPARE(shading_retain(s)->refs, 2);
+    shading_release(s);
+    QCOMPARE(cs->refs, 2);
+    shading_release(s);
+    QCOMPARE(cs->refs, 1);
+    colorspace_release(cs);
+    shading_release(nullptr);
 }
 
 QTEST_APPLESS_MAIN(TestPath)
