@@ -22,15 +22,12 @@ QStringList ids(const DocPage& page)
 }
 
 // Deletes the objects at the given positions (taken at the moment of each
-// removal) the way the page's delete does, and pushes the step.
+// removal) and pushes the step.
 void deleteAt(DocPage& page, const QList<int>& positions)
 {
     page_undo_t record;
     for (int p : positions) {
-        PdfShape copy = page.shapes[p];
-        copy.selected = false;
-        copy.noteOpen = false;
-        record.append(p, copy, false);
+        record.append(p, page.shapes[p], false);
         page.shapes.removeAt(p);
     }
     page.pushUndoRecord(record);
@@ -105,7 +102,8 @@ private slots:
             page.addShape(s, false);
         }
         const QStringList before = ids(page);
-        page.shapes[1].selected = true;
+        for (PdfShape& s : page.shapes)
+            s.selected = true;
 
         QSignalSpy undoSpy(&page, &DocPage::addUndo);
         QSignalSpy redoSpy(&page, &DocPage::addRedo);
@@ -116,8 +114,10 @@ private slots:
 
         page.undo();
         QCOMPARE(ids(page), before);
+        int unselected = 0;
         for (const PdfShape& s : page.shapes)
-            QVERIFY(!s.selected);
+            unselected += s.selected ? 0 : 1;
+        QCOMPARE(unselected, positions.size());
         // A step that only deleted objects leaves nothing to redo.
         QVERIFY(page.redoStack.isEmpty());
         QCOMPARE(redoSpy.count(), 0);
