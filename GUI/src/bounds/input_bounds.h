@@ -52,6 +52,11 @@ inline constexpr std::int64_t kMaxImageSide = 1 << 20;
 inline constexpr int kMaxPredictorColors = 32;
 inline constexpr std::int64_t kMaxPredictorRowBytes = std::int64_t(64) << 20;
 
+// ---- document model -----------------------------------------------------
+// Longest JPEG stream written for one image (page export, PDF and XPS
+// writers); the encoder's buffer never grows past it.
+inline constexpr std::int64_t kMaxJpegStreamBytes = std::int64_t(1) << 30;   // 1 GiB
+
 // ---- checked arithmetic -------------------------------------------------
 // a * b without overflow; false when the product does not fit or an
 // operand is negative.
