@@ -6,6 +6,7 @@
 #include "DocPage.h"
 
 #include "PageNeighbours.h"
+#include "StandardFonts.h"
 
 #include "PdfLog.h"
 #include "input_bounds.h"
@@ -294,11 +295,32 @@ void DocPage::drawFieldBox(QPainter& painter, PdfShape shape, QRectF& rect) cons
 void DocPage::drawTextFieldShape(QPainter& painter, PdfShape shape, QRectF& rect) const
 {
     drawFieldBox(painter, shape, rect);
+    const pdf_field_prop_t& p = shape.props;
+    if (p.value.isEmpty())
+        return;
+    QFont font = fontFamilyToStandard14(p.fontName);
+    if (p.fontSize < 1)
+        font.setPointSizeF(font.pointSizeF() * zoom * 0.7);
+    else
+        font.setPointSize(int(p.fontSize * zoom));
+    painter.setFont(font);
+    painter.setPen(p.textColor);
+    Qt::Alignment h = p.alignment == 1 ? Qt::AlignHCenter : p.alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(rect, int(h | Qt::AlignVCenter), p.value);
 }
 
 void DocPage::drawPushButtonShape(QPainter& painter, PdfShape shape, QRectF& rect) const
 {
     drawFieldBox(painter, shape, rect);
+    const pdf_field_prop_t& p = shape.props;
+    if (p.caption.isEmpty())
+        return;
+    QFont font = fontFamilyToStandard14(p.fontName);
+    const double size = p.fontSize >= 1 ? double(p.fontSize) : font.pointSizeF();
+    font.setPointSizeF(size * zoom * 0.7);
+    painter.setFont(font);
+    painter.setPen(p.textColor);
+    painter.drawText(rect, Qt::AlignCenter, p.caption);
 }
 
 void DocPage::drawLinkShape(QPainter& painter, PdfShape shape, QRectF& rect) const
