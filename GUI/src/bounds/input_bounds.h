@@ -52,6 +52,16 @@ inline constexpr std::int64_t kMaxImageSide = 1 << 20;
 inline constexpr int kMaxPredictorColors = 32;
 inline constexpr std::int64_t kMaxPredictorRowBytes = std::int64_t(64) << 20;
 
+// ---- codecs -------------------------------------------------------------
+// DCT and CCITT output is bounded by fitsSamples (width x height x components)
+// before anything is allocated. Besides that, libjpeg's whole-image buffers
+// (progressive and multi-scan files keep every coefficient) may use at most
+// kMaxJpegWorkBytes, and a JPEG may carry at most kMaxJpegScans scans: a
+// crafted progressive file can otherwise repeat tiny scans and spend minutes
+// re-reading the same image.
+inline constexpr long kMaxJpegWorkBytes = 1L << 30;                        // 1 GiB
+inline constexpr int kMaxJpegScans = 1000;
+
 // ---- checked arithmetic -------------------------------------------------
 // a * b without overflow; false when the product does not fit or an
 // operand is negative.
