@@ -108,8 +108,10 @@ inline bool readTiff(const QByteArray& f, Image* out)
         if (tag == 257) out->height = int(value);
         if (tag == 259 && value != 1) return false;   // compressed
         if (tag == 277) out->components = int(value);
-        if (tag == 273) { strips = count; offsetType = type; offsetsAt = count == 1 ? e + 8 : value; }
-        if (tag == 279) { countType = type; countsAt = count == 1 ? e + 8 : value; }
+        // Arrays of up to four bytes are stored in the entry itself.
+        const bool inlined = count * (type == 3 ? 2u : 4u) <= 4u;
+        if (tag == 273) { strips = count; offsetType = type; offsetsAt = inlined ? e + 8 : u32(e + 8); }
+        if (tag == 279) { countType = type; countsAt = inlined ? e + 8 : u32(e + 8); }
     }
     out->samples.clear();
     for (quint32 s = 0; s < strips; ++s) {
