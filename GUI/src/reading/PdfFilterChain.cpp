@@ -83,8 +83,16 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
         return ApplyPredictor(out, params);
     }
 
+    if (name == QLatin1String("DCTDecode") || name == QLatin1String("DCT"))
+        return DCTDecode(in);
+
     if (name == QLatin1String("JPXDecode"))
         return in;   // left encoded: the image loader decodes JPEG 2000 itself
+
+    if (name == QLatin1String("CCITTFaxDecode") || name == QLatin1String("CCF")) {
+        if (!params) return in;   // without parameters the data stays encoded
+        return CCITTFaxDecode(in, params, GetInt(stream, "Height", "H"), GetInt(stream, "Width", "W"));
+    }
 
     const QByteArray message = "PdfParser::GetStreamBytes: Filter " + name.toLatin1() + " not supported";
     pdfLog(message.constData());

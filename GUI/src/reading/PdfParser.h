@@ -74,6 +74,12 @@ public:
     PdfDevice* FlateDecode(PdfDevice* in);
     PdfDevice* LZWDecode(PdfDevice* in);
     PdfDevice* DecodePredictor(PdfDevice* in, PdfObject* params);
+    // JPEG data (beginning FF D8) to raw samples; other data unchanged.
+    PdfDevice* DCTDecode(PdfDevice* in);
+    // CCITT fax data to a 1-bit bitmap, with the filter's parameters
+    // dictionary and the image size from the stream dictionary; `in` itself
+    // when `params` is not a dictionary.
+    PdfDevice* CCITTFaxDecode(PdfDevice* in, PdfObject* params, int height, int width);
 
 private:
     bool ReadDocument();
