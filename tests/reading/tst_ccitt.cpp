@@ -1,5 +1,5 @@
 // CCITT fax decoding: hand-written code sequences for each coding mode and
-// the Part-independent edge cases, then ghostscript-made fixtures of every
+// their edge cases (sizes, padding, errors), then ghostscript-made fixtures of every
 // flavour compared bit for bit with what pdfimages decodes.
 
 #include "codecs/CcittFaxDecoder.h"

@@ -9,6 +9,10 @@
 #include "input_bounds.h"
 
 #include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -30,6 +34,37 @@ QByteArray repeatBits(const QString& prefix, const QString& pattern, int times)
     return out;
 }
 
+// A small JPEG written with libjpeg: progressive RGB, or (for 2 components)
+// a sequential file in no named colour space.
+QByteArray writeJpeg(int components, bool progressive)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = 32;
+    c.image_height = 16;
+    c.input_components = components;
+    c.in_color_space = components == 3 ? JCS_RGB : JCS_UNKNOWN;
+    jpeg_set_defaults(&c);
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(32 * components));
+    while (c.next_scanline < c.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = JSAMPLE((i * 7 + c.next_scanline * 5) & 0xFF);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
+}
+
 QByteArray jpegFixture()
 {
     const QString pdf = oracle::fixture("dct-rgb.pdf");
@@ -43,6 +78,9 @@ class TestHostileCodecs : public QObject {
 private slots:
     void jpegHugeFrame();
     void jpegEveryPrefix();
+    void jpegRepeatedScans_data();
+    void jpegRepeatedScans();
+    void jpegTwoComponents();
     void jpegMutations();
     void ccittNoProgress_data();
     void ccittNoProgress();
@@ -79,6 +117,46 @@ void TestHostileCodecs::jpegEveryPrefix()
         if (n > scan + 14) QCOMPARE(size, qsizetype(64 * 48 * 3));
         else QVERIFY(size == 0 || size == 64 * 48 * 3);
     }
+}
+
+void TestHostileCodecs::jpegRepeatedScans_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("a few") << 10 << true;
+    QTest::newRow("past the scan bound") << bounds::kMaxJpegScans + 10 << false;
+}
+
+// A progressive file whose last scan is repeated: a few copies only cost
+// warnings (and refine the picture again), past the bound the decoding is
+// refused.
+void TestHostileCodecs::jpegRepeatedScans()
+{
+    QFETCH(int, copies);
+    QFETCH(bool, decoded);
+    const QByteArray jpeg = writeJpeg(3, true);
+    const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA");
+    QVERIFY(lastScan > 0 && jpeg.endsWith("\xFF\xD9"));
+    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+    QByteArray crafted = jpeg.left(jpeg.size() - 2);
+    for (int i = 0; i < copies; ++i) crafted += scan;
+    crafted += "\xFF\xD9";
+    oracle::LogCapture log;
+    const QByteArray out = dctDecode(crafted);
+    if (decoded) {
+        QCOMPARE(out.size(), qsizetype(32 * 16 * 3));
+    } else {
+        QVERIFY(out.isEmpty());
+        QVERIFY(log.contains("JpegDecodeContext::Run: too many scans"));
+    }
+}
+
+// Two components have no output colour space: message, no samples.
+void TestHostileCodecs::jpegTwoComponents()
+{
+    oracle::LogCapture log;
+    QVERIFY(dctDecode(writeJpeg(2, false)).isEmpty());
+    QVERIFY(log.contains("ERROR jpeg colors ??? "));
 }
 
 // Random byte changes: whatever the library makes of them, the call returns.
