@@ -66,6 +66,16 @@ inline constexpr std::int64_t kMaxTextSpanItems = std::int64_t(4) << 20;      //
 // writers); the encoder's buffer never grows past it.
 inline constexpr std::int64_t kMaxJpegStreamBytes = std::int64_t(1) << 30;   // 1 GiB
 
+// ---- codecs -------------------------------------------------------------
+// DCT and CCITT output is bounded by fitsSamples (width x height x components)
+// before anything is allocated. Besides that, libjpeg's whole-image buffers
+// (progressive and multi-scan files keep every coefficient) may use at most
+// kMaxJpegWorkBytes, and a JPEG may carry at most kMaxJpegScans scans: a
+// crafted progressive file can otherwise repeat tiny scans and spend minutes
+// re-reading the same image.
+inline constexpr long kMaxJpegWorkBytes = 1L << 30;                        // 1 GiB
+inline constexpr int kMaxJpegScans = 1000;
+
 // ---- checked arithmetic -------------------------------------------------
 // a * b without overflow; false when the product does not fit or an
 // operand is negative.
