@@ -52,6 +52,15 @@ inline constexpr std::int64_t kMaxImageSide = 1 << 20;
 inline constexpr int kMaxPredictorColors = 32;
 inline constexpr std::int64_t kMaxPredictorRowBytes = std::int64_t(64) << 20;
 
+// ---- graphics core ------------------------------------------------------
+// Largest single block the graphics core allocates (count x element size);
+// larger requests are refused like exhausted memory.
+inline constexpr std::int64_t kMaxCoreAllocationBytes = 0x7fffffff;          // 2^31 - 1
+// Most 32-bit cells in one path (operation codes and coordinates).
+inline constexpr std::int64_t kMaxPathCells = std::int64_t(32) << 20;         // 32 M cells
+// Most positioned glyphs in one text span.
+inline constexpr std::int64_t kMaxTextSpanItems = std::int64_t(4) << 20;      // 4 M glyphs
+
 // ---- checked arithmetic -------------------------------------------------
 // a * b without overflow; false when the product does not fit or an
 // operand is negative.

@@ -1,0 +1,48 @@
+#pragma once
+// The core font: one FreeType face created from a font file held in memory.
+// All fonts share one FreeType library, which exists while at least one font
+// exists: made with the first font, destroyed with the last one.
+//
+// Fonts are created, used and released by one thread at a time (the thread
+// that loads pages); the shared library handle has no lock.
+
+#include "geometry.h"
+
+#include <cstdint>
+
+typedef struct FT_FaceRec_* FT_Face;
+
+inline constexpr int FONT_NAME_SIZE = 32;
+inline constexpr int FONT_RESOURCE_NAME_SIZE = 1024;
+
+struct font {
+    std::int32_t refs;                              // 1 at creation
+    char name[FONT_NAME_SIZE];                      // family name, or "NULL"
+    char resource_name[FONT_RESOURCE_NAME_SIZE];    // empty at creation
+    std::int32_t object_number;                     // 0 at creation
+    FT_Face ft_face;                                // owned
+    std::int32_t ft_substitute;                     // 0 at creation
+    // The font file the face reads from, owned once the creator stores it
+    // (freed with std::free at release); it must outlive the face.
+    unsigned char* ft_data;
+    std::int32_t ft_size;
+    // The face's box in thousandths of an em; 0,0,0,0 for a face without
+    // units per em (bitmap only).
+    rect bbox;
+};
+
+// Creates a face from `size` bytes at `data` (face `index`). Returns 0 and
+// stores the new font in *out, or -1 when FreeType cannot be initialised or
+// cannot open the data; then no font exists and the data stays the caller's.
+// On success the caller hands the data over by storing it in ft_data and
+// ft_size (allocated with malloc or mem_alloc).
+int font_create_from_memory(font** out, const unsigned char* data, std::int32_t size, int index);
+font* font_retain(font* f);
+// Null does nothing. The last release destroys the face, frees ft_data and
+// the record, and drops the library's user count (destroying the library
+// when no font is left).
+void font_release(font* f);
+
+// Number of fonts using the shared FreeType library (0 when it does not
+// exist). For tests and diagnostics.
+int font_library_users();

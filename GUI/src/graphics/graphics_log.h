@@ -1,0 +1,11 @@
+#pragma once
+// The graphics core's diagnostic line. The core links no logging library of
+// its own: by default a line goes to stderr, and the application may route
+// it elsewhere (its reader log) with graphics_set_log.
+
+using graphics_log_fn = void (*)(const char* message);
+
+// Reports one line. `message` is a fixed text of the core, never file data.
+void graphics_log(const char* message);
+// Sends later lines to `fn`; null restores the default (stderr).
+void graphics_set_log(graphics_log_fn fn);

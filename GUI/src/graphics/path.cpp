@@ -1,0 +1,191 @@
+#include "path.h"
+
+#include "graphics_log.h"
+#include "input_bounds.h"
+#include "memory.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Makes room for k more cells. The array grows only when the cells would not
+// fit (len + k > cap), in steps of 36 cells.
+bool path_reserve(path* p, int k)
+{
+    const std::int64_t need = std::int64_t(p->len) + k;
+    if (need <= p->cap)
+        return true;
+    if (need > bounds::kMaxPathCells) {
+        graphics_log("graphics: path too long, operation dropped");
+        return false;
+    }
+    std::int64_t cap = p->cap;
+    while (cap < need)
+        cap += PATH_GROWTH_CELLS;
+    void* grown = mem_realloc_array(p->items, cap, sizeof(path_item));
+    if (!grown)
+        return false;
+    p->items = static_cast<path_item*>(grown);
+    p->cap = static_cast<std::int32_t>(cap);
+    return true;
+}
+
+void push_op(path* p, int op)
+{
+    p->items[p->len++].op = op;
+}
+
+void push_value(path* p, float v)
+{
+    p->items[p->len++].v = v;
+}
+
+} // namespace
+
+path* path_create()
+{
+    path* p = static_cast<path*>(mem_alloc(sizeof(path)));
+    if (!p)
+        return nullptr;
+    p->len = 0;
+    p->cap = 0;
+    p->items = nullptr;
+    p->current = {0, 0};
+    p->subpath_start = {0, 0};
+    return p;
+}
+
+void path_move_to(path* p, float x, float y)
+{
+    if (!p || !path_reserve(p, 3))
+        return;
+    push_op(p, PATH_MOVE);
+    push_value(p, x);
+    push_value(p, y);
+    p->current = {x, y};
+    p->subpath_start = {x, y};
+}
+
+void path_line_to(path* p, float x, float y)
+{
+    if (!p || p->len == 0 || !path_reserve(p, 3))
+        return;
+    push_op(p, PATH_LINE);
+    push_value(p, x);
+    push_value(p, y);
+    p->current = {x, y};
+}
+
+void path_curve_to(path* p, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    if (!p || p->len == 0 || !path_reserve(p, 7))
+        return;
+    push_op(p, PATH_CURVE);
+    push_value(p, x1);
+    push_value(p, y1);
+    push_value(p, x2);
+    push_value(p, y2);
+    push_value(p, x3);
+    push_value(p, y3);
+    p->current = {x3, y3};
+}
+
+void path_curve_to_start_control(path* p, float x2, float y2, float x3, float y3)
+{
+    if (!p || p->len == 0)
+        return;
+    path_curve_to(p, p->current.x, p->current.y, x2, y2, x3, y3);
+}
+
+void path_curve_to_end_control(path* p, float x1, float y1, float x3, float y3)
+{
+    path_curve_to(p, x1, y1, x3, y3, x3, y3);
+}
+
+void path_close(path* p)
+{
+    if (!p || p->len == 0 || !path_reserve(p, 1))
+        return;
+    push_op(p, PATH_CLOSE);
+    p->current = p->subpath_start;
+}
+
+namespace {
+
+// Number of points that follow an operation code, or -1 for an unknown code.
+int points_after(int op)
+{
+    switch (op) {
+    case PATH_MOVE:
+    case PATH_LINE:
+        return 1;
+    case PATH_CURVE:
+        return 3;
+    case PATH_CLOSE:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void path_transform(path* p, matrix m)
+{
+    if (!p)
+        return;
+    int i = 0;
+    while (i < p->len) {
+        const int points = points_after(p->items[i].op);
+        if (points < 0 || i + 1 + 2 * points > p->len)
+            break;
+        ++i;
+        for (int k = 0; k < points; ++k, i += 2) {
+            const point q = point_transform(m, {p->items[i].v, p->items[i + 1].v});
+            p->items[i].v = q.x;
+            p->items[i + 1].v = q.y;
+        }
+    }
+    p->current = point_transform(m, p->current);
+    p->subpath_start = point_transform(m, p->subpath_start);
+}
+
+rect path_bounds(const path* p, const StrokeStyle* stroke, matrix m)
+{
+    rect r = rect_empty;
+    if (p && p->len >= 3) {
+        const point first = point_transform(m, {p->items[1].v, p->items[2].v});
+        r = {first.x, first.y, first.x, first.y};
+        int i = 0;
+        while (i < p->len) {
+            const int points = points_after(p->items[i].op);
+            if (points < 0 || i + 1 + 2 * points > p->len)
+                break;
+            ++i;
+            for (int k = 0; k < points; ++k, i += 2) {
+                const point q = point_transform(m, {p->items[i].v, p->items[i + 1].v});
+                r.x0 = std::min(r.x0, q.x);
+                r.y0 = std::min(r.y0, q.y);
+                r.x1 = std::max(r.x1, q.x);
+                r.y1 = std::max(r.y1, q.y);
+            }
+        }
+    }
+    if (stroke) {
+        const float w = std::max(stroke->line_width, stroke->miter_limit) * 0.5f;
+        r.x0 -= w;
+        r.y0 -= w;
+        r.x1 += w;
+        r.y1 += w;
+    }
+    return r;
+}
+
+void path_release(path* p)
+{
+    if (!p)
+        return;
+    std::free(p->items);
+    std::free(p);
+}

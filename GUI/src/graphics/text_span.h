@@ -1,0 +1,41 @@
+#pragma once
+// A run of positioned glyphs drawn in one core font.
+
+#include "font.h"
+#include "geometry.h"
+
+#include <cstdint>
+
+struct text_item {
+    float x, y;            // glyph origin in the producer's space
+    float advance;         // PDF: width in thousandths of an em; XPS: 0
+    std::int32_t glyph_id; // -1: one more Unicode value for the glyph before
+    std::int32_t unicode;
+};
+
+struct text_span {
+    struct font* font;     // one counted reference
+    matrix text_matrix;    // glyph space (ems) to producer space; e, f are 0
+    std::int32_t writing_mode;  // 0 horizontal, 1 vertical
+    std::int32_t len, cap;
+    text_item* items;      // cap items, null while cap is 0
+};
+
+// Items grow in steps of this many.
+inline constexpr int TEXT_SPAN_GROWTH_ITEMS = 64;
+
+// New span without items; takes a reference on the font (which may be null).
+// Null only when memory is out.
+text_span* text_span_create(font* f, matrix text_matrix, int writing_mode);
+// Appends one item. Past bounds::kMaxTextSpanItems, or when memory is out,
+// the glyph is dropped and one line logged.
+void text_span_add_glyph(text_span* span, int glyph_id, int unicode, float x, float y, float advance);
+// The span's rectangle on the device: the item origins under ctm widened by
+// the font box (see text_span.cpp).
+rect text_span_bounds(const text_span* span, matrix ctm);
+// A copy with the same font (one more reference), matrix, mode and items;
+// its cap equals its len. Null when memory is out.
+text_span* text_span_clone(const text_span* span);
+// Frees the items and the record and releases the span's font reference, so
+// a font reached through spans lives as long as the last span or copy.
+void text_span_release(text_span* span);
