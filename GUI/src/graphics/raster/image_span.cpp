@@ -104,7 +104,9 @@ void colour_mask(unsigned char* dst, const unsigned char* image, int w, int h, s
                  std::int64_t du, std::int64_t dv, int width, int n, const unsigned char* colour,
                  unsigned char* shape)
 {
-    const int ca = colour[n - 1];
+    // Both weights scaled up, as the solid span painters do, so that a full
+    // mask in an opaque colour writes the colour exactly.
+    const int ca = scale_up(colour[n - 1]);
     int m;
     for (int x = 0; x < width; ++x, dst += n, u += du, v += dv) {
         if (!inside(u, v, w, h))
