@@ -21,14 +21,24 @@ int floor_div(int a, int b)
     return q;
 }
 
+// Per-pixel coverage deltas of the row being accumulated, with the range of
+// cells touched so far (outside it every delta is 0).
+struct DeltaRow {
+    int* deltas;
+    int lo, hi; // touched cells lo..hi; lo > hi when none
+};
+
 // Adds the span [x0, x1) of one sub-row (sub-samples, already offset) to the
 // per-pixel deltas: a span costs at most four additions however wide.
-inline void add_span(int* deltas, int x0, int x1)
+inline void add_span(DeltaRow& row, int x0, int x1)
 {
     if (x0 >= x1)
         return;
+    int* deltas = row.deltas;
     const int p0 = x0 / EDGE_AA_HSCALE, s0 = x0 % EDGE_AA_HSCALE;
     const int p1 = x1 / EDGE_AA_HSCALE, s1 = x1 % EDGE_AA_HSCALE;
+    row.lo = std::min(row.lo, p0);
+    row.hi = std::max(row.hi, p1 + 1);
     if (p0 == p1) {
         deltas[p0] += s1 - s0;
         deltas[p0 + 1] += s0 - s1;
@@ -87,18 +97,30 @@ bool edge_list_rasterize(EdgeList* list, bool even_odd, bbox clip, pixmap* dest,
     std::memset(deltas, 0, sizeof(int) * cells);
 
     const int n = dest->n;
+    DeltaRow acc{deltas, cells, -1};
+    // Turns the deltas into coverage and paints the part of the row that
+    // spans touched (coverage elsewhere is 0 and would change nothing).
     auto finish_row = [&](int row) {
+        if (acc.lo > acc.hi)
+            return;
+        const int first = std::max(acc.lo, skip);
+        const int end = std::min(acc.hi, skip + width); // exclusive
         int sum = 0;
-        for (int i = 0; i < skip + width; ++i) {
+        for (int i = acc.lo; i < end; ++i) {
             sum += deltas[i];
             coverage[i] = (unsigned char)((sum * 256) >> 8);
         }
-        std::memset(deltas, 0, sizeof(int) * (skip + width + 1));
-        unsigned char* d = dest->samples + (std::int64_t(row - dest->y) * dest->w + (clip.x0 - dest->x)) * n;
+        std::memset(deltas + acc.lo, 0, sizeof(int) * (acc.hi - acc.lo + 1));
+        acc.lo = cells;
+        acc.hi = -1;
+        if (first >= end)
+            return;
+        unsigned char* d =
+            dest->samples + (std::int64_t(row - dest->y) * dest->w + (clip.x0 + first - skip - dest->x)) * n;
         if (colour)
-            span_paint_solid_masked(d, coverage + skip, n, width, colour);
+            span_paint_solid_masked(d, coverage + first, n, end - first, colour);
         else
-            span_paint_over(d, coverage + skip, 1, width, 255);
+            span_paint_over(d, coverage + first, 1, end - first, 255);
     };
     auto in_rows = [&](int row) { return row >= clip.y0 && row < clip.y1; };
 
@@ -136,7 +158,7 @@ bool edge_list_rasterize(EdgeList* list, bool even_odd, bbox clip, pixmap* dest,
             const int na = list->alen;
             if (even_odd) {
                 for (int i = 0; i + 1 < na; i += 2)
-                    add_span(deltas, act[i]->x - xofs, act[i + 1]->x - xofs);
+                    add_span(acc, act[i]->x - xofs, act[i + 1]->x - xofs);
             } else {
                 int wind = 0, start = 0;
                 for (int i = 0; i < na; ++i) {
@@ -145,7 +167,7 @@ bool edge_list_rasterize(EdgeList* list, bool even_odd, bbox clip, pixmap* dest,
                     if (before == 0 && wind != 0)
                         start = act[i]->x;
                     else if (before != 0 && wind == 0)
-                        add_span(deltas, start - xofs, act[i]->x - xofs);
+                        add_span(acc, start - xofs, act[i]->x - xofs);
                 }
             }
         }
