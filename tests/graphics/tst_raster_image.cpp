@@ -199,8 +199,10 @@ void TestRasterImage::alpha()
     QCOMPARE(pixel(dst, 2, 0), QByteArray("100 255"));
     QCOMPARE(pixel(dst, 3, 0), QByteArray("50 255"));
     pixmap* half = filled(colorspace_device_gray, 0, 0, 1, 1, {0, 255});
-    QVERIFY(image_paint(half, kAll, nullptr, grayRow({255}), matrix{1, 0, 0, -1, 0, 1}, 128));
+    pixmap* white = grayRow({255});
+    QVERIFY(image_paint(half, kAll, nullptr, white, matrix{1, 0, 0, -1, 0, 1}, 128));
     QCOMPARE(pixel(half, 0, 0), QByteArray("128 255"));
+    pixmap_release(white);
     pixmap_release(half);
     pixmap_release(dst);
     pixmap_release(image);

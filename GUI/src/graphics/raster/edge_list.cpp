@@ -36,13 +36,16 @@ void add_edge(EdgeList* list, int x0, int y0, int x1, int y1)
         return;
     }
     if (list->len + 1 >= list->cap) {
-        auto* grown = static_cast<edge*>(mem_realloc_array(list->edges, list->cap + kEdgeGrowth, sizeof(edge)));
+        // At least 512 more, and half as many again once the list is large,
+        // so that a long outline does not copy the array for every 512 edges.
+        const int more = std::max(kEdgeGrowth, list->cap / 2);
+        auto* grown = static_cast<edge*>(mem_realloc_array(list->edges, std::int64_t(list->cap) + more, sizeof(edge)));
         if (!grown) {
             mark_overflow(list, "raster: cannot grow the edge list, fill dropped");
             return;
         }
         list->edges = grown;
-        list->cap += kEdgeGrowth;
+        list->cap += more;
     }
     ::bbox& b = list->bbox;
     b.x0 = std::min({b.x0, x0, x1});

@@ -5,7 +5,8 @@
 //
 // One fill: edge_list_reset (scissor), path_fill_flatten or a stroker,
 // edge_list_sort, edge_list_bounds intersected with the scissor, and when
-// that box is not empty edge_list_rasterize with it. The arrays only grow,
+// that box is not empty edge_list_rasterize with it. The arrays only grow
+// (by 512 edges and 64 active slots, or by half once they are larger),
 // so a reused list allocates nothing once warm.
 //
 // A fill or stroke that would add more than bounds::kMaxRasterEdges edges,

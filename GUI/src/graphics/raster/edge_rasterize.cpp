@@ -139,13 +139,15 @@ bool edge_list_rasterize(EdgeList* list, bool even_odd, bbox clip, pixmap* dest,
         }
         while (next < list->len && edges[next].y == y) {
             if (list->alen + 1 >= list->acap) {
-                auto* grown = static_cast<edge**>(mem_realloc_array(list->active, list->acap + 64, sizeof(edge*)));
+                const int more = std::max(64, list->acap / 2);
+                auto* grown = static_cast<edge**>(
+                    mem_realloc_array(list->active, std::int64_t(list->acap) + more, sizeof(edge*)));
                 if (!grown) {
                     ok = false;
                     break;
                 }
                 list->active = grown;
-                list->acap += 64;
+                list->acap += more;
             }
             list->active[list->alen++] = &edges[next++];
         }
