@@ -57,8 +57,10 @@ void path_curve_to_start_control(path* p, float x2, float y2, float x3, float y3
 void path_curve_to_end_control(path* p, float x1, float y1, float x3, float y3);
 // Consecutive closes are all appended.
 void path_close(path* p);
-// Growing the cells past bounds::kMaxPathCells, or when memory is out, drops
-// the operation (the path keeps what it has) and logs one line.
+// The builders grow the cells only when an operation would not fit
+// (len + k > cap), in steps of PATH_GROWTH_CELLS. Growing past
+// bounds::kMaxPathCells, or when memory is out, drops the operation (the
+// path keeps what it has) and logs one line.
 
 // Every point of the path replaced by point_transform(m, point), in place.
 void path_transform(path* p, matrix m);

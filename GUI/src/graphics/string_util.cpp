@@ -113,7 +113,9 @@ float parse_float(const char* text)
 {
     errno = 0;
     const double v = std::strtod(text, nullptr);
-    if (errno == ERANGE || v > 3.4028235e38 || v < -3.4028235e38)
+    // strtod also reads "nan"; like a value beyond single precision it
+    // becomes the harmless 1.0 rather than poisoning later arithmetic.
+    if (errno == ERANGE || v > 3.4028235e38 || v < -3.4028235e38 || v != v)
         return 1.0f;
     return static_cast<float>(v);
 }

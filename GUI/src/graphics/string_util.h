@@ -24,5 +24,5 @@ int utf8_decode(int* code_point, const char* bytes);
 int utf8_encode(char* out, int code_point);
 
 // The number at the start of text as a float: 0 when there is none; 1.0 for
-// a value out of range (overflow, underflow or beyond single precision).
+// a value out of range (overflow, underflow, beyond single precision) or NaN.
 float parse_float(const char* text);
