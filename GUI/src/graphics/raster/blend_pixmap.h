@@ -2,6 +2,8 @@
 // Group compositing: a layer (src) blended onto its backdrop (dst) inside
 // their common area with a constant alpha and one of the sixteen blend modes.
 
+#include "raster/blend_mode.h"
+
 struct pixmap;
 
 // Isolated: src (all of it, also outside dst) is first scaled by alpha when
