@@ -40,6 +40,8 @@ void blend_shaped_pixel(unsigned char* d, const unsigned char* s, int n, int m, 
     if (mode >= BLEND_HUE && n == 4) {
         const blend_rgb b = blend_nonseparable_value(mode, {cb[0], cb[1], cb[2]}, {sp[0], sp[1], sp[2]});
         const int bv[3] = {b.r, b.g, b.b};
+        // The backdrop enters un-premultiplied, as in the separable case
+        // below: the sum is a colour that da2 then premultiplies once.
         for (int k = 0; k < 3; ++k) {
             const int sum = div255(div255(sp[k] * (255 - da)) * sh) + div255(bv[k] * a2) + div255(cb[k] * (255 - sh));
             d[k] = (unsigned char)std::clamp(div255(std::clamp(sum, 0, 255) * da2), 0, 255);
