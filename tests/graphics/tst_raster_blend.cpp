@@ -49,6 +49,8 @@ private slots:
     void isolatedAlphaScalesTheWholeSource();
     void nonSeparableOnCmykIsNormal();
     void throughShape();
+    void throughShapeKeepsAnUnchangedColour_data();
+    void throughShapeKeepsAnUnchangedColour();
     void refusesUnfitPixmaps();
 };
 
@@ -227,6 +229,36 @@ void TestRasterBlend::throughShape()
     pixmap_release(layer);
     pixmap_release(shaped);
     pixmap_release(iso);
+    pixmap_release(shape);
+    pixmap_release(src);
+    pixmap_release(dst);
+}
+
+void TestRasterBlend::throughShapeKeepsAnUnchangedColour_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Normal") << int(BLEND_NORMAL);
+    QTest::newRow("Darken") << int(BLEND_DARKEN);
+    QTest::newRow("Luminosity") << int(BLEND_LUMINOSITY);
+    QTest::newRow("Color") << int(BLEND_COLOR);
+}
+
+void TestRasterBlend::throughShapeKeepsAnUnchangedColour()
+{
+    QFETCH(int, mode);
+    // A layer of the backdrop's own colour, at half alpha, over a
+    // translucent backdrop: the colour must stay, only the alpha grows.
+    pixmap* dst = solid(colorspace_device_rgb, 0, 0, 1, 1, {50, 60, 40, 128}); // (100, 120, 80) at 128
+    pixmap* src = solid(colorspace_device_rgb, 0, 0, 1, 1, {100, 120, 80, 255});
+    pixmap* shape = solid(nullptr, 0, 0, 1, 1, {255});
+    QVERIFY(blend_pixmap(dst, src, 128, mode, 0, shape));
+    const int a = dst->samples[3];
+    QVERIFY(a > 128);
+    const int expected[3] = {100, 120, 80};
+    for (int k = 0; k < 3; ++k) {
+        const int c = dst->samples[k] * 255 / a;
+        QVERIFY2(std::abs(c - expected[k]) <= 3, qPrintable(pixel(dst, 0, 0)));
+    }
     pixmap_release(shape);
     pixmap_release(src);
     pixmap_release(dst);
