@@ -89,6 +89,7 @@ private slots:
     void miterLimit_data();
     void miterLimit();
     void closedSquareHasNoCaps();
+    void straightOnJoinAddsNothing();
     void dots_data();
     void dots();
     void dashes_data();
@@ -188,6 +189,21 @@ void TestRasterStroke::closedSquareHasNoCaps()
     QCOMPARE(m.at(3, 5), 0);
     QCOMPARE(m.at(5, 3), 0);
     QCOMPARE(m.at(10, 10), 0); // the inside stays empty
+    path_release(p);
+    edge_list_release(list);
+}
+
+void TestRasterStroke::straightOnJoinAddsNothing()
+{
+    EdgeList* list = edge_list_create();
+    path* p = line(0, 0, 5, 0);
+    path_line_to(p, 10, 0);
+    Mask m(20, 10);
+    // Horizontal sides add no edges and the bevel between collinear
+    // segments has zero length: only the two butt caps remain.
+    const int edges = stroke(list, p, style(STROKE_CAP_BUTT, STROKE_JOIN_MITER, 2), m.pix, matrix_translation(5, 5));
+    QCOMPARE(edges, 2);
+    QCOMPARE(row(m, 4, 3, 18), QByteArray("..##########..."));
     path_release(p);
     edge_list_release(list);
 }
