@@ -147,4 +147,19 @@ inline bool fitsPageImage(std::int64_t width, std::int64_t height)
     return mulFits(width, height, &pixels) && pixels <= kMaxPageImagePixels;
 }
 
+// ---- raster -------------------------------------------------------------
+// Most edges one fill or one stroke may add to the scan converter's edge list
+// (a curve flattens to at most 256 edges, a dashed stroke to many more). Past
+// it the list is marked overflowed and nothing of that fill or stroke is drawn.
+inline constexpr std::int64_t kMaxRasterEdges = std::int64_t(2) << 20;        // 2 M edges
+// Most dash steps (dash starts and ends) one stroke may walk.
+inline constexpr std::int64_t kMaxDashSteps = std::int64_t(2) << 20;
+// Most straight pieces in one round join, round cap or dot; the count grows
+// with the line width and would otherwise be unbounded.
+inline constexpr int kMaxRoundSegments = 512;
+// Most 32-bit values in the weight table of one resampling direction.
+inline constexpr std::int64_t kMaxResampleWeights = std::int64_t(64) << 20;   // 256 MiB
+// Largest row ring of the resampler, in bytes.
+inline constexpr std::int64_t kMaxResampleRingBytes = 0x7fffffff;            // 2^31 - 1
+
 } // namespace bounds
