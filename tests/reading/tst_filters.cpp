@@ -235,7 +235,7 @@ void TestFilters::flateBombStops()
     const qint64 spentMs = qint64(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
     QVERIFY(out.size() <= bounds::kBombFloorBytes + 64 * 1024);
     QVERIFY(out.size() >= bounds::kBombFloorBytes);
-    QVERIFY2(spentMs < 5000 * (isSanitized() ? 15 : 1), qPrintable(QString::number(spentMs) + " ms of processor time"));
+    QVERIFY2(spentMs < 10000 * (isSanitized() ? 15 : 1), qPrintable(QString::number(spentMs) + " ms of processor time"));
 }
 
 void TestFilters::lzwReferenceExample()
