@@ -48,7 +48,7 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::GetSlice(std::int64_t x, std::int64_t 
                                                    std::int64_t h) const
 {
     std::unique_ptr<JBIG2Bitmap> slice = Create(w, h, m_decoders, "slice");
-    if (!slice) return nullptr;
+    if (!slice || slice->Size() == 0 || Size() == 0) return slice;
     for (std::int64_t j = 0; j < h; ++j) {
         const std::int64_t sy = y + j;
         if (sy < 0 || sy >= m_height) continue;
@@ -63,7 +63,7 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::GetSlice(std::int64_t x, std::int64_t 
 
 void JBIG2Bitmap::Combine(const JBIG2Bitmap& source, std::int64_t x, std::int64_t y, int op)
 {
-    if (op < 0 || op > 4) return;
+    if (op < 0 || op > 4 || source.Size() == 0 || Size() == 0) return;
     const std::int64_t x0 = std::max<std::int64_t>(x, 0);
     const std::int64_t y0 = std::max<std::int64_t>(y, 0);
     const std::int64_t x1 = std::min<std::int64_t>(x + source.m_width, m_width);
@@ -86,7 +86,7 @@ void JBIG2Bitmap::Combine(const JBIG2Bitmap& source, std::int64_t x, std::int64_
 
 void JBIG2Bitmap::DuplicateRow(int destinationRow, int sourceRow)
 {
-    if (destinationRow < 0 || destinationRow >= m_height) return;
+    if (destinationRow < 0 || destinationRow >= m_height || m_width == 0) return;
     std::uint8_t* d = &m_data[std::size_t(destinationRow) * std::size_t(m_width)];
     if (sourceRow < 0 || sourceRow >= m_height) {
         std::memset(d, 0, std::size_t(m_width));
@@ -101,6 +101,14 @@ void JBIG2Bitmap::ReadBitmap(bool useMMR, int genericTemplate, bool typicalPredi
 {
     if (!m_decoders || (m_decoders->overBudget)) return;
     if (!m_decoders->Spend(Size())) return;
+    if (Size() == 0) {
+        // Nothing to decode; MMR data still has its length to pass over.
+        if (useMMR && mmrDataLength >= 0) {
+            m_decoders->mmr->Reset();
+            m_decoders->mmr->SkipTo(mmrDataLength);
+        }
+        return;
+    }
     if (useMMR) ReadMMR(mmrDataLength);
     else ReadArithmetic(genericTemplate & 3, typicalPrediction, useSkip, skipBitmap, atX, atY);
 }
@@ -299,21 +307,38 @@ void JBIG2Bitmap::ReadArithmetic(int tpl, bool typicalPrediction, bool useSkip,
     }
 }
 
+namespace {
+
+// Pixel x of a row (0 outside the row or for a missing row).
+inline std::uint32_t rowPixel(const std::uint8_t* row, std::int64_t x, std::int64_t width)
+{
+    return (row && x >= 0 && x < width) ? (row[x] & 1u) : 0u;
+}
+
+} // namespace
+
 void JBIG2Bitmap::ReadGenericRefinementRegion(int refinementTemplate, bool typicalPrediction,
                                               const JBIG2Bitmap& reference,
                                               std::int64_t referenceDx, std::int64_t referenceDy,
                                               const int* atX, const int* atY)
 {
-    if (!m_decoders || !m_decoders->Spend(Size())) return;
+    if (!m_decoders || !m_decoders->Spend(Size()) || Size() == 0) return;
     ArithmeticDecoder* arith = m_decoders->arithmetic;
     ArithmeticDecoderStats* stats = &arith->refinementRegionStats;
     const int tpl = refinementTemplate & 1;
+    // Context of the typical-prediction flag: only the reference pixel under
+    // the one being coded set.
     const std::uint32_t sltp = tpl == 0 ? 0x0100 : 0x0080;
     int ltp = 0;
     const int w = m_width;
     const int h = m_height;
+    const std::int64_t rw = reference.m_width;
+    const std::int64_t rh = reference.m_height;
     const int ax0 = atX ? atX[0] : -1, ay0 = atY ? atY[0] : -1;
     const int ax1 = atX ? atX[1] : -1, ay1 = atY ? atY[1] : -1;
+    auto refRow = [&](std::int64_t ry) -> const std::uint8_t* {
+        return (ry >= 0 && ry < rh && rw > 0) ? &reference.m_data[std::size_t(ry * rw)] : nullptr;
+    };
     for (int y = 0; y < h; ++y) {
         if (arith->Exhausted()) {
             pdfLog("JBIG2: arithmetic data ended early; refinement left partly decoded");
@@ -321,39 +346,42 @@ void JBIG2Bitmap::ReadGenericRefinementRegion(int refinementTemplate, bool typic
         }
         if (typicalPrediction) ltp ^= arith->DecodeBit(sltp, stats);
         const std::int64_t ry = y - referenceDy;
+        std::uint8_t* row = &m_data[std::size_t(y) * std::size_t(w)];
+        const std::uint8_t* above = y > 0 ? row - w : nullptr;
+        const std::uint8_t* r0 = refRow(ry - 1);
+        const std::uint8_t* r1 = refRow(ry);
+        const std::uint8_t* r2 = refRow(ry + 1);
         for (int x = 0; x < w; ++x) {
             const std::int64_t rx = x - referenceDx;
-            auto r = [&](int dx, int dy) -> std::uint32_t {
-                return std::uint32_t(reference.GetPixel(rx + dx, ry + dy));
-            };
+            const std::uint32_t c00 = rowPixel(r0, rx - 1, rw), c01 = rowPixel(r0, rx, rw),
+                                c02 = rowPixel(r0, rx + 1, rw);
+            const std::uint32_t c10 = rowPixel(r1, rx - 1, rw), c11 = rowPixel(r1, rx, rw),
+                                c12 = rowPixel(r1, rx + 1, rw);
+            const std::uint32_t c20 = rowPixel(r2, rx - 1, rw), c21 = rowPixel(r2, rx, rw),
+                                c22 = rowPixel(r2, rx + 1, rw);
             if (ltp) {
                 // A uniform 3 x 3 reference neighbourhood predicts the pixel.
-                const std::uint32_t c = r(0, 0);
-                bool uniform = true;
-                for (int j = -1; j <= 1 && uniform; ++j)
-                    for (int i = -1; i <= 1; ++i)
-                        if (r(i, j) != c) { uniform = false; break; }
-                if (uniform) {
-                    if (c) m_data[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 0xFF;
+                const std::uint32_t sum = c00 + c01 + c02 + c10 + c11 + c12 + c20 + c21 + c22;
+                if (sum == 0) continue;
+                if (sum == 9) {
+                    row[x] = 0xFF;
                     continue;
                 }
             }
+            const std::uint32_t left = x > 0 ? (row[x - 1] & 1u) : 0u;
+            const std::uint32_t up = rowPixel(above, x, w);
+            const std::uint32_t upRight = rowPixel(above, x + 1, w);
             std::uint32_t cx;
             if (tpl == 0) {
-                cx = std::uint32_t(GetPixel(x - 1, y)) | (std::uint32_t(GetPixel(x + 1, y - 1)) << 1) |
-                     (std::uint32_t(GetPixel(x, y - 1)) << 2) |
-                     (std::uint32_t(GetPixel(x + ax0, y + ay0)) << 3) | (r(1, 1) << 4) |
-                     (r(0, 1) << 5) | (r(-1, 1) << 6) | (r(1, 0) << 7) | (r(0, 0) << 8) |
-                     (r(-1, 0) << 9) | (r(1, -1) << 10) | (r(0, -1) << 11) | (r(ax1, ay1) << 12);
+                cx = left | (upRight << 1) | (up << 2) |
+                     (std::uint32_t(GetPixel(x + ax0, y + ay0)) << 3) | (c22 << 4) | (c21 << 5) |
+                     (c20 << 6) | (c12 << 7) | (c11 << 8) | (c10 << 9) | (c02 << 10) | (c01 << 11) |
+                     (std::uint32_t(reference.GetPixel(rx + ax1, ry + ay1)) << 12);
             } else {
-                cx = std::uint32_t(GetPixel(x - 1, y)) | (std::uint32_t(GetPixel(x + 1, y - 1)) << 1) |
-                     (std::uint32_t(GetPixel(x, y - 1)) << 2) |
-                     (std::uint32_t(GetPixel(x - 1, y - 1)) << 3) | (r(1, 1) << 4) |
-                     (r(0, 1) << 5) | (r(1, 0) << 6) | (r(0, 0) << 7) | (r(-1, 0) << 8) |
-                     (r(0, -1) << 9);
+                cx = left | (upRight << 1) | (up << 2) | (rowPixel(above, x - 1, w) << 3) |
+                     (c22 << 4) | (c21 << 5) | (c12 << 6) | (c11 << 7) | (c10 << 8) | (c01 << 9);
             }
-            if (arith->DecodeBit(cx, stats))
-                m_data[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 0xFF;
+            if (arith->DecodeBit(cx, stats)) row[x] = 0xFF;
         }
     }
 }

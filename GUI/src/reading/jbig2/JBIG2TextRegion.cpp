@@ -32,6 +32,7 @@ void JBIG2Bitmap::ReadTextRegion(const TextRegionParams& p)
     std::int64_t stripT = -std::int64_t(v) * strips;
     std::int64_t firstS = 0;
     std::int64_t instances = 0;
+    bool reportedBadId = false;
     while (instances < p.numInstances) {
         if (exhausted()) {
             stopWith("JBIG2: text region data ended early");
@@ -75,7 +76,9 @@ void JBIG2Bitmap::ReadTextRegion(const TextRegionParams& p)
                 id = arith->DecodeIAID(p.symbolCodeLength, &arith->iaidStats);
             }
             if (id < 0 || id >= p.numSymbols || id >= std::int64_t(symbols.size())) {
-                pdfLog("Invalid symbol number in JBIG2 text region");
+                // Said once per region: broken data would repeat it per instance.
+                if (!reportedBadId) pdfLog("Invalid symbol number in JBIG2 text region");
+                reportedBadId = true;
             } else {
                 const JBIG2Bitmap* symbol = symbols[std::size_t(id)];
                 std::unique_ptr<JBIG2Bitmap> refined;

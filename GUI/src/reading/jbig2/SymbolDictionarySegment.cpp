@@ -113,6 +113,8 @@ void SymbolDictionarySegment::Read()
     std::int64_t classHeight = 0;
     std::int64_t decoded = 0;
     bool stop = false;
+    // Each complaint about sizes is said once per dictionary.
+    bool reportedHeight = false, reportedWidth = false, reportedSize = false;
     while (decoded < m_numNew && !stop && !dec->overBudget) {
         if (exhausted()) {
             pdfLog("JBIG2: symbol dictionary data ended early");
@@ -123,8 +125,10 @@ void SymbolDictionarySegment::Read()
             pdfLog("JBIG2: bad height class in symbol dictionary");
             break;
         }
-        if (dh < 0 && classHeight <= -std::int64_t(dh))
+        if (dh < 0 && classHeight <= -std::int64_t(dh) && !reportedHeight) {
             pdfLog("Bad delta-height value in JBIG2 symbol dictionary");
+            reportedHeight = true;
+        }
         classHeight += dh;
         std::int64_t symbolWidth = 0;
         std::int64_t totalWidth = 0;
@@ -142,8 +146,10 @@ void SymbolDictionarySegment::Read()
                 stop = true;
                 break;
             }
-            if (dw < 0 && symbolWidth <= -std::int64_t(dw))
+            if (dw < 0 && symbolWidth <= -std::int64_t(dw) && !reportedWidth) {
                 pdfLog("Bad delta-width value in JBIG2 symbol dictionary");
+                reportedWidth = true;
+            }
             symbolWidth += dw;
             std::unique_ptr<JBIG2Bitmap> bitmap;
             const bool validSize = symbolWidth >= 0 && classHeight >= 0;
@@ -229,7 +235,10 @@ void SymbolDictionarySegment::Read()
                 if (bitmap)
                     bitmap->ReadBitmap(false, sdTemplate, false, false, nullptr, m_atX, m_atY, 0);
             }
-            if (!bitmap && !validSize) pdfLog("JBIG2: symbol of negative size left empty");
+            if (!bitmap && !validSize && !reportedSize) {
+                pdfLog("JBIG2: symbol of negative size left empty");
+                reportedSize = true;
+            }
             symbols.push_back(bitmap.get());
             m_owned.push_back(std::move(bitmap));
             ++decoded;
