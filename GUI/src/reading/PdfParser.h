@@ -74,6 +74,9 @@ public:
     PdfDevice* FlateDecode(PdfDevice* in);
     PdfDevice* LZWDecode(PdfDevice* in);
     PdfDevice* DecodePredictor(PdfDevice* in, PdfObject* params);
+    // Page 1 of the JBIG2 data, after the segments of `globals` (or null):
+    // one byte per pixel, 0xFF black; empty when no page was decoded.
+    PdfDevice* JBIG2Decode(PdfDevice* in, PdfDevice* globals);
 
 private:
     bool ReadDocument();
