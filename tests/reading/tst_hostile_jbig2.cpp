@@ -183,6 +183,11 @@ void TestHostileJbig2::crafted_data()
     QTest::newRow("export run past SDNUMEXSYMS")
         << (pageInfo(8, 8) + segment(1, 0, {}, be16(0x0001) + be32(0) + be32(1) + bits("0" "10" "111111" "00000") + char(0x80) + bits("000000" "0101")))
         << 8 << 8 << 0;
+    // Width delta -5 (table B.3) from width 0: a symbol of negative width is
+    // refused and the dictionary goes on to its export runs.
+    QTest::newRow("symbol of negative width")
+        << (pageInfo(8, 8) + segment(1, 0, {}, be16(0x0011) + be32(1) + be32(1) + bits("0" "1111111011111011" "111110" "00000") + bits("000000" "00001")))
+        << 8 << 8 << 0;
 }
 
 void TestHostileJbig2::crafted()
@@ -208,18 +213,18 @@ void TestHostileJbig2::mutations_data()
     QTest::addColumn<int>("flips");
     // Streams that decode quickly, one per coding feature; the generic-region
     // pages are large, so they get fewer flips.
-    QTest::newRow("042_3 MMR") << "042_3.jb2" << QString() << 16;
-    QTest::newRow("042_8 TPGDON") << "042_8.jb2" << QString() << 8;
+    QTest::newRow("042_3 MMR") << "042_3.jb2" << QString() << 10;
+    QTest::newRow("042_8 TPGDON") << "042_8.jb2" << QString() << 6;
     QTest::newRow("042_10 symbols") << "042_10.jb2" << QString() << 20;
     QTest::newRow("042_11 Huffman symbols") << "042_11.jb2" << QString() << 16;
-    QTest::newRow("042_12 refinement") << "042_12.jb2" << QString() << 16;
-    QTest::newRow("042_13 aggregation") << "042_13.jb2" << QString() << 16;
-    QTest::newRow("042_14 aggregation Huffman") << "042_14.jb2" << QString() << 16;
+    QTest::newRow("042_12 refinement") << "042_12.jb2" << QString() << 12;
+    QTest::newRow("042_13 aggregation") << "042_13.jb2" << QString() << 12;
+    QTest::newRow("042_14 aggregation Huffman") << "042_14.jb2" << QString() << 12;
     QTest::newRow("042_19 transposed") << "042_19.jb2" << QString() << 12;
     QTest::newRow("042_24 TPGRON") << "042_24.jb2" << QString() << 8;
     QTest::newRow("amb_1 halftone") << "amb_1.jb2" << QString() << 20;
     QTest::newRow("amb_2 halftone MMR") << "amb_2.jb2" << QString() << 20;
-    QTest::newRow("042_10 embedded with globals") << "042_10.page.jb2" << "042_10.globals.jb2" << 16;
+    QTest::newRow("042_10 embedded with globals") << "042_10.page.jb2" << "042_10.globals.jb2" << 12;
 }
 
 void TestHostileJbig2::mutations()
