@@ -10,6 +10,7 @@
 #include "jbig2/ArithmeticDecoder.h"
 #include "jbig2/HuffmanDecoder.h"
 #include "jbig2/JBIG2BitReader.h"
+#include "jbig2/JBIG2Bitmap.h"
 #include "jbig2/JBIG2Decoder.h"
 
 namespace {
@@ -133,6 +134,11 @@ private slots:
     void embeddedSegments();
     void smallStreams_data();
     void smallStreams();
+    void segmentHeaderForms_data();
+    void segmentHeaderForms();
+    void bitmapCombine_data();
+    void bitmapCombine();
+    void bitmapSliceAndExpand();
 };
 
 void TestJbig2::conformance_data()
@@ -346,6 +352,107 @@ void TestJbig2::smallStreams()
     QCOMPARE(p.height, height);
     QCOMPARE(p.pixels.size(), qsizetype(width) * height);
     QCOMPARE(int(p.pixels.count(char(0xFF))), black);
+}
+
+void TestJbig2::segmentHeaderForms_data()
+{
+    // An end-of-stripe segment with the header form under test, then an MMR
+    // region drawing a black 4 x 1 row: the row shows only when the header
+    // was read to its last byte.
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("count field 5: five 1-byte references")
+        << QByteArray::fromHex("00000001" "32" "A0" "0000000000" "01" "00000000");
+    QTest::newRow("long form, 9 references: 2 retention bytes")
+        << QByteArray::fromHex("00000001" "32" "E0000009" "0000" "000000000000000000" "01" "00000000");
+    QTest::newRow("long form, 7 references: 1 retention byte")
+        << QByteArray::fromHex("00000001" "32" "E0000007" "00" "00000000000000" "01" "00000000");
+    QTest::newRow("segment 300: 2-byte references, 4-byte page")
+        << QByteArray::fromHex("0000012C" "72" "40" "0000" "0001" "00000001" "00000000");
+    QTest::newRow("segment 70000: 4-byte references")
+        << QByteArray::fromHex("00011170" "32" "20" "00000000" "01" "00000000");
+}
+
+void TestJbig2::segmentHeaderForms()
+{
+    QFETCH(QByteArray, header);
+    const QByteArray page = QByteArray::fromHex("00000000" "30" "00" "01" "00000013"
+                                                "00000004" "00000001" "00000000" "00000000" "00" "0000");
+    // Horizontal mode: white run 0, black run 4.
+    const QByteArray region = QByteArray::fromHex("00000002" "26" "00" "01" "00000014"
+                                                  "00000004" "00000001" "00000000" "00000000" "00" "01"
+                                                  "26AC");
+    const Page p = decode(page + header + region);
+    QCOMPARE(p.width, 4);
+    QCOMPARE(p.height, 1);
+    QCOMPARE(p.pixels, QByteArray(4, char(0xFF)));
+}
+
+void TestJbig2::bitmapCombine_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QByteArray>("expected");   // destination 1100 combined with source 1010
+    QTest::newRow("OR") << 0 << QByteArray("1110");
+    QTest::newRow("AND") << 1 << QByteArray("1000");
+    QTest::newRow("XOR") << 2 << QByteArray("0110");
+    QTest::newRow("XNOR") << 3 << QByteArray("1001");
+    QTest::newRow("REPLACE") << 4 << QByteArray("1010");
+    QTest::newRow("unknown operator") << 5 << QByteArray("1100");
+}
+
+void TestJbig2::bitmapCombine()
+{
+    QFETCH(int, op);
+    QFETCH(QByteArray, expected);
+    JBIG2Bitmap dst(4, 1, nullptr), src(4, 1, nullptr);
+    for (int x = 0; x < 4; ++x) {
+        dst.SetPixel(x, 0, x < 2);
+        src.SetPixel(x, 0, x % 2 == 0);
+    }
+    dst.Combine(src, 0, 0, op);
+    QByteArray got;
+    for (int x = 0; x < 4; ++x) got += dst.GetPixel(x, 0) ? '1' : '0';
+    QCOMPARE(got, expected);
+    for (int x = 0; x < 4; ++x) QVERIFY(dst.Data()[x] == 0x00 || dst.Data()[x] == 0xFF);
+}
+
+void TestJbig2::bitmapSliceAndExpand()
+{
+    // A 10 x 10 source at (5, 5) changes only the bottom-right quarter;
+    // nothing wraps into the next row.
+    JBIG2Bitmap dst(10, 10, nullptr), src(10, 10, nullptr);
+    src.Clear(1);
+    dst.Combine(src, 5, 5, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) QCOMPARE(dst.GetPixel(x, y), (x >= 5 && y >= 5) ? 1 : 0);
+    // Negative placement clips the same way.
+    JBIG2Bitmap left(10, 10, nullptr);
+    left.Combine(src, -7, -8, 4);
+    QCOMPARE(left.GetPixel(2, 1), 1);
+    QCOMPARE(left.GetPixel(3, 1), 0);
+    QCOMPARE(left.GetPixel(2, 2), 0);
+
+    // GetSlice(2, 3, 4, 5) copies columns 2..5 of rows 3..7; clear outside.
+    JBIG2Bitmap big(8, 8, nullptr);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) big.SetPixel(x, y, (x + y) % 3 == 0);
+    const auto slice = big.GetSlice(2, 3, 4, 5);
+    QVERIFY(slice);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 4; ++i) QCOMPARE(slice->GetPixel(i, j), big.GetPixel(2 + i, 3 + j));
+    const auto outside = big.GetSlice(6, 6, 4, 4);
+    QCOMPARE(outside->GetPixel(1, 1), big.GetPixel(7, 7));
+    QCOMPARE(outside->GetPixel(2, 2), 0);
+
+    // Expand keeps the rows and fills the new ones with the value.
+    JBIG2Bitmap grow(3, 2, nullptr);
+    grow.SetPixel(1, 1, 1);
+    QVERIFY(grow.Expand(4, 1));
+    QCOMPARE(grow.Height(), 4);
+    QCOMPARE(grow.GetPixel(1, 1), 1);
+    QCOMPARE(grow.GetPixel(0, 1), 0);
+    QCOMPARE(grow.GetPixel(2, 3), 1);
+    QVERIFY(!grow.Expand(std::int64_t(1) << 40, 0));
+    QCOMPARE(grow.Height(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestJbig2)
