@@ -144,32 +144,25 @@ private slots:
 void TestJbig2::conformance_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("knownBad");
     for (int i = 1; i <= 25; ++i) {
         const QString name = QStringLiteral("042_%1.jb2").arg(i);
-        QString bad;
-        // SOURCE-NOTES.md: the encoder's refinement/aggregate symbol
-        // dictionaries are faulty (the first refined symbol names a symbol
-        // that does not exist yet); jbig2dec stops at the same place.
-        if (i == 13 || i == 14)
-            bad = QStringLiteral("faulty refinement/aggregate symbol dictionary in the stream");
-        QTest::newRow(qPrintable(name)) << name << bad;
+        QTest::newRow(qPrintable(name)) << name;
     }
 }
 
 void TestJbig2::conformance()
 {
     QFETCH(QString, file);
-    QFETCH(QString, knownBad);
     static const Page reference = readBmp(readAll(QStringLiteral("042.bmp")));
     QCOMPARE(reference.width, 1728);
     QCOMPARE(reference.height, 2339);
-    // 042_25, the inverted-coding case, also decodes to 042.bmp itself, as
-    // jbig2dec's page does.
+    // 042_13 and 042_14 (see SOURCE-NOTES.md) code their refined symbols of
+    // one instance as aggregates of one, which the decoder retries when the
+    // standard reading fails. 042_25, the inverted-coding case, decodes to
+    // 042.bmp itself, as jbig2dec's page does.
     const Page page = decode(readAll(file));
     QCOMPARE(page.width, reference.width);
     QCOMPARE(page.height, reference.height);
-    if (!knownBad.isEmpty()) QEXPECT_FAIL("", qPrintable(knownBad), Continue);
     QCOMPARE(countDifferences(page, reference), 0);
 }
 

@@ -23,7 +23,6 @@ void SymbolDictionarySegment::Read()
     JBIG2BitReader& r = Reader();
     JBIG2Decoders* dec = Decoders();
     ArithmeticDecoder* arith = dec->arithmetic;
-    HuffmanDecoder* huff = dec->huffman;
 
     m_flags.Parse(r.ReadUInt16());
     const bool sdHuff = m_flags.GetValue("SD_HUFF") != 0;
@@ -74,6 +73,45 @@ void SymbolDictionarySegment::Read()
     }
     const int codeLength = codeLengthFor(m_numInput + m_numNew);
 
+    // Some early encoders code a refined symbol of one instance like an
+    // aggregate of one; data that fails the standard reading is read again
+    // that way before it is given up.
+    const std::int64_t dataStart = r.Position();
+    bool sawSingle = false;
+    if (!DecodeSymbols(symbols, inputDictionary, codeLength, false, &sawSingle) && refAgg && sawSingle &&
+        !dec->overBudget) {
+        pdfLog("JBIG2: symbol dictionary read again with single refinements as aggregates");
+        m_owned.clear();
+        m_exported.clear();
+        r.SetPosition(dataStart);
+        DecodeSymbols(symbols, inputDictionary, codeLength, true, &sawSingle);
+    }
+
+    if (!sdHuff && m_flags.GetValue("BITMAP_CC_RETAINED")) {
+        // Kept for a later dictionary; a set always starts reset when used.
+        m_retainedGeneric = std::make_unique<ArithmeticDecoderStats>(arith->genericRegionStats.ContextCount());
+        pdfLog("rithmeticDecoderStats::copy");
+        if (refAgg) {
+            m_retainedRefinement =
+                std::make_unique<ArithmeticDecoderStats>(arith->refinementRegionStats.ContextCount());
+            pdfLog("rithmeticDecoderStats::copy");
+        }
+    }
+    r.ConsumeRemainingBits();
+}
+
+bool SymbolDictionarySegment::DecodeSymbols(std::vector<JBIG2Bitmap*> symbols,
+                                            SymbolDictionarySegment* inputDictionary, int codeLength,
+                                            bool singlesAsAggregates, bool* sawSingle)
+{
+    JBIG2BitReader& r = Reader();
+    JBIG2Decoders* dec = Decoders();
+    ArithmeticDecoder* arith = dec->arithmetic;
+    HuffmanDecoder* huff = dec->huffman;
+    const bool sdHuff = m_flags.GetValue("SD_HUFF") != 0;
+    const bool refAgg = m_flags.GetValue("SD_REF_AGG") != 0;
+    const int sdTemplate = m_flags.GetValue("SD_TEMPLATE");
+    const int sdrTemplate = m_flags.GetValue("SD_R_TEMPLATE");
     const HuffmanTableLine* tableDH = nullptr;
     const HuffmanTableLine* tableDW = nullptr;
     const HuffmanTableLine* tableBMSize = StandardHuffmanTable(1);
@@ -86,7 +124,7 @@ void SymbolDictionarySegment::Read()
         if (!tableDH || !tableDW || m_flags.GetValue("SD_HUFF_BM_SIZE") != 0 ||
             (refAgg && m_flags.GetValue("SD_HUFF_AGG_INST") != 0)) {
             pdfLog("JBIG2: symbol dictionary uses a custom Huffman table, which is not supported");
-            return;
+            return false;
         }
     } else {
         const ArithmeticDecoderStats* retained =
@@ -168,7 +206,8 @@ void SymbolDictionarySegment::Read()
                     stop = true;
                     break;
                 }
-                if (instances != 1) {
+                if (instances == 1) *sawSingle = true;
+                if (instances != 1 || singlesAsAggregates) {
                     if (validSize)
                         bitmap = JBIG2Bitmap::Create(symbolWidth, classHeight, dec, "symbol");
                     if (bitmap && instances > 0 && instances <= bounds::kMaxJbig2Instances) {
@@ -289,15 +328,18 @@ void SymbolDictionarySegment::Read()
     const std::int64_t total = std::int64_t(symbols.size());
     std::int64_t i = 0;
     bool exportRun = false;
+    bool exportOk = true;
     m_exported.reserve(m_numExported < 4096 ? m_numExported : 4096);
     while (i < total) {
         if (exhausted()) {
             pdfLog("JBIG2: symbol dictionary data ended early");
+            exportOk = false;
             break;
         }
         std::int32_t run = 0;
         if (!decodeInt(StandardHuffmanTable(1), &arith->iaexStats, &run) || run < 0) {
             pdfLog("JBIG2: bad export run in symbol dictionary");
+            exportOk = false;
             break;
         }
         std::int64_t n = run;
@@ -314,16 +356,6 @@ void SymbolDictionarySegment::Read()
         i += n;
         exportRun = !exportRun;
     }
-
-    if (!sdHuff && m_flags.GetValue("BITMAP_CC_RETAINED")) {
-        // Kept for a later dictionary; a set always starts reset when used.
-        m_retainedGeneric = std::make_unique<ArithmeticDecoderStats>(arith->genericRegionStats.ContextCount());
-        pdfLog("rithmeticDecoderStats::copy");
-        if (refAgg) {
-            m_retainedRefinement =
-                std::make_unique<ArithmeticDecoderStats>(arith->refinementRegionStats.ContextCount());
-            pdfLog("rithmeticDecoderStats::copy");
-        }
-    }
-    r.ConsumeRemainingBits();
+    return !stop && decoded == std::int64_t(m_numNew) && exportOk &&
+           std::int64_t(m_exported.size()) == std::int64_t(m_numExported);
 }

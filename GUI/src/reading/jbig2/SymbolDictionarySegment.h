@@ -16,6 +16,12 @@ public:
     const std::vector<JBIG2Bitmap*>& ExportedSymbols() const { return m_exported; }
 
 private:
+    // Decodes the new symbols and the export list after the header; false
+    // when the data did not decode as declared. With singlesAsAggregates a
+    // refined symbol of one instance is read like an aggregate.
+    bool DecodeSymbols(std::vector<JBIG2Bitmap*> symbols, SymbolDictionarySegment* inputDictionary,
+                       int codeLength, bool singlesAsAggregates, bool* sawSingle);
+
     SymbolDictionaryFlags m_flags;
     int m_atX[4] = {3, -3, 2, -2};
     int m_atY[4] = {-1, -1, -2, -2};
