@@ -217,10 +217,10 @@ void TestHostileJbig2::mutations_data()
     QTest::newRow("042_8 TPGDON") << "042_8.jb2" << QString() << 6;
     QTest::newRow("042_10 symbols") << "042_10.jb2" << QString() << 20;
     QTest::newRow("042_11 Huffman symbols") << "042_11.jb2" << QString() << 16;
-    QTest::newRow("042_12 refinement") << "042_12.jb2" << QString() << 12;
-    QTest::newRow("042_13 aggregation") << "042_13.jb2" << QString() << 12;
-    QTest::newRow("042_14 aggregation Huffman") << "042_14.jb2" << QString() << 12;
-    QTest::newRow("042_19 transposed") << "042_19.jb2" << QString() << 12;
+    QTest::newRow("042_12 refinement") << "042_12.jb2" << QString() << 10;
+    QTest::newRow("042_13 aggregation") << "042_13.jb2" << QString() << 8;
+    QTest::newRow("042_14 aggregation Huffman") << "042_14.jb2" << QString() << 8;
+    QTest::newRow("042_19 transposed") << "042_19.jb2" << QString() << 10;
     QTest::newRow("042_24 TPGRON") << "042_24.jb2" << QString() << 8;
     QTest::newRow("amb_1 halftone") << "amb_1.jb2" << QString() << 20;
     QTest::newRow("amb_2 halftone MMR") << "amb_2.jb2" << QString() << 20;
