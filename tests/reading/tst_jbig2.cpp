@@ -134,6 +134,7 @@ private slots:
     void embeddedSegments();
     void smallStreams_data();
     void smallStreams();
+    void bitReader();
     void segmentHeaderForms_data();
     void segmentHeaderForms();
     void bitmapCombine_data();
@@ -330,6 +331,12 @@ void TestJbig2::smallStreams_data()
     QTest::newRow("empty") << QByteArray() << 0 << 0 << 0;
     // Striped page of unknown height: starts with the maximum stripe size (5 rows).
     QTest::newRow("striped, unknown height") << (pageInfo + QByteArray::fromHex("00000004" "FFFFFFFF" "00000000" "00000000" "04" "8005")) << 4 << 5 << 20;
+    // The same page in the file organisation: flags 0x03 (sequential, page
+    // count unknown) have no page count; 0x01 are followed by one.
+    const QByteArray fileId = QByteArray::fromHex("974A42320D0A1A0A");
+    const QByteArray blackPage = pageInfo + QByteArray::fromHex("00000003" "00000002" "00000000" "00000000" "04" "0000");
+    QTest::newRow("file, no page count") << (fileId + char(0x03) + blackPage) << 3 << 2 << 6;
+    QTest::newRow("file, page count") << (fileId + char(0x01) + QByteArray::fromHex("00000001") + blackPage) << 3 << 2 << 6;
     // Page whose size passes the bitmap bound: no page.
     QTest::newRow("page too large") << (pageInfo + QByteArray::fromHex("7FFFFFFF" "7FFFFFFF" "00000000" "00000000" "00" "0000")) << 0 << 0 << 0;
 }
@@ -345,6 +352,33 @@ void TestJbig2::smallStreams()
     QCOMPARE(p.height, height);
     QCOMPARE(p.pixels.size(), qsizetype(width) * height);
     QCOMPARE(int(p.pixels.count(char(0xFF))), black);
+}
+
+void TestJbig2::bitReader()
+{
+    const std::uint8_t data[] = {0xA5, 0x3C, 0xFF};
+    JBIG2BitReader r;
+    r.Reset(data, 3);
+    QCOMPARE(r.ReadBits(0), 0u);
+    QCOMPARE(r.ReadBits(-1), 0u);
+    QCOMPARE(r.ReadBits(3), 0x5u);           // 101
+    QCOMPARE(r.ReadByte(), 0xA5);            // the partly read byte again
+    QCOMPARE(r.BitPosition(), 4);            // bit position untouched
+    r.Reset(data, 3);
+    r.ReadBits(3);
+    r.ConsumeRemainingBits();                // the other five bits of 0xA5
+    QCOMPARE(r.Position(), 1);
+    QCOMPARE(r.BitPosition(), 7);
+    r.ConsumeRemainingBits();                // on a boundary: nothing
+    QCOMPARE(r.Position(), 1);
+    QCOMPARE(r.ReadBits(8), 0x3Cu);
+    r.ConsumeRemainingBits();
+    QCOMPARE(r.Position(), 2);
+    // Past the end: 0xFF bytes, the position stays inside the buffer.
+    QCOMPARE(r.ReadUInt32(), 0xFFFFFFFFu);
+    QCOMPARE(r.Position(), 3);
+    QVERIFY(r.IsFinished());
+    QCOMPARE(r.Overrun(), std::int64_t(3));
 }
 
 void TestJbig2::segmentHeaderForms_data()
