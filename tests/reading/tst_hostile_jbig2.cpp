@@ -142,6 +142,8 @@ void TestHostileJbig2::crafted_data()
         << (page1 + patternDictionary(0xFFFFFFFF) + halftone({1}, true, true)) << 1 << 1 << 0;
     QTest::newRow("halftone grid past the bound")
         << (page1 + patternDictionary() + halftone({1}, true, true, 0x10000, 0x10000)) << 1 << 1 << 0;
+    QTest::newRow("halftone grid past the cell bound")
+        << (page1 + patternDictionary() + halftone({1}, true, true, 0x1001, 0x1000)) << 1 << 1 << 0;
 
     QTest::newRow("page product past 32 bits") << pageInfo(0x10000, 0x8001) << 0 << 0 << 0;
 

@@ -64,6 +64,8 @@ inline constexpr int kMaxJbig2SymbolCodeLength = 20;
 inline constexpr std::int64_t kMaxJbig2Instances = std::int64_t(1) << 24;
 // Most segments one segment header may refer to.
 inline constexpr std::int64_t kMaxJbig2ReferredSegments = 1 << 16;
+// Most cells (HGW x HGH) in one halftone grid; each cell keeps a gray value.
+inline constexpr std::int64_t kMaxJbig2HalftoneCells = std::int64_t(1) << 24;
 // Most patterns (GRAYMAX + 1) in one pattern dictionary.
 inline constexpr std::int64_t kMaxJbig2Patterns = 1 << 16;
 // Most pixel operations (decoding, combining, clearing) of one decode.

@@ -57,7 +57,7 @@ void HalftoneRegionSegment::Read()
 
     const std::int64_t gw = m_gridWidth;
     const std::int64_t gh = m_gridHeight;
-    if (!bounds::fitsJbig2Bitmap(gw, gh)) {
+    if (!bounds::fitsJbig2Bitmap(gw, gh) || gw * gh > bounds::kMaxJbig2HalftoneCells) {
         pdfLog("JBIG2: halftone grid out of bounds; nothing drawn");
         return;
     }
