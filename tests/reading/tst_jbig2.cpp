@@ -337,6 +337,14 @@ void TestJbig2::smallStreams_data()
     const QByteArray blackPage = pageInfo + QByteArray::fromHex("00000003" "00000002" "00000000" "00000000" "04" "0000");
     QTest::newRow("file, no page count") << (fileId + char(0x03) + blackPage) << 3 << 2 << 6;
     QTest::newRow("file, page count") << (fileId + char(0x01) + QByteArray::fromHex("00000001") + blackPage) << 3 << 2 << 6;
+    // A white 4 x 1 page and an MMR region drawing its row black: an
+    // end-of-page segment before the region is passed over, an end-of-file
+    // segment ends decoding even though bytes remain.
+    const QByteArray page4 = pageInfo + QByteArray::fromHex("00000004" "00000001" "00000000" "00000000" "00" "0000");
+    const QByteArray blackRow = QByteArray::fromHex("00000002" "26" "00" "01" "00000014"
+                                                    "00000004" "00000001" "00000000" "00000000" "00" "01" "26AC");
+    QTest::newRow("end of page passed over") << (page4 + QByteArray::fromHex("00000001" "31" "00" "01" "00000000") + blackRow) << 4 << 1 << 4;
+    QTest::newRow("end of file ends decoding") << (page4 + QByteArray::fromHex("00000001" "33" "00" "01" "00000000") + blackRow) << 4 << 1 << 0;
     // Page whose size passes the bitmap bound: no page.
     QTest::newRow("page too large") << (pageInfo + QByteArray::fromHex("7FFFFFFF" "7FFFFFFF" "00000000" "00000000" "00" "0000")) << 0 << 0 << 0;
 }
