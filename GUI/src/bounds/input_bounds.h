@@ -76,6 +76,37 @@ inline constexpr std::int64_t kMaxJpegStreamBytes = std::int64_t(1) << 30;   // 
 inline constexpr long kMaxJpegWorkBytes = 1L << 30;                        // 1 GiB
 inline constexpr int kMaxJpegScans = 1000;
 
+// ---- JBIG2 ----------------------------------------------------------------
+// Most pixels in one JBIG2 bitmap (page, region, symbol, pattern, collective
+// bitmap, halftone grid); bitmaps hold one byte per pixel.
+inline constexpr std::int64_t kMaxJbig2BitmapPixels = kMaxImagePixels;
+// Most symbols in one dictionary (new or exported) or one text region.
+inline constexpr std::int64_t kMaxJbig2Symbols = std::int64_t(1) << 20;
+// Longest symbol ID code (2^20 = kMaxJbig2Symbols).
+inline constexpr int kMaxJbig2SymbolCodeLength = 20;
+// Most symbol instances in one text region or one aggregated symbol.
+inline constexpr std::int64_t kMaxJbig2Instances = std::int64_t(1) << 24;
+// Most segments one segment header may refer to.
+inline constexpr std::int64_t kMaxJbig2ReferredSegments = 1 << 16;
+// Most cells (HGW x HGH) in one halftone grid; each cell keeps a gray value.
+inline constexpr std::int64_t kMaxJbig2HalftoneCells = std::int64_t(1) << 24;
+// Most patterns (GRAYMAX + 1) in one pattern dictionary.
+inline constexpr std::int64_t kMaxJbig2Patterns = 1 << 16;
+// Most pixel operations (decoding, combining, clearing) of one decode.
+inline constexpr std::int64_t kMaxJbig2Work = std::int64_t(1) << 30;
+// Bytes a decoder may read past the end of its coded data (or, for the
+// arithmetic decoder, after an end marker) before its region stops.
+inline constexpr std::int64_t kMaxJbig2PadBytes = 256;
+
+// True when a JBIG2 bitmap of width x height may be made; sides of 0 give
+// an empty bitmap, negative sides never fit.
+inline bool fitsJbig2Bitmap(std::int64_t width, std::int64_t height)
+{
+    if (width < 0 || height < 0) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    return width * height <= kMaxJbig2BitmapPixels;
+}
+
 // ---- checked arithmetic -------------------------------------------------
 // a * b without overflow; false when the product does not fit or an
 // operand is negative.

@@ -86,6 +86,20 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
     if (name == QLatin1String("DCTDecode") || name == QLatin1String("DCT"))
         return DCTDecode(in);
 
+    if (name == QLatin1String("JBIG2Decode")) {
+        // Globals only from this filter's own parameters dictionary; loading
+        // the globals stream decodes it through its own chain.
+        PdfObject* globalsValue = (params && params->GetTag() == PdfTypeDictionary)
+                                      ? static_cast<PdfDictionary*>(params)->Get("JBIG2Globals")
+                                      : nullptr;
+        PdfObject* globals = globalsValue ? Resolve(globalsValue) : nullptr;
+        PdfDevice* globalsDevice =
+            (globals && globals->GetTag() == PdfTypeStream) ? static_cast<PdfStream*>(globals)->GetDevice() : nullptr;
+        PdfDevice* out = JBIG2Decode(in, globalsDevice);
+        releaseResolved(globals, globalsValue);
+        return out;
+    }
+
     if (name == QLatin1String("JPXDecode"))
         return in;   // left encoded: the image loader decodes JPEG 2000 itself
 

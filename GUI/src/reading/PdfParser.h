@@ -81,6 +81,10 @@ public:
     // when `params` is not a dictionary.
     PdfDevice* CCITTFaxDecode(PdfDevice* in, PdfObject* params, int height, int width);
 
+    // Page 1 of the JBIG2 data, after the segments of `globals` (or null):
+    // one byte per pixel, 0xFF black; empty when no page was decoded.
+    PdfDevice* JBIG2Decode(PdfDevice* in, PdfDevice* globals);
+
 private:
     bool ReadDocument();
     void Init();
