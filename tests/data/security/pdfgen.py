@@ -140,7 +140,7 @@ def pagetree():
     w.obj(21, b"[10 20 600 780]")
     w.obj(4, b"<< /Type /Page /Parent 3 0 R /Contents 30 0 R >>")                       # everything inherited
     w.obj(5, b"<< /Type /Page /Parent 3 0 R /Rotate 0 /Contents 30 0 R >>")             # explicit 0 wins
-    w.obj(6, b"<< /Type /Page /Parent 3 0 R /MediaBox [300 400 0 0] /Rotate -90 /Contents 30 0 R >>")
+    w.obj(6, b"<< /Type /Page /Parent 3 0 R /MediaBox [700 800 0 0] /Rotate -90 /Contents 30 0 R >>")
     w.obj(10, b"<< /Type /Page /Parent 2 0 R /MediaBox 22 0 R /CropBox [0 0 0 0] /Contents 30 0 R >>")
     w.obj(22, b"[0 0 200 300]")
     w.obj(30, stream(b"", b"0 0 m 10 10 l S\n"))
