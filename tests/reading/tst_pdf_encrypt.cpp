@@ -166,6 +166,24 @@ private slots:
         QVERIFY(memcmp(a.oValue, b.oValue, 32) == 0);
     }
 
+    // Document IDs made in the same second still differ, so two files saved
+    // with the same passwords never share a file key.
+    void documentIdsDiffer()
+    {
+        QSet<QByteArray> ids;
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray id = PdfEncrypt::GetDocumentId();
+            QCOMPARE(id.size(), 16);
+            ids.insert(id);
+        }
+        QCOMPARE(ids.size(), 50);
+
+        PdfEncrypt a, b;
+        a.GenerateEncryptionKeys("u", "o", 196, PdfEncrypt::GetDocumentId().toHex().right(16));
+        b.GenerateEncryptionKeys("u", "o", 196, PdfEncrypt::GetDocumentId().toHex().right(16));
+        QVERIFY(memcmp(a.uValue, b.uValue, 16) != 0);
+    }
+
     // RC4 is its own inverse: the same object key twice gives the plaintext,
     // also after other objects used (and replaced) the cached schedule.
     void encryptTwiceRestores()

@@ -1,5 +1,7 @@
 #include "PdfEncrypt.h"
 
+#include "PdfText.h"
+#include "crypto/Md5.h"
 #include "crypto/SecureZero.h"
 #include "security/StandardSecurity.h"
 
@@ -20,6 +22,19 @@ PdfEncrypt::~PdfEncrypt()
     secureZero(m_key, sizeof m_key);
     secureZero(m_rc4LastKey, sizeof m_rc4LastKey);
     secureZero(&m_rc4Schedule, sizeof m_rc4Schedule);
+}
+
+QByteArray PdfEncrypt::GetDocumentId()
+{
+    unsigned char id[16];
+    MakeDocumentId(id);
+    return QByteArray(reinterpret_cast<const char*>(id), 16);
+}
+
+void PdfEncrypt::MakeDocumentId(unsigned char id[16])
+{
+    const QByteArray text = makeDocumentIdText().toLatin1();
+    md5(reinterpret_cast<const std::uint8_t*>(text.constData()), std::size_t(text.size()), id);
 }
 
 void PdfEncrypt::PadPassword(const QByteArray& password, unsigned char padded[32])

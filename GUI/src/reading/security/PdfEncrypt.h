@@ -24,6 +24,11 @@ public:
     PdfEncrypt(const PdfEncrypt&) = delete;
     PdfEncrypt& operator=(const PdfEncrypt&) = delete;
 
+    // A fresh 16-byte document ID: the MD5 digest of makeDocumentIdText().
+    // Needs no key; two calls give different IDs.
+    static QByteArray GetDocumentId();
+    static void MakeDocumentId(unsigned char id[16]);
+
     // Sets P, O, the document identifier, the file key and U. When the owner
     // password is empty the user password stands in for it, so that the
     // empty password never grants owner rights.
