@@ -7,6 +7,9 @@ pagetree.pdf      inherited /MediaBox and /CropBox given as references,
                   /Rotate 0 under an inherited /Rotate 270, two levels of nodes
 kids-cycle.pdf    a /Kids entry that points back to the root
 parent-cycle.pdf  a page whose /Parent chain loops and has no /MediaBox
+catalog.pdf       page mode, /Names with direct /Dests, open action, /Resources
+                  inherited from the root, /Contents as a reference to an
+                  array, an /Info title given as a name
 mixed-crypt.pdf   V4 R4 without a top-level /Length: streams under /StdCF
                   (AESV2), strings under /StrCF (RC4 128)
 huge-cf-length.pdf  a crypt filter with /Length 4294967296
@@ -165,6 +168,24 @@ def cycles():
     w.write("parent-cycle.pdf", b"/Root 1 0 R")
 
 
+def catalog():
+    w = Writer()
+    w.obj(1, b"<< /Type /Catalog /Pages 2 0 R /PageMode /UseOutlines /OpenAction [3 0 R /Fit] "
+             b"/Names 8 0 R /Outlines 9 0 R >>")
+    w.obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 500 500] "
+             b"/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >> >>")
+    w.obj(3, b"<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>")
+    w.obj(4, b"<< /Type /Page /Parent 2 0 R /Contents [6 0 R 7 0 R] /Resources 10 0 R /Annots [] >>")
+    w.obj(5, b"[6 0 R 7 0 R]")
+    w.obj(6, stream(b"", b"q 1 0 0 1 0 0 cm\n"))
+    w.obj(7, stream(b"/Filter /ASCIIHexDecode", b"512051>"))
+    w.obj(8, b"<< /Dests << /Names [(start) [3 0 R /Fit]] >> >>")
+    w.obj(9, b"<< /Type /Outlines /Count 0 >>")
+    w.obj(10, b"<< /ProcSet [/PDF] >>")
+    w.obj(11, b"<< /Title /NotAString /Author (Someone) >>")
+    w.write("catalog.pdf", b"/Root 1 0 R /Info 11 0 R")
+
+
 def r4_keys(user, owner, p, length=16):
     """File key and /O, /U for revision 4 (RC4 and AESV2 alike)."""
     def pad(pw):
@@ -234,6 +255,6 @@ def crypted():
 
 
 if __name__ == "__main__":
-    what = sys.argv[1:] or ["base", "pagetree", "cycles", "crypted"]
+    what = sys.argv[1:] or ["base", "pagetree", "cycles", "catalog", "crypted"]
     for name in what:
         globals()[name]()
