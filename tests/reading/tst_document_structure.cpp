@@ -177,6 +177,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("encrypted");
         QTest::newRow("plain") << fixture("base.pdf") << QString() << true << false;
+        QTest::newRow("/Encrypt null") << fixture("catalog.pdf") << QStringLiteral("any") << true << false;
         QTest::newRow("user") << fixture("rc4-128.pdf") << QStringLiteral("user") << true << true;
         QTest::newRow("owner") << fixture("rc4-40.pdf") << QStringLiteral("owner") << true << true;
         QTest::newRow("empty user password") << fixture("rc4-128-empty-user.pdf") << QString() << true << true;

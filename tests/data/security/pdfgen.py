@@ -9,7 +9,7 @@ kids-cycle.pdf    a /Kids entry that points back to the root
 parent-cycle.pdf  a page whose /Parent chain loops and has no /MediaBox
 catalog.pdf       page mode, /Names with direct /Dests, open action, /Resources
                   inherited from the root, /Contents as a reference to an
-                  array, an /Info title given as a name
+                  array, an /Info title given as a name, /Encrypt null
 mixed-crypt.pdf   V4 R4 without a top-level /Length: streams under /StdCF
                   (AESV2), strings under /StrCF (RC4 128)
 huge-cf-length.pdf  a crypt filter with /Length 4294967296
@@ -183,7 +183,7 @@ def catalog():
     w.obj(9, b"<< /Type /Outlines /Count 0 >>")
     w.obj(10, b"<< /ProcSet [/PDF] >>")
     w.obj(11, b"<< /Title /NotAString /Author (Someone) >>")
-    w.write("catalog.pdf", b"/Root 1 0 R /Info 11 0 R")
+    w.write("catalog.pdf", b"/Root 1 0 R /Info 11 0 R /Encrypt null")
 
 
 def r4_keys(user, owner, p, length=16):
