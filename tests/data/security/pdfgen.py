@@ -2,7 +2,8 @@
 """Writes the hand-made PDFs of this folder (see make.sh).
 
 base.pdf          two pages, streams with Flate, ASCII85, ASCIIHex, RunLength
-                  and a two-filter chain, an /Info with plain and UTF-16 strings
+                  and a two-filter chain, an /Info with plain and UTF-16
+                  strings, an XML /Metadata stream
 pagetree.pdf      inherited /MediaBox and /CropBox given as references,
                   /Rotate 0 under an inherited /Rotate 270, two levels of nodes
 kids-cycle.pdf    a /Kids entry that points back to the root
@@ -115,7 +116,7 @@ def content(text):
 
 def base():
     w = Writer()
-    w.obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    w.obj(1, b"<< /Type /Catalog /Pages 2 0 R /Metadata 13 0 R >>")
     w.obj(2, b"<< /Type /Pages /Kids [3 0 R 7 0 R] /Count 2 /MediaBox [0 0 612 792] >>")
     w.obj(3, b"<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>")
     w.obj(4, stream(b"/Filter /FlateDecode", zlib.compress(content(b"Flate page one") * 3)))
@@ -129,6 +130,12 @@ def base():
     w.obj(12, b"<< /Title (Security fixture) /Author " + pdf_string(b"\xfe\xff" + "Zoë".encode("utf-16-be"))
               + b" /Subject (Streams and strings) /Keywords (a b c) /Creator (pdfgen.py) /Producer (hand)"
               + b" /CreationDate (D:20240102030405Z) /ModDate (D:20240607080910Z) >>")
+    w.obj(13, stream(b"/Type /Metadata /Subtype /XML",
+                     b'<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>\n'
+                     b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+                     b'<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/">'
+                     b'<dc:title>Security fixture</dc:title></rdf:Description></rdf:RDF></x:xmpmeta>\n'
+                     b'<?xpacket end="w"?>'))
     w.write("base.pdf", b"/Root 1 0 R /Info 12 0 R", header=b"%PDF-1.4\n")
 
 
