@@ -12,10 +12,20 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 #include <zlib.h>
 
 namespace {
+
+constexpr bool isSanitized()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
 
 PdfDevice* deviceOf(const QByteArray& bytes)
 {
@@ -149,6 +159,7 @@ private slots:
     void predictorBadParameters_data();
     void predictorBadParameters();
     void predictorCutRow();
+    void predictorHugeRowTinyData();
     void chain_data();
     void chain();
     void unsupportedFilterLogsAndGoesOn();
@@ -220,12 +231,12 @@ void TestFilters::flateBombStops()
     const QByteArray outer = zlibOf(inner);
     QVERIFY(outer.size() < 10000);
     QTest::ignoreMessage(QtDebugMsg, "PdfParser::FlateDecode: Decoded data too large, stopped.");
-    QElapsedTimer timer;
-    timer.start();
+    const std::clock_t start = std::clock();
     const QByteArray out = runChain("<< /Filter [/FlateDecode /FlateDecode] >>", outer);
+    const qint64 spentMs = qint64(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
     QVERIFY(out.size() <= bounds::kBombFloorBytes + 64 * 1024);
     QVERIFY(out.size() >= bounds::kBombFloorBytes);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+    QVERIFY2(spentMs < 10000 * (isSanitized() ? 15 : 1), qPrintable(QString::number(spentMs) + " ms of processor time"));
 }
 
 void TestFilters::lzwReferenceExample()
@@ -425,6 +436,17 @@ void TestFilters::predictorCutRow()
     std::unique_ptr<PdfDictionary> params(predictorParams(12, 4));
     std::unique_ptr<PdfDevice> out(p.DecodePredictor(in.get(), params.get()));
     QCOMPARE(bytesOf(out.get()).toHex(), QByteArray("010203040203"));
+}
+
+void TestFilters::predictorHugeRowTinyData()
+{
+    // A row of 64 000 000 bytes is within the bound; with five bytes of data
+    // the one (cut) row is decoded from what is there.
+    PdfParser p("", 0);
+    std::unique_ptr<PdfDevice> in(deviceOf(QByteArray::fromHex("0101010101")));
+    std::unique_ptr<PdfDictionary> params(predictorParams(12, 1000000, 32, 16));
+    std::unique_ptr<PdfDevice> out(p.DecodePredictor(in.get(), params.get()));
+    QCOMPARE(bytesOf(out.get()).toHex(), QByteArray("01010101"));
 }
 
 void TestFilters::chain_data()

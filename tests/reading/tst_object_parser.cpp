@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -147,10 +148,10 @@ void TestObjectParser::deepNestingStops()
     QByteArray text = QByteArray(depth, '[') + QByteArray(depth, ']') + " 42";
     auto p = parserOver(text);
     QTest::ignoreMessage(QtDebugMsg, "PdfParser::ParseArray: Objects nested too deeply.");
-    QElapsedTimer timer;
-    timer.start();
+    const std::clock_t start = std::clock();
     std::unique_ptr<PdfObject> o(p->ParseObject());
-    QVERIFY(timer.elapsed() < 1000);
+    // The rest of the brackets is never read: well under a second of processor time.
+    QVERIFY(std::clock() - start < CLOCKS_PER_SEC);
     int levels = 0;
     for (PdfObject* at = o.get(); PdfObject::IsArray(at); at = PdfObject::GetArrayItem(at, 0)) ++levels;
     QCOMPARE(levels, bounds::kMaxObjectNesting + 1);

@@ -229,7 +229,9 @@ PdfObject* PdfParser::ParseSingleObject(int n)
     }
 
     if (obj) {
-        obj->SetObjectNumber(m_currentObject, m_currentGeneration);
+        // A reference keeps its target's numbers in these fields: stamping
+        // the loaded number on it would make it point at itself.
+        if (!obj->IsReference()) obj->SetObjectNumber(m_currentObject, m_currentGeneration);
         if (obj->GetTag() == PdfTypeStream) {
             PdfStream* stream = static_cast<PdfStream*>(obj);
             ReadStreamData(stream);

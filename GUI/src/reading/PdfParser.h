@@ -154,6 +154,7 @@ private:
     PdfObject* ParseObjectAt(std::int64_t offset);
     PdfStream* LoadObjectStream(int streamNumber);
     bool ReadXRefStreamAt(std::int64_t offset, bool first, std::int64_t* prev);
+    void GrowToSize(std::int64_t size);   // /Size of a trailer or stream
 
     bool m_ok = false;
     std::int64_t m_fileSize = 0;

@@ -39,6 +39,19 @@ void PdfParser::ResizeXRef(std::int64_t n)
     m_xref.resize(n);
 }
 
+void PdfParser::GrowToSize(std::int64_t size)
+{
+    // Entries that no section describes hold nothing, so a /Size claim alone
+    // never grows the table past one entry per byte of the file; entries that
+    // sections do describe grow it as they are read.
+    const std::int64_t plausible = m_fileSize > 0 ? m_fileSize : m_device.Size();
+    if (size > plausible) {
+        logWithNumber("PdfParser::ParseXRef: /Size larger than the file, not taken: ", size);
+        size = plausible;
+    }
+    ResizeXRef(size);
+}
+
 bool PdfParser::ParseXRef()
 {
     m_xrefOffsetsRead.clear();
@@ -127,7 +140,7 @@ PdfDictionary* PdfParser::ParseXRefSection()
                 return nullptr;
             }
             PdfObject* size = trailer->Get("Size");
-            if (size && size->IsNumber()) ResizeXRef(pdfTruncToInt64(PdfObject::GetReal(size)));
+            if (size && size->IsNumber()) GrowToSize(pdfTruncToInt64(PdfObject::GetReal(size)));
             PdfObject* xrefStm = trailer->Get("XRefStm");
             if (xrefStm && xrefStm->IsNumber()) {
                 // Only fills gaps; its result does not matter.
@@ -255,7 +268,7 @@ bool PdfParser::ReadXRefStreamAt(std::int64_t offset, bool first, std::int64_t* 
     std::int64_t size = -1;
     if (sizeObj && sizeObj->IsNumber()) {
         size = pdfTruncToInt64(PdfObject::GetReal(sizeObj));
-        ResizeXRef(size);
+        GrowToSize(size);
     }
 
     // /Index pairs, or 0 and /Size.
