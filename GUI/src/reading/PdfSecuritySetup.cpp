@@ -56,7 +56,6 @@ bool PdfParser::SetupDecryptor()
     m_decryptor = new PdfDecryptor(static_cast<PdfDictionary*>(encrypt), cf, fileId);
     releaseResolved(cf, cfValue);
     releaseResolved(encrypt, encryptValue);
-    secureZero(fileId.data(), std::size_t(fileId.size()));
 
     // The password in Latin-1 up to its first NUL; never logged.
     QByteArray password = m_password.toLatin1();
