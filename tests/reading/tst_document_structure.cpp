@@ -88,7 +88,8 @@ private slots:
             }
         }
         QList<PdfObject*> none;
-        parser.GetPageContents(7, none);
+        parser.GetPageContents(2, none);   // a reference beyond the table
+        parser.GetPageContents(7, none);   // no such page
         QVERIFY(none.isEmpty());
 
         // The base fixture: a page of four streams under ASCII85, ASCIIHex,
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(own && static_cast<PdfDictionary*>(own)->Get("ProcSet"));
         QVERIFY(own->IsCallerOwned());
         delete own;
-        QVERIFY(!parser.GetPageResources(2));
+        QVERIFY(!parser.GetPageResources(5));
 
         PdfObject* annots = parser.GetPageAnnots(1);
         QVERIFY(PdfObject::IsArray(annots));

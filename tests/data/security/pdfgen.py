@@ -10,7 +10,8 @@ kids-cycle.pdf    a /Kids entry that points back to the root
 parent-cycle.pdf  a page whose /Parent chain loops and has no /MediaBox
 catalog.pdf       page mode, /Names with direct /Dests, open action, /Resources
                   inherited from the root, /Contents as a reference to an
-                  array, an /Info title given as a name, /Encrypt null
+                  array, /Contents beyond the table, an /Info title given as
+                  a name, /Encrypt null
 mixed-crypt.pdf   V4 R4 without a top-level /Length: streams under /StdCF
                   (AESV2), strings under /StrCF (RC4 128)
 huge-cf-length.pdf  a crypt filter with /Length 4294967296
@@ -179,7 +180,7 @@ def catalog():
     w = Writer()
     w.obj(1, b"<< /Type /Catalog /Pages 2 0 R /PageMode /UseOutlines /OpenAction [3 0 R /Fit] "
              b"/Names 8 0 R /Outlines 9 0 R >>")
-    w.obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 500 500] "
+    w.obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R 12 0 R] /Count 3 /MediaBox [0 0 500 500] "
              b"/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >> >>")
     w.obj(3, b"<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>")
     w.obj(4, b"<< /Type /Page /Parent 2 0 R /Contents [6 0 R 7 0 R] /Resources 10 0 R /Annots [] >>")
@@ -190,6 +191,7 @@ def catalog():
     w.obj(9, b"<< /Type /Outlines /Count 0 >>")
     w.obj(10, b"<< /ProcSet [/PDF] >>")
     w.obj(11, b"<< /Title /NotAString /Author (Someone) >>")
+    w.obj(12, b"<< /Type /Page /Parent 2 0 R /Contents 99 0 R >>")     # beyond the table
     w.write("catalog.pdf", b"/Root 1 0 R /Info 11 0 R /Encrypt null")
 
 
