@@ -179,7 +179,7 @@ void TestXRef::offsetsBeyondFourGiB()
     b.add(3, FileBuilder::stream("/Type /XRef /Size 3 /W [1 5 1]", records));
     b.bytes += "startxref\n" + QByteArray::number(at) + "\n%%EOF\n";
     PdfParser p(b.write("wide-offsets.pdf"), QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     QCOMPARE(p.GetXRef().at(2).GetOffset(), std::int64_t(0x100000010LL));
     ObjectPtr one(p.GetObject(1));
     QCOMPARE(PdfObject::GetText(one.get()), QString("one"));
