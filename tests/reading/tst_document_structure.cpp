@@ -183,6 +183,8 @@ private slots:
         QTest::newRow("owner") << fixture("rc4-40.pdf") << QStringLiteral("owner") << true << true;
         QTest::newRow("empty user password") << fixture("rc4-128-empty-user.pdf") << QString() << true << true;
         QTest::newRow("wrong") << fixture("aes-128.pdf") << QStringLiteral("nope") << false << true;
+        QTest::newRow("AES-256, non-ASCII user password") << fixture("aes-256-r5-utf8.pdf") << QString::fromUtf8("Zoë-user") << true << true;
+        QTest::newRow("AES-256, non-ASCII owner password") << fixture("aes-256-r5-utf8.pdf") << QString::fromUtf8("Zoë-owner") << true << true;
         QTest::newRow("not a pdf") << fixture("make.sh") << QString() << false << false;
         QTest::newRow("missing file") << fixture("no-such.pdf") << QString() << false << false;
     }
