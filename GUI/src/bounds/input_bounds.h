@@ -61,6 +61,11 @@ inline constexpr std::int64_t kMaxPathCells = std::int64_t(32) << 20;         //
 // Most positioned glyphs in one text span.
 inline constexpr std::int64_t kMaxTextSpanItems = std::int64_t(4) << 20;      // 4 M glyphs
 
+// ---- document model -----------------------------------------------------
+// Longest JPEG stream written for one image (page export, PDF and XPS
+// writers); the encoder's buffer never grows past it.
+inline constexpr std::int64_t kMaxJpegStreamBytes = std::int64_t(1) << 30;   // 1 GiB
+
 // ---- checked arithmetic -------------------------------------------------
 // a * b without overflow; false when the product does not fit or an
 // operand is negative.

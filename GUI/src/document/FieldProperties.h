@@ -1,0 +1,86 @@
+#pragma once
+// The form-field and annotation properties record carried by every page
+// object. For a form control it holds the field's PDF properties; for an
+// annotation object several members take a second meaning (noted below).
+//
+// Two initial states:
+//  - the plain record (default construction): strings, lists and the byte
+//    array empty, colours invalid, rect 0; its numbers carry no meaning until
+//    a defaulted record is assigned (they start at 0);
+//  - the defaulted record (reset()): see reset() below. Every creation tool
+//    and the loader start from a defaulted record.
+
+#include "PdfAction.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+struct pdf_field_prop_t {
+    // Field kinds (form controls): 0 Link, 1 TextField, 2 PushButton,
+    // 3 CheckBox, 4 RadioButton, 5 ComboBox, 6 ListBox, 7 Signature.
+    // Annotation kinds: 7 file attachment, 8 markup or sticky note made in
+    // the program, 9 text note read from a file.
+    enum Kind {
+        KindLink = 0, KindTextField = 1, KindPushButton = 2, KindCheckBox = 3,
+        KindRadioButton = 4, KindComboBox = 5, KindListBox = 6, KindSignature = 7,
+        KindAttachment = 7, KindMarkup = 8, KindFileNote = 9
+    };
+
+    // PDF field flag bits (fieldFlags).
+    enum FieldFlag {
+        FlagReadOnly = 0x1, FlagRequired = 0x2, FlagMultiline = 0x1000,
+        FlagPassword = 0x2000, FlagRadio = 0x8000, FlagPushButton = 0x10000,
+        FlagCombo = 0x20000, FlagEdit = 0x40000, FlagSort = 0x80000,
+        FlagMultiSelect = 0x200000, FlagDoNotSpellCheck = 0x400000,
+        FlagDoNotScroll = 0x800000, FlagComb = 0x1000000, FlagRichText = 0x2000000,
+        FlagCommitOnSelChange = 0x4000000
+    };
+
+    QRectF rect;                    // field / annotation rectangle
+    QString subtype;                // annotation: subtype name as in the file
+    QString author;                 // annotation: T
+    QString name;                   // field name (T); annotation subject; attachment icon
+    QString caption;                // button caption (MK CA); annotation: Contents
+    QString tooltip;                // TU
+    QString rolloverCaption;        // MK RC
+    QString downCaption;            // MK AC
+    QString fileName;               // annotation: attached file's name
+    QString blendMode;              // annotation: BM
+    QString creationDate;           // annotation: PDF date string
+    QVector<QString> items;         // combo / list box item texts (Opt)
+    QVector<QString> exportValues;  // export value of each item
+    QString checkChar;              // ZapfDingbats character of a checked box ("4", "l")
+    QVector<pdf_action_t> actions;  // the field's actions by trigger
+    QColor fillColor;               // background (MK BG); annotation colour (C)
+    QColor borderColor;             // border (MK BC); Highlight paint colour
+    int kind = 0;                   // see Kind
+    QString borderStyle;            // "S", "D", "U", "B", "I"
+    int borderWidth = 0;
+    bool visible = false;
+    bool printable = false;
+    bool locked = false;
+    bool checked = false;
+    int annotFlags = 0;             // annotation F word as read
+    int fieldFlags = 0;             // PDF Ff word, see FieldFlag
+    int rotation = 0;               // MK R: 0, 90, 180, 270
+    int linkBorderWidth = 0;        // Border of a link
+    int maxLength = 0;              // MaxLen, written when above 0
+    QString value;                  // V of a text/combo/list field; annotation: M date
+    QString exportValue;            // on-state name of a check box or radio button
+    QString fontName;               // default appearance font
+    int fontSize = 0;               // default appearance size; below 1 = automatic
+    QColor textColor;               // default appearance colour
+    int highlightMode = 0;          // H: 0 none, 1 invert, 2 outline, 3 push
+    int alignment = 0;              // Q: 0 left, 1 centre, 2 right; attachment number
+    double opacity = 0.0;           // annotation CA; reset() leaves it as it is
+    int selectedIndex = 0;          // I of a combo or list box
+    QByteArray fileData;            // annotation: attached file's bytes
+
+    // The defaulted record: the plain record, then "" strings, yellow fill,
+    // red border, style "S", width 1, visible and printable, not locked or
+    // checked, field flags 4, black text, other numbers 0. opacity is kept.
+    void reset();
+};

@@ -1,0 +1,426 @@
+#include "PdfShape.h"
+
+#include "GlyphOutline.h"
+#include "input_bounds.h"
+#include "PdfLog.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// tan 15 degrees as a single-precision constant: the skew of synthetic italic.
+constexpr float kItalicSkew = 0.2679492f;
+
+// Sine and cosine of a turn, exact for the quarter turns so that page
+// rotations give matrices of exact zeros and ones.
+void turnSinCos(float degrees, float* s, float* c)
+{
+    while (degrees < 0.0f) degrees += 360.0f;
+    while (degrees >= 360.0f) degrees -= 360.0f;
+    if (std::fabs(degrees) < FLT_EPSILON) { *s = 0.0f; *c = 1.0f; return; }
+    if (std::fabs(degrees - 90.0f) < FLT_EPSILON) { *s = 1.0f; *c = 0.0f; return; }
+    if (std::fabs(degrees - 180.0f) < FLT_EPSILON) { *s = 0.0f; *c = -1.0f; return; }
+    if (std::fabs(degrees - 270.0f) < FLT_EPSILON) { *s = -1.0f; *c = 0.0f; return; }
+    const float r = degrees * 3.1415927f / 180.0f;
+    *s = std::sin(r);
+    *c = std::cos(r);
+}
+
+// one applied first, then two.
+PdfShape::TextMatrix multiply(const PdfShape::TextMatrix& one, const PdfShape::TextMatrix& two)
+{
+    PdfShape::TextMatrix m;
+    m.a = one.a * two.a + one.b * two.c;
+    m.b = one.a * two.b + one.b * two.d;
+    m.c = one.c * two.a + one.d * two.c;
+    m.d = one.c * two.b + one.d * two.d;
+    m.e = one.e * two.a + one.f * two.c + two.e;
+    m.f = one.e * two.b + one.f * two.d + two.f;
+    return m;
+}
+
+QPointF scaled(const QPointF& p, double zoom, bool round)
+{
+    const double x = p.x() * zoom;
+    const double y = p.y() * zoom;
+    if (!round) return QPointF(x, y);
+    return QPointF(qRound(x), qRound(y));
+}
+
+// The path rebuilt element by element from `source` at `zoom`, with the
+// fill rule of `like`.
+QPainterPath zoomedPath(const QPainterPath& source, const QPainterPath& like, double zoom,
+                        bool round)
+{
+    QPainterPath out;
+    out.setFillRule(like.fillRule());
+    const int count = source.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = source.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            out.moveTo(scaled(e, zoom, round));
+            break;
+        case QPainterPath::LineToElement:
+            out.lineTo(scaled(e, zoom, round));
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < count) {
+                out.cubicTo(scaled(e, zoom, round), scaled(source.elementAt(i + 1), zoom, round),
+                            scaled(source.elementAt(i + 2), zoom, round));
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;  // consumed with its curve element
+        }
+    }
+    return out;
+}
+
+// The page rotation of one point for a page of width x height.
+QPointF rotatePoint(double x, double y, int width, int height, int angle)
+{
+    switch (angle) {
+    case 90: return QPointF(width - y, x);
+    case 180: return QPointF(width - x, height - y);
+    case 270: return QPointF(y, height - x);
+    default: {
+        const double r = angle * M_PI / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        return QPointF(x * c - y * s, x * s + y * c);
+    }
+    }
+}
+
+} // namespace
+
+PdfShape::PdfShape(Type shapeType, const QColor& color, const QString& shapeText,
+                   const QRectF& shapeRect)
+    : text(shapeText), fillColor(color), type(shapeType), rect(shapeRect), unzoomedRect(shapeRect)
+{
+}
+
+PdfShape::PdfShape() : PdfShape(None, QColor(), QString(), QRectF()) {}
+
+QString PdfShape::typeName(int value)
+{
+    switch (value) {
+    case Path: return QStringLiteral("Path");
+    case Text: return QStringLiteral("Text");
+    case ClipImageText: return QStringLiteral("ClipImageText");
+    case Image: return QStringLiteral("Image");
+    case CheckBox: return QStringLiteral("CheckBox");
+    case RadioBox: return QStringLiteral("RadioBox");
+    case ComboBox: return QStringLiteral("ComboBox");
+    case ListBox: return QStringLiteral("ListBox");
+    case TextField: return QStringLiteral("TextField");
+    case PushButton: return QStringLiteral("PushButton");
+    case Link: return QStringLiteral("Link");
+    case Sig: return QStringLiteral("Sig");
+    case Highlight: return QStringLiteral("Highlight");
+    case Popup: return QStringLiteral("Popup");
+    case Attach: return QStringLiteral("Attach");
+    default: return QStringLiteral("None");
+    }
+}
+
+void PdfShape::setTextMatrix(float a, float b, float c, float d, float e, float f)
+{
+    textMatrix.a = a;
+    textMatrix.b = b;
+    textMatrix.c = c;
+    textMatrix.d = d;
+    textMatrix.e = e;
+    textMatrix.f = f;
+}
+
+// ---- text style ----------------------------------------------------------
+
+void PdfShape::setFontSize(double size, bool adjustMatrix)
+{
+    if (size == fontSize) return;
+    if (adjustMatrix) {
+        const double delta = fontSize - size;
+        textMatrix.a = float(textMatrix.a - delta);
+        textMatrix.d = float(textMatrix.d - delta);
+        if (textMatrix.a < 0.0f) textMatrix.a = 1.0f;
+        if (textMatrix.d < 0.0f) textMatrix.d = 1.0f;
+    }
+    fontSize = size;
+}
+
+void PdfShape::setItalic(bool on, bool apply)
+{
+    if (apply) {
+        const float v = textMatrix.c == 0.0f ? textMatrix.a : textMatrix.c;
+        if (!italic && on) {
+            textMatrix.c = float(qRound(v * kItalicSkew));
+        } else if (italic && !on) {
+            // Remove the skew only when it is the one italic made; a skew the
+            // document brought is scaled back instead.
+            if (qRound(kItalicSkew * textMatrix.a) == qRound(v))
+                textMatrix.c = 0.0f;
+            else
+                textMatrix.c = float(qRound(v / kItalicSkew));
+        }
+    }
+    italic = on;
+}
+
+void PdfShape::setBold(bool on, bool apply)
+{
+    bold = on;
+    if (!apply) return;
+    if (on) {
+        strokeColor = fillColor;
+        renderMode = 2;
+        float width = textMatrix.a / 10.0f * 0.3f;
+        if (!(width > 0.02f)) width = 0.02f;
+        lineWidth = width;
+    } else {
+        renderMode = 0;
+    }
+}
+
+void PdfShape::setStrokeStyle(const StrokeStyle& style, const double& scale)
+{
+    strokeStyle.start_cap = style.start_cap;
+    strokeStyle.dash_cap = style.dash_cap;
+    strokeStyle.end_cap = style.end_cap;
+    strokeStyle.line_join = style.line_join;
+    strokeStyle.miter_limit = style.miter_limit;
+    strokeStyle.line_width = float(style.line_width * scale);
+    strokeStyle.dash_phase = float(style.dash_phase * scale);
+    const int count = qBound(0, style.dash_count, 32);
+    strokeStyle.dash_count = count;
+    for (int i = 0; i < count; ++i) strokeStyle.dashes[i] = float(scale * style.dashes[i]);
+}
+
+// ---- zoom ------------------------------------------------------------------
+
+void PdfShape::setZoom(double value, bool add, bool fromUnzoomed)
+{
+    if (value == 0.0) return;
+    if (add) {
+        zoom += value;
+        applyZoom(zoom);
+        return;
+    }
+    if (value == zoom) {
+        rebuildPaths();
+        return;
+    }
+    zoom = value;
+    if (fromUnzoomed) {
+        applyZoom(zoom);
+        return;
+    }
+    rect.setWidth(unzoomedRect.width() * zoom);
+    rect.setHeight(unzoomedRect.height() * zoom);
+    const QSizeF size = unzoomedRect.size();
+    unzoomedRect = QRectF(rect.x() / zoom, rect.y() / zoom, size.width(), size.height());
+    rebuildPaths();
+}
+
+void PdfShape::applyZoom(double value)
+{
+    zoom = value;
+    const double x = unzoomedRect.x() * zoom;
+    const double y = unzoomedRect.y() * zoom;
+    rect = QRectF(x, y, (unzoomedRect.x() + unzoomedRect.width()) * zoom - x,
+                  (unzoomedRect.y() + unzoomedRect.height()) * zoom - y);
+    rebuildPaths();
+}
+
+void PdfShape::rebuildPaths()
+{
+    if (!path.isEmpty()) path = zoomedPath(unzoomedPath, path, zoom, false);
+    if (!clipPath.isEmpty()) clipPath = zoomedPath(unzoomedClipPath, clipPath, zoom, true);
+}
+
+// ---- handles ---------------------------------------------------------------
+
+QRectF PdfShape::bottomLeftHandle() const
+{
+    return QRectF(rect.x(), rect.y() + rect.height() - 6, 6, 6);
+}
+
+QRectF PdfShape::bottomRightHandle() const
+{
+    return QRectF(rect.x() + rect.width() - 6, rect.y() + rect.height() - 6, 6, 6);
+}
+
+QRectF PdfShape::bottomMiddleHandle() const
+{
+    return QRectF(rect.x() + rect.width() / 2 - 3, rect.y() + rect.height() - 6, 6, 6);
+}
+
+QRectF PdfShape::topLeftHandle() const
+{
+    return QRectF(rect.x(), rect.y(), 6, 6);
+}
+
+QRectF PdfShape::topRightHandle() const
+{
+    return QRectF(rect.x() + rect.width() - 6, rect.y(), 6, 6);
+}
+
+QRectF PdfShape::topMiddleHandle() const
+{
+    return QRectF(rect.x() + rect.width() / 2 - 3, rect.y(), 6, 6);
+}
+
+QRectF PdfShape::rightMiddleHandle() const
+{
+    return QRectF(rect.x() + rect.width() - 6, rect.y() + rect.height() / 2 - 3, 6, 6);
+}
+
+QRectF PdfShape::leftMiddleHandle() const
+{
+    return QRectF(rect.x(), rect.y() + rect.height() / 2 - 3, 6, 6);
+}
+
+// ---- geometry --------------------------------------------------------------
+
+void PdfShape::translateGlyphs(double dx, double dy)
+{
+    for (glyph_pos_t& g : glyphPositions) {
+        g.x += dx;
+        g.y += dy;
+    }
+}
+
+void PdfShape::scaleText(const double& step)
+{
+    const double f = step < 0 ? 0.9 : 1.1;
+    const double x0 = unzoomedRect.x();
+    const double y0 = unzoomedRect.y();
+    unzoomedRect.setWidth(unzoomedRect.width() * f);
+    unzoomedRect.setHeight(unzoomedRect.height() * f);
+    rect.setWidth(unzoomedRect.width() * zoom);
+    rect.setHeight(unzoomedRect.height() * zoom);
+    textMatrix.a = float(textMatrix.a * f);
+    textMatrix.b = float(textMatrix.b * f);
+    textMatrix.c = float(textMatrix.c * f);
+    textMatrix.d = float(textMatrix.d * f);
+    for (glyph_pos_t& g : glyphPositions) {
+        g.x = (g.x - x0) * f + x0;
+        g.y = (g.y - y0) * f + y0;
+    }
+}
+
+void PdfShape::rotateGlyphs(int width, int height, int angle)
+{
+    for (glyph_pos_t& g : glyphPositions) {
+        const QPointF p = rotatePoint(g.x, g.y, width, height, angle);
+        g.x = p.x();
+        g.y = p.y();
+    }
+}
+
+void PdfShape::rotatePathQuarter(int width, int height, int angle, QPainterPath& target)
+{
+    QTransform t;
+    if (angle == 90)
+        t.translate(width, 0);
+    else if (angle == 270)
+        t.translate(0, height);
+    else if (angle == 180)
+        t.translate(width, height);
+    t.rotate(angle);
+    target = t.map(target);
+}
+
+void PdfShape::rotate(int angle, int width, int height)
+{
+    const double x = unzoomedRect.x(), y = unzoomedRect.y();
+    const double w = unzoomedRect.width(), h = unzoomedRect.height();
+    if (angle == 90)
+        unzoomedRect = QRectF(width - h - y, x, h, w);
+    else if (angle == 180)
+        unzoomedRect = QRectF(width - w - x, height - h - y, w, h);
+    else if (angle == 270)
+        unzoomedRect = QRectF(y, height - w - x, h, w);
+    rect = QRectF(unzoomedRect.x() * zoom, unzoomedRect.y() * zoom, unzoomedRect.width() * zoom,
+                  unzoomedRect.height() * zoom);
+
+    if (!image.isNull()) {
+        image = image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
+        imageRect = image.rect();
+    }
+
+    const int zoomedWidth = int(width * zoom);
+    const int zoomedHeight = int(height * zoom);
+    rotatePathQuarter(zoomedWidth, zoomedHeight, angle, path);
+    rotatePathQuarter(width, height, angle, unzoomedPath);
+    rotatePathQuarter(zoomedWidth, zoomedHeight, angle, clipPath);
+    rotatePathQuarter(width, height, angle, unzoomedClipPath);
+
+    if (!glyphPositions.isEmpty()) {
+        rotateGlyphs(width, height, angle);
+        TextMatrix turn;
+        float s = 0.0f, c = 1.0f;
+        turnSinCos(float(-angle), &s, &c);
+        turn.a = c;
+        turn.b = s;
+        turn.c = -s;
+        turn.d = c;
+        textMatrix = multiply(textMatrix, turn);
+    }
+}
+
+// ---- rendering -------------------------------------------------------------
+
+QImage PdfShape::renderClipImageText() const
+{
+    const int width = qRound(rect.width());
+    const int height = qRound(rect.height());
+    if (width <= 0 || height <= 0) return QImage();
+    if (!bounds::fitsSamples(width, height, 4)) {
+        pdfLog("PdfShape::renderClipImageText: image too large");
+        return QImage();
+    }
+    QImage out(width, height, QImage::Format_ARGB32);
+    if (out.isNull()) return QImage();
+    out.fill(0);
+    if (!face || glyphIds.isEmpty()) return out;
+
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+
+    const double z = zoom;
+    const double s = fontSize;
+    const FT_Fixed unitsScale = FT_Fixed(face->units_per_EM) * 64;
+    QPainterPath clip;
+    FT_Set_Char_Size(face, 0x10000, 0x10000, 72, 72);
+    FT_Matrix m;
+    m.xx = FT_Fixed(textMatrix.a * 64 * z * s);
+    m.xy = FT_Fixed(textMatrix.c * 64 * z * s);
+    m.yx = FT_Fixed(textMatrix.b * 64 * z * s);
+    m.yy = FT_Fixed(textMatrix.d * 64 * z * s);
+    FT_Set_Transform(face, &m, nullptr);
+    const qsizetype count = std::min(glyphIds.size(), glyphPositions.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (FT_Load_Glyph(face, FT_UInt(glyphIds[i]), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            continue;
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+        const glyph_pos_t& g = glyphPositions[i];
+        const QPointF origin(face->glyph->bitmap_left + g.x * z - rect.x() - lineWidth * z,
+                             g.y * z - rect.y());
+        outlineToPainterPath(face, face->glyph, origin, &clip, unitsScale, unitsScale);
+    }
+    // The face belongs to the document font list; leave no transform behind.
+    FT_Set_Transform(face, nullptr, nullptr);
+
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.setClipping(true);
+    painter.drawImage(QPointF(0, 0), image);
+    painter.end();
+    return out;
+}

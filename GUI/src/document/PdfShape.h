@@ -1,0 +1,188 @@
+#pragma once
+// One object on a page: a text run, a vector path, an image, an image shown
+// through glyph outlines, a form field, a link, a markup or note annotation,
+// or a file attachment.
+//
+// A plain value type without virtual operations: copies are member-wise
+// (Qt's implicitly shared members share until changed). A page keeps its
+// objects in a list whose order is the stacking order.
+//
+// Two geometries live side by side: the unzoomed members (unzoomedRect,
+// unzoomedPath, unzoomedClipPath) are in page units (points, origin top
+// left, y downwards) and are what writers and exporters use; the display
+// members (rect, path, clipPath) are the same times `zoom`, in widget pixels,
+// and are what painting and hit tests use. Glyph positions are kept in page
+// units only.
+
+#include "FieldProperties.h"
+#include "GlyphPos.h"
+#include "StrokeStyle.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPen>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+class PdfShape {
+public:
+    enum Type : qint32 {
+        None = 0,
+        Path = 1,           // vector path drawn with pen and brush
+        Text = 2,           // text run drawn from the glyphs of its font
+        ClipImageText = 3,  // image shown only inside the outlines of its glyphs
+        Image = 4,
+        CheckBox = 5,
+        RadioBox = 6,
+        ComboBox = 7,
+        ListBox = 8,
+        TextField = 9,
+        PushButton = 10,
+        Link = 11,
+        Sig = 12,
+        Highlight = 13,     // markup annotation over a region of text
+        Popup = 14,         // note annotation with its note window
+        Attach = 15         // file attachment annotation
+    };
+
+    // Glyph transform of a text run: a, b, c and d scale and shear the
+    // glyphs (c carries the italic skew); e and f are stored, but glyph
+    // positions come from glyphPositions.
+    struct TextMatrix {
+        float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, e = 0.0f, f = 0.0f;
+    };
+
+    // A shape of that kind with `text`, fillColor = color, and rect and
+    // unzoomedRect both = rect; every other member at its default.
+    PdfShape(Type type, const QColor& color, const QString& text, const QRectF& rect);
+    // The empty shape (type None) handed out when there is no current shape;
+    // also lets containers default-construct shapes.
+    PdfShape();
+
+    // "Path", "Text", ... for 1 to 15; "None" for any other value.
+    static QString typeName(int type);
+
+    // ---- members, in this order -------------------------------------------
+    QList<glyph_pos_t> glyphPositions;  // one per glyph of a text run, in text order
+    QList<qint32> glyphIds;             // FreeType glyph index per glyph
+    // A form field or annotation; the writer writes one whose annotKey is -1
+    // as a form field.
+    bool interactive = false;
+    pdf_field_prop_t props;
+    bool noteOpen = false;              // the annotation's note window is open
+    bool selected = false;              // part of the page's multiple selection
+    // Ties together the shapes of one annotation; -1 none. Shapes with a key
+    // show no resize handles.
+    qint32 annotKey = -1;
+    // False only for the one shape that stands for an annotation itself.
+    bool isContent = true;
+    qint32 renderMode = 0;              // PDF Tr: 0 fill, 1 stroke, 2 both, 3 invisible, +4 clip
+    bool bold = false;                  // synthetic bold
+    bool italic = false;                // synthetic italic
+    QRect imageRect;                    // shown part of image; image.rect() when set
+    QString text;                       // UTF-16 unit i belongs to glyph i in a text run
+    QImage image;
+    bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
+    StrokeStyle strokeStyle;
+    double lineWidth = 0.3;             // outline width of a text run, page units
+    QColor strokeColor = QColor(Qt::black);
+    QColor fillColor;                   // text colour; colour an image mask is painted in
+    double zoom = 1.0;                  // zoom the display members were computed at
+    Type type = None;
+    QBrush brush;                       // fill of a Path shape (no brush)
+    QPen pen;                           // outline of a Path shape
+    QString objectId;                   // page-unique name, given by the page
+    bool isMask = false;                // image is a stencil mask painted in fillColor
+    double fontSize = 1.0;
+    QPainterPath path;                  // display pixels
+    QPainterPath unzoomedPath;          // page units
+    QPainterPath clipPath;              // display pixels; empty = no clip
+    QPainterPath unzoomedClipPath;      // page units
+    quint8 alpha = 255;                 // opacity of a text run's glyph images
+    qint32 fontIndex = -1;              // index in the document font list; < 0 not drawn
+    FT_Face face = nullptr;             // face of that font entry, not owned
+    TextMatrix textMatrix;
+    QRectF rect;                        // display pixels: hit tests, painting, handles
+    QRectF unzoomedRect;                // page units
+    bool pendingPlacement = true;       // inserted, placement not yet recorded for undo
+
+    // ---- plain setters (no further effect) -------------------------------
+    void setText(const QString& value) { text = value; }
+    void setFont(FT_Face fontFace, int index) { face = fontFace; fontIndex = index; }
+    void setTextMatrix(float a, float b, float c, float d, float e, float f);
+    void setRect(const QRectF& r) { rect = r; unzoomedRect = r; }
+    void setOriginalRect(const QRectF& r) { unzoomedRect = r; }
+    void setPath(const QPainterPath& p) { path = p; unzoomedPath = p; }
+    void setClipPath(const QPainterPath& p) { clipPath = p; unzoomedClipPath = p; }
+    void setImage(const QImage& img) { imageRect = img.rect(); image = img; }
+
+    // ---- text style ------------------------------------------------------
+    // Changes fontSize; with adjustMatrix a and d move by the same amount
+    // (a result below 0 becomes 1). Nothing happens when size is unchanged.
+    void setFontSize(double size, bool adjustMatrix);
+    // Records italic; with apply, adds or removes the tan 15 degree skew in c.
+    void setItalic(bool on, bool apply);
+    // Records bold; with apply, on fills and strokes the glyphs in the fill
+    // colour with a width from the matrix, off goes back to plain fill.
+    void setBold(bool on, bool apply);
+    // Copies style with width, phase and dashes multiplied by scale.
+    void setStrokeStyle(const StrokeStyle& style, const double& scale);
+
+    // ---- zoom ------------------------------------------------------------
+    // value 0 is ignored. With add the zoom grows by value and the display
+    // rect is recomputed from the unzoomed one. Otherwise, at the current
+    // zoom only the display paths are rebuilt; at another zoom, fromUnzoomed
+    // recomputes the display rect from the unzoomed one, else the display
+    // size follows the unzoomed size and the unzoomed top-left becomes the
+    // display top-left divided by the zoom.
+    void setZoom(double value, bool add, bool fromUnzoomed);
+    // Sets zoom unconditionally and recomputes rect and the display paths.
+    void applyZoom(double value);
+    // path and clipPath from their unzoomed forms at the current zoom; an
+    // empty display path stays empty. Clip coordinates are rounded to whole
+    // pixels.
+    void rebuildPaths();
+
+    // ---- resize handles: 6 x 6 squares at the corners and edge middles of rect
+    QRectF bottomLeftHandle() const;
+    QRectF bottomRightHandle() const;
+    QRectF bottomMiddleHandle() const;
+    QRectF topLeftHandle() const;
+    QRectF topRightHandle() const;
+    QRectF topMiddleHandle() const;
+    QRectF rightMiddleHandle() const;
+    QRectF leftMiddleHandle() const;
+
+    // ---- geometry --------------------------------------------------------
+    // Adds dx and dy (page units) to every glyph position; the caller moves
+    // rectangles and paths itself.
+    void translateGlyphs(double dx, double dy);
+    // Grows (step >= 0, factor 1.1) or shrinks (step < 0, factor 0.9) a
+    // text run about the top-left corner of unzoomedRect.
+    void scaleText(const double& step);
+    // Maps every glyph position with the page rotation for a page of
+    // width x height: 90 (x, y) -> (W - y, x), 180 -> (W - x, H - y),
+    // 270 -> (y, H - x); other angles rotate about the origin only.
+    void rotateGlyphs(int width, int height, int angle);
+    // Turns the whole shape with its page by 90, 180 or 270 degrees:
+    // rectangles, image, paths, glyph positions and text matrix. width and
+    // height are the page's dimensions in page units.
+    void rotate(int angle, int width, int height);
+    // Turns path by angle inside a page of width x height (translate by
+    // (W, 0), (0, H) or (W, H) for 90, 270, 180, then rotate); any other
+    // angle only rotates about the origin.
+    static void rotatePathQuarter(int width, int height, int angle, QPainterPath& path);
+
+    // ---- rendering -------------------------------------------------------
+    // The shape's image shown only through the outlines of its glyphs, an
+    // ARGB image of the rounded rect size; a null image when that size is
+    // past the image bounds.
+    QImage renderClipImageText() const;
+};

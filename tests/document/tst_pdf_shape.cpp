@@ -1,0 +1,351 @@
+// Page objects: construction, rotation with the page, text scaling, synthetic
+// italic and bold, font size, zoom and the resize handles.
+#include "PdfShape.h"
+
+#include <QtTest>
+
+namespace {
+
+PdfShape textShape(const QRectF& r)
+{
+    PdfShape s(PdfShape::Text, QColor(Qt::blue), QStringLiteral("ab"), r);
+    s.setTextMatrix(12, 0, 0, 12, 0, 0);
+    return s;
+}
+
+glyph_pos_t glyphAt(double x, double y)
+{
+    glyph_pos_t g;
+    g.x = x;
+    g.y = y;
+    return g;
+}
+
+} // namespace
+
+class TestPdfShape : public QObject {
+    Q_OBJECT
+private slots:
+    void construction();
+    void typeNames();
+    void rotate_data();
+    void rotate();
+    void rotateZoomedPathsAndImage();
+    void rotateWithoutGlyphsKeepsMatrix();
+    void scaleText();
+    void italic_data();
+    void italic();
+    void bold();
+    void fontSize_data();
+    void fontSize();
+    void zoom();
+    void clipRounding();
+    void handles_data();
+    void handles();
+    void rotatePathQuarterOther();
+    void renderClipImageTextWithoutGlyphs();
+};
+
+void TestPdfShape::construction()
+{
+    const QRectF r(1, 2, 3, 4);
+    PdfShape s(PdfShape::Image, QColor(Qt::red), QStringLiteral("t"), r);
+    QCOMPARE(s.fillColor, QColor(Qt::red));
+    QCOMPARE(s.strokeColor, QColor(Qt::black));
+    QCOMPARE(s.rect, r);
+    QCOMPARE(s.unzoomedRect, r);
+    QCOMPARE(s.annotKey, -1);
+    QVERIFY(s.isContent && s.boundsDirty && s.pendingPlacement);
+    QCOMPARE(s.lineWidth, 0.3);
+    QCOMPARE(s.strokeStyle.miter_limit, 10.0f);
+    QCOMPARE(s.brush.style(), Qt::NoBrush);
+    QCOMPARE(s.alpha, quint8(255));
+    QVERIFY(!s.props.fillColor.isValid());
+
+    PdfShape invalid(PdfShape::Path, QColor(), QString(), r);
+    QVERIFY(!invalid.fillColor.isValid());
+
+    // Copies are independent values.
+    PdfShape copy = s;
+    copy.props.items.append(QStringLiteral("x"));
+    QVERIFY(s.props.items.isEmpty());
+}
+
+void TestPdfShape::typeNames()
+{
+    QCOMPARE(PdfShape::typeName(0), QStringLiteral("None"));
+    QCOMPARE(PdfShape::typeName(16), QStringLiteral("None"));
+    QCOMPARE(PdfShape::typeName(-1), QStringLiteral("None"));
+    QCOMPARE(PdfShape::typeName(10), QStringLiteral("PushButton"));
+    QCOMPARE(PdfShape::typeName(3), QStringLiteral("ClipImageText"));
+}
+
+void TestPdfShape::rotate_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QRectF>("expected");
+    QTest::addColumn<QPointF>("glyph");     // (110, 25) after the turn
+    QTest::addColumn<QList<float>>("matrix");  // a b c d of 12 0 3 12 after the turn
+    QTest::newRow("90") << 90 << QRectF(552, 10, 40, 30) << QPointF(612 - 25, 110)
+                        << QList<float>{0, -12, 12, -3};
+    QTest::newRow("180") << 180 << QRectF(572, 732, 30, 40) << QPointF(502, 767)
+                         << QList<float>{-12, 0, -3, -12};
+    QTest::newRow("270") << 270 << QRectF(20, 752, 40, 30) << QPointF(25, 792 - 110)
+                         << QList<float>{0, 12, -12, 3};
+}
+
+void TestPdfShape::rotate()
+{
+    QFETCH(int, angle);
+    QFETCH(QRectF, expected);
+    QFETCH(QPointF, glyph);
+    QFETCH(QList<float>, matrix);
+
+    PdfShape s = textShape(QRectF(10, 20, 30, 40));
+    s.textMatrix.c = 3;
+    s.glyphPositions.append(glyphAt(110, 25));
+    s.rotate(angle, 612, 792);
+    QCOMPARE(s.unzoomedRect, expected);
+    QCOMPARE(s.rect, expected);
+    QCOMPARE(QPointF(s.glyphPositions[0].x, s.glyphPositions[0].y), glyph);
+    // Quarter turns give exact matrices.
+    QCOMPARE(s.textMatrix.a, matrix[0]);
+    QCOMPARE(s.textMatrix.b, matrix[1]);
+    QCOMPARE(s.textMatrix.c, matrix[2]);
+    QCOMPARE(s.textMatrix.d, matrix[3]);
+}
+
+void TestPdfShape::rotateZoomedPathsAndImage()
+{
+    PdfShape s(PdfShape::Path, QColor(), QString(), QRectF(10, 20, 30, 40));
+    QPainterPath p;
+    p.moveTo(10, 20);
+    p.lineTo(40, 60);
+    s.setPath(p);
+    s.applyZoom(1.5);
+    s.setImage(QImage(3, 2, QImage::Format_ARGB32));
+    s.rotate(90, 612, 792);
+
+    QCOMPARE(s.rect, QRectF(552 * 1.5, 15, 60, 45));
+    QCOMPARE(s.image.size(), QSize(2, 3));
+    QCOMPARE(s.imageRect, QRect(0, 0, 2, 3));
+    // Page units: (x, y) -> (612 - y, x); display: page of int(612 * 1.5) wide.
+    QCOMPARE(QPointF(s.unzoomedPath.elementAt(0)), QPointF(592, 10));
+    QCOMPARE(QPointF(s.unzoomedPath.elementAt(1)), QPointF(552, 40));
+    QCOMPARE(QPointF(s.path.elementAt(0)), QPointF(918 - 30, 15));
+    QCOMPARE(QPointF(s.path.elementAt(1)), QPointF(918 - 90, 60));
+
+    PdfShape empty(PdfShape::Path, QColor(), QString(), QRectF(0, 0, 1, 1));
+    empty.rotate(270, 612, 792);
+    QVERIFY(empty.path.isEmpty());
+    QVERIFY(empty.clipPath.isEmpty());
+}
+
+void TestPdfShape::rotateWithoutGlyphsKeepsMatrix()
+{
+    PdfShape s = textShape(QRectF(10, 20, 30, 40));
+    s.rotate(90, 612, 792);
+    QCOMPARE(s.textMatrix.a, 12.0f);
+    QCOMPARE(s.textMatrix.b, 0.0f);
+}
+
+void TestPdfShape::scaleText()
+{
+    PdfShape s = textShape(QRectF(100, 200, 50, 10));
+    s.glyphPositions.append(glyphAt(110, 205));
+    s.scaleText(-1);
+    QCOMPARE(s.unzoomedRect, QRectF(100, 200, 45, 9));
+    QCOMPARE(s.glyphPositions[0].x, 109.0);
+    QCOMPARE(s.glyphPositions[0].y, 204.5);
+    QCOMPARE(s.textMatrix.a, float(12 * 0.9));
+
+    // Growing at zoom 2: the display size follows, its corner stays.
+    PdfShape z = textShape(QRectF(100, 200, 50, 10));
+    z.applyZoom(2.0);
+    z.scaleText(0);
+    QCOMPARE(z.unzoomedRect.topLeft(), QPointF(100, 200));
+    QCOMPARE(z.rect.topLeft(), QPointF(200, 400));
+    QCOMPARE(z.rect.width(), 110.0);
+    QCOMPARE(z.textMatrix.d, float(12 * 1.1));
+}
+
+void TestPdfShape::italic_data()
+{
+    QTest::addColumn<float>("c");
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<float>("on");      // c after switching on
+    QTest::addColumn<float>("onTwice"); // c after switching on again
+    QTest::addColumn<float>("off");     // c after switching off
+    QTest::newRow("plain") << 0.0f << true << 3.0f << 3.0f << 0.0f;
+    QTest::newRow("negative skew") << -12.0f << true << -3.0f << -3.0f << -11.0f;
+    QTest::newRow("no apply") << 0.0f << false << 0.0f << 0.0f << 0.0f;
+}
+
+void TestPdfShape::italic()
+{
+    QFETCH(float, c);
+    QFETCH(bool, apply);
+    PdfShape s = textShape(QRectF(0, 0, 10, 10));
+    s.textMatrix.c = c;
+    s.setItalic(true, apply);
+    QVERIFY(s.italic);
+    QTEST(s.textMatrix.c, "on");
+    s.setItalic(true, apply);
+    QTEST(s.textMatrix.c, "onTwice");
+    s.setItalic(false, apply);
+    QVERIFY(!s.italic);
+    QTEST(s.textMatrix.c, "off");
+}
+
+void TestPdfShape::bold()
+{
+    PdfShape s = textShape(QRectF(0, 0, 10, 10));
+    s.fillColor = QColor(Qt::green);
+    s.textMatrix.a = 10;
+    s.setBold(true, true);
+    QVERIFY(s.bold);
+    QCOMPARE(s.renderMode, 2);
+    QCOMPARE(s.strokeColor, QColor(Qt::green));
+    QCOMPARE(s.lineWidth, 0.30000001192092896);
+
+    s.setBold(false, true);
+    QVERIFY(!s.bold);
+    QCOMPARE(s.renderMode, 0);
+    QCOMPARE(s.lineWidth, 0.30000001192092896);
+
+    s.textMatrix.a = 0.5f;
+    s.setBold(true, true);
+    QCOMPARE(s.lineWidth, 0.019999999552965164);
+
+    PdfShape quiet = textShape(QRectF(0, 0, 10, 10));
+    quiet.setBold(true, false);
+    QVERIFY(quiet.bold);
+    QCOMPARE(quiet.renderMode, 0);
+    QCOMPARE(quiet.lineWidth, 0.3);
+}
+
+void TestPdfShape::fontSize_data()
+{
+    QTest::addColumn<double>("startSize");
+    QTest::addColumn<float>("startA");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("adjust");
+    QTest::addColumn<float>("a");
+    QTest::newRow("same size") << 12.0 << 12.0f << 12.0 << true << 12.0f;
+    QTest::newRow("to 30") << 12.0 << 12.0f << 30.0 << true << 30.0f;
+    QTest::newRow("to 0") << 12.0 << 12.0f << 0.0 << true << 0.0f;
+    QTest::newRow("below 0 becomes 1") << 12.0 << 5.0f << 2.0 << true << 1.0f;
+    QTest::newRow("matrix kept") << 12.0 << 12.0f << 30.0 << false << 12.0f;
+}
+
+void TestPdfShape::fontSize()
+{
+    QFETCH(double, startSize);
+    QFETCH(float, startA);
+    QFETCH(double, size);
+    PdfShape s = textShape(QRectF(0, 0, 10, 10));
+    s.fontSize = startSize;
+    s.textMatrix.a = startA;
+    s.textMatrix.d = startA;
+    QFETCH(bool, adjust);
+    s.setFontSize(size, adjust);
+    QCOMPARE(s.fontSize, size);
+    QTEST(s.textMatrix.a, "a");
+    QTEST(s.textMatrix.d, "a");
+}
+
+void TestPdfShape::zoom()
+{
+    PdfShape s(PdfShape::Path, QColor(), QString(), QRectF(10, 20, 30, 40));
+    s.setZoom(0, false, false);
+    QCOMPARE(s.zoom, 1.0);
+    s.setZoom(0.5, true, false);
+    QCOMPARE(s.zoom, 1.5);
+    QCOMPARE(s.rect, QRectF(15, 30, 45, 60));
+    // Empty display path stays empty whatever the unzoomed one holds.
+    QPainterPath p;
+    p.moveTo(1, 1);
+    p.lineTo(2, 2);
+    s.unzoomedPath = p;
+    s.applyZoom(2.0);
+    QVERIFY(s.path.isEmpty());
+
+    // Without fromUnzoomed the display corner stays and the page corner follows it.
+    PdfShape pasted(PdfShape::Image, QColor(), QString(), QRectF(100, 50, 20, 10));
+    pasted.setZoom(2.0, false, false);
+    QCOMPARE(pasted.rect, QRectF(100, 50, 40, 20));
+    QCOMPARE(pasted.unzoomedRect, QRectF(50, 25, 20, 10));
+}
+
+void TestPdfShape::clipRounding()
+{
+    PdfShape s(PdfShape::Image, QColor(), QString(), QRectF(0, 0, 10, 10));
+    QPainterPath clip;
+    clip.moveTo(1.5, 2.5);
+    clip.lineTo(-1.5, 3.0);
+    clip.cubicTo(1, 1, 2, 2, 3, 3);
+    s.setClipPath(clip);
+    s.setZoom(1.5, false, true);
+    QCOMPARE(QPointF(s.clipPath.elementAt(0)), QPointF(2, 4));    // 2.25, 3.75
+    QCOMPARE(QPointF(s.clipPath.elementAt(1)), QPointF(-2, 5));   // -2.25, 4.5
+    QCOMPARE(s.clipPath.elementAt(2).type, QPainterPath::CurveToElement);
+    QCOMPARE(QPointF(s.clipPath.elementAt(4)), QPointF(5, 5));    // 4.5 rounds up
+    // The unzoomed clip is untouched.
+    QCOMPARE(QPointF(s.unzoomedClipPath.elementAt(0)), QPointF(1.5, 2.5));
+}
+
+void TestPdfShape::handles_data()
+{
+    QTest::addColumn<QRectF>("r");
+    QTest::addColumn<QList<QPointF>>("corners");  // BL BR BM TL TR TM RM LM
+    QTest::newRow("40x20") << QRectF(10, 20, 40, 20)
+                           << QList<QPointF>{{10, 34}, {44, 34}, {27, 34}, {10, 20},
+                                             {44, 20}, {27, 20}, {44, 27}, {10, 27}};
+    QTest::newRow("6x6 coincide") << QRectF(0, 0, 6, 6)
+                                  << QList<QPointF>{{0, 0}, {0, 0}, {0, 0}, {0, 0},
+                                                    {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    QTest::newRow("narrow reaches out") << QRectF(10, 10, 4, 4)
+                                        << QList<QPointF>{{10, 8}, {8, 8}, {9, 8}, {10, 10},
+                                                          {8, 10}, {9, 10}, {8, 9}, {10, 9}};
+}
+
+void TestPdfShape::handles()
+{
+    QFETCH(QRectF, r);
+    QFETCH(QList<QPointF>, corners);
+    PdfShape s(PdfShape::Image, QColor(), QString(), r);
+    const QList<QRectF> got{s.bottomLeftHandle(), s.bottomRightHandle(), s.bottomMiddleHandle(),
+                            s.topLeftHandle(),    s.topRightHandle(),    s.topMiddleHandle(),
+                            s.rightMiddleHandle(), s.leftMiddleHandle()};
+    for (int i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].size(), QSizeF(6, 6));
+        QCOMPARE(got[i].topLeft(), corners[i]);
+    }
+}
+
+void TestPdfShape::rotatePathQuarterOther()
+{
+    QPainterPath p;
+    p.moveTo(10, 0);
+    PdfShape::rotatePathQuarter(612, 792, 45, p);
+    const QPointF q = p.elementAt(0);
+    QVERIFY(qAbs(q.x() - 7.0710678) < 1e-6 && qAbs(q.y() - 7.0710678) < 1e-6);
+}
+
+void TestPdfShape::renderClipImageTextWithoutGlyphs()
+{
+    PdfShape s(PdfShape::ClipImageText, QColor(), QString(), QRectF(0, 0, 7.4, 3.6));
+    QImage img(7, 4, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    s.setImage(img);
+    const QImage out = s.renderClipImageText();
+    QCOMPARE(out.size(), QSize(7, 4));
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) QCOMPARE(qAlpha(out.pixel(x, y)), 0);
+
+    PdfShape huge(PdfShape::ClipImageText, QColor(), QString(), QRectF(0, 0, 1e9, 1e9));
+    QVERIFY(huge.renderClipImageText().isNull());
+}
+
+QTEST_MAIN(TestPdfShape)
+#include "tst_pdf_shape.moc"
