@@ -1,23 +1,23 @@
 #include "DocFont.h"
 
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <cstring>
-#include <memory>
+#include <mutex>
 
 #include FT_FONT_FORMATS_H
 
 namespace {
 
 // One lock for every font list (see the header): the program holds one
-// document, so a lock per list would buy nothing.
-QMutex& listLock()
+// document, so a lock per list would buy nothing. A standard mutex, so that
+// thread checkers see the hand-over.
+std::mutex& listLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
+
+using Locker = std::lock_guard<std::mutex>;
 
 // A face being opened, released with its library and data unless kept.
 struct PendingFont {
@@ -54,7 +54,7 @@ bool openMemoryFace(PendingFont& f, const char* data, int length)
 // Appends under the lock and hands the entry over to the list.
 int append(DocFontList* list, PendingFont& f)
 {
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     list->append(f.entry);
     f.kept = true;
     return int(list->size()) - 1;
@@ -71,7 +71,7 @@ int fontListFindByName(DocFontList* list, const QString& name)
 {
     if (!list)
         return -1;
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     for (int i = 0; i < list->size(); ++i) {
         if (list->at(i).name == name)
             return i;
@@ -83,7 +83,7 @@ int fontListFindByPath(DocFontList* list, const QString& path)
 {
     if (!list)
         return -1;
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     for (int i = 0; i < list->size(); ++i) {
         if (list->at(i).path == path)
             return i;
@@ -95,7 +95,7 @@ int fontListFind(DocFontList* list, const QString& name, const QString& familyNa
 {
     if (!list)
         return -1;
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     for (int i = 0; i < list->size(); ++i) {
         const doc_font_t& f = list->at(i);
         if (f.name == name && f.familyName == familyName)
@@ -108,7 +108,7 @@ int fontListFindWithKey(DocFontList* list, const QString& name, const QString& f
 {
     if (!list)
         return -1;
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     for (int i = 0; i < list->size(); ++i) {
         const doc_font_t& f = list->at(i);
         if (f.name == name && f.familyName == familyName && f.key == key)
@@ -119,13 +119,13 @@ int fontListFindWithKey(DocFontList* list, const QString& name, const QString& f
 
 QString fontListName(DocFontList* list, int index)
 {
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     return inRange(list, index) ? list->at(index).name : QString();
 }
 
 FT_Face fontListFace(DocFontList* list, int index)
 {
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     return inRange(list, index) ? list->at(index).face : nullptr;
 }
 
@@ -143,13 +143,13 @@ int fontListSize(DocFontList* list)
 {
     if (!list)
         return 0;
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     return int(list->size());
 }
 
 bool fontListEntry(DocFontList* list, int index, doc_font_t* out)
 {
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     if (!inRange(list, index) || !out)
         return false;
     *out = list->at(index);
@@ -282,7 +282,7 @@ int fontListIdForQFont(const QFont& font, DocFontList* list)
     const QString name = ps ? QString::fromLatin1(ps) : QString();
     // Look up and append under one hold of the lock, so two threads asking
     // for the same font do not add it twice.
-    QMutexLocker locker(&listLock());
+    Locker locker(listLock());
     for (int i = 0; i < list->size(); ++i) {
         if (list->at(i).name == name)
             return i;  // the pending face is released
@@ -299,7 +299,7 @@ void fontListFree(DocFontList* list)
         return;
     DocFontList taken;
     {
-        QMutexLocker locker(&listLock());
+        Locker locker(listLock());
         taken.swap(*list);
     }
     for (doc_font_t& f : taken) {
