@@ -185,4 +185,18 @@ public:
     // ARGB image of the rounded rect size; a null image when that size is
     // past the image bounds.
     QImage renderClipImageText() const;
+
+    // ---- glyph metrics and rendering of a text run ------------------------
+    // Measures every glyph with FreeType, stores its bitmap box in its
+    // glyph_pos_t, sets rect and unzoomedRect and clears boundsDirty.
+    void updateTextBounds();
+    // Sets fontIndex, maps the characters of text to glyphs of face (set by
+    // the caller to that entry's face), spaces them by the new advances and
+    // widens the rectangle. Glyphs past the end of a shorter text keep their ids.
+    void relayoutForFont(int index);
+    // The run in an ARGB image of the rounded rect size: filled in fillColor,
+    // or outlined in strokeColor (filled first in render mode 2). Null when
+    // the run is too large to render.
+    QImage renderGlyphsFill() const;
+    QImage renderGlyphsStroke() const;
 };

@@ -1,0 +1,241 @@
+#pragma once
+// One page of the open document as a widget: its objects in stacking order
+// (index 0 at the bottom), the current object and the selection, the state of
+// a mouse gesture, the page's own undo and redo records, and the context-menu
+// actions. The Document creates pages hidden and not loaded, copies its modes
+// and settings into the public members below, and deletes the pages.
+//
+// The state members are public on purpose: the Document writes several of them
+// directly (ctrlHeld, selectOnHover, mouseMoveTime, pageId, marginBox, ...).
+
+#include "PageUndo.h"
+#include "PdfShape.h"
+
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+
+class QAction;
+class QMenu;
+class QPainter;
+class AttachmentsPanel;
+struct doc_font_t;
+
+// The page area inside its margins, in page units.
+struct page_margin_t {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class DocPage : public QWidget {
+    Q_OBJECT
+public:
+    // Index of each resize handle in handleFlags, in hit-test flag order.
+    enum Handle {
+        HandleBottomLeft = 0,
+        HandleBottomRight,
+        HandleBottomMiddle,
+        HandleTopLeft,
+        HandleTopRight,
+        HandleTopMiddle,
+        HandleRightMiddle,
+        HandleLeftMiddle,
+        HandleCount
+    };
+
+    DocPage(QWidget* parent, double width, double height, const QString& programDir,
+            QList<doc_font_t>* fontList);
+    ~DocPage() override;
+
+    // ---- modes and settings -------------------------------------------
+    void setSelectTextMode(bool on);
+    void setEditTextMode(bool on);
+    void setHighlightFields(bool on);
+    void setTool(int id);
+    void setAntialiasing(bool on);
+    // Absolute (relative false) or added (relative true) display scale.
+    void setZoom(const double& z, bool relative);
+    void moveNoteEditors(int dy);
+
+    // ---- small queries ------------------------------------------------
+    QString currentShapeId() const;
+    bool hasFormFields() const;
+    int nextListKey() const;
+    void addFormControl(PdfShape& s);
+    void clearTextSelection(bool notify);
+    // The context menu for the present state, enabled states set, or null
+    // when the page shows none; the caller runs and deletes it.
+    QMenu* createContextMenu();
+
+    // ---- shape list and object ids ------------------------------------
+    QString addShape(PdfShape& shape, bool makeCurrent);
+    int findShapeById(const QString& id) const;
+    QString uniqueObjectName(const QString& base) const;
+    PdfShape currentShape() const;
+    PdfShape currentShapeCopy() const;
+    PdfShape shapeById(const QString& id) const;
+    void setShapeRectByKey(int group, double x, double y, double w, double h);
+    bool renameAttachment(const QString& description, int attachmentNo);
+    void clearNewFlags();
+    void clearPage();
+
+    // ---- undo records -------------------------------------------------
+    // Pushes a finished record of a new edit: appends it to undoStack, drops
+    // the redo steps (they describe a state the edit has left) and emits
+    // addUndo, and redoDropped when there were redo steps.
+    void pushUndoRecord(const page_undo_t& record);
+
+    // ---- hit tests ----------------------------------------------------
+    int shapeAt(const QPoint& p) const;
+    bool hitHandle(PdfShape& object, int x, int y);
+    QRectF resizedRect(PdfShape& object, int x, int y) const;
+    // The rectangle a handle drag gives the object: resizedRect with width
+    // and height raised to at least kMinResizeSide each.
+    QRectF clampedResizeRect(PdfShape& object, int x, int y) const;
+    static constexpr double kMinResizeSide = 15;
+    void updateHoverCursor(int x, int y);
+
+    // ---- painting -----------------------------------------------------
+    void paintTo(QImage& out, const int& maxSide);
+    void renderAtZoom(QImage& out, const double& zoom);
+
+    // ---- state (see the class comment) --------------------------------
+    bool cleared = false;
+    AttachmentsPanel* attachments = nullptr;
+    QString arrowShapeName;
+    QRect arrowRect;
+    QList<doc_font_t>* fontList = nullptr;
+    int searchPos = -1;
+    QString searchText;
+    QString selectedText;
+    QVector<QRect> selectedTextRects;
+    QString defaultFontName;
+    bool textSelecting = false;
+    QColor highlightColor;
+    QColor requiredHighlightColor;
+    int mouseMoveTime = 150;
+    bool moveArmed = false;
+    // Open note popups with the object id of their note. The popups are
+    // widgets of the object editors; the page only moves and closes them.
+    QVector<QPair<QString, QPointer<QWidget>>> noteEditors;
+    int pageId = -1;
+    int objectCounter = 0;
+    int pageIndex = 0;
+    bool focused = false;
+    QCursor modeCursor;
+    QPoint createStart;
+    bool ctrlHeld = false;
+    page_margin_t marginBox;
+    bool loaded = false;
+    QRectF rubberBand;
+    double pageWidth = 0;
+    double pageHeight = 0;
+    bool editTextMode = false;
+    bool selectTextMode = false;
+    bool lockFields = false;
+    bool highlightFields = false;
+    bool modeCursorShown = true;
+    bool rubberBandActive = false;
+    QWidget* textEditor = nullptr;
+    int editIndex = -1;
+    QList<PdfShape> shapes;
+    int currentIndex = -1;
+    int pressedIndex = -1;
+    int hoverIndex = -1;
+    bool selectOnHover = false;
+    QPointF pressPoint;
+    QPointF anchor;
+    bool resizing = false;
+    bool antialiasing = true;
+    std::array<bool, HandleCount> handleFlags {};
+    QPointF mousePoint;
+    double zoom = 1.0;
+    int tool = 0;
+    bool multiSelection = false;
+    bool shown = false;
+    bool dragChanged = false;
+    QVector<page_undo_t> undoStack;
+    QVector<page_undo_t> redoStack;
+    page_undo_t undoRecord;
+    page_undo_t redoRecord;
+    QAction* actPaste = nullptr;
+    QAction* actSelectAll = nullptr;
+    QAction* actUnSelect = nullptr;
+    QAction* actEditText = nullptr;
+    QAction* actCut = nullptr;
+    QAction* actCopy = nullptr;
+    QAction* actSaveImage = nullptr;
+    QAction* actSendToBack = nullptr;
+    QAction* actBringToFront = nullptr;
+    QAction* actDelete = nullptr;
+    QAction* actUndo = nullptr;
+    QAction* actProperties = nullptr;
+    QString programDir;
+
+signals:
+    void openAction(QString url, int page);
+    void moveDoc(int dx, int dy);
+    void currentShapeChanged(PdfShape shape);
+    void reloadDoc();
+    void add_new_control(PdfShape::Type type, QPoint point);
+    void isUnSelected();
+    void isSelectedText();
+    void isCutToClipboard();
+    void isCopyToClipboard();
+    void isPasteFromClipboard();
+    void addClipboardText(QString text);
+    void activatePage(int pageIndex);
+    void addUndo(int pageId);
+    void addRedo(int pageId);
+    // A new edit dropped this page's redo steps; the Document drops the
+    // page's ids from its redo order.
+    void redoDropped(int pageId);
+    void WheelEvent(int delta);
+    void ShowMessage(QString text);
+
+public slots:
+    void isNeedDrawArrow(QString shapeName, QRect rect);
+    void showMessage(QString text);
+    void NeedPasteFromClipboard();
+    void setMouseMove();
+    void undo();
+    void redo();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void placeNoteEditors();
+
+    // Object painters, one per kind (a copy where the painter may change it).
+    void paintShape(QPainter& painter, int index, QRectF& rect);
+    void setHints(QPainter& painter) const;
+    static void applyClip(QPainter& painter, const PdfShape& shape);
+    void drawPathShape(QPainter& painter, PdfShape shape) const;
+    void drawTextShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
+    void drawClipImageTextShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
+    void drawImageShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
+    void drawFieldBox(QPainter& painter, PdfShape shape, QRectF& rect) const;
+    void drawTextFieldShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
+    void drawPushButtonShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
+    void drawLinkShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
+    void drawHighlightShape(QPainter& painter, PdfShape shape) const;
+    void drawSelection(QPainter& painter, int index, const QRectF& rect) const;
+    void drawMargins(QPainter& painter) const;
+    void drawDecorations(QPainter& painter);
+    void measureDirtyText();
+};

@@ -1,0 +1,487 @@
+// Painting a page: every object by kind in stacking order, then selection
+// frames, handles, the rubber band, margins, text selection, the creation
+// drag, the border and a note's connector. paintTo renders the objects alone
+// into an image for thumbnails, printing and image export.
+
+#include "DocPage.h"
+
+#include "PageNeighbours.h"
+#include "StandardFonts.h"
+
+#include "PdfLog.h"
+#include "input_bounds.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+
+QRect roundedRect(const QRectF& r)
+{
+    return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
+}
+
+// Interiors intersect: touching edges do not count.
+bool interiorsOverlap(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+bool overlapsAny(const QRectF& r, const QVector<QRectF>& list)
+{
+    for (const QRectF& h : list) {
+        if (interiorsOverlap(r, h))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DocPage::setHints(QPainter& painter) const
+{
+    if (antialiasing)
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+}
+
+void DocPage::applyClip(QPainter& painter, const PdfShape& shape)
+{
+    if (shape.clipPath.elementCount() > 0) {
+        painter.setClipPath(shape.clipPath, Qt::IntersectClip);
+        painter.setClipping(true);
+    } else {
+        painter.setClipping(false);
+    }
+}
+
+void DocPage::measureDirtyText()
+{
+    for (PdfShape& s : shapes) {
+        if (s.type == PdfShape::Text && s.boundsDirty)
+            s.updateTextBounds();
+    }
+}
+
+void DocPage::paintShape(QPainter& painter, int index, QRectF& rect)
+{
+    PdfShape& s = shapes[index];
+    switch (s.type) {
+    case PdfShape::Path: drawPathShape(painter, s); break;
+    case PdfShape::Text: drawTextShape(painter, s, rect); break;
+    case PdfShape::ClipImageText: drawClipImageTextShape(painter, s, rect); break;
+    case PdfShape::Image: drawImageShape(painter, s, rect); break;
+    case PdfShape::CheckBox:
+    case PdfShape::RadioBox:
+    case PdfShape::ComboBox:
+    case PdfShape::ListBox:
+    case PdfShape::Sig: drawFieldBox(painter, s, rect); break;
+    case PdfShape::TextField: drawTextFieldShape(painter, s, rect); break;
+    case PdfShape::PushButton: drawPushButtonShape(painter, s, rect); break;
+    case PdfShape::Link: drawLinkShape(painter, s, rect); break;
+    case PdfShape::Highlight: drawHighlightShape(painter, s); break;
+    default: break; // None, Popup and Attach draw nothing
+    }
+}
+
+void DocPage::paintEvent(QPaintEvent* event)
+{
+    if (!shown || !loaded || cleared)
+        return;
+    const QRegion region = event->region();
+    QPainter painter(this);
+
+    QVector<QRectF> highlights;
+    for (PdfShape& s : shapes) {
+        if (s.type == PdfShape::Highlight)
+            highlights.append(s.rect);
+        else if (s.type == PdfShape::Text && s.boundsDirty)
+            s.updateTextBounds();
+    }
+
+    QVector<int> deferred;
+    const int count = int(shapes.size());
+    for (int i = 0; i < count; ++i) {
+        const PdfShape& s = shapes[i];
+        if (!region.intersects(roundedRect(s.rect)) || i == editIndex)
+            continue;
+        QRectF local = s.rect;
+        if (s.type == PdfShape::Text && overlapsAny(s.rect, highlights)) {
+            // Text under a highlight is drawn after everything else so that
+            // it stays readable on top of the markup.
+            if (!deferred.contains(i))
+                deferred.append(i);
+        } else {
+            paintShape(painter, i, local);
+        }
+        drawSelection(painter, i, local);
+    }
+
+    if (rubberBandActive && tool == 0) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QBrush(Qt::blue), 1.5, Qt::DotLine));
+        painter.drawRect(QRectF(rubberBand.x(), rubberBand.y(), rubberBand.width() - 1,
+                                rubberBand.height() - 1));
+    }
+
+    for (int i : deferred) {
+        QRectF local = shapes[i].rect;
+        paintShape(painter, i, local);
+    }
+
+    drawMargins(painter);
+
+    if (!selectedTextRects.isEmpty()) {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(65, 139, 212, 100));
+        for (const QRect& r : selectedTextRects)
+            painter.drawRect(r);
+        painter.restore();
+    }
+
+    if (tool != 0 && createStart.x() != -1) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QBrush(Qt::blue), 0, Qt::DotLine));
+        painter.drawRect(QRect(createStart, QPoint(int(mousePoint.x()), int(mousePoint.y()))));
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(focused ? QPen(QBrush(Qt::blue), 2) : QPen(QBrush(Qt::black), 1));
+    painter.drawRect(QRect(QPoint(0, 0), QPoint(width() - 2, height() - 2)));
+
+    if (!arrowShapeName.isEmpty())
+        drawDecorations(painter);
+}
+
+void DocPage::drawSelection(QPainter& painter, int index, const QRectF& rect) const
+{
+    const PdfShape& s = shapes[index];
+    const QRect r = roundedRect(rect);
+    const QRect frame = s.interactive ? QRect(r.x() + 2, r.y() + 2, r.width() - 4, r.height() - 4)
+                                      : QRect(r.x(), r.y(), r.width() - 2, r.height() - 2);
+
+    if (s.isContent && (index == currentIndex || s.selected)) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QBrush(Qt::blue), 0, Qt::DotLine));
+        painter.drawRect(frame);
+        if (s.type == PdfShape::Text || s.type == PdfShape::Path)
+            return;
+        painter.setPen(QPen(QBrush(Qt::blue), 0, Qt::SolidLine));
+        painter.setBrush(QBrush(Qt::white));
+        const int dx = s.interactive ? 2 : 0;
+        const int dy = s.interactive ? 2 : 0;
+        auto square = [](const QRectF& h, int mx, int my) {
+            return QRectF(h.x() + mx, h.y() + my, h.width() - 2, h.height() - 2);
+        };
+        painter.drawRect(square(s.leftMiddleHandle(), dx, 0));
+        painter.drawRect(square(s.bottomLeftHandle(), dx, 0));
+        painter.drawRect(square(s.topLeftHandle(), dx, dy));
+        painter.drawRect(square(s.topRightHandle(), 0, dy));
+        painter.drawRect(square(s.topMiddleHandle(), 0, dy));
+        painter.drawRect(square(s.bottomRightHandle(), 0, 0));
+        painter.drawRect(square(s.rightMiddleHandle(), 0, 0));
+        painter.drawRect(square(s.bottomMiddleHandle(), 0, 0));
+    } else if (selectOnHover && index == hoverIndex) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen());
+        painter.drawRect(frame);
+    }
+}
+
+void DocPage::drawMargins(QPainter& painter) const
+{
+    const float W = float(pageWidth), H = float(pageHeight);
+    const page_margin_t& m = marginBox;
+    if (m.left == 0 && m.top == 0 && m.right >= W && m.bottom >= H)
+        return;
+    const double z = zoom;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QBrush(Qt::red), 1));
+    painter.drawRect(QRectF(m.left * z, m.top * z, (m.right - m.left) * z, (m.bottom - m.top) * z));
+    painter.setBrush(QBrush(Qt::black, Qt::Dense7Pattern));
+    painter.setPen(Qt::NoPen);
+    if (m.left != 0)
+        painter.drawRect(QRectF(0, 0, m.left * z, pageHeight * z));
+    if (m.top != 0)
+        painter.drawRect(QRectF(0, 0, pageWidth * z, m.top * z));
+    if (m.right < W)
+        painter.drawRect(QRectF(m.right * z, 0, pageWidth * z - m.right * z, pageHeight * z));
+    if (m.bottom < H)
+        painter.drawRect(QRectF(0, m.bottom * z, pageWidth * z, pageHeight * z - m.bottom * z));
+}
+
+// ---- object painters --------------------------------------------------------
+
+void DocPage::drawPathShape(QPainter& painter, PdfShape shape) const
+{
+    painter.save();
+    setHints(painter);
+    painter.setBrush(shape.brush);
+    QPen pen = shape.pen;
+    pen.setWidthF(pen.widthF() * zoom);
+    painter.setPen(pen);
+    applyClip(painter, shape);
+    painter.drawPath(shape.path);
+    painter.restore();
+}
+
+void DocPage::drawHighlightShape(QPainter& painter, PdfShape shape) const
+{
+    painter.save();
+    setHints(painter);
+    painter.setBrush(QBrush(shape.props.borderColor));
+    painter.setPen(shape.props.borderColor);
+    painter.drawPath(shape.path);
+    painter.restore();
+}
+
+void DocPage::drawTextShape(QPainter& painter, PdfShape& shape, const QRectF&) const
+{
+    if (shape.fontIndex < 0 || shape.renderMode == 3)
+        return;
+    painter.save();
+    setHints(painter);
+    applyClip(painter, shape);
+    const QImage glyphs = shape.renderMode == 0 ? shape.renderGlyphsFill() : shape.renderGlyphsStroke();
+    if (!glyphs.isNull()) {
+        const QRect target = roundedRect(shape.rect);
+        const QRect source = shape.imageRect.width() > 0 && shape.imageRect.height() > 0
+                                 ? shape.imageRect
+                                 : glyphs.rect();
+        painter.drawImage(target, glyphs, source);
+    }
+    painter.restore();
+}
+
+void DocPage::drawClipImageTextShape(QPainter& painter, PdfShape& shape, const QRectF&) const
+{
+    if (shape.fontIndex < 0 || shape.renderMode == 3)
+        return;
+    painter.save();
+    setHints(painter);
+    applyClip(painter, shape);
+    const QImage picture = shape.renderClipImageText();
+    if (!picture.isNull())
+        painter.drawImage(roundedRect(shape.rect), picture, picture.rect());
+    painter.restore();
+}
+
+void DocPage::drawImageShape(QPainter& painter, PdfShape& shape, const QRectF&) const
+{
+    painter.save();
+    setHints(painter);
+    applyClip(painter, shape);
+    painter.drawImage(shape.rect, shape.image, QRectF(shape.imageRect));
+    painter.restore();
+}
+
+void DocPage::drawFieldBox(QPainter& painter, PdfShape shape, QRectF& rect) const
+{
+    const pdf_field_prop_t& p = shape.props;
+    if (!highlightFields)
+        painter.setBrush(QBrush(p.fillColor));
+    else
+        painter.setBrush(QBrush((p.fieldFlags & 2) ? requiredHighlightColor : highlightColor));
+    QPen pen;
+    pen.setWidth(p.borderWidth);
+    pen.setColor(p.borderColor);
+    painter.setPen(pen);
+    const int b = p.borderWidth + 1;
+    rect = QRectF(rect.x() + b, rect.y() + b, rect.width() - 2 * b, rect.height() - 2 * b);
+    painter.drawRects(&rect, 1);
+}
+
+void DocPage::drawTextFieldShape(QPainter& painter, PdfShape shape, QRectF& rect) const
+{
+    drawFieldBox(painter, shape, rect);
+    const pdf_field_prop_t& p = shape.props;
+    if (p.value.isEmpty())
+        return;
+    QFont font = fontFamilyToStandard14(p.fontName);
+    if (p.fontSize < 1)
+        font.setPointSizeF(font.pointSizeF() * zoom * 0.7);
+    else
+        font.setPointSize(int(p.fontSize * zoom));
+    painter.setFont(font);
+    painter.setPen(p.textColor);
+    Qt::Alignment h = p.alignment == 1 ? Qt::AlignHCenter : p.alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(rect, int(h | Qt::AlignVCenter), p.value);
+}
+
+void DocPage::drawPushButtonShape(QPainter& painter, PdfShape shape, QRectF& rect) const
+{
+    drawFieldBox(painter, shape, rect);
+    const pdf_field_prop_t& p = shape.props;
+    if (p.caption.isEmpty())
+        return;
+    QFont font = fontFamilyToStandard14(p.fontName);
+    const double size = p.fontSize >= 1 ? double(p.fontSize) : font.pointSizeF();
+    font.setPointSizeF(size * zoom * 0.7);
+    painter.setFont(font);
+    painter.setPen(p.textColor);
+    painter.drawText(rect, Qt::AlignCenter, p.caption);
+}
+
+void DocPage::drawLinkShape(QPainter& painter, PdfShape shape, QRectF& rect) const
+{
+    const pdf_field_prop_t& p = shape.props;
+    if (!highlightFields)
+        painter.setBrush(QBrush(p.fillColor));
+    else
+        painter.setBrush(QBrush((p.fieldFlags & 2) ? requiredHighlightColor : highlightColor));
+    QPen pen;
+    if (p.linkBorderWidth < 1) {
+        pen.setColor(Qt::transparent);
+    } else {
+        pen.setWidth(p.linkBorderWidth);
+        pen.setColor(p.borderColor);
+    }
+    painter.setPen(pen);
+    const int b = p.linkBorderWidth + 1;
+    rect = QRectF(rect.x() + b, rect.y() + b, rect.width() - 2 * b, rect.height() - 2 * b);
+    painter.drawRects(&rect, 1);
+}
+
+// ---- note connector -------------------------------------------------------
+
+void DocPage::drawDecorations(QPainter& painter)
+{
+    PageScrollArea* area = pageScrollArea();
+    QWidget* areaWidget = area ? area->areaWidget() : nullptr;
+
+    QPoint topLeft(arrowRect.left(), arrowRect.top());
+    if (areaWidget)
+        topLeft = mapFromGlobal(areaWidget->mapToGlobal(topLeft));
+    const int L = topLeft.x(), T = topLeft.y();
+    const int R = L + (arrowRect.right() - arrowRect.left());
+    const int B = T + (arrowRect.bottom() - arrowRect.top());
+
+    const int index = findShapeById(arrowShapeName);
+    if (index < 0) {
+        if (area)
+            area->setHighlight(false);
+        return;
+    }
+    const PdfShape& note = shapes[index];
+    const QPoint c = roundedRect(note.rect).center();
+
+    QColor colour = note.props.fillColor;
+    colour.setAlpha(int(note.props.opacity * 120));
+    painter.setPen(QPen(colour));
+    painter.setBrush(QBrush(colour));
+
+    QPointF first, second;
+    bool vertical = true;
+    int edge = 0, d = 0;
+    if (c.x() < R) {
+        edge = L;
+        d = L - c.x();
+    } else {
+        edge = R;
+        d = c.x() - R;
+    }
+    if (c.y() < T && T - c.y() > d) {
+        vertical = false;
+        edge = T;
+    } else if (c.y() > B && c.y() - B > d) {
+        vertical = false;
+        edge = B;
+    }
+    if (vertical) {
+        const double h = B - T + 1;
+        first = QPointF(edge, T + h / 2.5);
+        second = QPointF(edge, B - h / 2.5);
+    } else {
+        const double w = R - L + 1;
+        first = QPointF(L + w / 2.5, edge);
+        second = QPointF(R - w / 2.5, edge);
+    }
+    QPainterPath wedge;
+    wedge.moveTo(c);
+    wedge.lineTo(first);
+    wedge.lineTo(second);
+    wedge.lineTo(c);
+    painter.drawPath(wedge);
+
+    if (area && areaWidget) {
+        const QPoint apex = areaWidget->mapFromGlobal(mapToGlobal(c));
+        area->setHighlightShape(apex, arrowRect.left(), arrowRect.top(), arrowRect.right(),
+                                arrowRect.bottom(), colour);
+    }
+}
+
+// ---- rendering into an image ------------------------------------------------
+
+void DocPage::paintTo(QImage& out, const int& maxSide)
+{
+    if (!shapes.isEmpty() && shapes.first().zoom != zoom)
+        setZoom(zoom, false);
+
+    const int W = qRound(pageWidth * zoom);
+    const int H = qRound(pageHeight * zoom);
+    if (!bounds::fitsPageImage(W, H)) {
+        pdfLog("DocPage::paintTo: page image too large");
+        out = QImage();
+        return;
+    }
+    // A caller may hand an image without a format; render in the format the
+    // painters are fastest with then.
+    const QImage::Format format =
+        out.format() == QImage::Format_Invalid ? QImage::Format_ARGB32_Premultiplied : out.format();
+    QImage image(W, H, format);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+
+        const bool savedHighlight = highlightFields;
+        highlightFields = false;
+        measureDirtyText();
+
+        QVector<QRectF> highlights;
+        for (const PdfShape& s : shapes) {
+            if (s.type == PdfShape::Highlight)
+                highlights.append(s.rect);
+        }
+        // Highlights are part of the printed and exported page; text under
+        // one is drawn last, as on screen, so that it stays readable.
+        QVector<int> deferred;
+        for (int i = 0; i < shapes.size(); ++i) {
+            if (shapes[i].type == PdfShape::Text && overlapsAny(shapes[i].rect, highlights)) {
+                deferred.append(i);
+                continue;
+            }
+            QRectF local = shapes[i].rect;
+            paintShape(painter, i, local);
+        }
+        for (int i : deferred) {
+            QRectF local = shapes[i].rect;
+            paintShape(painter, i, local);
+        }
+        highlightFields = savedHighlight;
+    }
+
+    if (maxSide < 1) {
+        out = image;
+        return;
+    }
+    // Scale so that the longer side becomes maxSide and the other keeps the
+    // page's proportions.
+    float s = W > H ? float(W) / float(maxSide) : float(H) / float(maxSide);
+    if (s == 0)
+        s = 1;
+    const QSize target(qRound(W / s), qRound(H / s));
+    out = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void DocPage::renderAtZoom(QImage& out, const double& z)
+{
+    const double remembered = zoom;
+    shown = false;
+    setZoom(z, false);
+    paintTo(out, 0);
+    setZoom(remembered, false);
+    shown = true;
+    repaint();
+}

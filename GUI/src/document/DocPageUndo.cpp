@@ -1,0 +1,127 @@
+// Page undo and redo. A step holds copies of the objects an edit touched,
+// taken before the edit; entries are matched back to the page by object id,
+// never by position, and applied from the last to the first so that objects
+// removed one after another go back to exactly their old places.
+
+#include "DocPage.h"
+#include "PageNeighbours.h"
+
+namespace {
+
+// Size text of the attachments panel: whole KiB, but at least 1 for a file
+// that is not empty.
+QString attachmentSizeText(const QByteArray& data)
+{
+    qsizetype kb = data.size() / 1024;
+    if (kb == 0 && !data.isEmpty())
+        kb = 1;
+    return QString::number(kb) + QStringLiteral(" KB");
+}
+
+void clearTransientFlags(PdfShape& s)
+{
+    s.selected = false;
+    s.noteOpen = false;
+}
+
+} // namespace
+
+void DocPage::pushUndoRecord(const page_undo_t& record)
+{
+    undoStack.append(record);
+    // The redo steps describe states this new edit has moved away from;
+    // replaying them would restore stale copies over the new edit.
+    const bool hadRedo = !redoStack.isEmpty();
+    redoStack.clear();
+    emit addUndo(pageId);
+    if (hadRedo)
+        emit redoDropped(pageId);
+}
+
+void DocPage::undo()
+{
+    if (undoStack.isEmpty())
+        return;
+    redoRecord.clear();
+    undoRecord = undoStack.takeLast();
+
+    for (int i = undoRecord.size() - 1; i >= 0; --i) {
+        PdfShape copy = undoRecord.shapes[i];
+        copy.setZoom(zoom, false, true);
+        const int p = findShapeById(copy.objectId);
+        const int r = undoRecord.indices[i];
+        const bool wasAdded = undoRecord.added[i];
+
+        if (p == -1) {
+            // The edit deleted the object: put it back.
+            if (copy.type == PdfShape::Attach && attachments) {
+                const pdf_field_prop_t& pr = copy.props;
+                attachments->addAttachment(pr.fileName, pr.caption, pr.creationDate,
+                                           attachmentSizeText(pr.fileData), pr.fileData, false,
+                                           pr.alignment);
+            }
+            const int at = r < shapes.size() ? r : int(shapes.size());
+            shapes.insert(at, copy);
+            clearTransientFlags(shapes[at]);
+        } else if (p == r) {
+            redoRecord.append(p, shapes[p], false);
+            if (wasAdded) {
+                shapes.removeAt(p);
+            } else {
+                shapes[p] = copy;
+                clearTransientFlags(shapes[p]);
+            }
+        } else {
+            redoRecord.append(p, shapes[p], false);
+            shapes.removeAt(p);
+            if (!wasAdded) {
+                const int at = r < shapes.size() ? r : int(shapes.size());
+                shapes.insert(at, copy);
+                clearTransientFlags(shapes[at]);
+            }
+        }
+    }
+
+    if (!redoRecord.isEmpty()) {
+        redoStack.append(redoRecord);
+        emit addRedo(pageId);
+    }
+    repaint();
+    emit reloadDoc();
+}
+
+void DocPage::redo()
+{
+    if (redoStack.isEmpty())
+        return;
+    redoRecord.clear();
+    undoRecord = redoStack.takeLast();
+
+    for (int i = undoRecord.size() - 1; i >= 0; --i) {
+        PdfShape copy = undoRecord.shapes[i];
+        copy.setZoom(zoom, false, true);
+        const int p = findShapeById(copy.objectId);
+        const int r = undoRecord.indices[i];
+
+        if (p == -1) {
+            const int at = r < shapes.size() ? r : int(shapes.size());
+            shapes.insert(at, copy);
+            redoRecord.append(at, shapes[at], true);
+        } else if (p == r) {
+            redoRecord.append(p, shapes[p], false);
+            shapes[p] = copy;
+        } else {
+            redoRecord.append(p, shapes[p], false);
+            shapes.removeAt(p);
+            const int at = r < shapes.size() ? r : int(shapes.size());
+            shapes.insert(at, copy);
+        }
+    }
+
+    if (!redoRecord.isEmpty()) {
+        undoStack.append(redoRecord);
+        emit addUndo(pageId);
+    }
+    repaint();
+    emit reloadDoc();
+}

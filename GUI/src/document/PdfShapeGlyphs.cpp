@@ -1,0 +1,347 @@
+// Text runs are drawn from the PDF's own glyphs: measuring a run's box,
+// moving it to another font, and rendering it filled or outlined into an
+// image the page draws into the run's rectangle.
+//
+// Every call sets the shared face's character size and transform before it
+// loads a glyph: 0x10000 (1024 points) at 72 dpi, so 1024 pixels to the em
+// before the 16.16 transform made from the text matrix, zoom and font size.
+
+#include "PdfShape.h"
+
+#include "PdfLog.h"
+#include "GlyphOutline.h"
+#include "input_bounds.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include FT_OUTLINE_H
+#include FT_ADVANCES_H
+
+namespace {
+
+constexpr FT_Int32 kLoadOutline = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;           // 10
+constexpr FT_Int32 kLoadMetrics = kLoadOutline | FT_LOAD_IGNORE_TRANSFORM;          // 0x80A
+constexpr FT_F26Dot6 kRenderCharSize = 0x10000;
+
+// A 16.16 entry from a real value, truncated toward zero and kept inside the
+// 32-bit range FreeType's fixed-point arithmetic expects.
+FT_Fixed toFixed(double v)
+{
+    constexpr double kMax = double(std::numeric_limits<std::int32_t>::max());
+    if (!(v == v))
+        return 0;
+    if (v > kMax)
+        v = kMax;
+    if (v < -kMax)
+        v = -kMax;
+    return FT_Fixed(std::trunc(v));
+}
+
+// The glyph transform of a run at zoom z and font size s. False when the em
+// would be larger than the page bounds allow (matrices and sizes come from
+// the file).
+bool glyphTransform(const PdfShape::TextMatrix& m, double z, double s, FT_Matrix* out)
+{
+    const double k = 64.0 * z * s;
+    const double xx = m.a * k, xy = m.c * k, yx = m.b * k, yy = m.d * k;
+    // 0x10000 in the matrix is one em of 1024 pixels.
+    const double largest = std::max({std::fabs(xx), std::fabs(xy), std::fabs(yx), std::fabs(yy)});
+    if (!(largest * 1024.0 / 65536.0 <= bounds::kMaxGlyphEmPixels))
+        return false;
+    out->xx = toFixed(xx);
+    out->xy = toFixed(xy);
+    out->yx = toFixed(yx);
+    out->yy = toFixed(yy);
+    return true;
+}
+
+void applyTransform(FT_Face face, FT_Matrix m)
+{
+    FT_Set_Char_Size(face, kRenderCharSize, kRenderCharSize, 72, 72);
+    FT_Set_Transform(face, &m, nullptr);
+}
+
+// Narrows a glyph whose advance in the face is larger than the document's
+// width for it; a glyph is never widened.
+FT_Matrix narrowed(FT_Face face, FT_Matrix m, int glyphId, int pdfWidth)
+{
+    if (pdfWidth <= 0)
+        return m;
+    FT_Set_Char_Size(face, 1000, 1000, 72, 72);
+    if (FT_Load_Glyph(face, FT_UInt(glyphId), kLoadMetrics) != 0)
+        return m;
+    // At a character size of 1000 the advance is in thousandths of an em.
+    const FT_Pos advance = face->glyph->advance.x;
+    if (advance > 0 && pdfWidth < advance)
+        m.xx = FT_Fixed(double(m.xx) * pdfWidth / double(advance));
+    return m;
+}
+
+// Loads and renders one glyph with the transform set; false on failure.
+bool renderGlyph(FT_Face face, int glyphId)
+{
+    if (FT_Load_Glyph(face, FT_UInt(glyphId), kLoadOutline) != 0)
+        return false;
+    return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+// The rendered coverage bitmap in `colour` (coverage k is alpha k), sharing
+// the slot's bytes: valid until the next load. Null for an empty glyph.
+QImage coverageImage(const FT_Bitmap& bitmap, const QColor& colour)
+{
+    if (bitmap.width == 0 || bitmap.rows == 0)
+        return QImage();
+    return glyphBitmapToImage(&bitmap, colour);
+}
+
+void applyAlpha(QImage& image, quint8 alpha)
+{
+    if (alpha == 255)
+        return;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), alpha);
+        }
+    }
+}
+
+// floor(v + 0.5): halves go up.
+int roundHalfUp(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+// The transparent image a run is rendered into: the size of its rectangle,
+// or null past the page image bounds.
+QImage renderTarget(const QRectF& rect)
+{
+    const int w = qRound(rect.width());
+    const int h = qRound(rect.height());
+    if (!bounds::fitsPageImage(w, h)) {
+        pdfLog("PdfShape: text run image too large, not drawn");
+        return QImage();
+    }
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(0);
+    return image;
+}
+
+} // namespace
+
+void PdfShape::updateTextBounds()
+{
+    boundsDirty = false;
+    const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
+    if (!face || n == 0)
+        return;
+    const double z = zoom;
+    FT_Matrix m;
+    if (!glyphTransform(textMatrix, z, fontSize, &m)) {
+        pdfLog("PdfShape::updateTextBounds: glyphs too large, run not measured");
+        return;
+    }
+    applyTransform(face, m);
+
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    float firstLeft = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        glyph_pos_t& g = glyphPositions[i];
+        const float X = float(g.x * z);
+        const float Y = float(g.y * z);
+        int bw = 0, rows = 0, left = 0, top = 0;
+        if (renderGlyph(face, glyphIds[i])) {
+            const FT_GlyphSlot slot = face->glyph;
+            bw = int(slot->bitmap.width);
+            rows = int(slot->bitmap.rows);
+            left = slot->bitmap_left;
+            top = slot->bitmap_top;
+        }
+        g.width = int(bw / z);
+        g.height = int(rows / z);
+        g.top = int(top / z);
+        g.left = int(left / z);
+        if (i == 0)
+            firstLeft = float(std::abs(left));
+        const float Ti = float(std::abs(top));
+        minX = std::min(minX, X - firstLeft);
+        maxX = std::max(maxX, X + float(bw) + firstLeft);
+        minY = std::min(minY, Y - Ti);
+        maxY = std::max(maxY, Y + float(rows) - Ti);
+    }
+
+    const double lw = lineWidth;
+    rect = QRectF(minX, minY - 2 - lw, maxX + 2 + lw - minX, (maxY + 2 + lw) - (minY - 2 - lw));
+    unzoomedRect = QRectF(rect.x() / z, rect.y() / z, rect.width() / z, rect.height() / z);
+}
+
+void PdfShape::relayoutForFont(int index)
+{
+    fontIndex = index;
+    if (glyphPositions.isEmpty() || !face)
+        return;
+    const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
+    double curX = glyphPositions[0].x;
+    const double s = fontSize;
+    const TextMatrix& tm = textMatrix;
+
+    // Font size scales a and d only here; no zoom: positions are page units.
+    const double largest = std::max({std::fabs(tm.a * s), std::fabs(double(tm.b)), std::fabs(double(tm.c)),
+                                     std::fabs(tm.d * s)});
+    if (!(largest * 64.0 * 1024.0 / 65536.0 <= bounds::kMaxGlyphEmPixels)) {
+        pdfLog("PdfShape::relayoutForFont: glyphs too large, run kept as it was");
+        return;
+    }
+    FT_Matrix m;
+    m.xx = toFixed(tm.a * 64.0 * s);
+    m.xy = toFixed(tm.c * 64.0);
+    m.yx = toFixed(tm.b * 64.0);
+    m.yy = toFixed(tm.d * 64.0 * s);
+    applyTransform(face, m);
+
+    for (qsizetype i = 0; i < n; ++i) {
+        int g = glyphIds[i];
+        // A text shorter than its glyph list keeps the old ids past its end.
+        if (i < text.size()) {
+            const FT_UInt mapped = FT_Get_Char_Index(face, text.at(i).unicode());
+            if (mapped > 0) {
+                glyphIds[i] = int(mapped);
+                g = int(mapped);
+            }
+        }
+        FT_Set_Char_Size(face, kRenderCharSize, kRenderCharSize, 72, 72);
+        if (!renderGlyph(face, g))
+            break;
+        const FT_GlyphSlot slot = face->glyph;
+        const int top = slot->bitmap_top;
+        const int rows = int(slot->bitmap.rows);
+        const int bw = int(slot->bitmap.width);
+
+        FT_Set_Char_Size(face, 64, 64, 72, 72);
+        FT_Fixed advance = 0;
+        FT_Get_Advance(face, FT_UInt(g), kLoadMetrics, &advance);
+        const double nextX = double(advance) * 1.52587890625e-5 * tm.a * s + curX;
+
+        glyph_pos_t& p = glyphPositions[i];
+        p.x = curX;
+        p.top = top;
+        p.height = rows;
+        p.width = bw;
+        // A glyph lower than the one before starts a new line at its own x.
+        if (i + 1 < n && glyphPositions[i + 1].y > p.y)
+            curX = glyphPositions[i + 1].x;
+        else
+            curX = nextX;
+    }
+
+    const double x0 = unzoomedRect.x(), y0 = unzoomedRect.y();
+    int right = int(x0 + unzoomedRect.width());
+    int bottom = int(y0 + unzoomedRect.height());
+    for (const glyph_pos_t& p : glyphPositions) {
+        right = std::max(right, roundHalfUp(p.x + 3));
+        bottom = std::max(bottom, roundHalfUp(p.y + 3 + p.height - p.top));
+    }
+    unzoomedRect.setWidth(right + 5 - x0);
+    unzoomedRect.setHeight(bottom - y0);
+    rect.setWidth(unzoomedRect.width() * zoom);
+    rect.setHeight(unzoomedRect.height() * zoom);
+}
+
+QImage PdfShape::renderGlyphsFill() const
+{
+    QImage result = renderTarget(rect);
+    if (result.isNull() || !face)
+        return result;
+    FT_Matrix base;
+    if (!glyphTransform(textMatrix, zoom, fontSize, &base)) {
+        pdfLog("PdfShape::renderGlyphsFill: glyphs too large, run not drawn");
+        return QImage();
+    }
+    const double z = zoom;
+    QPainter painter(&result);
+    const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const glyph_pos_t& g = glyphPositions[i];
+        const FT_Matrix m = narrowed(face, base, glyphIds[i], g.pdfWidth);
+        applyTransform(face, m);
+        if (!renderGlyph(face, glyphIds[i]))
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const QImage coverage = coverageImage(slot->bitmap, fillColor);
+        if (coverage.isNull())
+            continue;
+        painter.drawImage(QPointF(g.x * z + slot->bitmap_left - rect.x(), g.y * z - slot->bitmap_top - rect.y()),
+                          coverage);
+    }
+    painter.end();
+    applyAlpha(result, alpha);
+    return result;
+}
+
+QImage PdfShape::renderGlyphsStroke() const
+{
+    if (!face || !FT_IS_SCALABLE(face))
+        return renderGlyphsFill();
+    QImage result = renderTarget(rect);
+    if (result.isNull())
+        return result;
+    FT_Matrix base;
+    if (!glyphTransform(textMatrix, zoom, fontSize, &base)) {
+        pdfLog("PdfShape::renderGlyphsStroke: glyphs too large, run not drawn");
+        return QImage();
+    }
+    const double z = zoom;
+    const double lw = lineWidth;
+    QPen pen;
+    pen.setColor(strokeColor);
+    pen.setWidthF(lw * z);
+    const FT_Fixed outlineScale = FT_Fixed(face->units_per_EM) * 64;
+
+    QPainter painter(&result);
+    const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const glyph_pos_t& g = glyphPositions[i];
+        const FT_Matrix m = narrowed(face, base, glyphIds[i], g.pdfWidth);
+        applyTransform(face, m);
+        if (!renderGlyph(face, glyphIds[i]))
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const int w = int(slot->bitmap.width);
+        const int h = int(slot->bitmap.rows);
+        if (w <= 0 || h <= 0)
+            continue;
+        if (!bounds::fitsPageImage(std::int64_t(w) * 4, std::int64_t(h) * 4))
+            continue;
+        const int left = slot->bitmap_left;
+        const int top = slot->bitmap_top;
+
+        // The outline is drawn into a scratch image with room for the pen on
+        // every side, then placed so that its origin is on the glyph position.
+        QImage scratch(4 * w, 4 * h, QImage::Format_ARGB32);
+        scratch.fill(0);
+        {
+            QPainter sp(&scratch);
+            sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            if (renderMode == 2) {
+                const QImage fill = coverageImage(slot->bitmap, fillColor).convertToFormat(QImage::Format_ARGB32);
+                sp.drawImage(QPointF(2 * (w + left), int(h + lw)), fill);
+            }
+            QPainterPath outline;
+            outlineToPainterPath(face, slot, QPointF(2 * w + left, top + h + lw), &outline, outlineScale,
+                                 outlineScale);
+            sp.setPen(pen);
+            sp.setBrush(Qt::NoBrush);
+            sp.drawPath(outline);
+        }
+        painter.drawImage(QPointF(g.x * z - left - rect.x() - 2 * w, g.y * z - top - rect.y() - lw - h), scratch);
+    }
+    painter.end();
+    applyAlpha(result, alpha);
+    return result;
+}

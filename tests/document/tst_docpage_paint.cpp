@@ -1,0 +1,191 @@
+// Rendering a page into an image: every kind of object against a reference
+// picture, highlights with the text over them, and the thumbnail size.
+
+#include "DocPage.h"
+
+#include <QPainterPath>
+#include <QtTest>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+const char* kSansFont = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+const char* kReference = QUILL_TEST_DATA "/docpage/page-reference.png";
+
+PdfShape textRun(FT_Face face, const QString& text, double x, double y, double size, const QColor& fill)
+{
+    PdfShape s(PdfShape::Text, fill, text, QRectF());
+    s.setFont(face, 0);
+    s.setTextMatrix(float(size), 0, 0, float(size), 0, 0);
+    FT_Set_Char_Size(face, 1000, 1000, 72, 72);
+    for (QChar ch : text) {
+        const FT_UInt id = FT_Get_Char_Index(face, ch.unicode());
+        FT_Load_Glyph(face, id, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM);
+        glyph_pos_t g;
+        g.x = x;
+        g.y = y;
+        s.glyphPositions << g;
+        s.glyphIds << int(id);
+        x += face->glyph->advance.x / 1000.0 * size;
+    }
+    return s;
+}
+
+PdfShape pathShape(const QPainterPath& path, const QBrush& brush, const QPen& pen)
+{
+    PdfShape s(PdfShape::Path, Qt::black, QString(), path.boundingRect());
+    s.setPath(path);
+    s.brush = brush;
+    s.pen = pen;
+    return s;
+}
+
+// Share of pixels whose largest channel difference is above 48.
+double differingShare(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                               qAbs(qBlue(p) - qBlue(q)));
+            if (d > 48)
+                ++differing;
+        }
+    }
+    return double(differing) / (a.width() * a.height());
+}
+
+} // namespace
+
+class TestDocPagePaint : public QObject {
+    Q_OBJECT
+    FT_Library library = nullptr;
+    FT_Face sans = nullptr;
+
+    void fill(DocPage& page)
+    {
+        QPainterPath box;
+        box.addRect(10, 10, 80, 50);
+        PdfShape a = pathShape(box, QColor(150, 190, 255), QPen(QColor(20, 40, 120), 2));
+        page.addShape(a, false);
+
+        QPainterPath line;
+        line.moveTo(150, 130);
+        line.lineTo(230, 150);
+        PdfShape b = pathShape(line, Qt::NoBrush, QPen(Qt::red, 3));
+        page.addShape(b, false);
+
+        QImage picture(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                picture.setPixel(x, y, qRgb(x * 6, y * 8, 160));
+        PdfShape c(PdfShape::Image, Qt::black, QString(), QRectF(100, 10, 40, 30));
+        c.setImage(picture);
+        page.addShape(c, false);
+
+        PdfShape d(PdfShape::CheckBox, Qt::black, QString(), QRectF(160, 10, 30, 30));
+        d.interactive = true;
+        d.props.reset();
+        page.addShape(d, false);
+
+        // The highlight comes before the text in the list but covers it with
+        // an opaque colour: the text must still be drawn on top.
+        QPainterPath mark;
+        mark.addRect(10, 80, 120, 40);
+        PdfShape e(PdfShape::Highlight, Qt::black, QString(), mark.boundingRect());
+        e.setPath(mark);
+        e.props.borderColor = QColor(255, 230, 0);
+        page.addShape(e, false);
+
+        PdfShape f = textRun(sans, QStringLiteral("Quill"), 16, 110, 28, QColor(30, 30, 30));
+        page.addShape(f, false);
+
+        PdfShape g = textRun(sans, QStringLiteral("Ink"), 150, 100, 36, QColor(120, 200, 120));
+        g.renderMode = 2;
+        g.strokeColor = QColor(0, 90, 0);
+        g.lineWidth = 1;
+        page.addShape(g, false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(FT_Init_FreeType(&library), 0);
+        if (FT_New_Face(library, kSansFont, 0, &sans) != 0)
+            QSKIP("fonts-urw-base35 is not installed");
+    }
+    void cleanupTestCase()
+    {
+        if (sans)
+            FT_Done_Face(sans);
+        FT_Done_FreeType(library);
+    }
+
+    void pageMatchesTheReference()
+    {
+        DocPage page(nullptr, 240, 160, QString(), nullptr);
+        fill(page);
+        page.highlightFields = true; // never shown in rendered images
+        QImage out(1, 1, QImage::Format_RGB32);
+        page.paintTo(out, 0);
+        QCOMPARE(out.size(), QSize(240, 160));
+        QVERIFY(page.highlightFields);
+
+        if (qEnvironmentVariableIsSet("QUILL_WRITE_REFERENCE"))
+            QVERIFY(out.save(kReference));
+
+        // The highlight is drawn, and the text over it stays visible.
+        QCOMPARE(out.pixel(125, 85), qRgb(255, 230, 0));
+        int dark = 0;
+        for (int y = 80; y < 120; ++y)
+            for (int x = 10; x < 130; ++x)
+                dark += qGray(out.pixel(x, y)) < 80 ? 1 : 0;
+        QVERIFY(dark > 100);
+        // The check box shows its own colours, not the highlight colour.
+        QCOMPARE(out.pixel(175, 25), QColor(Qt::yellow).rgb());
+
+        const QImage reference(kReference);
+        QCOMPARE(reference.size(), out.size());
+        const double share = differingShare(out, reference.convertToFormat(out.format()));
+        QVERIFY2(share < 0.005, qPrintable(QString::number(share)));
+    }
+
+    void thumbnailKeepsThePageProportions_data()
+    {
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<int>("maxSide");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait") << QSizeF(612, 792) << 350 << QSize(270, 350);
+        // Asked for 350 x 270; Qt's aspect-ratio rounding takes one column.
+        QTest::newRow("landscape") << QSizeF(792, 612) << 350 << QSize(349, 270);
+        QTest::newRow("no scaling") << QSizeF(612, 792) << 0 << QSize(612, 792);
+    }
+    void thumbnailKeepsThePageProportions()
+    {
+        QFETCH(QSizeF, page);
+        QFETCH(int, maxSide);
+        QFETCH(QSize, size);
+        DocPage p(nullptr, page.width(), page.height(), QString(), nullptr);
+        QImage out(1, 1, QImage::Format_RGB32);
+        p.paintTo(out, maxSide);
+        QCOMPARE(out.size(), size);
+    }
+
+    void renderAtZoomReturnsToThePageZoom()
+    {
+        DocPage page(nullptr, 240, 160, QString(), nullptr);
+        fill(page);
+        QImage out(1, 1, QImage::Format_RGB32);
+        page.renderAtZoom(out, 2.0);
+        QCOMPARE(out.size(), QSize(480, 320));
+        QCOMPARE(page.zoom, 1.0);
+        QCOMPARE(page.shapes[2].rect, QRectF(100, 10, 40, 30));
+        QVERIFY(page.shown);
+    }
+};
+
+QTEST_MAIN(TestDocPagePaint)
+#include "tst_docpage_paint.moc"

@@ -1,0 +1,194 @@
+// The page widget: its context menu, zoom, form controls, note popups and
+// what a paint event draws.
+
+#include "DocPage.h"
+#include "PageNeighbours.h"
+
+#include <QMenu>
+#include <QPainterPath>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Stands in for the scroll area that holds the pages.
+class FakeScrollArea : public PageScrollArea {
+public:
+    QWidget widget;
+    QList<bool> highlightCalls;
+    QWidget* areaWidget() override { return &widget; }
+    void setHighlight(bool on) override { highlightCalls << on; }
+    void setHighlightShape(const QPoint&, int, int, int, int, const QColor&) override {}
+};
+
+QStringList entries(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : "(off)"));
+    return out;
+}
+
+PdfShape shape(PdfShape::Type type, const QRectF& r)
+{
+    return PdfShape(type, Qt::black, QString(), r);
+}
+
+} // namespace
+
+class TestDocPageWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void constructionDefaults()
+    {
+        DocPage page(nullptr, 612.7, 792.2, QStringLiteral("/opt/q"), nullptr);
+        QCOMPARE(page.geometry(), QRect(0, 0, 612, 792));
+        QCOMPARE(page.focusPolicy(), Qt::ClickFocus);
+        QVERIFY(page.hasMouseTracking());
+        QCOMPARE(page.highlightColor, QColor(255, 224, 15));
+        QCOMPARE(page.requiredHighlightColor, QColor(Qt::red));
+        QCOMPARE(page.createStart, QPoint(-1, -1));
+        QCOMPARE(page.marginBox.right, 612.7f);
+        QCOMPARE(page.mouseMoveTime, 150);
+        QVERIFY(!page.loaded && !page.shown);
+        QCOMPARE(page.findChildren<QAction*>().size(), 12);
+    }
+
+    void contextMenu_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<QStringList>("menu");
+        const QString props = QStringLiteral("Object Properties...");
+        QTest::newRow("text selected") << 0 << QStringList {"Copy"};
+        QTest::newRow("several selected")
+            << 1 << QStringList {"Cut", "Copy", "Paste", "-", "Select All", "UnSelect", "-", "Delete"};
+        QTest::newRow("current text")
+            << 2
+            << QStringList {"Edit text", "-", "Cut", "Copy", "Paste", "-", "Send To Back", "Bring To Front", "-",
+                            "Select All", "Delete", "Undo(off)", "-", props + "(off)"};
+        QTest::newRow("current form field")
+            << 3 << QStringList {"Select All", "Delete", "Undo", "-", props};
+        QTest::newRow("nothing current")
+            << 4 << QStringList {"Paste", "-", "Select All", "Delete(off)", "Undo(off)", "-", props + "(off)"};
+    }
+    void contextMenu()
+    {
+        QFETCH(int, situation);
+        QFETCH(QStringList, menu);
+        DocPage page(nullptr, 612, 792, QString(), nullptr);
+        QVERIFY(!page.createContextMenu()); // not loaded yet
+        page.loaded = true;
+        page.shapes << shape(PdfShape::Text, QRectF(0, 0, 50, 20));
+        PdfShape field = shape(PdfShape::CheckBox, QRectF(0, 40, 20, 20));
+        field.interactive = true;
+        page.shapes << field;
+        switch (situation) {
+        case 0: page.selectedTextRects << QRect(0, 0, 5, 5); page.currentIndex = 1; break;
+        case 1: page.multiSelection = true; break;
+        case 2: page.currentIndex = 0; break;
+        case 3: page.currentIndex = 1; page.undoStack.append(page_undo_t()); break;
+        default: break;
+        }
+        std::unique_ptr<QMenu> m(page.createContextMenu());
+        QCOMPARE(entries(m.get()), menu);
+    }
+
+    void zoomChangesPageAndObjects()
+    {
+        DocPage page(nullptr, 612, 792, QString(), nullptr);
+        page.shapes << shape(PdfShape::Image, QRectF(10, 20, 30, 40));
+        page.setZoom(0.25, true);
+        QCOMPARE(page.zoom, 1.25);
+        QCOMPARE(page.shapes[0].zoom, 1.25);
+        page.setZoom(2.0, false);
+        QCOMPARE(page.zoom, 2.0);
+        QCOMPARE(page.shapes[0].rect, QRectF(20, 40, 60, 80));
+    }
+
+    void formControlsGetUniqueNames()
+    {
+        DocPage page(nullptr, 612, 792, QString(), nullptr);
+        QVERIFY(!page.hasFormFields());
+        PdfShape a = shape(PdfShape::CheckBox, QRectF(0, 0, 10, 10));
+        a.objectId = QStringLiteral("CheckBox");
+        PdfShape b = a;
+        b.objectId = QStringLiteral("CheckBox1");
+        page.shapes << a << b;
+        PdfShape c = shape(PdfShape::CheckBox, QRectF(5, 6, 7, 8));
+        page.addFormControl(c);
+        QCOMPARE(page.shapes.last().objectId, QStringLiteral("CheckBox2"));
+        QCOMPARE(page.shapes.last().props.name, QStringLiteral("CheckBox2"));
+        QCOMPARE(page.shapes.last().props.rect, QRectF(5, 6, 7, 8));
+        QCOMPARE(page.currentIndex, 2);
+        QVERIFY(page.hasFormFields());
+        PdfShape r = shape(PdfShape::RadioBox, QRectF());
+        page.addFormControl(r);
+        QCOMPARE(page.shapes.last().objectId, QStringLiteral("RadioBox"));
+        QCOMPARE(page.shapes.last().props.name, QStringLiteral("Radio Box"));
+    }
+
+    void noteEditorsFollowScrollingAndZoom()
+    {
+        FakeScrollArea area;
+        setPageScrollArea(&area);
+        DocPage page(nullptr, 612, 792, QString(), nullptr);
+        PdfShape note = shape(PdfShape::Popup, QRectF(100, 200, 20, 20));
+        page.addShape(note, false);
+        page.shapes[0].noteOpen = true;
+        QWidget popup;
+        popup.move(300, 50);
+        page.noteEditors.append({QStringLiteral("1"), &popup});
+        page.arrowShapeName = QStringLiteral("1");
+
+        page.moveNoteEditors(-30);
+        QCOMPARE(popup.pos(), QPoint(300, 20));
+        QVERIFY(page.arrowShapeName.isEmpty());
+        QCOMPARE(area.highlightCalls, QList<bool>({false}));
+
+        // After a zoom the popup goes level with its note; x stays.
+        page.setZoom(2.0, false);
+        const QPoint noteInArea = area.widget.mapFromGlobal(page.mapToGlobal(QPoint(200, 400)));
+        QCOMPARE(popup.pos(), QPoint(300, noteInArea.y()));
+
+        page.clearPage();
+        QVERIFY(page.noteEditors.isEmpty());
+        QVERIFY(page.cleared);
+        setPageScrollArea(nullptr);
+    }
+
+    void paintingNeedsALoadedShownPage()
+    {
+        DocPage page(nullptr, 100, 80, QString(), nullptr);
+        PdfShape image = shape(PdfShape::Image, QRectF(20, 20, 40, 30));
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        image.setImage(red);
+        page.addShape(image, true);
+
+        auto grab = [&page]() {
+            QImage out(100, 80, QImage::Format_RGB32);
+            out.fill(Qt::white);
+            page.render(&out, QPoint(), QRegion(), QWidget::RenderFlags());
+            return out;
+        };
+        // Neither loaded nor shown: not even the border.
+        QCOMPARE(grab().pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(grab().pixel(40, 35), qRgb(255, 255, 255));
+
+        page.loaded = true;
+        page.shown = true;
+        const QImage out = grab();
+        QCOMPARE(out.pixel(0, 0), qRgb(0, 0, 0));        // border
+        QCOMPARE(out.pixel(40, 35), qRgb(255, 0, 0));    // the image
+        // The current image gets white 4 x 4 handles with a blue outline.
+        QCOMPARE(out.pixel(22, 22), qRgb(255, 255, 255));
+        QCOMPARE(out.pixel(20, 20), qRgb(0, 0, 255));
+
+        page.clearPage();
+        QCOMPARE(grab().pixel(0, 0), qRgb(255, 255, 255));
+    }
+};
+
+QTEST_MAIN(TestDocPageWidget)
+#include "tst_docpage_widget.moc"
