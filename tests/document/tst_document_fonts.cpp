@@ -7,10 +7,10 @@
 
 #include <QAtomicInt>
 #include <QFile>
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -201,22 +201,20 @@ private slots:
                     badReads.ref();
             }
         };
-        std::unique_ptr<QThread> r1(QThread::create(reader));
-        std::unique_ptr<QThread> r2(QThread::create(reader));
-        std::unique_ptr<QThread> writer(QThread::create([&] {
+        // Standard threads, whose joins a thread checker understands.
+        std::thread r1(reader);
+        std::thread r2(reader);
+        std::thread writer([&] {
             for (int i = 0; i < count; ++i) {
                 if (doc->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i) < 0)
                     doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("F%1").arg(i),
                                          "Fam", true, i);
             }
-        }));
-        r1->start();
-        r2->start();
-        writer->start();
-        QVERIFY(writer->wait(60000));
+        });
+        writer.join();
         done = true;
-        QVERIFY(r1->wait(60000));
-        QVERIFY(r2->wait(60000));
+        r1.join();
+        r2.join();
         QCOMPARE(badReads.loadRelaxed(), 0);
         QVERIFY(reads.loadRelaxed() > 0);
         QCOMPARE(fontListSize(doc->fontList()), count);
