@@ -28,6 +28,8 @@ class TestPdfShape : public QObject {
 private slots:
     void construction();
     void typeNames();
+    void fieldRecord();
+    void strokeStyle();
     void rotate_data();
     void rotate();
     void rotateZoomedPathsAndImage();
@@ -44,6 +46,7 @@ private slots:
     void handles();
     void rotatePathQuarterOther();
     void renderClipImageTextWithoutGlyphs();
+    void renderClipImageTextFollowsGlyphOutline();
 };
 
 void TestPdfShape::construction()
@@ -78,6 +81,57 @@ void TestPdfShape::typeNames()
     QCOMPARE(PdfShape::typeName(-1), QStringLiteral("None"));
     QCOMPARE(PdfShape::typeName(10), QStringLiteral("PushButton"));
     QCOMPARE(PdfShape::typeName(3), QStringLiteral("ClipImageText"));
+}
+
+void TestPdfShape::fieldRecord()
+{
+    pdf_field_prop_t p;
+    p.opacity = 0.6;
+    p.kind = 5;
+    p.name = QStringLiteral("field");
+    p.reset();
+    QCOMPARE(p.fieldFlags, 4);
+    QCOMPARE(p.borderStyle, QStringLiteral("S"));
+    QCOMPARE(p.borderWidth, 1);
+    QVERIFY(p.visible && p.printable && !p.locked && !p.checked);
+    QCOMPARE(p.fillColor, QColor(Qt::yellow));
+    QCOMPARE(p.borderColor, QColor(Qt::red));
+    QCOMPARE(p.textColor, QColor(Qt::black));
+    QCOMPARE(p.kind, 0);
+    QVERIFY(p.name.isEmpty() && !p.name.isNull());
+    QCOMPARE(p.opacity, 0.6);  // reset leaves the opacity alone
+
+    pdf_action_t action;
+    action.kind = QStringLiteral("URI");
+    p.actions.append(action);
+    p.items = {QStringLiteral("one")};
+    pdf_field_prop_t copy = p;
+    copy.items.append(QStringLiteral("two"));
+    copy.actions[0].uri = QStringLiteral("https://example.org");
+    QCOMPARE(p.items.size(), 1);
+    QVERIFY(p.actions[0].uri.isEmpty());
+}
+
+void TestPdfShape::strokeStyle()
+{
+    StrokeStyle style;
+    style.start_cap = 1;
+    style.line_join = 2;
+    style.line_width = 2;
+    style.dash_phase = 1;
+    style.dash_count = 2;
+    style.dashes[0] = 3;
+    style.dashes[1] = 4;
+    PdfShape s(PdfShape::Path, QColor(), QString(), QRectF());
+    s.strokeStyle.dashes[2] = 9;
+    s.setStrokeStyle(style, 1.5);
+    QCOMPARE(s.strokeStyle.start_cap, 1);
+    QCOMPARE(s.strokeStyle.line_join, 2);
+    QCOMPARE(s.strokeStyle.line_width, 3.0f);
+    QCOMPARE(s.strokeStyle.dash_phase, 1.5f);
+    QCOMPARE(s.strokeStyle.dash_count, 2);
+    QCOMPARE(s.strokeStyle.dashes[1], 6.0f);
+    QCOMPARE(s.strokeStyle.dashes[2], 9.0f);  // beyond the count: kept
 }
 
 void TestPdfShape::rotate_data()
@@ -345,6 +399,37 @@ void TestPdfShape::renderClipImageTextWithoutGlyphs()
 
     PdfShape huge(PdfShape::ClipImageText, QColor(), QString(), QRectF(0, 0, 1e9, 1e9));
     QVERIFY(huge.renderClipImageText().isNull());
+}
+
+void TestPdfShape::renderClipImageTextFollowsGlyphOutline()
+{
+    const char* font = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+    if (!QFile::exists(QString::fromLatin1(font))) QSKIP("font package not installed");
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    QCOMPARE(FT_Init_FreeType(&library), 0);
+    QCOMPARE(FT_New_Face(library, font, 0, &face), 0);
+
+    // An "l" at 48 px: its stem spans about 3.3 to 7.3 px right of the origin
+    // and 35 px above the baseline.
+    PdfShape s(PdfShape::ClipImageText, QColor(), QString(), QRectF(0, 0, 40, 60));
+    s.setFont(face, 0);
+    s.setTextMatrix(48, 0, 0, 48, 0, 0);
+    s.glyphIds.append(int(FT_Get_Char_Index(face, 'l')));
+    s.glyphPositions.append(glyphAt(10, 50));
+    QImage red(40, 60, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    s.setImage(red);
+    const QImage out = s.renderClipImageText();
+    QCOMPARE(out.size(), QSize(40, 60));
+    QCOMPARE(qAlpha(out.pixel(15, 30)), 255);  // inside the stem
+    QCOMPARE(qAlpha(out.pixel(11, 30)), 0);    // left of it
+    QCOMPARE(qAlpha(out.pixel(19, 30)), 0);    // right of it
+    QCOMPARE(qAlpha(out.pixel(15, 10)), 0);    // above the glyph
+    QCOMPARE(qRed(out.pixel(15, 30)), 255);
+
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 QTEST_MAIN(TestPdfShape)

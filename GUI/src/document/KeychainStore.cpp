@@ -18,6 +18,7 @@ template <typename Job, typename OnOk>
 CredentialStore::Result runJob(Job* job, OnOk onOk)
 {
     CredentialStore::Result result = CredentialStore::Result::Unavailable;
+    bool finished = false;
     QEventLoop loop;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job*) {
         switch (job->error()) {
@@ -32,12 +33,13 @@ CredentialStore::Result runJob(Job* job, OnOk onOk)
             result = CredentialStore::Result::Unavailable;
             break;
         }
+        finished = true;
         loop.quit();
     });
     QTimer::singleShot(kAnswerTimeoutMs, &loop, &QEventLoop::quit);
     job->setAutoDelete(true);
     job->start();
-    loop.exec();
+    if (!finished) loop.exec();  // an answer given inside start() needs no wait
     return result;
 }
 

@@ -409,10 +409,11 @@ QImage PdfShape::renderClipImageText() const
     for (qsizetype i = 0; i < count; ++i) {
         if (FT_Load_Glyph(face, FT_UInt(glyphIds[i]), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
             continue;
-        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+        // Outline points are relative to the glyph origin, so the outline is
+        // placed at the glyph position itself; adding the bitmap's left
+        // bearing as well would shift every glyph's clip right by it.
         const glyph_pos_t& g = glyphPositions[i];
-        const QPointF origin(face->glyph->bitmap_left + g.x * z - rect.x() - lineWidth * z,
-                             g.y * z - rect.y());
+        const QPointF origin(g.x * z - rect.x() - lineWidth * z, g.y * z - rect.y());
         outlineToPainterPath(face, face->glyph, origin, &clip, unitsScale, unitsScale);
     }
     // The face belongs to the document font list; leave no transform behind.

@@ -1,11 +1,17 @@
 #pragma once
 // How a path is stroked: caps, join, width, miter limit and dash pattern.
-// Plain record shared with the graphics core's stroker and the content
-// interpreter; every page object carries one for its outline.
+// The record belongs to the graphics core (its stroker and the content
+// interpreter use it); every page object carries one for its outline. When
+// the graphics core is built with the document library its header is the
+// one definition; the copy below serves a build without it and must keep
+// the same fields in the same order.
 //
 // Cap codes: 0 butt, 1 round, 2 square, 3 triangle, others add no cap.
 // Join codes: 0 miter, 1 round, 2 bevel, others add no join.
 
+#if __has_include(<stroke_style.h>)
+#include <stroke_style.h>
+#else
 #include <cstdint>
 
 struct StrokeStyle {
@@ -19,3 +25,4 @@ struct StrokeStyle {
     std::int32_t dash_count = 0;  // entries used in dashes, 0 = solid, at most 32
     float dashes[32] = {};        // alternating on and off lengths, user units
 };
+#endif
