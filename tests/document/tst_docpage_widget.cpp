@@ -17,9 +17,13 @@ class FakeScrollArea : public PageScrollArea {
 public:
     QWidget widget;
     QList<bool> highlightCalls;
+    QList<QColor> wedgeColours;
     QWidget* areaWidget() override { return &widget; }
     void setHighlight(bool on) override { highlightCalls << on; }
-    void setHighlightShape(const QPoint&, int, int, int, int, const QColor&) override {}
+    void setHighlightShape(const QPoint&, int, int, int, int, const QColor& colour) override
+    {
+        wedgeColours << colour;
+    }
 };
 
 QStringList entries(QMenu* menu)
@@ -187,6 +191,48 @@ private slots:
 
         page.clearPage();
         QCOMPARE(grab().pixel(0, 0), qRgb(255, 255, 255));
+    }
+
+    void marginsAndNoteConnector()
+    {
+        FakeScrollArea area;
+        setPageScrollArea(&area);
+        DocPage page(nullptr, 200, 100, QString(), nullptr);
+        page.loaded = page.shown = true;
+        page.setZoom(2.0, false);
+        page.resize(400, 200);
+        page.marginBox.left = 36;
+        PdfShape note = shape(PdfShape::Popup, QRectF(100, 100, 20, 20));
+        note.props.fillColor = QColor(0, 0, 255);
+        note.props.opacity = 0.5;
+        page.addShape(note, false);
+        page.arrowShapeName = QStringLiteral("1");
+        page.arrowRect = QRect(300, 20, 50, 40);
+
+        QImage out(400, 200, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        page.render(&out, QPoint(), QRegion(), QWidget::RenderFlags());
+        // The left margin strip is 72 pixels wide at zoom 2 and shaded.
+        int shaded = 0, beyond = 0;
+        for (int y = 140; y < 180; ++y) {
+            for (int x = 2; x < 71; ++x)
+                shaded += qGray(out.pixel(x, y)) < 100 ? 1 : 0;
+            // Past the red margin frame at x = 72 nothing is shaded.
+            for (int x = 74; x < 140; ++x)
+                beyond += qGray(out.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        QVERIFY(shaded > 20);
+        QCOMPARE(beyond, 0);
+        // Opacity 0.5 gives the connector alpha 60.
+        QCOMPARE(area.wedgeColours.size(), 1);
+        QCOMPARE(area.wedgeColours.first().alpha(), 60);
+
+        // A connector whose note is gone hides the overlay instead.
+        page.arrowShapeName = QStringLiteral("7");
+        page.render(&out, QPoint(), QRegion(), QWidget::RenderFlags());
+        QCOMPARE(area.highlightCalls.last(), false);
+        QCOMPARE(area.wedgeColours.size(), 1);
+        setPageScrollArea(nullptr);
     }
 };
 

@@ -7,10 +7,10 @@
 
 #include <QAtomicInt>
 #include <QFile>
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,6 +19,27 @@ QByteArray fontBytes()
 {
     QFile f(QStringLiteral(QUILL_TEST_DATA "/fonts/quill-test.ttf"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The fixture with its one character map rewritten: platform and encoding
+// ids, or no map at all when tables is 0.
+QByteArray withCharmap(quint16 platform, quint16 encoding, quint16 tables)
+{
+    QByteArray font = fontBytes();
+    auto u16 = [&](int at) { return quint16((uchar(font[at]) << 8) | uchar(font[at + 1])); };
+    auto u32 = [&](int at) { return (quint32(u16(at)) << 16) | u16(at + 2); };
+    auto put16 = [&](int at, quint16 v) { font[at] = char(v >> 8); font[at + 1] = char(v & 0xFF); };
+    for (int i = 0; i < u16(4); ++i) {
+        const int record = 12 + 16 * i;
+        if (font.mid(record, 4) != "cmap")
+            continue;
+        const int cmap = int(u32(record + 8));
+        put16(cmap + 2, tables);
+        put16(cmap + 4, platform);
+        put16(cmap + 6, encoding);
+        return font;
+    }
+    return QByteArray();
 }
 
 Document* newDocument()
@@ -129,6 +150,31 @@ private slots:
         QCOMPARE(doc->findFontByName("Quill"), -1);
     }
 
+    // A face FreeType opens without a character map gets one chosen: the
+    // last map that suits the format, else the first; a font file must
+    // have one.
+    void characterMaps()
+    {
+        std::unique_ptr<Document> doc(newDocument());
+        const QByteArray mac = withCharmap(1, 0, 1);
+        QVERIFY(!mac.isEmpty());
+        QCOMPARE(doc->addMemoryFont(mac.constData(), int(mac.size()), "Mac", QString(), false), 0);
+        FT_Face face = fontListFace(doc->fontList(), 0);
+        QVERIFY(face->charmap);
+        QCOMPARE(face->charmap->platform_id, FT_UShort(1));
+        QVERIFY(FT_Get_Char_Index(face, 'A') != 0);
+
+        const QByteArray none = withCharmap(3, 1, 0);
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/no-charmap.ttf");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(none);
+        out.close();
+        QCOMPARE(doc->addFontFile("None", path), -1);
+        QCOMPARE(doc->addMemoryFont(none.constData(), int(none.size()), "None", QString(), false), 1);
+        QVERIFY(!fontListFace(doc->fontList(), 1)->charmap);
+    }
+
     void systemFonts()
     {
         std::unique_ptr<Document> doc(newDocument());
@@ -201,22 +247,20 @@ private slots:
                     badReads.ref();
             }
         };
-        std::unique_ptr<QThread> r1(QThread::create(reader));
-        std::unique_ptr<QThread> r2(QThread::create(reader));
-        std::unique_ptr<QThread> writer(QThread::create([&] {
+        // Standard threads, whose joins a thread checker understands.
+        std::thread r1(reader);
+        std::thread r2(reader);
+        std::thread writer([&] {
             for (int i = 0; i < count; ++i) {
                 if (doc->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i) < 0)
                     doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("F%1").arg(i),
                                          "Fam", true, i);
             }
-        }));
-        r1->start();
-        r2->start();
-        writer->start();
-        QVERIFY(writer->wait(60000));
+        });
+        writer.join();
         done = true;
-        QVERIFY(r1->wait(60000));
-        QVERIFY(r2->wait(60000));
+        r1.join();
+        r2.join();
         QCOMPARE(badReads.loadRelaxed(), 0);
         QVERIFY(reads.loadRelaxed() > 0);
         QCOMPARE(fontListSize(doc->fontList()), count);

@@ -115,6 +115,18 @@ inline constexpr std::int64_t kMaxPageImagePixels = std::int64_t(128) << 20;  //
 // Largest em of a rendered glyph, in pixels. Text matrices and font sizes come
 // from the file; past this a run is not measured or drawn.
 inline constexpr double kMaxGlyphEmPixels = 16384.0;
+// Page coordinates (points times zoom) are clamped to this before they are
+// rounded to whole pixels, so a position from the file always fits an int.
+inline constexpr double kMaxPageCoordinate = double(1 << 30);
+
+// v clamped to +-kMaxPageCoordinate; NaN becomes 0.
+inline double clampPageCoordinate(double v)
+{
+    if (!(v == v)) return 0.0;
+    if (v > kMaxPageCoordinate) return kMaxPageCoordinate;
+    if (v < -kMaxPageCoordinate) return -kMaxPageCoordinate;
+    return v;
+}
 
 // True when a page image of width x height pixels may be allocated.
 inline bool fitsPageImage(std::int64_t width, std::int64_t height)

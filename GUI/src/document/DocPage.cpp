@@ -1,6 +1,7 @@
 #include "DocPage.h"
 
 #include "PageNeighbours.h"
+#include "input_bounds.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -31,7 +32,7 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
     marginBox.bottom = float(height);
 
     setFocusPolicy(Qt::ClickFocus);
-    setGeometry(0, 0, int(width), int(height));
+    setGeometry(0, 0, int(bounds::clampPageCoordinate(width)), int(bounds::clampPageCoordinate(height)));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
@@ -130,7 +131,8 @@ void DocPage::placeNoteEditors()
             break;
         if (!entry.second)
             continue;
-        QPoint p(int(shapes[i].rect.x()), int(shapes[i].rect.y()));
+        QPoint p(int(bounds::clampPageCoordinate(shapes[i].rect.x())),
+                 int(bounds::clampPageCoordinate(shapes[i].rect.y())));
         if (area && area->areaWidget())
             p = area->areaWidget()->mapFromGlobal(mapToGlobal(p));
         entry.second->move(entry.second->x(), p.y());

@@ -17,9 +17,11 @@
 
 namespace {
 
+// Each of x, y, width and height rounded to the nearest integer, halves up.
 QRect roundedRect(const QRectF& r)
 {
-    return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
+    auto px = [](double v) { return qRound(bounds::clampPageCoordinate(v)); };
+    return QRect(px(r.x()), px(r.y()), px(r.width()), px(r.height()));
 }
 
 // Interiors intersect: touching edges do not count.
@@ -418,8 +420,8 @@ void DocPage::paintTo(QImage& out, const int& maxSide)
     if (!shapes.isEmpty() && shapes.first().zoom != zoom)
         setZoom(zoom, false);
 
-    const int W = qRound(pageWidth * zoom);
-    const int H = qRound(pageHeight * zoom);
+    const int W = qRound(bounds::clampPageCoordinate(pageWidth * zoom));
+    const int H = qRound(bounds::clampPageCoordinate(pageHeight * zoom));
     if (!bounds::fitsPageImage(W, H)) {
         pdfLog("DocPage::paintTo: page image too large");
         out = QImage();

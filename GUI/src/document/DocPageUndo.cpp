@@ -18,6 +18,13 @@ QString attachmentSizeText(const QByteArray& data)
     return QString::number(kb) + QStringLiteral(" KB");
 }
 
+// The recorded position, or the top of the stacking order when the list has
+// become shorter since.
+int insertPositionIn(const QList<PdfShape>& shapes, int recorded)
+{
+    return recorded >= 0 && recorded < shapes.size() ? recorded : int(shapes.size());
+}
+
 void clearTransientFlags(PdfShape& s)
 {
     s.selected = false;
@@ -60,7 +67,7 @@ void DocPage::undo()
                                            attachmentSizeText(pr.fileData), pr.fileData, false,
                                            pr.alignment);
             }
-            const int at = r < shapes.size() ? r : int(shapes.size());
+            const int at = insertPositionIn(shapes, r);
             shapes.insert(at, copy);
             clearTransientFlags(shapes[at]);
         } else if (p == r) {
@@ -75,7 +82,7 @@ void DocPage::undo()
             redoRecord.append(p, shapes[p], false);
             shapes.removeAt(p);
             if (!wasAdded) {
-                const int at = r < shapes.size() ? r : int(shapes.size());
+                const int at = insertPositionIn(shapes, r);
                 shapes.insert(at, copy);
                 clearTransientFlags(shapes[at]);
             }
@@ -104,7 +111,7 @@ void DocPage::redo()
         const int r = undoRecord.indices[i];
 
         if (p == -1) {
-            const int at = r < shapes.size() ? r : int(shapes.size());
+            const int at = insertPositionIn(shapes, r);
             shapes.insert(at, copy);
             redoRecord.append(at, shapes[at], true);
         } else if (p == r) {
@@ -113,7 +120,7 @@ void DocPage::redo()
         } else {
             redoRecord.append(p, shapes[p], false);
             shapes.removeAt(p);
-            const int at = r < shapes.size() ? r : int(shapes.size());
+            const int at = insertPositionIn(shapes, r);
             shapes.insert(at, copy);
         }
     }

@@ -114,15 +114,23 @@ void applyAlpha(QImage& image, quint8 alpha)
 // floor(v + 0.5): halves go up.
 int roundHalfUp(double v)
 {
-    return int(std::floor(v + 0.5));
+    return int(std::floor(bounds::clampPageCoordinate(v) + 0.5));
+}
+
+// True when an image of `size` placed at `at` meets the target of `target`
+// pixels; positions far outside (from the file) are not drawn at all.
+bool meetsTarget(const QPointF& at, const QSize& size, const QSize& target)
+{
+    return at.x() > -size.width() && at.x() < target.width() && at.y() > -size.height()
+           && at.y() < target.height();
 }
 
 // The transparent image a run is rendered into: the size of its rectangle,
 // or null past the page image bounds.
 QImage renderTarget(const QRectF& rect)
 {
-    const int w = qRound(rect.width());
-    const int h = qRound(rect.height());
+    const int w = qRound(bounds::clampPageCoordinate(rect.width()));
+    const int h = qRound(bounds::clampPageCoordinate(rect.height()));
     if (!bounds::fitsPageImage(w, h)) {
         pdfLog("PdfShape: text run image too large, not drawn");
         return QImage();
@@ -141,6 +149,8 @@ void PdfShape::updateTextBounds()
     if (!face || n == 0)
         return;
     const double z = zoom;
+    if (!(z > 0))
+        return;
     FT_Matrix m;
     if (!glyphTransform(textMatrix, z, fontSize, &m)) {
         pdfLog("PdfShape::updateTextBounds: glyphs too large, run not measured");
@@ -241,8 +251,8 @@ void PdfShape::relayoutForFont(int index)
     }
 
     const double x0 = unzoomedRect.x(), y0 = unzoomedRect.y();
-    int right = int(x0 + unzoomedRect.width());
-    int bottom = int(y0 + unzoomedRect.height());
+    int right = int(bounds::clampPageCoordinate(x0 + unzoomedRect.width()));
+    int bottom = int(bounds::clampPageCoordinate(y0 + unzoomedRect.height()));
     for (const glyph_pos_t& p : glyphPositions) {
         right = std::max(right, roundHalfUp(p.x + 3));
         bottom = std::max(bottom, roundHalfUp(p.y + 3 + p.height - p.top));
@@ -276,8 +286,9 @@ QImage PdfShape::renderGlyphsFill() const
         const QImage coverage = coverageImage(slot->bitmap, fillColor);
         if (coverage.isNull())
             continue;
-        painter.drawImage(QPointF(g.x * z + slot->bitmap_left - rect.x(), g.y * z - slot->bitmap_top - rect.y()),
-                          coverage);
+        const QPointF at(g.x * z + slot->bitmap_left - rect.x(), g.y * z - slot->bitmap_top - rect.y());
+        if (meetsTarget(at, coverage.size(), result.size()))
+            painter.drawImage(at, coverage);
     }
     painter.end();
     applyAlpha(result, alpha);
@@ -320,6 +331,9 @@ QImage PdfShape::renderGlyphsStroke() const
             continue;
         const int left = slot->bitmap_left;
         const int top = slot->bitmap_top;
+        const QPointF at(g.x * z - left - rect.x() - 2 * w, g.y * z - top - rect.y() - lw - h);
+        if (!meetsTarget(at, QSize(4 * w, 4 * h), result.size()))
+            continue;
 
         // The outline is drawn into a scratch image with room for the pen on
         // every side, then placed so that its origin is on the glyph position.
@@ -339,7 +353,7 @@ QImage PdfShape::renderGlyphsStroke() const
             sp.setBrush(Qt::NoBrush);
             sp.drawPath(outline);
         }
-        painter.drawImage(QPointF(g.x * z - left - rect.x() - 2 * w, g.y * z - top - rect.y() - lw - h), scratch);
+        painter.drawImage(at, scratch);
     }
     painter.end();
     applyAlpha(result, alpha);
