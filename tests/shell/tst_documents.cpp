@@ -125,6 +125,28 @@ private slots:
         QVERIFY(!w->ui->actionPrevious_Page->isEnabled());
     }
 
+    // The form-fields bar shows after a complete load of a document with
+    // form fields and goes when the last field has been removed.
+    void formFieldsBar()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->updateDoc();
+        QVERIFY(w->msgWindow->isHidden());
+        PdfShape field;
+        field.type = PdfShape::TextField;
+        field.interactive = true;
+        field.annotKey = -1;
+        field.rect = QRectF(10, 10, 100, 20);
+        w->document->addShape(field, 0);
+        w->updateDoc();
+        QVERIFY(w->msgWindow->isVisible());
+        w->document->page(0)->clearPage();
+        w->needReloadDoc(0);
+        QVERIFY(w->msgWindow->isHidden());
+    }
+
     // A cancelled New leaves the open document exactly as it was.
     void cancelledNewChangesNothing()
     {

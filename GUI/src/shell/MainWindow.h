@@ -166,6 +166,10 @@ public:
     bool createBackupFile = true;
     int destinationSaveAs = 0;
     QString strDestinationSaveAs;
+    // The editing mode of the last run (hand tool, select text), kept for
+    // the next one.
+    bool storedLockFields = false;
+    bool storedSelectText = false;
 
 public slots:
     void on_actionNew_triggered(bool checked);
@@ -224,6 +228,7 @@ private:
     void clearDocument();
     void applyNewDocument(const NewDocumentValues& values);
     void applyEditingSettings();
+    bool hasFormFields() const;
     void setActionOn(QAction* action, bool on);
     QString untitledName() const;
 

@@ -86,6 +86,7 @@ void MainWindow::openXPSFile(const QString& fileName)
 
 void MainWindow::openFailed()
 {
+    show();
     enabledDocActions(false);
     messageBox.setWindowTitle(QString::fromLatin1(g_productName));
     messageBox.setText(openErrorText);
@@ -185,7 +186,15 @@ void MainWindow::updateDoc()
     }
     document->layoutPages(false);
     scrollArea->scrollToWidgetTop();
-    msgWindow->setVisible(false);
+    msgWindow->setVisible(hasFormFields());
+}
+
+bool MainWindow::hasFormFields() const
+{
+    for (DocPage* page : document->pages)
+        if (page->hasFormFields())
+            return true;
+    return false;
 }
 
 void MainWindow::needReloadDoc(int)
@@ -193,4 +202,8 @@ void MainWindow::needReloadDoc(int)
     if (updatingControls)
         return;
     PageChange();
+    // The bar goes when the last form field has been removed; it is never
+    // shown from here.
+    if (msgWindow->isVisible())
+        msgWindow->setVisible(hasFormFields());
 }

@@ -60,11 +60,10 @@ void MainWindow::readSettings()
     fileSettings.jp2Lossless = s.value(QStringLiteral("jp2_lossless"), false).toBool();
     fileSettings.monoCompression = monoCompressionCode(s.value(QStringLiteral("monochrome_images"), 0).toInt());
 
-    // The editing mode comes back with the tools themselves; until they
-    // exist the document keeps the flags so they are written back unchanged.
-    document->lockFields = s.value(QStringLiteral("Lock_Fields"), false).toBool();
-    document->selectTextMode =
-        document->lockFields && s.value(QStringLiteral("text_sesion"), false).toBool();
+    // The editing mode is restored by the editing tools; until they exist
+    // the page stays in Edit Document and the stored mode is kept as it was.
+    storedLockFields = s.value(QStringLiteral("Lock_Fields"), false).toBool();
+    storedSelectText = storedLockFields && s.value(QStringLiteral("text_sesion"), false).toBool();
 
     imageFormat = s.value(QStringLiteral("image_format"), QString()).toString();
     tiffFormat = s.value(QStringLiteral("tiff_format"), 0).toInt();
@@ -136,8 +135,8 @@ void MainWindow::writeSettings()
     s.setValue(QStringLiteral("pdf_protect_assemble"), fileSettings.allowAssemble);
     s.setValue(QStringLiteral("pdf_protect_highprint"), fileSettings.allowHighPrint);
     s.setValue(QStringLiteral("Highlight_Fields"), document->highlightFields);
-    s.setValue(QStringLiteral("Lock_Fields"), document->lockFields);
-    s.setValue(QStringLiteral("text_sesion"), document->selectTextMode);
+    s.setValue(QStringLiteral("Lock_Fields"), storedLockFields);
+    s.setValue(QStringLiteral("text_sesion"), storedSelectText);
     s.setValue(QStringLiteral("color_images"), fileSettings.colorCompression);
     s.setValue(QStringLiteral("q_jpg_colorImages"), fileSettings.jpegQuality);
     s.setValue(QStringLiteral("jp2_lossless"), fileSettings.jp2Lossless);
