@@ -105,6 +105,33 @@ private slots:
         QTEST(w->fileSettings.monoCompression, "monoCode");
     }
 
+    // The editing mode of one run comes back in the next: select text only
+    // together with the hand tool.
+    void editingModeKept_data()
+    {
+        QTest::addColumn<bool>("lock");
+        QTest::addColumn<bool>("selectText");
+        QTest::addColumn<bool>("selectTextAfter");
+        QTest::newRow("edit document") << false << false << false;
+        QTest::newRow("hand tool") << true << false << false;
+        QTest::newRow("select text") << true << true << true;
+        QTest::newRow("select text without hand tool") << false << true << false;
+    }
+    void editingModeKept()
+    {
+        QFETCH(bool, lock);
+        QFETCH(bool, selectText);
+        {
+            QSettings s;
+            s.setValue(QStringLiteral("Lock_Fields"), lock);
+            s.setValue(QStringLiteral("text_sesion"), selectText);
+        }
+        makeWindow().reset();
+        QSettings s;
+        QCOMPARE(s.value(QStringLiteral("Lock_Fields")).toBool(), lock);
+        QTEST(s.value(QStringLiteral("text_sesion")).toBool(), "selectTextAfter");
+    }
+
     // What one run holds at exit, the next run reads at start.
     void writtenAtExitReadAtNextStart()
     {
