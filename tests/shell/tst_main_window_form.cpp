@@ -230,6 +230,27 @@ private slots:
         QCOMPARE(window->ui->actionNew->text(), QStringLiteral("New"));
     }
 
+    // A real translation retitles the tabs, the menus and the actions, may
+    // move a shortcut, and leaves the window title alone; taking it away
+    // brings the built-in texts back.
+    void translationInstalledAndRemoved()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(QUILL_TEST_DATA "/shell/xx.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QTRY_COMPARE(window->sideTabs->tabText(0), QStringLiteral("Seiten"));
+        QCOMPARE(window->ui->actionNew->text(), QStringLiteral("Neu"));
+        QCOMPARE(window->ui->actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+        QCOMPARE(window->ui->menuFile->title(), QStringLiteral("Datei"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
+        QVERIFY(window->ui->actionStatusbar->isChecked());  // states are not touched
+
+        QVERIFY(QCoreApplication::removeTranslator(&translator));
+        QTRY_COMPARE(window->sideTabs->tabText(0), QStringLiteral("Pages"));
+        QCOMPARE(window->ui->actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
+    }
+
 private:
     MemoryCredentials credentials;
     MainWindow* window = nullptr;

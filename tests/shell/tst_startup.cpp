@@ -5,6 +5,7 @@
 #include "Startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -89,6 +90,22 @@ private slots:
         QTranslator translator;
         QVERIFY(!loadTranslation(translator, QStringLiteral(QUILL_TEST_TMP "/")));
         QVERIFY(QCoreApplication::removeTranslator(&translator));  // it had been installed
+    }
+
+    // The translation named by "lang" is taken from the "lang" folder of
+    // the program folder.
+    void translationFromProgramFolder()
+    {
+        useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings"));
+        const QString programDir = QStringLiteral(QUILL_TEST_TMP "/program/");
+        QVERIFY(QDir().mkpath(programDir + "lang"));
+        QFile::remove(programDir + "lang/xx.qm");
+        QVERIFY(QFile::copy(QStringLiteral(QUILL_TEST_DATA "/shell/xx.qm"), programDir + "lang/xx.qm"));
+        QSettings().setValue(QStringLiteral("lang"), QStringLiteral("xx"));
+        QTranslator translator;
+        QVERIFY(loadTranslation(translator, programDir));
+        QCOMPARE(QCoreApplication::translate("MainWindow", "Pages"), QStringLiteral("Seiten"));
+        QVERIFY(QCoreApplication::removeTranslator(&translator));
     }
 };
 
