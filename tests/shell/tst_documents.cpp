@@ -125,6 +125,23 @@ private slots:
         QVERIFY(!w->ui->actionPrevious_Page->isEnabled());
     }
 
+    // A page handed over by a loader takes the zoom in force and becomes
+    // loaded; indexes outside the document touch nothing.
+    void pageHandOver()
+    {
+        auto w = makeWindow();
+        w->document->insertPage(300.0, 400.0, 0, 0, 300, 400, -1);
+        DocPage* page = w->document->page(1);
+        QVERIFY(!page->loaded);
+        w->updatePage(-1);
+        w->updatePage(2);
+        QVERIFY(!page->loaded);
+        w->document->zoom = 2.0;
+        w->updatePage(1);
+        QVERIFY(page->loaded);
+        QCOMPARE(page->zoom, 2.0);
+    }
+
     // The form-fields bar shows after a complete load of a document with
     // form fields and goes when the last field has been removed.
     void formFieldsBar()
