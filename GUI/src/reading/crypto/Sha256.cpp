@@ -1,8 +1,8 @@
 #include "Sha256.h"
 
+#include "BlockFeed.h"
 #include "SecureZero.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,22 +64,13 @@ void sha256_init(Sha256Context* ctx)
 void sha256_update(Sha256Context* ctx, const std::uint8_t* data, std::size_t length)
 {
     if (length == 0) return;
-    std::size_t used = ctx->bytes[0] & 63;
+    const std::size_t used = ctx->bytes[0] & 63;
     const std::uint64_t total = (std::uint64_t(ctx->bytes[1]) << 32 | ctx->bytes[0]) + length;
     ctx->bytes[0] = std::uint32_t(total);
     ctx->bytes[1] = std::uint32_t(total >> 32);
 
-    while (length > 0) {
-        const std::size_t take = std::min<std::size_t>(64 - used, length);
-        std::memcpy(ctx->buffer + used, data, take);
-        used += take;
-        data += take;
-        length -= take;
-        if (used == 64) {
-            transform(ctx->state, ctx->buffer);
-            used = 0;
-        }
-    }
+    feedBlocks(ctx->buffer, used, data, length,
+               [ctx](const std::uint8_t* block) { transform(ctx->state, block); });
 }
 
 void sha256_final(Sha256Context* ctx, std::uint8_t digest[32])
