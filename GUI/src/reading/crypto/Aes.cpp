@@ -124,50 +124,40 @@ void expandKey(std::uint32_t* w, const std::uint8_t* key, int keyBits, int round
     }
 }
 
-void encryptBlock(const AesContext* ctx, const std::uint8_t in[16], std::uint8_t out[16])
+// The cipher rounds shared by both directions. `mix` and `box` are the
+// forward or the inverse tables; `step` is the column step of the row shift,
+// 1 to encrypt (rows shift left) and 3 to decrypt (rows shift right).
+void cryptBlock(const AesContext* ctx, const std::uint32_t (&mix)[4][256], const std::uint8_t (&box)[256],
+                int step, const std::uint8_t in[16], std::uint8_t out[16])
 {
-    const AesTables& t = g_tables;
     const std::uint32_t* rk = ctx->rk;
     std::uint32_t s[4], n[4];
     for (int c = 0; c < 4; ++c) s[c] = load32(in + 4 * c) ^ rk[c];
     for (int r = 1; r < ctx->rounds; ++r) {
         rk += 4;
         for (int c = 0; c < 4; ++c)
-            n[c] = t.fwd[0][s[c] >> 24] ^ t.fwd[1][(s[(c + 1) & 3] >> 16) & 255]
-                 ^ t.fwd[2][(s[(c + 2) & 3] >> 8) & 255] ^ t.fwd[3][s[(c + 3) & 3] & 255] ^ rk[c];
+            n[c] = mix[0][s[c] >> 24] ^ mix[1][(s[(c + step) & 3] >> 16) & 255]
+                 ^ mix[2][(s[(c + 2) & 3] >> 8) & 255] ^ mix[3][s[(c + 3 * step) & 3] & 255] ^ rk[c];
         std::memcpy(s, n, sizeof s);
     }
     rk += 4;
     for (int c = 0; c < 4; ++c) {
-        const std::uint32_t v = std::uint32_t(t.sbox[s[c] >> 24]) << 24
-                              | std::uint32_t(t.sbox[(s[(c + 1) & 3] >> 16) & 255]) << 16
-                              | std::uint32_t(t.sbox[(s[(c + 2) & 3] >> 8) & 255]) << 8
-                              | t.sbox[s[(c + 3) & 3] & 255];
+        const std::uint32_t v = std::uint32_t(box[s[c] >> 24]) << 24
+                              | std::uint32_t(box[(s[(c + step) & 3] >> 16) & 255]) << 16
+                              | std::uint32_t(box[(s[(c + 2) & 3] >> 8) & 255]) << 8
+                              | box[s[(c + 3 * step) & 3] & 255];
         store32(out + 4 * c, v ^ rk[c]);
     }
 }
 
+void encryptBlock(const AesContext* ctx, const std::uint8_t in[16], std::uint8_t out[16])
+{
+    cryptBlock(ctx, g_tables.fwd, g_tables.sbox, 1, in, out);
+}
+
 void decryptBlock(const AesContext* ctx, const std::uint8_t in[16], std::uint8_t out[16])
 {
-    const AesTables& t = g_tables;
-    const std::uint32_t* rk = ctx->rk;
-    std::uint32_t s[4], n[4];
-    for (int c = 0; c < 4; ++c) s[c] = load32(in + 4 * c) ^ rk[c];
-    for (int r = 1; r < ctx->rounds; ++r) {
-        rk += 4;
-        for (int c = 0; c < 4; ++c)
-            n[c] = t.rev[0][s[c] >> 24] ^ t.rev[1][(s[(c + 3) & 3] >> 16) & 255]
-                 ^ t.rev[2][(s[(c + 2) & 3] >> 8) & 255] ^ t.rev[3][s[(c + 1) & 3] & 255] ^ rk[c];
-        std::memcpy(s, n, sizeof s);
-    }
-    rk += 4;
-    for (int c = 0; c < 4; ++c) {
-        const std::uint32_t v = std::uint32_t(t.inverse[s[c] >> 24]) << 24
-                              | std::uint32_t(t.inverse[(s[(c + 3) & 3] >> 16) & 255]) << 16
-                              | std::uint32_t(t.inverse[(s[(c + 2) & 3] >> 8) & 255]) << 8
-                              | t.inverse[s[(c + 1) & 3] & 255];
-        store32(out + 4 * c, v ^ rk[c]);
-    }
+    cryptBlock(ctx, g_tables.rev, g_tables.inverse, 3, in, out);
 }
 
 } // namespace
