@@ -77,6 +77,24 @@ void unwrapKeyR5(const std::uint8_t key[32], const std::uint8_t encrypted[32], s
     secureZero(&ctx, sizeof ctx);
 }
 
+// A revision 5 password check: `entry` (/U or /O) is the 32-byte hash, an
+// 8-byte validation salt and an 8-byte key salt; `extra` as for hashR5. On a
+// match the file key is decrypted from `wrapped` (/UE or /OE).
+bool checkPasswordR5(const std::uint8_t* password, std::size_t length, const std::uint8_t entry[48],
+                     const std::uint8_t* extra, std::size_t extraLength, const std::uint8_t wrapped[32],
+                     std::uint8_t fileKey[32])
+{
+    std::uint8_t hash[32];
+    hashR5(password, length, entry + 32, extra, extraLength, hash);
+    const bool match = equalBytes(hash, entry, 32);
+    if (match) {
+        hashR5(password, length, entry + 40, extra, extraLength, hash);
+        unwrapKeyR5(hash, wrapped, fileKey);
+    }
+    secureZero(hash, sizeof hash);
+    return match;
+}
+
 } // namespace
 
 void padPassword(const std::uint8_t* password, std::size_t length, std::uint8_t out[32])
@@ -170,30 +188,14 @@ void recoverUserPassword(int revision, int keyLength,
 bool checkUserPasswordR5(const std::uint8_t* password, std::size_t length,
                          const std::uint8_t u[48], const std::uint8_t ue[32], std::uint8_t fileKey[32])
 {
-    std::uint8_t hash[32];
-    hashR5(password, length, u + 32, nullptr, 0, hash);
-    const bool match = equalBytes(hash, u, 32);
-    if (match) {
-        hashR5(password, length, u + 40, nullptr, 0, hash);
-        unwrapKeyR5(hash, ue, fileKey);
-    }
-    secureZero(hash, sizeof hash);
-    return match;
+    return checkPasswordR5(password, length, u, nullptr, 0, ue, fileKey);
 }
 
 bool checkOwnerPasswordR5(const std::uint8_t* password, std::size_t length,
                           const std::uint8_t o[48], const std::uint8_t u[48], const std::uint8_t oe[32],
                           std::uint8_t fileKey[32])
 {
-    std::uint8_t hash[32];
-    hashR5(password, length, o + 32, u, 48, hash);
-    const bool match = equalBytes(hash, o, 32);
-    if (match) {
-        hashR5(password, length, o + 40, u, 48, hash);
-        unwrapKeyR5(hash, oe, fileKey);
-    }
-    secureZero(hash, sizeof hash);
-    return match;
+    return checkPasswordR5(password, length, o, u, 48, oe, fileKey);
 }
 
 int computeObjectKey(const std::uint8_t* fileKey, int keyLength, int objectNumber, int generation,
