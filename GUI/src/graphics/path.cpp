@@ -129,24 +129,33 @@ int points_after(int op)
     }
 }
 
+// Calls visit(i) for each point of the path, `i` being the index of its x in
+// the item list (y follows). Stops at an unknown code or a cut-off point list.
+template <typename Visit>
+void for_each_point(const path* p, Visit visit)
+{
+    int i = 0;
+    while (i < p->len) {
+        const int points = points_after(p->items[i].op);
+        if (points < 0 || i + 1 + 2 * points > p->len)
+            return;
+        ++i;
+        for (int k = 0; k < points; ++k, i += 2)
+            visit(i);
+    }
+}
+
 } // namespace
 
 void path_transform(path* p, matrix m)
 {
     if (!p)
         return;
-    int i = 0;
-    while (i < p->len) {
-        const int points = points_after(p->items[i].op);
-        if (points < 0 || i + 1 + 2 * points > p->len)
-            break;
-        ++i;
-        for (int k = 0; k < points; ++k, i += 2) {
-            const point q = point_transform(m, {p->items[i].v, p->items[i + 1].v});
-            p->items[i].v = q.x;
-            p->items[i + 1].v = q.y;
-        }
-    }
+    for_each_point(p, [&](int i) {
+        const point q = point_transform(m, {p->items[i].v, p->items[i + 1].v});
+        p->items[i].v = q.x;
+        p->items[i + 1].v = q.y;
+    });
     p->current = point_transform(m, p->current);
     p->subpath_start = point_transform(m, p->subpath_start);
 }
@@ -157,20 +166,13 @@ rect path_bounds(const path* p, const StrokeStyle* stroke, matrix m)
     if (p && p->len >= 3) {
         const point first = point_transform(m, {p->items[1].v, p->items[2].v});
         r = {first.x, first.y, first.x, first.y};
-        int i = 0;
-        while (i < p->len) {
-            const int points = points_after(p->items[i].op);
-            if (points < 0 || i + 1 + 2 * points > p->len)
-                break;
-            ++i;
-            for (int k = 0; k < points; ++k, i += 2) {
-                const point q = point_transform(m, {p->items[i].v, p->items[i + 1].v});
-                r.x0 = std::min(r.x0, q.x);
-                r.y0 = std::min(r.y0, q.y);
-                r.x1 = std::max(r.x1, q.x);
-                r.y1 = std::max(r.y1, q.y);
-            }
-        }
+        for_each_point(p, [&](int i) {
+            const point q = point_transform(m, {p->items[i].v, p->items[i + 1].v});
+            r.x0 = std::min(r.x0, q.x);
+            r.y0 = std::min(r.y0, q.y);
+            r.x1 = std::max(r.x1, q.x);
+            r.y1 = std::max(r.y1, q.y);
+        });
     }
     if (stroke) {
         const float w = std::max(stroke->line_width, stroke->miter_limit) * 0.5f;
