@@ -4,36 +4,11 @@
 #include "pixmap.h"
 #include "raster/blend.h"
 #include "raster/blend_pixmap.h"
+#include "raster_test_pixmaps.h"
 
 #include <QtTest>
 
 #include <cstring>
-
-namespace {
-
-pixmap* solid(colorspace* cs, int x, int y, int w, int h, std::initializer_list<int> px)
-{
-    pixmap* p = pixmap_create(cs, w, h);
-    p->x = x;
-    p->y = y;
-    for (int i = 0; i < w * h; ++i) {
-        int k = 0;
-        for (int v : px)
-            p->samples[i * p->n + k++] = (unsigned char)v;
-    }
-    return p;
-}
-
-QByteArray pixel(const pixmap* p, int x, int y)
-{
-    QByteArray out;
-    const unsigned char* s = p->samples + ((y - p->y) * p->w + (x - p->x)) * p->n;
-    for (int k = 0; k < p->n; ++k)
-        out += QByteArray::number(s[k]) + (k + 1 < p->n ? " " : "");
-    return out;
-}
-
-} // namespace
 
 class TestRasterBlend : public QObject {
     Q_OBJECT
@@ -173,14 +148,14 @@ void TestRasterBlend::separableRowComposites()
 
 void TestRasterBlend::isolated()
 {
-    pixmap* dst = solid(colorspace_device_rgb, 0, 0, 2, 1, {10, 20, 30, 255});
-    pixmap* src = solid(colorspace_device_rgb, 0, 0, 2, 1, {200, 100, 50, 255});
+    pixmap* dst = filled(colorspace_device_rgb, 0, 0, 2, 1, {10, 20, 30, 255});
+    pixmap* src = filled(colorspace_device_rgb, 0, 0, 2, 1, {200, 100, 50, 255});
     std::memset(src->samples + 4, 0, 4); // second pixel fully transparent
     QVERIFY(blend_pixmap(dst, src, 255, BLEND_NORMAL, 1, nullptr));
     QCOMPARE(pixel(dst, 0, 0), QByteArray("200 100 50 255"));
     QCOMPARE(pixel(dst, 1, 0), QByteArray("10 20 30 255"));
     pixmap_release(src);
-    src = solid(colorspace_device_rgb, 0, 0, 2, 1, {255, 255, 255, 255});
+    src = filled(colorspace_device_rgb, 0, 0, 2, 1, {255, 255, 255, 255});
     QVERIFY(blend_pixmap(dst, src, 255, BLEND_MULTIPLY, 1, nullptr));
     QCOMPARE(pixel(dst, 0, 0), QByteArray("200 100 50 255"));
     pixmap_release(src);
@@ -189,8 +164,8 @@ void TestRasterBlend::isolated()
 
 void TestRasterBlend::isolatedAlphaScalesTheWholeSource()
 {
-    pixmap* dst = solid(colorspace_device_gray, 0, 0, 1, 1, {0, 255});
-    pixmap* src = solid(colorspace_device_gray, 0, 0, 3, 1, {200, 255});
+    pixmap* dst = filled(colorspace_device_gray, 0, 0, 1, 1, {0, 255});
+    pixmap* src = filled(colorspace_device_gray, 0, 0, 3, 1, {200, 255});
     QVERIFY(blend_pixmap(dst, src, 128, BLEND_NORMAL, 1, nullptr));
     QCOMPARE(pixel(src, 2, 0), QByteArray("100 128")); // outside dst as well
     QCOMPARE(pixel(dst, 0, 0), QByteArray("100 255"));
@@ -200,8 +175,8 @@ void TestRasterBlend::isolatedAlphaScalesTheWholeSource()
 
 void TestRasterBlend::nonSeparableOnCmykIsNormal()
 {
-    pixmap* dst = solid(colorspace_device_cmyk, 0, 0, 1, 1, {10, 20, 30, 40, 255});
-    pixmap* src = solid(colorspace_device_cmyk, 0, 0, 1, 1, {200, 0, 100, 50, 255});
+    pixmap* dst = filled(colorspace_device_cmyk, 0, 0, 1, 1, {10, 20, 30, 40, 255});
+    pixmap* src = filled(colorspace_device_cmyk, 0, 0, 1, 1, {200, 0, 100, 50, 255});
     QVERIFY(blend_pixmap(dst, src, 255, BLEND_LUMINOSITY, 1, nullptr));
     QCOMPARE(pixel(dst, 0, 0), QByteArray("200 0 100 50 255"));
     pixmap_release(src);
@@ -210,8 +185,8 @@ void TestRasterBlend::nonSeparableOnCmykIsNormal()
 
 void TestRasterBlend::throughShape()
 {
-    pixmap* dst = solid(colorspace_device_rgb, 0, 0, 3, 1, {40, 80, 120, 255});
-    pixmap* src = solid(colorspace_device_rgb, 0, 0, 3, 1, {200, 100, 50, 255});
+    pixmap* dst = filled(colorspace_device_rgb, 0, 0, 3, 1, {40, 80, 120, 255});
+    pixmap* src = filled(colorspace_device_rgb, 0, 0, 3, 1, {200, 100, 50, 255});
     pixmap* shape = pixmap_create(nullptr, 2, 1); // the third pixel lies outside it
     shape->samples[0] = 0;
     shape->samples[1] = 255;
@@ -220,9 +195,9 @@ void TestRasterBlend::throughShape()
     QCOMPARE(pixel(dst, 1, 0), QByteArray("200 100 50 255")); // copied
     QCOMPARE(pixel(dst, 2, 0), QByteArray("40 80 120 255"));
     // Opaque layer, full shape: the same as the isolated blend.
-    pixmap* iso = solid(colorspace_device_rgb, 0, 0, 1, 1, {40, 80, 120, 255});
-    pixmap* shaped = solid(colorspace_device_rgb, 1, 0, 1, 1, {40, 80, 120, 255});
-    pixmap* layer = solid(colorspace_device_rgb, 0, 0, 2, 1, {200, 100, 50, 255});
+    pixmap* iso = filled(colorspace_device_rgb, 0, 0, 1, 1, {40, 80, 120, 255});
+    pixmap* shaped = filled(colorspace_device_rgb, 1, 0, 1, 1, {40, 80, 120, 255});
+    pixmap* layer = filled(colorspace_device_rgb, 0, 0, 2, 1, {200, 100, 50, 255});
     QVERIFY(blend_pixmap(shaped, layer, 255, BLEND_MULTIPLY, 0, shape));
     QVERIFY(blend_pixmap(iso, layer, 255, BLEND_MULTIPLY, 1, nullptr));
     QCOMPARE(pixel(shaped, 1, 0), pixel(iso, 0, 0));
@@ -248,9 +223,9 @@ void TestRasterBlend::throughShapeKeepsAnUnchangedColour()
     QFETCH(int, mode);
     // A layer of the backdrop's own colour, at half alpha, over a
     // translucent backdrop: the colour must stay, only the alpha grows.
-    pixmap* dst = solid(colorspace_device_rgb, 0, 0, 1, 1, {50, 60, 40, 128}); // (100, 120, 80) at 128
-    pixmap* src = solid(colorspace_device_rgb, 0, 0, 1, 1, {100, 120, 80, 255});
-    pixmap* shape = solid(nullptr, 0, 0, 1, 1, {255});
+    pixmap* dst = filled(colorspace_device_rgb, 0, 0, 1, 1, {50, 60, 40, 128}); // (100, 120, 80) at 128
+    pixmap* src = filled(colorspace_device_rgb, 0, 0, 1, 1, {100, 120, 80, 255});
+    pixmap* shape = filled(nullptr, 0, 0, 1, 1, {255});
     QVERIFY(blend_pixmap(dst, src, 128, mode, 0, shape));
     const int a = dst->samples[3];
     QVERIFY(a > 128);
@@ -266,9 +241,9 @@ void TestRasterBlend::throughShapeKeepsAnUnchangedColour()
 
 void TestRasterBlend::refusesUnfitPixmaps()
 {
-    pixmap* dst = solid(colorspace_device_rgb, 0, 0, 1, 1, {1, 2, 3, 255});
-    pixmap* gray = solid(colorspace_device_gray, 0, 0, 1, 1, {200, 255});
-    pixmap* rgbShape = solid(colorspace_device_rgb, 0, 0, 1, 1, {200, 100, 50, 255});
+    pixmap* dst = filled(colorspace_device_rgb, 0, 0, 1, 1, {1, 2, 3, 255});
+    pixmap* gray = filled(colorspace_device_gray, 0, 0, 1, 1, {200, 255});
+    pixmap* rgbShape = filled(colorspace_device_rgb, 0, 0, 1, 1, {200, 100, 50, 255});
     QVERIFY(!blend_pixmap(dst, gray, 255, BLEND_NORMAL, 1, nullptr));
     QVERIFY(!blend_pixmap(dst, rgbShape, 255, BLEND_NORMAL, 0, nullptr));
     QVERIFY(!blend_pixmap(dst, rgbShape, 255, BLEND_NORMAL, 0, rgbShape));

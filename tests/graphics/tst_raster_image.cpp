@@ -3,6 +3,7 @@
 
 #include "pixmap.h"
 #include "raster/image_paint.h"
+#include "raster_test_pixmaps.h"
 
 #include <QtTest>
 
@@ -11,31 +12,9 @@
 
 namespace {
 
-pixmap* filled(colorspace* cs, int x, int y, int w, int h, std::initializer_list<int> px)
-{
-    pixmap* p = pixmap_create(cs, w, h);
-    p->x = x;
-    p->y = y;
-    for (int i = 0; i < w * h; ++i) {
-        int k = 0;
-        for (int v : px)
-            p->samples[i * p->n + k++] = (unsigned char)v;
-    }
-    return p;
-}
-
 const unsigned char* at(const pixmap* p, int x, int y)
 {
     return p->samples + ((y - p->y) * p->w + (x - p->x)) * p->n;
-}
-
-QByteArray pixel(const pixmap* p, int x, int y)
-{
-    QByteArray out;
-    const unsigned char* s = at(p, x, y);
-    for (int k = 0; k < p->n; ++k)
-        out += QByteArray::number(s[k]) + (k + 1 < p->n ? " " : "");
-    return out;
 }
 
 // A gray image of w x 1 pixels with the given opaque values.

@@ -4,21 +4,11 @@
 #include "path.h"
 #include "pixmap.h"
 #include "raster/edge_list.h"
+#include "raster_test_pixmaps.h"
 
 #include <QtTest>
 
 namespace {
-
-struct Mask {
-    pixmap* pix = nullptr;
-    explicit Mask(int w, int h)
-    {
-        pix = pixmap_create(nullptr, w, h);
-        pixmap_clear(pix);
-    }
-    ~Mask() { pixmap_release(pix); }
-    int at(int x, int y) const { return pix->samples[y * pix->w + x]; }
-};
 
 path* rectangle(path* p, float x0, float y0, float x1, float y1)
 {

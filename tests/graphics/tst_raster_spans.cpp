@@ -4,6 +4,7 @@
 #include "raster/pixmap_paint.h"
 #include "raster/sample_unpack.h"
 #include "raster/span_paint.h"
+#include "raster_test_pixmaps.h"
 
 #include <QtTest>
 
@@ -15,19 +16,6 @@ QByteArray bytes(const unsigned char* p, int count)
     for (int i = 0; i < count; ++i)
         out += QByteArray::number(p[i]) + (i + 1 < count ? " " : "");
     return out;
-}
-
-pixmap* filled(colorspace* cs, int x, int y, int w, int h, std::initializer_list<int> px)
-{
-    pixmap* p = pixmap_create(cs, w, h);
-    p->x = x;
-    p->y = y;
-    for (int i = 0; i < w * h; ++i) {
-        int k = 0;
-        for (int v : px)
-            p->samples[i * p->n + k++] = (unsigned char)v;
-    }
-    return p;
 }
 
 } // namespace

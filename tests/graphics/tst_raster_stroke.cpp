@@ -6,23 +6,13 @@
 #include "raster/edge_list.h"
 #include "raster/stroke.h"
 #include "stroke_style.h"
+#include "raster_test_pixmaps.h"
 
 #include <QtTest>
 
 #include <cmath>
 
 namespace {
-
-struct Mask {
-    pixmap* pix = nullptr;
-    explicit Mask(int w, int h)
-    {
-        pix = pixmap_create(nullptr, w, h);
-        pixmap_clear(pix);
-    }
-    ~Mask() { pixmap_release(pix); }
-    int at(int x, int y) const { return pix->samples[y * pix->w + x]; }
-};
 
 StrokeStyle style(int cap, int join, float width, float miter = 10)
 {
