@@ -13,6 +13,8 @@
 #include "jbig2/JBIG2Bitmap.h"
 #include "jbig2/JBIG2Decoder.h"
 
+#include "pbm_bytes.h"
+
 namespace {
 
 QString dataPath(const QString& name)
@@ -66,29 +68,7 @@ Page readBmp(const QByteArray& b)
 Page readPbm(const QByteArray& b)
 {
     Page p;
-    QList<QByteArray> fields;
-    int at = 0;
-    while (fields.size() < 3 && at < b.size()) {
-        while (at < b.size() && QChar(b[at]).isSpace()) ++at;
-        if (at < b.size() && b[at] == '#') {
-            while (at < b.size() && b[at] != '\n') ++at;
-            continue;
-        }
-        const int start = at;
-        while (at < b.size() && !QChar(b[at]).isSpace()) ++at;
-        fields.append(b.mid(start, at - start));
-    }
-    ++at;
-    if (fields.size() < 3 || fields[0] != "P4") return p;
-    p.width = fields[1].toInt();
-    p.height = fields[2].toInt();
-    const int stride = (p.width + 7) / 8;
-    p.pixels.resize(qsizetype(p.width) * p.height);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const int bit = (std::uint8_t(b[at + y * stride + x / 8]) >> (7 - x % 8)) & 1;
-            p.pixels[qsizetype(y) * p.width + x] = bit ? char(0xFF) : char(0);
-        }
+    p.pixels = pbmAsBytes(b, &p.width, &p.height);
     return p;
 }
 
