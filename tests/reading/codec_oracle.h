@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the codec tests: the outside oracles (qpdf, pdfimages)
-// run on the fixtures of tests/data/codecs, and a collector for the
-// reader's log lines.
+// run on the fixtures of tests/data/codecs, a collector for the reader's log
+// lines, and bit strings written out as bytes.
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -178,3 +179,17 @@ private:
 };
 
 } // namespace oracle
+
+// "0111 10 1000" -> bytes, most significant bit first, zero-padded.
+inline QByteArray bits(const QString& text)
+{
+    QByteArray out;
+    int n = 0;
+    for (QChar c : text) {
+        if (c != '0' && c != '1') continue;
+        if (n % 8 == 0) out.append('\0');
+        if (c == '1') out[out.size() - 1] = char(uchar(out.back()) | (0x80 >> (n % 8)));
+        ++n;
+    }
+    return out;
+}

@@ -10,20 +10,6 @@
 
 namespace {
 
-// "0111 10 1000" -> bytes, most significant bit first, zero-padded.
-QByteArray bits(const QString& text)
-{
-    QByteArray out;
-    int n = 0;
-    for (QChar c : text) {
-        if (c != '0' && c != '1') continue;
-        if (n % 8 == 0) out.append('\0');
-        if (c == '1') out[out.size() - 1] = char(uchar(out.back()) | (0x80 >> (n % 8)));
-        ++n;
-    }
-    return out;
-}
-
 // Packed 1-bit rows of `columns` pixels with 1 for black, from the decoded
 // filter output (0 for black unless BlackIs1), padding bits cleared.
 QByteArray blackIsOne(const QByteArray& decoded, int columns, bool blackIs1)

@@ -12,19 +12,6 @@
 
 namespace {
 
-QByteArray bits(const QString& text)
-{
-    QByteArray out;
-    int n = 0;
-    for (QChar c : text) {
-        if (c != '0' && c != '1') continue;
-        if (n % 8 == 0) out.append('\0');
-        if (c == '1') out[out.size() - 1] = char(uchar(out.back()) | (0x80 >> (n % 8)));
-        ++n;
-    }
-    return out;
-}
-
 // Runs the chain over `data` with a stream dictionary made by `fill`.
 QByteArray runChain(const QByteArray& data, const std::function<void(PdfDictionary*)>& fill)
 {
