@@ -12,22 +12,10 @@
 #include <QString>
 
 #include <cstdio>
-#include <sys/resource.h>
+
+#include "../bench_stats.h"
 
 namespace {
-
-long g_messages = 0;
-void countMessage(QtMsgType, const QMessageLogContext&, const QString&)
-{
-    ++g_messages;
-}
-
-long peakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;   // KiB on Linux
-}
 
 QByteArray readFile(const QString& name, bool* ok)
 {

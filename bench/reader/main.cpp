@@ -11,24 +11,8 @@
 #include <QString>
 
 #include <cstdio>
-#include <sys/resource.h>
 
-namespace {
-
-long g_messages = 0;
-void countMessage(QtMsgType, const QMessageLogContext&, const QString&)
-{
-    ++g_messages;
-}
-
-long peakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;   // KiB on Linux
-}
-
-} // namespace
+#include "../bench_stats.h"
 
 int main(int argc, char** argv)
 {
