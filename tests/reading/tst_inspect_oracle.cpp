@@ -13,25 +13,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "process_run.h"
+
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000)) return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QString fixture(const char* name)
 {
@@ -105,9 +89,9 @@ void TestInspectOracle::agreesWithQpdf()
 
     // Cross-reference entries.
     const Run qx = run(m_qpdf, {"--show-xref", file});
-    QVERIFY2(qx.status == 0 || qx.status == 3, qx.err.constData());
+    QVERIFY2(qx.exitCode == 0 || qx.exitCode == 3, qx.err.constData());
     const Run mx = run(QUILL_INSPECT, {"xref", file});
-    QCOMPARE(mx.status, 0);
+    QCOMPARE(mx.exitCode, 0);
     const QMap<int, QString> expected = entriesFromQpdf(qx.out);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(entriesFromInspect(mx.out), expected);
@@ -115,7 +99,7 @@ void TestInspectOracle::agreesWithQpdf()
     // Every object qpdf knows: streams decode to the same bytes, other
     // objects are not streams for us either.
     const Run json = run(m_qpdf, {"--json=2", "--json-key=qpdf", file});
-    QVERIFY2(json.status == 0 || json.status == 3, json.err.constData());
+    QVERIFY2(json.exitCode == 0 || json.exitCode == 3, json.err.constData());
     const QJsonObject objects = QJsonDocument::fromJson(json.out).object().value("qpdf").toArray().at(1).toObject();
     QVERIFY(!objects.isEmpty());
     int streams = 0;
@@ -124,13 +108,13 @@ void TestInspectOracle::agreesWithQpdf()
         const QString number = it.key().mid(4).section(' ', 0, 0);
         const Run mine = run(QUILL_INSPECT, {"stream", file, number});
         if (!it.value().toObject().contains("stream")) {
-            QVERIFY2(mine.status == 3, qPrintable("object " + number + " read as a stream"));
+            QVERIFY2(mine.exitCode == 3, qPrintable("object " + number + " read as a stream"));
             continue;
         }
         ++streams;
         const Run theirs = run(m_qpdf, {"--show-object=" + number, "--filtered-stream-data", file});
-        QVERIFY2(theirs.status == 0 || theirs.status == 3, theirs.err.constData());
-        QCOMPARE(mine.status, 0);
+        QVERIFY2(theirs.exitCode == 0 || theirs.exitCode == 3, theirs.err.constData());
+        QCOMPARE(mine.exitCode, 0);
         QVERIFY2(mine.out == theirs.out, qPrintable(QString("stream %1: %2 bytes, qpdf %3 bytes")
                                                          .arg(number).arg(mine.out.size()).arg(theirs.out.size())));
     }
@@ -157,7 +141,7 @@ void TestInspectOracle::exitStatus()
     QFETCH(QStringList, args);
     QFETCH(int, status);
     const Run r = run(QUILL_INSPECT, args);
-    QCOMPARE(r.status, status);
+    QCOMPARE(r.exitCode, status);
     if (status != 0) {
         // The tool's own error is one line, and the last one on standard error.
         const QList<QByteArray> lines = r.err.trimmed().split('\n');
@@ -168,7 +152,7 @@ void TestInspectOracle::exitStatus()
 void TestInspectOracle::incrementalShowsNewest()
 {
     const Run content = run(QUILL_INSPECT, {"stream", fixture("incremental.pdf"), "4"});
-    QCOMPARE(content.status, 0);
+    QCOMPARE(content.exitCode, 0);
     QVERIFY(content.out.contains("(new revision)"));
     const Run info = run(QUILL_INSPECT, {"object", fixture("incremental.pdf"), "5"});
     QCOMPARE(info.out.trimmed(), QByteArray("<< /Title (new title) >>"));

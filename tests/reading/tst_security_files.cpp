@@ -9,31 +9,13 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "process_run.h"
+
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+constexpr int kTimeoutMs = 30000;
 
-Run run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-Run inspect(const QStringList& args) { return run(QStringLiteral(QUILL_INSPECT), args); }
+Run inspect(const QStringList& args) { return run(QStringLiteral(QUILL_INSPECT), args, kTimeoutMs); }
 
 QString fixture(const QString& name) { return QStringLiteral(QUILL_TEST_DATA "/security/") + name; }
 
@@ -41,7 +23,8 @@ QString fixture(const QString& name) { return QStringLiteral(QUILL_TEST_DATA "/s
 QList<int> streamObjects(const QString& file, const QString& password)
 {
     const Run r = run(QStringLiteral("qpdf"), {QStringLiteral("--password=") + password, QStringLiteral("--json=2"),
-                                               QStringLiteral("--json-key=qpdf"), QStringLiteral("--json-stream-data=none"), file});
+                                               QStringLiteral("--json-key=qpdf"), QStringLiteral("--json-stream-data=none"), file},
+                      kTimeoutMs);
     QList<int> numbers;
     const QJsonArray top = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("qpdf")).toArray();
     const QJsonObject objects = top.size() > 1 ? top.at(1).toObject() : QJsonObject();
@@ -85,7 +68,8 @@ private slots:
         QVERIFY2(!streams.isEmpty(), "qpdf listed no streams");
         for (int n : streams) {
             const Run expected = run(QStringLiteral("qpdf"), {QStringLiteral("--password=") + password, QStringLiteral("--show-object=%1").arg(n),
-                                                              QStringLiteral("--filtered-stream-data"), path});
+                                                              QStringLiteral("--filtered-stream-data"), path},
+                                     kTimeoutMs);
             QCOMPARE(expected.exitCode, 0);
             const Run got = inspect({QStringLiteral("--password"), password, QStringLiteral("stream"), path, QString::number(n)});
             QVERIFY2(got.exitCode == 0, qPrintable(QStringLiteral("object %1: %2").arg(n).arg(QString::fromLatin1(got.err))));
@@ -167,7 +151,7 @@ private slots:
                              QString::number(lines.size())};
         if (!password.isEmpty())
             infoArgs << (password == QLatin1String("owner") ? QStringLiteral("-opw") : QStringLiteral("-upw")) << password;
-        const Run theirs = run(QStringLiteral("pdfinfo"), infoArgs << path);
+        const Run theirs = run(QStringLiteral("pdfinfo"), infoArgs << path, kTimeoutMs);
         QCOMPARE(theirs.exitCode, 0);
 
         for (const QByteArray& line : lines) {

@@ -1,0 +1,31 @@
+#pragma once
+// Running an outside program (an oracle such as qpdf, or quillmark-inspect)
+// from a test and collecting what it wrote.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct Run {
+    int exitCode = -1;   // -1 when it did not start, crashed or ran out of time
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs `program` to its end; one still running after `timeoutMs` is killed.
+inline Run run(const QString& program, const QStringList& args, int timeoutMs = 60000)
+{
+    QProcess p;
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
