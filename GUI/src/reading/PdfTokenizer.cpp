@@ -62,6 +62,26 @@ int lastStandaloneXref(const QByteArray& window, bool windowAtFileStart)
     return -1;
 }
 
+// The trailer keywords stand near the end of the file: `find(window,
+// windowStart)` looks for one in the last KiB, then in the last MiB, and gives
+// its position in the window or -1. Returns the file offset of what it found,
+// or -1; *windowStart is left at the start of the last window searched.
+template <typename Find>
+std::int64_t findNearEnd(PdfTokenizer* tokenizer, Find find, std::int64_t* windowStart)
+{
+    PdfDevice* device = tokenizer->GetDevice();
+    const std::int64_t size = device->Size();
+    for (std::int64_t windowBytes : {std::int64_t(1024), std::int64_t(1048576)}) {
+        const std::int64_t n = size < windowBytes ? size : windowBytes;
+        *windowStart = size - n;
+        device->Seek(*windowStart);
+        const QByteArray window = tokenizer->ReadBytes(n);
+        const int i = find(window, *windowStart);
+        if (i >= 0) return *windowStart + i;
+    }
+    return -1;
+}
+
 } // namespace
 
 int hexDigitValue(int c)
@@ -435,35 +455,25 @@ QString PdfTokenizer::GetHeaderVersion()
 
 std::int64_t PdfTokenizer::GetStartXRef()
 {
-    const std::int64_t size = m_device->Size();
     std::int64_t start = 0;
-    for (std::int64_t windowBytes : {std::int64_t(1024), std::int64_t(1048576)}) {
-        const std::int64_t n = size < windowBytes ? size : windowBytes;
-        start = size - n;
-        m_device->Seek(start);
-        const QByteArray window = ReadBytes(n);
-        // The last keyword belongs to the newest revision of the file.
-        const int i = int(window.lastIndexOf("startxref"));
-        if (i >= 0) return start + i;
-    }
+    // The last keyword belongs to the newest revision of the file.
+    const std::int64_t at = findNearEnd(
+        this, [](const QByteArray& window, std::int64_t) { return int(window.lastIndexOf("startxref")); }, &start);
+    if (at >= 0) return at;
     pdfLog("PdfTokenizer::GetStartXRef: PDF startxref not found.");
     return start - 1;
 }
 
 void PdfTokenizer::ReadXRef()
 {
-    const std::int64_t size = m_device->Size();
     std::int64_t start = 0;
-    for (std::int64_t windowBytes : {std::int64_t(1024), std::int64_t(1048576)}) {
-        const std::int64_t n = size < windowBytes ? size : windowBytes;
-        start = size - n;
-        m_device->Seek(start);
-        const QByteArray window = ReadBytes(n);
-        const int i = lastStandaloneXref(window, start == 0);
-        if (i >= 0) {
-            m_device->Seek(start + i);
-            return;
-        }
+    const std::int64_t at = findNearEnd(
+        this,
+        [](const QByteArray& window, std::int64_t windowStart) { return lastStandaloneXref(window, windowStart == 0); },
+        &start);
+    if (at >= 0) {
+        m_device->Seek(at);
+        return;
     }
     pdfLog("PdfTokenizer::ReadXRef: PDF xref not found.");
     m_device->Seek(start - 1);
