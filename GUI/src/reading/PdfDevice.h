@@ -1,0 +1,56 @@
+#pragma once
+// The reader's one byte source and sink: a file or a growable memory buffer,
+// with a last-count field telling how many bytes the last Read, GetChar,
+// Write or WriteString moved. Positions and sizes are 64-bit.
+//
+// A new device is in memory mode, empty. SetFileName switches it to a file
+// opened read-only; when that fails it stays an empty memory device. Decoders
+// build a memory device, write into it, then Close (rewind) it.
+
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+
+#include <cstdint>
+
+class PdfDevice {
+public:
+    PdfDevice();
+    ~PdfDevice();
+    PdfDevice(const PdfDevice&) = delete;
+    PdfDevice& operator=(const PdfDevice&) = delete;
+
+    int Read(char* buffer, int n);
+    int GetChar();                       // 0..255; test GetLastCount() < 1 for the end
+    void PutChar(int c);
+    int Write(const char* buffer, int& length);
+    int WriteString(const char* text);
+    std::int64_t Size() const;
+    std::int64_t Pos() const;
+    std::int64_t Seek(std::int64_t pos);
+    void Close();
+    bool Open(QIODevice::OpenMode& mode);
+    bool SetFileName(const QString& name);
+    int GetLastCount() const { return m_lastCount; }
+    bool IsFileMode() const { return m_fileMode; }
+
+    // Memory mode only: the bytes held (empty in file mode).
+    const QByteArray& Buffer() const { return m_memory; }
+    // Reads everything from the current position to the end.
+    QByteArray ReadAll();
+
+private:
+    bool FillFileBuffer();
+    void DropFileBuffer();
+
+    // memory mode
+    QByteArray m_memory;
+    std::int64_t m_memPos = 0;
+    // file mode: reads go through a read-ahead window of the file
+    QFile m_file;
+    QByteArray m_window;
+    std::int64_t m_windowStart = 0;
+    std::int64_t m_filePos = 0;
+    bool m_fileMode = false;
+    int m_lastCount = -1;
+};

@@ -1,0 +1,80 @@
+#include "PdfText.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QTime>
+
+QString pdfCurrentDate()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    // The trailing Z says the time is UTC; without it readers take it as local time.
+    return QString::asprintf("D:%d%02d%02d%02d%02d%02dZ", d.year(), d.month(), d.day(),
+                             t.hour(), t.minute(), t.second());
+}
+
+int utf16beToUtf8Capacity(int length)
+{
+    return length > 0 ? 3 * (length / 2) + 1 : 1;
+}
+
+void utf16beToUtf8(char* out, const unsigned char* in, int length)
+{
+    unsigned char* o = reinterpret_cast<unsigned char*>(out);
+    const int units = length > 0 ? length / 2 : 0;
+    for (int i = 0; i < units; ++i) {
+        unsigned int c = (unsigned(in[2 * i]) << 8) | in[2 * i + 1];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
+            const unsigned int low = (unsigned(in[2 * i + 2]) << 8) | in[2 * i + 3];
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                const unsigned int cp = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                *o++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+                *o++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+                ++i;
+                continue;
+            }
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;   // unpaired surrogate
+        if (c >= 1 && c <= 127) {
+            *o++ = static_cast<unsigned char>(c);
+        } else if (c <= 2047) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    *o = 0;
+}
+
+QByteArray md5OfText(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar ch : text) bytes.append(char(ch.unicode() & 0xFF));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+QString makeDocumentIdText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    QString seed = "D:";
+    seed += QString::asprintf("%4d", d.year()).replace(' ', '0');
+    seed += QString::asprintf("%2d", d.month()).replace(' ', '0');
+    seed += QString::asprintf("%2d", d.day()).replace(' ', '0');
+    seed += now.time().toString("hh:mm:ss").remove(':');
+    seed += "m_fileName";
+    seed += "Inkfold";
+    QByteArray digest = md5OfText(seed);
+    const int zero = digest.indexOf('\0');
+    if (zero >= 0) {
+        for (int i = zero; i < digest.size(); ++i) digest[i] = 0;
+    }
+    return QString::fromLatin1(digest.toHex()).toUpper();
+}

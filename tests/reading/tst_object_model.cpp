@@ -1,0 +1,272 @@
+// The object model: typed getters, rectangles and matrices, dictionary
+// insertion and ownership, string text from Latin-1 and UTF-16BE bytes, and
+// the shared text helpers (dates, UTF-16BE, document ID).
+
+#include "PdfObject.h"
+#include "PdfText.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Counts destructions, to check ownership.
+int g_destroyed = 0;
+class CountedNull : public PdfNull {
+public:
+    ~CountedNull() override { ++g_destroyed; }
+};
+
+PdfArray* numbers(std::initializer_list<double> values)
+{
+    PdfArray* a = new PdfArray;
+    for (double v : values) a->Append(new PdfNumber(v));
+    return a;
+}
+
+} // namespace
+
+class TestObjectModel : public QObject {
+    Q_OBJECT
+private slots:
+    void rect_data();
+    void rect();
+    void matrixNeedsSixElements();
+    void alternativeKey();
+    void getterDefaults();
+    void nullKeywordIsLiteral();
+    void insertReplacesAndDestroysOld();
+    void stringText_data();
+    void stringText();
+    void longUtf16StringKeepsEveryCharacter();
+    void utf16beToUtf8_data();
+    void utf16beToUtf8();
+    void currentDateIsUtcWithZone();
+    void documentIdText();
+    void truncation();
+};
+
+void TestObjectModel::rect_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QList<float>>("expected");
+    QTest::newRow("three elements") << 0 << QList<float>{0, 0, 0, 0};
+    QTest::newRow("normalised") << 1 << QList<float>{0, 0, 612, 792};
+    QTest::newRow("boolean reads as 1") << 2 << QList<float>{1, 0, 2, 1};
+    QTest::newRow("name reads as 0") << 3 << QList<float>{0, 0, 612, 0};
+    QTest::newRow("reference is not followed") << 4 << QList<float>{0, 0, 0, 0};
+}
+
+void TestObjectModel::rect()
+{
+    QFETCH(int, which);
+    QFETCH(QList<float>, expected);
+    PdfDictionary d;
+    PdfObject* value = nullptr;
+    switch (which) {
+    case 0: value = numbers({0, 0, 612}); break;
+    case 1: value = numbers({612, 792, 0, 0}); break;
+    case 2: {
+        PdfArray* a = new PdfArray;
+        a->Append(new PdfBoolean(true));
+        a->AppendInt(0);
+        a->AppendInt(2);
+        a->AppendInt(1);
+        value = a;
+        break;
+    }
+    case 3: {
+        PdfArray* a = numbers({0, 0, 612});
+        a->Append(new PdfName("A"));
+        value = a;
+        break;
+    }
+    case 4: value = new PdfIndirectReference(4, 0); break;
+    }
+    d.Set("MediaBox", value);
+    float r[4];
+    d.GetRect("MediaBox", r);
+    QCOMPARE(QList<float>({r[0], r[1], r[2], r[3]}), expected);
+    GetDictRect(r, &d, "MediaBox");
+    QCOMPARE(QList<float>({r[0], r[1], r[2], r[3]}), expected);
+}
+
+void TestObjectModel::matrixNeedsSixElements()
+{
+    PdfDictionary d;
+    d.Set("Matrix", numbers({2, 0, 0, 2, 5}));
+    float m[6];
+    d.GetMatrix("Matrix", m);
+    QCOMPARE(QList<float>({m[0], m[1], m[2], m[3], m[4], m[5]}), QList<float>({1, 0, 0, 1, 0, 0}));
+    d.Set("Matrix", numbers({2, 0, 0, 2, 5, 6}));
+    d.GetMatrix("Matrix", m);
+    QCOMPARE(QList<float>({m[0], m[1], m[2], m[3], m[4], m[5]}), QList<float>({2, 0, 0, 2, 5, 6}));
+}
+
+void TestObjectModel::alternativeKey()
+{
+    PdfDictionary d;
+    PdfName* f = new PdfName("FlateDecode");
+    d.Set("F", f);
+    QCOMPARE(d.Get("Filter", "F"), static_cast<PdfObject*>(f));
+    QCOMPARE(d.Get("F"), static_cast<PdfObject*>(f));
+    QCOMPARE(d.Get("DP"), static_cast<PdfObject*>(nullptr));
+    PdfName* filter = new PdfName("LZWDecode");
+    d.Set("Filter", filter);
+    QCOMPARE(d.Get("Filter", "F"), static_cast<PdfObject*>(filter));
+
+    PdfStream s;
+    QCOMPARE(s.DictGet("Filter"), static_cast<PdfObject*>(nullptr));
+    PdfDictionary* sd = new PdfDictionary;
+    sd->Set("Width", new PdfNumber(12.9));
+    s.SetDictionary(sd);
+    QCOMPARE(s.GetInt("W", "Width"), 12);
+    QCOMPARE(GetDictReal(&s, "Width"), 12.9);
+}
+
+void TestObjectModel::getterDefaults()
+{
+    PdfNumber n(3.7);
+    int len = 3;
+    PdfString s("abc", len);
+    PdfDictionary d;
+    QCOMPARE(PdfObject::GetText(&n), QString());
+    QCOMPARE(PdfObject::GetInt(&s), 0);
+    QCOMPARE(PdfObject::GetInt(&n), 3);
+    PdfNumber neg(-3.7);
+    QCOMPARE(PdfObject::GetInt(&neg), -3);
+    QCOMPARE(PdfObject::GetArraySize(&d), 0);
+    PdfArray a;
+    a.AppendInt(1);
+    QCOMPARE(PdfObject::GetArrayItem(&a, -1), static_cast<PdfObject*>(nullptr));
+    QCOMPARE(PdfObject::GetArrayItem(&a, 1), static_cast<PdfObject*>(nullptr));
+    QCOMPARE(PdfObject::GetArrayBool(&a, 0), -1);
+    QCOMPARE(PdfObject::GetText(nullptr), QString());
+    QCOMPARE(GetDictValue(&n, "A"), static_cast<PdfObject*>(nullptr));
+    QCOMPARE(GetDictBool(&d, "A"), -1);
+}
+
+void TestObjectModel::nullKeywordIsLiteral()
+{
+    PdfDictionary d;
+    PdfLiteral* null = new PdfLiteral(-13, "null");
+    d.Set("A", null);
+    QCOMPARE(GetDictValue(&d, "A"), static_cast<PdfObject*>(null));
+    QCOMPARE(d.GetName("A"), QString());
+    QCOMPARE(d.GetReal("A"), 0.0);
+    QCOMPARE(d.GetBool("A"), false);
+    QCOMPARE(GetDictLatin1(&d, "A"), QByteArray());
+}
+
+void TestObjectModel::insertReplacesAndDestroysOld()
+{
+    g_destroyed = 0;
+    {
+        PdfDictionary d;
+        PdfName key("A");
+        CountedNull* first = new CountedNull;
+        d.Insert(&key, first);
+        d.Insert(&key, first);   // the same object again: kept alive
+        QCOMPARE(g_destroyed, 0);
+        d.Insert(&key, new CountedNull);
+        QCOMPARE(g_destroyed, 1);   // the replaced value is gone, not leaked
+        QCOMPARE(d.GetSize(), 1);
+    }
+    QCOMPARE(g_destroyed, 2);
+}
+
+void TestObjectModel::stringText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("latin1 stops at zero") << QByteArray("A\0B", 3) << QString("A");
+    QTest::newRow("latin1 high byte") << QByteArray("caf\xe9") << QString::fromLatin1("caf\xe9");
+    QTest::newRow("utf16be") << QByteArray("\xfe\xff\x00" "A\x00" "B", 6) << QString("AB");
+    QTest::newRow("utf16be surrogate pair") << QByteArray("\xfe\xff\xd8\x3d\xde\x00", 6) << QString::fromUtf8("\xf0\x9f\x98\x80");
+    QTest::newRow("utf16be lone surrogate") << QByteArray("\xfe\xff\xd8\x3d\x00" "A", 6) << QString::fromUtf8("\xef\xbf\xbd" "A");
+    QTest::newRow("marker only") << QByteArray("\xfe\xff") << QString();
+}
+
+void TestObjectModel::stringText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    int len = int(bytes.size());
+    PdfString s(bytes.constData(), len);
+    QCOMPARE(s.GetText(), text);
+    int got = -1;
+    const char* data = s.GetData(got);
+    QCOMPARE(QByteArray(data, got), bytes);
+}
+
+void TestObjectModel::longUtf16StringKeepsEveryCharacter()
+{
+    QByteArray bytes("\xfe\xff");
+    QString expected;
+    for (int i = 0; i < 600; ++i) {
+        const ushort u = ushort(0x4E00 + i);
+        bytes.append(char(u >> 8));
+        bytes.append(char(u & 0xFF));
+        expected.append(QChar(u));
+    }
+    int len = int(bytes.size());
+    PdfString s(bytes.constData(), len);
+    QCOMPARE(s.GetText().size(), 600);
+    QCOMPARE(s.GetText(), expected);
+    QCOMPARE(s.GetLength(), 1202);
+}
+
+void TestObjectModel::utf16beToUtf8_data()
+{
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("ascii") << QByteArray("\x00" "A", 2) << QByteArray("A");
+    QTest::newRow("zero unit") << QByteArray("\x00\x00\x00" "A", 4) << QByteArray("\xc0\x80" "A");
+    QTest::newRow("three bytes") << QByteArray("\x4e\x2d") << QByteArray("\xe4\xb8\xad");
+    QTest::newRow("pair") << QByteArray("\xd8\x3d\xde\x00", 4) << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("odd byte ignored") << QByteArray("\x00" "AB", 3) << QByteArray("A");
+    QTest::newRow("marker converted") << QByteArray("\xfe\xff") << QByteArray("\xef\xbb\xbf");
+}
+
+void TestObjectModel::utf16beToUtf8()
+{
+    QFETCH(QByteArray, in);
+    QFETCH(QByteArray, out);
+    QByteArray buffer(utf16beToUtf8Capacity(int(in.size())), '\x7f');
+    ::utf16beToUtf8(buffer.data(), reinterpret_cast<const unsigned char*>(in.constData()), int(in.size()));
+    QCOMPARE(QByteArray(buffer.constData()), out);
+}
+
+void TestObjectModel::currentDateIsUtcWithZone()
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const QString date = pdfCurrentDate();
+    QVERIFY2(QRegularExpression("^D:\\d{14}Z$").match(date).hasMatch(), qPrintable(date));
+    QDateTime parsed = QDateTime::fromString(date.mid(2, 14), "yyyyMMddHHmmss");
+    parsed.setTimeSpec(Qt::UTC);
+    QVERIFY(qAbs(parsed.secsTo(before)) <= 2);
+}
+
+void TestObjectModel::documentIdText()
+{
+    const QString id = makeDocumentIdText();
+    QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(id).hasMatch());
+    // Bytes from the first zero byte of the digest on are zero.
+    const QByteArray digest = QByteArray::fromHex(id.toLatin1());
+    const int zero = int(digest.indexOf('\0'));
+    if (zero >= 0) QCOMPARE(digest.mid(zero), QByteArray(16 - zero, '\0'));
+    QCOMPARE(md5OfText("abc").toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
+}
+
+void TestObjectModel::truncation()
+{
+    QCOMPARE(pdfTruncToInt(1e300), INT_MAX);
+    QCOMPARE(pdfTruncToInt(-1e300), INT_MIN);
+    QCOMPARE(pdfTruncToInt(std::nan("")), 0);
+    QCOMPARE(pdfTruncToInt(-2.9), -2);
+    QCOMPARE(pdfTruncToInt64(5e9), std::int64_t(5000000000LL));
+}
+
+QTEST_APPLESS_MAIN(TestObjectModel)
+#include "tst_object_model.moc"

@@ -1,0 +1,134 @@
+// quillmark-inspect: a diagnostic view of what the reader makes of a PDF.
+//
+//   quillmark-inspect [--password P] COMMAND FILE [N]
+//
+// Exit status: 0 ok, 1 bad usage, 2 the file cannot be read, 3 no such object.
+
+#include "PdfSyntax.h"
+
+#include "PdfDevice.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+enum ExitCode { kOk = 0, kUsage = 1, kUnreadable = 2, kNoObject = 3 };
+
+struct Request {
+    QString file;
+    QString password;
+    int object = -1;
+};
+
+void writeOut(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int fail(int code, const QByteArray& message)
+{
+    std::fprintf(stderr, "quillmark-inspect: %s\n", message.constData());
+    return code;
+}
+
+int cmdTrailer(PdfParser& parser, const Request&)
+{
+    if (!parser.GetTrailer()) return fail(kUnreadable, "no trailer");
+    writeOut(pdfSyntax(parser.GetTrailer()) + '\n');
+    return kOk;
+}
+
+int cmdXref(PdfParser& parser, const Request&)
+{
+    const QVector<PdfXRefEntry>& table = parser.GetXRef();
+    QByteArray out;
+    for (int n = 0; n < table.size(); ++n) {
+        const PdfXRefEntry& e = table[n];
+        out += QByteArray::number(n) + ' ' + QByteArray::number(e.GetType()) + ' ' +
+               QByteArray::number(qint64(e.Second())) + ' ' + QByteArray::number(e.Third()) + '\n';
+    }
+    writeOut(out);
+    return kOk;
+}
+
+int cmdObject(PdfParser& parser, const Request& r)
+{
+    PdfObject* obj = parser.GetObject(r.object);
+    if (!obj) return fail(kNoObject, "no object " + QByteArray::number(r.object));
+    writeOut(pdfSyntax(obj) + '\n');
+    delete obj;
+    return kOk;
+}
+
+int cmdStream(PdfParser& parser, const Request& r)
+{
+    PdfObject* obj = parser.GetObject(r.object);
+    if (!obj || obj->GetTag() != PdfTypeStream) {
+        delete obj;
+        return fail(kNoObject, "no stream object " + QByteArray::number(r.object));
+    }
+    QByteArray data;
+    static_cast<PdfStream*>(obj)->GetData(data);
+    writeOut(data);
+    delete obj;
+    return kOk;
+}
+
+struct Command {
+    const char* name;
+    bool takesObject;
+    std::function<int(PdfParser&, const Request&)> run;
+};
+
+const Command kCommands[] = {
+    {"trailer", false, cmdTrailer},
+    {"xref", false, cmdXref},
+    {"object", true, cmdObject},
+    {"stream", true, cmdStream},
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref FILE\n"
+                         "       quillmark-inspect [--password P] object|stream FILE N\n");
+    return kUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Request request;
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--password")) {
+            if (++i >= argc) return usage();
+            request.password = QString::fromLocal8Bit(argv[i]);
+        } else {
+            args << a;
+        }
+    }
+    if (args.size() < 2) return usage();
+    const Command* command = nullptr;
+    for (const Command& c : kCommands)
+        if (args[0] == QLatin1String(c.name)) command = &c;
+    if (!command || args.size() != (command->takesObject ? 3 : 2)) return usage();
+    request.file = args[1];
+    if (command->takesObject) {
+        bool ok = false;
+        request.object = args[2].toInt(&ok);
+        if (!ok) return usage();
+    }
+
+    PdfParser parser(request.file, request.password);
+    if (!parser.IsOk()) return fail(kUnreadable, "cannot read " + request.file.toLocal8Bit());
+    return command->run(parser, request);
+}
