@@ -137,4 +137,23 @@ inline bool fitsPageImage(std::int64_t width, std::int64_t height)
     return mulFits(width, height, &pixels) && pixels <= kMaxPageImagePixels;
 }
 
+// ---- document builders --------------------------------------------------
+// Largest side and pixel count of an image a builder turns or shears to
+// place it on a page (images, image masks, shadings and images shown through
+// glyph outlines). The transformed size is checked before the transform
+// allocates; past either limit the object is dropped.
+inline constexpr std::int64_t kMaxPlacedImageSide = 65536;
+inline constexpr std::int64_t kMaxPlacedImagePixels = std::int64_t(64) << 20;  // 256 MiB ARGB
+
+// True when a transformed image of width x height pixels (fractions count as
+// a whole pixel) may be made. NaN and infinite sizes never fit.
+inline bool fitsPlacedImage(double width, double height)
+{
+    if (!(width >= 0.0 && height >= 0.0)) return false;
+    if (width > double(kMaxPlacedImageSide) || height > double(kMaxPlacedImageSide)) return false;
+    const std::int64_t w = std::int64_t(width) + 1, h = std::int64_t(height) + 1;
+    std::int64_t pixels = 0;
+    return mulFits(w, h, &pixels) && pixels <= kMaxPlacedImagePixels;
+}
+
 } // namespace bounds

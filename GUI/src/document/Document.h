@@ -1,0 +1,216 @@
+#pragma once
+// The open document as a widget: its pages stacked in one column, the current
+// page, the zoom shared by every page, the document font list, the object
+// clipboard, and the builders through which the loaders fill pages.
+//
+// The Document is the content widget of the page scroll area and scrolls by
+// moving itself: its y position is minus the scroll offset. Pages are created
+// hidden and not loaded; layoutPages places and shows them.
+//
+// Threads: everything runs on the GUI thread except the builders (and the
+// font adders they use), which the loader thread calls for a page that is
+// not loaded yet. The font list guards itself (DocFont.h).
+//
+// The state members are public on purpose: the main window assigns several
+// of them directly (pdfA, resolution, viewHeight, bookmarks, attachments).
+
+#include "DocFont.h"
+#include "PdfShape.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class DocPage;
+class AttachmentsPanel;
+class QBookmarksTree;
+struct StrokeStyle;
+
+class Document : public QWidget {
+    Q_OBJECT
+public:
+    Document(QWidget* parent, int width, int height, const QString& programDir);
+    ~Document() override;
+
+    // Empties the document for the next file. The font list is kept while
+    // the object clipboard holds objects, so that their font indexes and
+    // faces stay valid; page ids are never reused.
+    void clear();
+
+    // ---- pages --------------------------------------------------------
+    // A new page at the end; it becomes the current page. It keeps zoom 1.0
+    // until the next rezoom.
+    void addPage(double width, double height, float left, float top, float right, float bottom);
+    // A new page at index (appended for -1 or an index past the end), given
+    // the document zoom; the current page does not change.
+    void insertPage(double width, double height, float left, float top, float right, float bottom,
+                    int index);
+    int pageCount() const;
+    int currentPageIndex() const;
+    // The page at index, or null when the index is out of range.
+    DocPage* page(int index) const;
+    // Size of the current page, of the first page when there is no current
+    // one, 0.0 without pages.
+    double currentPageWidth() const;
+    double currentPageHeight() const;
+    // Writes the current page's size and margins (left, top, right, bottom);
+    // writes nothing when there is no current page.
+    void currentPageLayout(double* width, double* height, float margins[4]) const;
+    // Changes the size and margins of page `page` (nothing for an index out
+    // of range), then lays the pages out when relayout is set.
+    void setPageLayout(int width, int height, float left, float top, float right, float bottom,
+                       bool relayout, int page);
+
+    // ---- navigation (each emits pageChange) ---------------------------
+    int firstPage();
+    int lastPage();
+    int nextPage();
+    int previousPage();
+    // Nothing when n is the current page; pageChange also for an index out
+    // of range, which keeps the current page.
+    void gotoPage(int n);
+
+    // ---- layout and zoom ----------------------------------------------
+    void layoutPages(bool repaint);
+    // Zoom to the screen's physical resolution; returns the vertical scroll
+    // position that keeps the same document point at the top of the view.
+    int actualSize();
+    // Zoom in quarter steps of actual size (1 = 25 %, 4 = 100 %, 24 = 600 %);
+    // returns the new vertical scroll position. Steps below 1 are refused.
+    int setZoomStep(const int& step);
+    void rezoomAllPages();
+    void refreshCurrentPage();
+
+    // ---- rendering pages for other views ------------------------------
+    void paintPage(QImage* image, const int& maxSize, int page);
+    void renderPageAtZoom(QImage* image, const double& zoom, int page);
+
+    // ---- font list ----------------------------------------------------
+    int findFont(const QString& name, const QString& familyName);
+    int findFontWithKey(const QString& name, const QString& familyName, int key);
+    int findFontByName(const QString& name);
+    DocFontList* fontList();
+    QString fontName(int index);
+    QString fontPostscriptName(int index);
+    int addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
+                        bool used, int key);
+    int addMemoryFont(const char* data, int length, const QString& name, const QString& familyName,
+                      bool used);
+    int addFontFile(const QString& name, const QString& path);
+    // A system font, opened from the file fontconfig finds for it; the entry
+    // owns its face.
+    int addQtFont(const QString& name, const QFont& font);
+    void freeFonts();
+
+    // ---- builders for loaders -----------------------------------------
+    // Page arguments: -1 (or any negative value where noted) names the
+    // current page; an index out of range makes the call do nothing.
+    void addTextShape(const QPainterPath& clip, double lineWidth, float a, float b, float c, float d,
+                      float e, float f, int x0, int y0, int x1, int y1, const QString& text,
+                      const QColor& fill, const QColor& stroke, int fontIndex, int fontSize,
+                      const QList<glyph_pos_t>& positions, const QList<int>& glyphIds, double alpha,
+                      int page, int renderMode);
+    void addPathShape(const StrokeStyle* stroke, double scale, int annotGroup, const QPainterPath& path,
+                      const QPainterPath& clip, const QBrush& brush, const QPen& pen, int page);
+    void addImageShape(const QPainterPath& clip, QRectF rect, const QImage& image, int page,
+                       bool activate);
+    void addPDFImageData(const QPainterPath& clip, QRectF rect, const QImage& image, int page, float a,
+                         float b, float c, float d, float e, float f, bool imageMask,
+                         const QColor& fill);
+    // The page must be given (no current-page shorthand).
+    void addClipImageTextShape(const QString& text, const QPainterPath& clip, QRectF rect,
+                               const QImage& image, int page, float ia, float ib, float ic, float id,
+                               float ie, float if_, float a, float b, float c, float d, float e,
+                               float f, int fontSize, const QList<glyph_pos_t>& positions,
+                               const QList<int>& glyphIds, int fontIndex);
+    void addShape(const PdfShape& shape, int page);
+    void setShapeRectByKey(int annotGroup, int page, double x, double y, double width, double height);
+    void renameAttachment(const QString& description, int number);
+
+    // The rectangle addPathShape gives a path drawn with a pen of penWidth.
+    static QRectF pathShapeRect(const QPainterPath& path, int penWidth);
+
+    // ---- state (see the class comment) --------------------------------
+    QBookmarksTree* bookmarks = nullptr;
+    AttachmentsPanel* attachments = nullptr;
+    bool ctrlHeld = false;
+    QString defaultFontName;
+    QString programDir;
+    int viewHeight = 0;
+    bool pdfA = false;
+    QRgb highlightColor = qRgb(255, 224, 15);
+    QRgb requiredHighlightColor = qRgb(255, 0, 0);
+    // A new page starts with 150 ms; the main window then applies the user's
+    // "mouse_move_time" setting, whose own default is 100 ms.
+    int mouseMoveTime = 150;
+    bool rezooming = false;
+    int nextPageId = 0;
+    QVector<int> undoIds;
+    QVector<int> redoIds;
+    // Page units per inch; the main window sets 72 before it lays pages out.
+    int resolution = 72;
+    qint32 permissions = 0;
+    bool lockFields = false;
+    bool selectTextMode = false;
+    bool editTextMode = false;
+    QList<DocPage*> pages;
+    int currentPage = -1;
+    double documentWidth = 0;
+    DocFontList fonts;
+    double zoom = 1.0;
+    bool highlightFields = false;
+    bool selectOnHover = false;
+    bool antialiasing = true;
+    QList<PdfShape> clipboard;
+
+signals:
+    void ShowMessage(QString text);
+    void wheel_event(int delta);
+    void moveDoc(int dx, int dy);
+    void currentShapeChanged(PdfShape shape);
+    void needReloadDoc(int page);
+    void add_new_control(PdfShape::Type type, QPoint point);
+    void isUnSelected();
+    void isSelectedText();
+    void pageChange();
+    void addClipboardText(QString text);
+
+public slots:
+    void activatePage(int index);
+    void reloadDoc();
+    void addUndo(int pageId);
+    void addRedo(int pageId);
+
+private slots:
+    // Page signals re-emitted under the document's own.
+    void WheelEvent(int delta);
+    void IsUnSelected();
+    void IsSelectedText();
+    void MoveDoc(int dx, int dy);
+    void ShapeChanged(PdfShape shape);
+    void new_control(PdfShape::Type type, QPoint point);
+    void AddClipboardText(QString text);
+    void showMessage(QString text);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    DocPage* createPage(double width, double height);
+    void connectPage(DocPage* page);
+    void scrollToPage(int index);
+    // Stores a new zoom, gives it to every page and lays them out; returns
+    // the scroll position that keeps the view's top document point.
+    int applyZoom(double newZoom, int scroll);
+    double screenZoom() const;
+    void resetSearch();
+    // The page a builder adds to: a negative index names the current page
+    // when currentAllowed is set; null when there is no such page.
+    DocPage* builderPage(int index, bool currentAllowed) const;
+};

@@ -1,0 +1,130 @@
+// Builds a document of many pages through the loaders' builders (paths, text
+// runs in one embedded font, images), lays it out, and prints how long each
+// step took and how much memory the process holds.
+//
+//   bench-document [pages] [objects-per-page] [font-file]
+//
+// Defaults: 1000 pages of 200 objects; the font is the system's default
+// sans-serif as fontconfig finds it. Runs headless (offscreen) unless a
+// platform is chosen.
+
+#include "DocPage.h"
+#include "Document.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// VmRSS or VmHWM of this process in KiB, from /proc; -1 when unknown.
+long procStatusKiB(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int objects = argc > 2 ? std::atoi(argv[2]) : 200;
+    if (pages <= 0 || objects <= 0) {
+        std::fprintf(stderr, "usage: bench-document [pages] [objects-per-page] [font-file]\n");
+        return 2;
+    }
+    const long rssStart = procStatusKiB("VmRSS");
+
+    Document doc(nullptr, 600, 800, QString());
+    int font = -1;
+    if (argc > 3) {
+        QFile file(QString::fromLocal8Bit(argv[3]));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            font = doc.addEmbeddedFont(bytes.constData(), int(bytes.size()), "Bench", "Bench", true, 1);
+        }
+    } else {
+        font = doc.addQtFont(QStringLiteral("Bench"), QFont(QStringLiteral("Sans Serif")));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int p = 0; p < pages; ++p)
+        doc.insertPage(595, 842, 0, 0, 595, 842, -1);
+    const qint64 pagesMs = timer.restart();
+
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString word = QStringLiteral("Quillmark");
+    QList<glyph_pos_t> positions;
+    QList<int> ids;
+    for (int i = 0; i < word.size(); ++i) {
+        glyph_pos_t g;
+        g.x = 7.0 * i;
+        g.y = 10;
+        positions << g;
+        ids << (i + 3);
+    }
+    for (int p = 0; p < pages; ++p) {
+        for (int o = 0; o < objects; ++o) {
+            const double x = 20 + (o % 20) * 27, y = 20 + (o / 20) * 80;
+            switch (o % 10) {
+            case 0:  // images
+                doc.addPDFImageData(QPainterPath(), QRectF(x, y, 24, 24), image, p, 24, 0, 0, 24, float(x),
+                                    float(y), false, Qt::black);
+                break;
+            case 1:
+            case 2:
+            case 3:  // text runs
+                doc.addTextShape(QPainterPath(), 0.3, 10, 0, 0, 10, float(x), float(y), int(x), int(y),
+                                 int(x) + 60, int(y) + 12, word, Qt::black, Qt::black, font, 1, positions,
+                                 ids, 1.0, p, 0);
+                break;
+            default: {  // paths
+                QPainterPath path;
+                path.moveTo(x, y);
+                path.lineTo(x + 20, y + 5);
+                path.cubicTo(x + 25, y + 10, x + 5, y + 30, x, y + 20);
+                path.closeSubpath();
+                doc.addPathShape(nullptr, 1.0, -1, path, QPainterPath(), QBrush(Qt::yellow), QPen(Qt::blue), p);
+                break;
+            }
+            }
+        }
+    }
+    const qint64 buildMs = timer.restart();
+    doc.layoutPages(false);
+    const qint64 layoutMs = timer.restart();
+    doc.setZoomStep(6);
+    const qint64 zoomMs = timer.restart();
+
+    const long rssEnd = procStatusKiB("VmRSS");
+    const long peak = procStatusKiB("VmHWM");
+    long shapes = 0;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        shapes += doc.page(p)->shapes.size();
+    std::printf("pages %d, objects %ld (%d per page), font %s\n", doc.pageCount(), shapes, objects,
+                font >= 0 ? "loaded" : "none");
+    std::printf("create pages   %8lld ms\n", static_cast<long long>(pagesMs));
+    std::printf("build objects  %8lld ms\n", static_cast<long long>(buildMs));
+    std::printf("layout         %8lld ms\n", static_cast<long long>(layoutMs));
+    std::printf("zoom step 6    %8lld ms\n", static_cast<long long>(zoomMs));
+    std::printf("memory held    %8ld KiB (%.1f MiB; resident %ld -> %ld KiB, peak %ld KiB)\n",
+                rssEnd - rssStart, (rssEnd - rssStart) / 1024.0, rssStart, rssEnd, peak);
+    return 0;
+}

@@ -1,0 +1,324 @@
+// The builders through which loaders fill pages: the shapes they make, the
+// image placement rules, the placed-image bounds, page indexes out of range,
+// and rotateImage.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "RotateImage.h"
+#include "StrokeStyle.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// 4 x 2 pixels: the top-left pixel red, every other one white.
+QImage marked()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    return image;
+}
+
+struct TwoPages {
+    Document doc {nullptr, 600, 800, QString()};
+    TwoPages()
+    {
+        doc.addPage(200, 200, 0, 0, 200, 200);
+        doc.addPage(200, 200, 0, 0, 200, 200);  // current: 1
+    }
+    const QList<PdfShape>& shapes(int page) { return doc.page(page)->shapes; }
+};
+
+} // namespace
+
+class TestDocumentBuilders : public QObject {
+    Q_OBJECT
+private slots:
+    void pathRectangle_data()
+    {
+        QTest::addColumn<QRectF>("controls");
+        QTest::addColumn<int>("penWidth");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("pen 1") << QRectF(10.7, 20.2, 5, 5) << 1 << QRectF(4, 14, 18, 18);
+        QTest::newRow("pen 0") << QRectF(10.7, 20.2, 5, 5) << 0 << QRectF(5, 15, 17, 17);
+        QTest::newRow("pen 3") << QRectF(10.7, 20.2, 5.9, 5) << 3 << QRectF(3, 13, 20, 20);
+        QTest::newRow("negative, toward zero") << QRectF(-10.7, -20.2, 5, 5) << 1 << QRectF(-16, -26, 18, 18);
+    }
+    void pathRectangle()
+    {
+        QFETCH(QRectF, controls);
+        QFETCH(int, penWidth);
+        QFETCH(QRectF, expected);
+        QPainterPath path;
+        path.addRect(controls);
+        QCOMPARE(Document::pathShapeRect(path, penWidth), expected);
+
+        TwoPages t;
+        StrokeStyle style;
+        style.line_width = 2;
+        style.dash_count = 2;
+        style.dashes[0] = 3;
+        style.dashes[1] = 1;
+        QPen pen(Qt::blue);
+        pen.setWidth(penWidth);
+        QPainterPath clip;
+        clip.addRect(0, 0, 50, 50);
+        t.doc.addPathShape(&style, 1.5, 7, path, clip, QBrush(Qt::green), pen, 0);
+        QCOMPARE(t.shapes(0).size(), 1);
+        const PdfShape& s = t.shapes(0).first();
+        QCOMPARE(s.type, PdfShape::Path);
+        QCOMPARE(s.rect, expected);
+        QCOMPARE(s.unzoomedRect, expected);
+        QCOMPARE(s.strokeStyle.line_width, 3.0f);
+        QCOMPARE(s.strokeStyle.dashes[0], 4.5f);
+        QCOMPARE(s.annotKey, 7);
+        QCOMPARE(s.pen.color(), QColor(Qt::blue));
+        QCOMPARE(s.brush.color(), QColor(Qt::green));
+        QCOMPARE(s.unzoomedPath, path);
+        QCOMPARE(s.unzoomedClipPath, clip);
+        QVERIFY(!s.selected);
+        QCOMPARE(t.doc.page(0)->currentIndex, -1);  // not made current
+        QCOMPARE(s.objectId, QStringLiteral("1"));
+    }
+
+    void textShape()
+    {
+        TwoPages t;
+        QFile font(QStringLiteral(QUILL_TEST_DATA "/fonts/quill-test.ttf"));
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        const QByteArray bytes = font.readAll();
+        const int f = t.doc.addEmbeddedFont(bytes.constData(), int(bytes.size()), "Q", "Q", true, 1);
+        QCOMPARE(f, 0);
+        glyph_pos_t g;
+        g.x = 12;
+        g.y = 30;
+        t.doc.addTextShape(QPainterPath(), 0.5, 12, 0, 0, 12, 3, 4, 10, 20, 40, 35, QStringLiteral("A"),
+                           Qt::red, Qt::blue, f, 3, {g}, {1}, 0.5, -1, 2);
+        QCOMPARE(t.shapes(1).size(), 1);  // -1: the current page
+        const PdfShape& s = t.shapes(1).first();
+        QCOMPARE(s.type, PdfShape::Text);
+        QCOMPARE(s.rect, QRectF(10, 20, 31, 16));
+        QCOMPARE(s.alpha, quint8(128));  // qRound(127.5)
+        QCOMPARE(s.fillColor, QColor(Qt::red));
+        QCOMPARE(s.strokeColor, QColor(Qt::blue));
+        QCOMPARE(s.fontIndex, 0);
+        QCOMPARE(s.face, fontListFace(t.doc.fontList(), 0));
+        QCOMPARE(s.fontSize, 3.0);
+        QCOMPARE(s.textMatrix.a, 12.0f);  // the size does not move the matrix
+        QCOMPARE(s.textMatrix.f, 4.0f);
+        QCOMPARE(s.lineWidth, 0.5);
+        QCOMPARE(s.renderMode, 2);
+        QCOMPARE(s.glyphPositions.size(), 1);
+        QCOMPARE(s.glyphIds, QList<qint32>{1});
+
+        // A font index the list does not hold leaves the run without a font.
+        t.doc.addTextShape(QPainterPath(), 0.5, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, "A", Qt::red, Qt::blue, 5, 1,
+                           {g}, {1}, 2.0, 0, 0);
+        QCOMPARE(t.shapes(0).first().fontIndex, -1);
+        QVERIFY(!t.shapes(0).first().face);
+        QCOMPARE(t.shapes(0).first().alpha, quint8(255));
+    }
+
+    void imagePlacement_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QTransform>("matrix");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("redAt");  // where the red pixel ends up
+        QTest::newRow("whole-unit size") << QRectF(5, 5, 4.7, 2.2) << QTransform(4, 0, 0, 2, 9, 9)
+                                         << QSize(4, 2) << QPoint(0, 0);
+        QTest::newRow("zero height") << QRectF(5, 5, 4, 2) << QTransform(4, 0, 0, 0, 0, 0) << QSize(4, 2)
+                                     << QPoint(0, 0);
+        QTest::newRow("flip matrix") << QRectF(5, 5, 4, 2) << QTransform(1, 0, 0, -1, 0, 0) << QSize(4, 2)
+                                     << QPoint(0, 0);
+        QTest::newRow("swapped size") << QRectF(5, 5, 4, 2) << QTransform(2, 0, 0, 4, 0, 0) << QSize(4, 2)
+                                      << QPoint(0, 0);
+        QTest::newRow("turned half") << QRectF(5, 5, 4, 2) << QTransform(-2, 0, 0, -4, 0, 0) << QSize(4, 2)
+                                     << QPoint(3, 1);
+        QTest::newRow("scaled by inverse") << QRectF(5, 5, 4, 2) << QTransform(2, 0, 0, 1, 0, 0)
+                                           << QSize(8, 4) << QPoint(0, 0);
+    }
+    void imagePlacement()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(QTransform, matrix);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, redAt);
+        TwoPages t;
+        t.doc.addPDFImageData(QPainterPath(), rect, marked(), 0, float(matrix.m11()), float(matrix.m12()),
+                              float(matrix.m21()), float(matrix.m22()), float(matrix.dx()),
+                              float(matrix.dy()), false, Qt::black);
+        QCOMPARE(t.shapes(0).size(), 1);
+        const PdfShape& s = t.shapes(0).first();
+        QCOMPARE(s.type, PdfShape::Image);
+        QCOMPARE(s.rect, rect);
+        QCOMPARE(s.image.size(), size);
+        QCOMPARE(s.imageRect, QRect(QPoint(0, 0), size));
+        QCOMPARE(QColor(s.image.pixel(redAt)), QColor(Qt::red));
+        QVERIFY(!s.isMask);
+    }
+
+    void imageMaskKeepsColour()
+    {
+        TwoPages t;
+        t.doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 4, 2), marked(), 0, 4, 0, 0, 2, 0, 0, true, Qt::red);
+        QVERIFY(t.shapes(0).first().isMask);
+        QCOMPARE(t.shapes(0).first().fillColor, QColor(Qt::red));
+    }
+
+    // A placement that would make a huge image is refused before the image
+    // is transformed.
+    void oversizePlacement_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("70000 wide") << 10.0f / 70000.0f;
+        QTest::newRow("60000 x 60000") << 10.0f / 60000.0f;
+        QTest::newRow("degenerate") << 0.0f;
+    }
+    void oversizePlacement()
+    {
+        QFETCH(float, scale);
+        TwoPages t;
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (scale > 0) {
+            QTest::ignoreMessage(QtDebugMsg, "Document::addPDFImageData w||h > max");
+            QTest::ignoreMessage(QtDebugMsg, "Document::addClipImageTextShape w||h > max");
+        }
+        t.doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale, 0, 0, false,
+                              Qt::black);
+        t.doc.addClipImageTextShape("A", QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale,
+                                    0, 0, 1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
+        // A matrix without an inverse leaves the image as it is.
+        QCOMPARE(t.shapes(0).size(), scale > 0 ? 0 : 2);
+    }
+
+    void clipImageText()
+    {
+        TwoPages t;
+        glyph_pos_t g;
+        t.doc.addClipImageTextShape("AB", QPainterPath(), QRectF(1, 2, 4, 2), marked(), 0, -2, 0, 0, -4, 0, 0,
+                                    9, 0, 0, 9, 1, 2, 5, {g, g}, {1, 2}, -1);
+        QCOMPARE(t.shapes(0).size(), 1);
+        const PdfShape& s = t.shapes(0).first();
+        QCOMPARE(s.type, PdfShape::ClipImageText);
+        QCOMPARE(s.text, QStringLiteral("AB"));
+        QCOMPARE(QColor(s.image.pixel(3, 1)), QColor(Qt::red));  // turned half
+        QCOMPARE(s.fontSize, 5.0);
+        QCOMPARE(s.textMatrix.a, 9.0f);
+        QCOMPARE(s.glyphIds.size(), 2);
+        // No current-page shorthand here, and null images add nothing.
+        t.doc.addClipImageTextShape("A", QPainterPath(), QRectF(1, 2, 4, 2), marked(), -1, 4, 0, 0, 2, 0, 0,
+                                    1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
+        t.doc.addClipImageTextShape("A", QPainterPath(), QRectF(1, 2, 4, 2), QImage(), 0, 4, 0, 0, 2, 0, 0,
+                                    1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
+        t.doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 4, 2), QImage(), 0, 4, 0, 0, 2, 0, 0, false,
+                              Qt::black);
+        QCOMPARE(t.shapes(0).size() + t.shapes(1).size(), 1);
+    }
+
+    // Every builder ignores a page that does not exist.
+    void pageOutOfRange_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("past the end") << 2;
+        QTest::newRow("far past") << 100000;
+        QTest::newRow("very negative, no current page") << -1;
+    }
+    void pageOutOfRange()
+    {
+        QFETCH(int, page);
+        Document doc(nullptr, 600, 800, QString());
+        for (int i = 0; i < 2; ++i)
+            doc.insertPage(100, 100, 0, 0, 100, 100, -1);  // current page stays -1
+        QPainterPath path;
+        path.addRect(0, 0, 5, 5);
+        doc.addPathShape(nullptr, 1, -1, path, QPainterPath(), QBrush(), QPen(), page);
+        doc.addTextShape(QPainterPath(), 0.3, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, "A", Qt::black, Qt::black, -1, 1,
+                         {}, {}, 1, page, 0);
+        doc.addImageShape(QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, true);
+        doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, 4, 0, 0, 2, 0, 0, false,
+                            Qt::black);
+        doc.addClipImageTextShape("A", QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, 4, 0, 0, 2, 0, 0,
+                                  1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
+        doc.addShape(PdfShape(PdfShape::Path, Qt::black, QString(), QRectF(0, 0, 1, 1)), page);
+        doc.setShapeRectByKey(1, page, 0, 0, 5, 5);
+        for (DocPage* p : doc.pages)
+            QVERIFY(p->shapes.isEmpty());
+
+        Document empty(nullptr, 600, 800, QString());
+        empty.addPathShape(nullptr, 1, -1, path, QPainterPath(), QBrush(), QPen(), 0);
+        empty.addShape(PdfShape(), -1);
+        QCOMPARE(empty.pageCount(), 0);
+    }
+
+    void imageShapeAndFinishedShapes()
+    {
+        TwoPages t;
+        QSignalSpy reloads(&t.doc, &Document::needReloadDoc);
+        QPainterPath clip;
+        clip.addEllipse(0, 0, 4, 4);
+        t.doc.addImageShape(clip, QRectF(3, 3, 40, 20), marked(), -1, true);
+        t.doc.addImageShape(clip, QRectF(3, 3, 40, 20), marked(), 0, false);
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(reloads.first().at(0).toInt(), 1);
+        const PdfShape& s = t.shapes(1).first();
+        QCOMPARE(s.rect, QRectF(3, 3, 40, 20));
+        QCOMPARE(s.imageRect, QRect(0, 0, 4, 2));
+        QCOMPARE(s.unzoomedClipPath, clip);
+
+        PdfShape note(PdfShape::Popup, Qt::yellow, QString(), QRectF(10, 10, 5, 5));
+        note.annotKey = 3;
+        t.doc.addShape(note, -1);
+        t.doc.addShape(note, 0);
+        QCOMPARE(t.shapes(1).last().objectId, QStringLiteral("2"));
+        t.doc.setShapeRectByKey(3, 0, 20, 30, 8, 9);
+        QVERIFY(t.shapes(0).last().rect != note.rect);
+        QCOMPARE(t.shapes(1).last().rect, note.rect);  // another page is not touched
+    }
+
+    void renameAttachmentStopsAtFirst()
+    {
+        TwoPages t;
+        PdfShape attach(PdfShape::Attach, Qt::black, QString(), QRectF(0, 0, 10, 10));
+        attach.props.alignment = 5;
+        t.doc.addShape(attach, 0);
+        t.doc.addShape(attach, 1);
+        t.doc.renameAttachment(QStringLiteral("report"), 5);
+        QCOMPARE(t.shapes(0).first().props.caption, QStringLiteral("report"));
+        QVERIFY(t.shapes(1).first().props.caption.isEmpty());
+    }
+
+    void rotate_data()
+    {
+        QTest::addColumn<int>("degrees");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("redAt");
+        QTest::newRow("0") << 0 << QSize(4, 2) << QPoint(0, 0);
+        QTest::newRow("360") << 360 << QSize(4, 2) << QPoint(0, 0);
+        QTest::newRow("90") << 90 << QSize(2, 4) << QPoint(1, 0);
+        QTest::newRow("180") << 180 << QSize(4, 2) << QPoint(3, 1);
+        QTest::newRow("270") << 270 << QSize(2, 4) << QPoint(0, 3);
+        QTest::newRow("-90") << -90 << QSize(2, 4) << QPoint(0, 3);
+        QTest::newRow("45") << 45 << QSize() << QPoint();
+    }
+    void rotate()
+    {
+        QFETCH(int, degrees);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, redAt);
+        const QImage out = rotateImage(marked(), degrees);
+        if (!size.isValid()) {
+            QVERIFY(out.isNull());
+            return;
+        }
+        QCOMPARE(out.size(), size);
+        QCOMPARE(QColor(out.pixel(redAt)), QColor(Qt::red));
+    }
+};
+
+QTEST_MAIN(TestDocumentBuilders)
+#include "tst_document_builders.moc"

@@ -1,0 +1,227 @@
+// The document font list: embedded, memory, file and system fonts; lookups
+// and accessors; release; and the list shared between a thread that appends
+// and threads that look fonts up.
+
+#include "DocFont.h"
+#include "Document.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QByteArray fontBytes()
+{
+    QFile f(QStringLiteral(QUILL_TEST_DATA "/fonts/quill-test.ttf"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Document* newDocument()
+{
+    return new Document(nullptr, 600, 800, QString());
+}
+
+} // namespace
+
+class TestDocumentFonts : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!fontBytes().isEmpty());
+    }
+
+    void embeddedFontFromMemory()
+    {
+        std::unique_ptr<Document> doc(newDocument());
+        QByteArray bytes = fontBytes();
+        const int i = doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("ABCDEF+Quill"),
+                                           QStringLiteral("Quill"), true, 17);
+        QCOMPARE(i, 0);
+        // The entry owns a copy: the caller's buffer may go at once.
+        bytes.fill('\0');
+        bytes.clear();
+        doc_font_t entry;
+        QVERIFY(fontListEntry(doc->fontList(), 0, &entry));
+        QVERIFY(entry.library && entry.face);
+        QVERIFY(entry.data);
+        QCOMPARE(entry.dataLength, int(fontBytes().size()));
+        QCOMPARE(entry.key, 17);
+        QVERIFY(entry.used);
+        QCOMPARE(entry.name, QStringLiteral("ABCDEF+Quill"));
+        QCOMPARE(entry.familyName, QStringLiteral("Quill"));
+        // 1000 in 26.6 units at 72 dpi: 15.625 pixels per em, kept rounded.
+        QCOMPARE(entry.face->size->metrics.x_ppem, FT_UShort(16));
+        QCOMPARE(FT_Load_Char(entry.face, 'A', FT_LOAD_NO_BITMAP), FT_Error(0));
+        QCOMPARE(entry.face->glyph->outline.n_points, short(4));
+        QCOMPARE(doc->fontName(0), QStringLiteral("ABCDEF+Quill"));
+        QCOMPARE(doc->fontPostscriptName(0), QStringLiteral("QuillTest"));
+    }
+
+    void rejectedInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("length");
+        QTest::newRow("not a font") << QByteArray("%PDF-1.4 this is no font program at all") << 40;
+        QTest::newRow("truncated TrueType") << fontBytes().left(40) << 40;
+        QTest::newRow("negative length") << fontBytes() << -5;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+    void rejectedInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, length);
+        std::unique_ptr<Document> doc(newDocument());
+        const char* data = bytes.isEmpty() ? nullptr : bytes.constData();
+        QCOMPARE(doc->addEmbeddedFont(data, length, QStringLiteral("X"), QStringLiteral("X"), true, 1), -1);
+        QCOMPARE(doc->addMemoryFont(data, length, QStringLiteral("X"), QString(), true), -1);
+        QCOMPARE(doc->fontList()->size(), 0);
+        QCOMPARE(doc->fontName(-1), QString());
+        QCOMPARE(doc->fontName(0), QString());
+        QCOMPARE(doc->fontPostscriptName(0), QString());
+    }
+
+    void lookups()
+    {
+        std::unique_ptr<Document> doc(newDocument());
+        const QByteArray bytes = fontBytes();
+        const int n = int(bytes.size());
+        QCOMPARE(doc->addEmbeddedFont(bytes.constData(), n, "Quill", "Fam", true, 4), 0);
+        QCOMPARE(doc->addEmbeddedFont(bytes.constData(), n, "Quill", "Fam", true, 9), 1);
+        QCOMPARE(doc->findFontWithKey("Quill", "Fam", 9), 1);
+        QCOMPARE(doc->findFontWithKey("Quill", "Fam", 4), 0);
+        QCOMPARE(doc->findFontWithKey("Quill", "Fam", 5), -1);
+        QCOMPARE(doc->findFont("Quill", "Fam"), 0);
+        QCOMPARE(doc->findFont("quill", "Fam"), -1);  // exact, case-sensitive
+        QCOMPARE(doc->findFontByName("Quill"), 0);
+        QCOMPARE(doc->fontName(2), QString());
+
+        // Memory fonts: the face's family when none is given, format from
+        // the face, key -1.
+        QCOMPARE(doc->addMemoryFont(bytes.constData(), n, "Mem", QString(), false), 2);
+        QCOMPARE(doc->addMemoryFont(bytes.constData(), n, "Mem2", "Arial", false), 3);
+        doc_font_t entry;
+        QVERIFY(fontListEntry(doc->fontList(), 2, &entry));
+        QCOMPARE(entry.familyName, QStringLiteral("Quill Test"));
+        QCOMPARE(entry.format, 2);
+        QCOMPARE(entry.key, -1);
+        QVERIFY(entry.face->charmap);
+        QVERIFY(fontListEntry(doc->fontList(), 3, &entry));
+        QCOMPARE(entry.familyName, QStringLiteral("Arial"));
+
+        // Font files.
+        const QString path = QStringLiteral(QUILL_TEST_DATA "/fonts/quill-test.ttf");
+        QCOMPARE(doc->addFontFile("Quill-File", path), 4);
+        QCOMPARE(fontListFindByPath(doc->fontList(), path), 4);
+        QVERIFY(fontListEntry(doc->fontList(), 4, &entry));
+        QCOMPARE(entry.familyName, QStringLiteral("Quill-File"));
+        QVERIFY(!entry.data);
+        QCOMPARE(doc->addFontFile("Missing", QStringLiteral(QUILL_TEST_TMP "/none.ttf")), -1);
+        QCOMPARE(doc->fontList()->size(), 5);
+
+        doc->freeFonts();
+        QCOMPARE(doc->fontList()->size(), 0);
+        QCOMPARE(doc->findFontByName("Quill"), -1);
+    }
+
+    void systemFonts()
+    {
+        std::unique_ptr<Document> doc(newDocument());
+        QFont bold(QStringLiteral("DejaVu Sans"));
+        bold.setBold(true);
+        int faceIndex = -1;
+        const QString file = systemFontFile(bold, &faceIndex);
+        if (file.isEmpty())
+            QSKIP("fontconfig knows no scalable font on this system");
+        QCOMPARE(faceIndex, 0);
+
+        const int i = doc->addQtFont(QStringLiteral("Sans Bold"), bold);
+        QCOMPARE(i, 0);
+        doc_font_t entry;
+        QVERIFY(fontListEntry(doc->fontList(), i, &entry));
+        QVERIFY(entry.library && entry.face);  // owned, released with the list
+        QVERIFY(entry.face->style_flags & FT_STYLE_FLAG_BOLD);
+        QCOMPARE(entry.name, QStringLiteral("Sans Bold"));
+        QVERIFY(entry.path.isEmpty());
+
+        // Looked up by PostScript name: the second call finds the first's entry.
+        const int first = fontListIdForQFont(bold, doc->fontList());
+        QCOMPARE(first, 1);
+        QCOMPARE(fontListIdForQFont(bold, doc->fontList()), first);
+        QCOMPARE(doc->fontName(first), doc->fontPostscriptName(first));
+        QFont regular(QStringLiteral("DejaVu Sans"));
+        QVERIFY(fontListIdForQFont(regular, doc->fontList()) != first);
+    }
+
+    void clearKeepsFontsForClipboard()
+    {
+        std::unique_ptr<Document> doc(newDocument());
+        const QByteArray bytes = fontBytes();
+        doc->addPage(100, 100, 0, 0, 100, 100);
+        doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), "Quill", "Fam", true, 1);
+        doc->clipboard.append(PdfShape(PdfShape::Text, Qt::black, "a", QRectF(0, 0, 5, 5)));
+        doc->clear();
+        QCOMPARE(doc->fontList()->size(), 1);
+        doc->clipboard.clear();
+        doc->clear();
+        QCOMPARE(doc->fontList()->size(), 0);
+    }
+
+    // A loader thread appends fonts while two threads keep looking them up.
+    // Every index a reader can see must name a complete entry.
+    void sharedBetweenThreads()
+    {
+        std::unique_ptr<Document> doc(newDocument());
+        const QByteArray bytes = fontBytes();
+        const int count = 300;
+        std::atomic<bool> done {false};
+        QAtomicInt badReads {0};
+        QAtomicInt reads {0};
+
+        auto reader = [&] {
+            while (!done.load()) {
+                const int size = fontListSize(doc->fontList());
+                for (int i = 0; i < size; i += 7) {
+                    if (doc->fontName(i) != QStringLiteral("F%1").arg(i))
+                        badReads.ref();
+                    if (doc->fontPostscriptName(i) != QStringLiteral("QuillTest"))
+                        badReads.ref();
+                    if (!fontListFace(doc->fontList(), i))
+                        badReads.ref();
+                    reads.ref();
+                }
+                const int probe = size > 0 ? size - 1 : 0;
+                const int found = doc->findFontWithKey(QStringLiteral("F%1").arg(probe), "Fam", probe);
+                if (size > 0 && found != probe)
+                    badReads.ref();
+            }
+        };
+        // Standard threads, whose joins a thread checker understands.
+        std::thread r1(reader);
+        std::thread r2(reader);
+        std::thread writer([&] {
+            for (int i = 0; i < count; ++i) {
+                if (doc->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i) < 0)
+                    doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("F%1").arg(i),
+                                         "Fam", true, i);
+            }
+        });
+        writer.join();
+        done = true;
+        r1.join();
+        r2.join();
+        QCOMPARE(badReads.loadRelaxed(), 0);
+        QVERIFY(reads.loadRelaxed() > 0);
+        QCOMPARE(fontListSize(doc->fontList()), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(doc->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i), i);
+    }
+};
+
+QTEST_MAIN(TestDocumentFonts)
+#include "tst_document_fonts.moc"

@@ -1,0 +1,290 @@
+// The Document's page column: adding and inserting pages, the layout
+// arithmetic, navigation, zoom and the current page picked while scrolling;
+// and a document of many pages built through the builders, laid out and
+// scrolled inside the scroll area.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "ScrollArea.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A document on a screen of a chosen physical resolution.
+class ScreenDocument : public Document {
+public:
+    explicit ScreenDocument(int dpi)
+        : Document(nullptr, 600, 800, QStringLiteral("/opt/quill"))
+        , dpi(dpi)
+    {
+    }
+    int dpi;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        if (m == PdmPhysicalDpiX)
+            return dpi;
+        return Document::metric(m);
+    }
+};
+
+} // namespace
+
+class TestDocumentLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void construction()
+    {
+        Document doc(nullptr, 600, 800, QStringLiteral("/opt/quill"));
+        QCOMPARE(doc.geometry(), QRect(0, 0, 600, 800));
+        QCOMPARE(doc.documentWidth, 600.0);
+        QCOMPARE(doc.currentPage, -1);
+        QCOMPARE(doc.zoom, 1.0);
+        QCOMPARE(doc.mouseMoveTime, 150);
+        QCOMPARE(QLocale().decimalPoint(), QChar('.'));
+        QCOMPARE(doc.currentPageWidth(), 0.0);
+        QCOMPARE(doc.currentPageHeight(), 0.0);
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QList<QSizeF>>("sizes");
+        QTest::addColumn<QList<QRect>>("geometries");
+        QTest::addColumn<QSize>("documentSize");
+        QTest::newRow("one 420 x 595 page")
+            << QList<QSizeF>{{420, 595}} << QList<QRect>{QRect(QPoint(1, 2), QPoint(421, 597))}
+            << QSize(421, 598);
+        QTest::newRow("pages of 100 and 200")
+            << QList<QSizeF>{{50, 100}, {80, 200}}
+            << QList<QRect>{QRect(QPoint(1, 2), QPoint(51, 102)), QRect(QPoint(1, 105), QPoint(81, 305))}
+            << QSize(81, 306);
+        QTest::newRow("no pages") << QList<QSizeF>{} << QList<QRect>{} << QSize(31, 0);
+        QTest::newRow("half sizes round up")
+            << QList<QSizeF>{{100.5, 10.5}} << QList<QRect>{QRect(QPoint(1, 2), QPoint(102, 13))}
+            << QSize(102, 14);
+    }
+    void layout()
+    {
+        QFETCH(QList<QSizeF>, sizes);
+        QFETCH(QList<QRect>, geometries);
+        QFETCH(QSize, documentSize);
+        Document doc(nullptr, 600, 800, QString());
+        for (const QSizeF& s : sizes)
+            doc.addPage(s.width(), s.height(), 0, 0, float(s.width()), float(s.height()));
+        for (DocPage* p : doc.pages)
+            QVERIFY(!p->shown && p->isHidden());
+        doc.layoutPages(false);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            QCOMPARE(doc.page(i)->geometry(), geometries[i]);
+            QVERIFY(doc.page(i)->shown && !doc.page(i)->isHidden());
+            QCOMPARE(doc.page(i)->pageIndex, i);
+            QVERIFY(!doc.page(i)->loaded);
+        }
+        QCOMPARE(doc.size(), documentSize);
+        doc.layoutPages(true);
+        for (DocPage* p : doc.pages)
+            QVERIFY(p->loaded);
+    }
+
+    void pagesReceiveSettings()
+    {
+        Document doc(nullptr, 600, 800, QStringLiteral("/opt/quill"));
+        doc.lockFields = true;
+        doc.mouseMoveTime = 100;
+        doc.highlightColor = qRgb(1, 2, 3);
+        doc.defaultFontName = QStringLiteral("Standart Font: Helvetica");
+        doc.zoom = 2.0;
+        doc.addPage(100, 200, 1, 2, 99, 198);
+        doc.insertPage(300, 400, 3, 4, 297, 396, 0);
+        DocPage* added = doc.page(1);
+        DocPage* inserted = doc.page(0);
+        QCOMPARE(added->pageWidth, 100.0);
+        QCOMPARE(added->zoom, 1.0);          // added pages wait for the next rezoom
+        QCOMPARE(inserted->zoom, 2.0);       // inserted pages take the document zoom
+        QCOMPARE(added->pageId, 0);
+        QCOMPARE(inserted->pageId, 1);
+        QCOMPARE(inserted->pageIndex, 0);
+        QCOMPARE(added->mouseMoveTime, 100);
+        QVERIFY(added->lockFields);
+        QCOMPARE(added->highlightColor, QColor(1, 2, 3));
+        QCOMPARE(added->programDir, QStringLiteral("/opt/quill"));
+        QCOMPARE(added->fontList, doc.fontList());
+        QCOMPARE(inserted->marginBox.left, 3.0f);
+        QCOMPARE(inserted->marginBox.bottom, 396.0f);
+        QCOMPARE(doc.currentPage, 0);  // addPage made page 0 current; insertPage kept the index
+        doc.insertPage(10, 10, 0, 0, 10, 10, 99);
+        QCOMPARE(doc.pageCount(), 3);
+        QCOMPARE(doc.page(2)->pageWidth, 10.0);
+
+        double w = 0, h = 0;
+        float margins[4] = {};
+        doc.currentPageLayout(&w, &h, margins);
+        QCOMPARE(w, 300.0);
+        QCOMPARE(margins[1], 4.0f);
+        doc.setPageLayout(50, 60, 1, 1, 49, 59, true, 0);
+        QCOMPARE(doc.page(0)->pageWidth, 50.0);
+        doc.setPageLayout(70, 80, 0, 0, 0, 0, false, 7);  // out of range: nothing
+        doc.setPageLayout(70, 80, 0, 0, 0, 0, false, -1);
+        QCOMPARE(doc.currentPageWidth(), 50.0);
+
+        doc.clear();
+        QCOMPARE(doc.pageCount(), 0);
+        QCOMPARE(doc.currentPage, -1);
+        QCOMPARE(doc.zoom, 1.0);
+        doc.addPage(10, 10, 0, 0, 10, 10);
+        QCOMPARE(doc.page(0)->pageId, 3);  // ids are never reused
+    }
+
+    void navigation()
+    {
+        Document doc(nullptr, 600, 800, QString());
+        for (int i = 0; i < 3; ++i)
+            doc.addPage(100, 100, 0, 0, 100, 100);
+        doc.layoutPages(false);
+        QSignalSpy changes(&doc, &Document::pageChange);
+
+        QCOMPARE(doc.lastPage(), 2);
+        QCOMPARE(doc.y(), -doc.page(2)->y());
+        QCOMPARE(doc.nextPage(), 2);  // already last: unchanged, still announced
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(doc.firstPage(), 0);
+        QCOMPARE(doc.y(), 0);
+        QCOMPARE(doc.previousPage(), 0);  // already first
+        QCOMPARE(changes.count(), 4);
+        QCOMPARE(doc.nextPage(), 1);
+        QCOMPARE(doc.y(), -105);
+
+        changes.clear();
+        doc.gotoPage(1);  // the current page: nothing at all
+        QCOMPARE(changes.count(), 0);
+        doc.gotoPage(7);  // out of range: announced, page kept
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(doc.currentPage, 1);
+        doc.gotoPage(2);
+        QCOMPARE(doc.currentPage, 2);
+        QCOMPARE(changes.count(), 2);
+
+        doc.activatePage(0);
+        QCOMPARE(doc.currentPage, 0);
+        doc.activatePage(9);  // a page that does not exist is ignored
+        QCOMPARE(doc.currentPage, 0);
+
+        Document empty(nullptr, 600, 800, QString());
+        QCOMPARE(empty.lastPage(), -1);
+        QCOMPARE(empty.firstPage(), -1);
+        QCOMPARE(empty.nextPage(), -1);
+    }
+
+    void zoom()
+    {
+        ScreenDocument doc(96);
+        doc.resolution = 72;
+        for (int i = 0; i < 4; ++i)
+            doc.addPage(300, 400, 0, 0, 300, 400);
+        doc.layoutPages(false);
+        doc.move(0, -200);
+        const int scroll = doc.setZoomStep(4);
+        QVERIFY(qAbs(doc.zoom - 4.0 / 3.0) < 1e-9);
+        QCOMPARE(QString::number(doc.zoom, 'f', 4), QStringLiteral("1.3333"));
+        QCOMPARE(scroll, qRound(doc.zoom * 200 / 1.0));
+        for (DocPage* p : doc.pages)
+            QCOMPARE(p->zoom, doc.zoom);
+        QCOMPARE(doc.page(0)->width(), 401);  // 300 x 4/3 + 1
+
+        const int quarter = doc.setZoomStep(1);  // 25 % of actual size
+        QCOMPARE(quarter, qRound(doc.zoom * 200 / (4.0 / 3.0)));
+        QCOMPARE(QString::number(doc.zoom, 'f', 4), QStringLiteral("0.3333"));
+        const int here = -doc.y();
+        QCOMPARE(doc.setZoomStep(0), here);  // below the smallest zoom: nothing
+        QCOMPARE(QString::number(doc.zoom, 'f', 4), QStringLiteral("0.3333"));
+
+        doc.actualSize();
+        QVERIFY(qAbs(doc.zoom - 4.0 / 3.0) < 1e-9);
+        const QRect before = doc.page(3)->geometry();
+        const int y = -doc.y();
+        QCOMPARE(doc.actualSize(), y);  // already actual size: no relayout
+        QCOMPARE(doc.page(3)->geometry(), before);
+    }
+
+    void scrollingPicksCurrentPage()
+    {
+        QWidget view;  // moves reach a widget only while it is shown
+        view.resize(200, 200);
+        Document& doc = *new Document(&view, 600, 800, QString());
+        view.show();
+        doc.addPage(100, 100, 0, 0, 100, 100);  // rows 2..102
+        doc.addPage(100, 100, 0, 0, 100, 100);  // rows 105..205
+        doc.layoutPages(false);                 // height 206: probe = -y + 51
+        doc.currentPage = 0;
+        QSignalSpy reloads(&doc, &Document::needReloadDoc);
+        doc.move(0, -60);  // probe 111: page 1
+        QCOMPARE(doc.currentPage, 1);
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(reloads.last().at(0).toInt(), 1);
+        doc.move(0, -52);  // probe 103: the gap, nothing changes
+        QCOMPARE(doc.currentPage, 1);
+        QCOMPARE(reloads.count(), 1);
+        doc.move(0, 0);    // probe 51: page 0
+        QCOMPARE(doc.currentPage, 0);
+        QCOMPARE(reloads.count(), 2);
+        doc.rezooming = true;
+        doc.move(0, -60);
+        QCOMPARE(doc.currentPage, 0);  // ignored while re-laying pages
+    }
+
+    // Many pages filled through the builders, laid out inside the scroll area
+    // and scrolled from top to bottom: the current page follows the view.
+    void manyPagesScroll()
+    {
+        ScrollArea area;
+        area.resize(700, 900);
+        auto* doc = new Document(nullptr, 600, 800, QString());
+        area.setWidget(doc);
+        const int count = 300;
+        for (int i = 0; i < count; ++i)
+            doc->insertPage(420, 595, 0, 0, 420, 595, -1);
+        QPainterPath square;
+        square.addRect(10, 10, 50, 50);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int i = 0; i < count; ++i) {
+            doc->addPathShape(nullptr, 1.0, -1, square, QPainterPath(), QBrush(Qt::red), QPen(Qt::black), i);
+            doc->addPDFImageData(QPainterPath(), QRectF(100, 100, 8, 8), image, i, 8, 0, 0, 8, 100, 100,
+                                 false, Qt::black);
+            doc->addTextShape(QPainterPath(), 0.3, 12, 0, 0, 12, 0, 0, 10, 10, 30, 30,
+                              QStringLiteral("x"), Qt::black, Qt::black, -1, 1, {glyph_pos_t{}}, {1}, 1.0,
+                              i, 0);
+        }
+        doc->layoutPages(true);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCOMPARE(doc->height(), count * 598);  // 596-row pages, two free rows above each
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(doc->page(i)->shapes.size(), 3);
+
+        QScrollBar* bar = area.verticalScrollBar();
+        QCOMPARE(bar->maximum(), doc->height() - area.viewport()->height());
+        QSignalSpy reloads(doc, &Document::needReloadDoc);
+        int last = -1;
+        for (int v = 0; v <= bar->maximum(); v += 500) {
+            bar->setValue(v);
+            QCOMPARE(doc->y(), -v);
+            QVERIFY(doc->currentPage >= last);
+            last = doc->currentPage;
+        }
+        QVERIFY(last >= count - 3);
+        QVERIFY(reloads.count() >= count / 2);
+        doc->gotoPage(count - 1);
+        area.scrollToWidgetTop();
+        QCOMPARE(bar->value(), qMin(bar->maximum(), doc->page(count - 1)->y()));
+        doc->clear();
+        QCOMPARE(doc->pageCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestDocumentLayout)
+#include "tst_document_layout.moc"
