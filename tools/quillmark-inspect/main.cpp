@@ -2,13 +2,16 @@
 //
 //   quillmark-inspect [--password P] COMMAND FILE [N]
 //
-// Exit status: 0 ok, 1 bad usage, 2 the file cannot be read, 3 no such object.
+// Exit status: 0 ok, 1 a password is needed or the one given is wrong, 2 the
+// file cannot be read, 3 no such object, 4 bad usage.
 
 #include "PdfSyntax.h"
 
 #include "PdfDevice.h"
+#include "PdfInfo.h"
 #include "PdfObject.h"
 #include "PdfParser.h"
+#include "security/PdfDecryptor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +22,7 @@
 
 namespace {
 
-enum ExitCode { kOk = 0, kUsage = 1, kUnreadable = 2, kNoObject = 3 };
+enum ExitCode { kOk = 0, kPassword = 1, kUnreadable = 2, kNoObject = 3, kUsage = 4 };
 
 struct Request {
     QString file;
@@ -81,6 +84,55 @@ int cmdStream(PdfParser& parser, const Request& r)
     return kOk;
 }
 
+QByteArray number(float v)
+{
+    return QByteArray::number(double(v), 'f', 2);
+}
+
+QByteArray box(const float b[4])
+{
+    return number(b[0]) + ' ' + number(b[1]) + ' ' + number(b[2]) + ' ' + number(b[3]);
+}
+
+// Version, page count, encryption, then the eight information strings in
+// the order ReadInfo reads them.
+int cmdInfo(PdfParser& parser, const Request&)
+{
+    QByteArray out = "Version: " + parser.GetVersion().toUtf8() + '\n';
+    out += "Pages: " + QByteArray::number(parser.GetPageCount()) + '\n';
+    const PdfDecryptor* d = parser.GetDecryptor();
+    if (d) {
+        out += "Encrypted: yes (R " + QByteArray::number(d->Revision()) + ", V " + QByteArray::number(d->Version()) + ", "
+               + QByteArray::number(d->KeyLengthBits()) + "-bit key)\n";
+    } else {
+        out += "Encrypted: no\n";
+    }
+    PdfInfo info;
+    parser.ReadInfo(info);
+    const QString* fields[] = {&info.Title, &info.Author, &info.Subject, &info.Keywords,
+                               &info.Creator, &info.Producer, &info.CreationDate, &info.ModDate};
+    const char* names[] = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate"};
+    for (int k = 0; k < 8; ++k) out += QByteArray(names[k]) + ": " + fields[k]->toUtf8() + '\n';
+    writeOut(out);
+    return kOk;
+}
+
+// One line per page: number (from 1), MediaBox, CropBox and /Rotate as the
+// reader holds them.
+int cmdPages(PdfParser& parser, const Request&)
+{
+    QByteArray out;
+    for (int i = 0; i < parser.GetPageCount(); ++i) {
+        float media[4], crop[4];
+        parser.GetPageMediaBox(i, media);
+        parser.GetPageCropBox(i, crop);
+        out += QByteArray::number(i + 1) + " MediaBox " + box(media) + " CropBox " + box(crop) + " Rotate "
+               + QByteArray::number(parser.GetPageRotate(i)) + '\n';
+    }
+    writeOut(out);
+    return kOk;
+}
+
 struct Command {
     const char* name;
     bool takesObject;
@@ -92,11 +144,13 @@ const Command kCommands[] = {
     {"xref", false, cmdXref},
     {"object", true, cmdObject},
     {"stream", true, cmdStream},
+    {"info", false, cmdInfo},
+    {"pages", false, cmdPages},
 };
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref FILE\n"
+    std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
                          "       quillmark-inspect [--password P] object|stream FILE N\n");
     return kUsage;
 }
@@ -129,6 +183,11 @@ int main(int argc, char** argv)
     }
 
     PdfParser parser(request.file, request.password);
-    if (!parser.IsOk()) return fail(kUnreadable, "cannot read " + request.file.toLocal8Bit());
+    if (!parser.IsOk()) {
+        const PdfDecryptor* d = parser.GetDecryptor();
+        if (parser.IsEncrypted() && d && !d->IsAuthenticated())
+            return fail(kPassword, "password needed or wrong for " + request.file.toLocal8Bit());
+        return fail(kUnreadable, "cannot read " + request.file.toLocal8Bit());
+    }
     return command->run(parser, request);
 }

@@ -83,6 +83,13 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
         return ApplyPredictor(out, params);
     }
 
+    if (name == QLatin1String("ASCIIHexDecode") || name == QLatin1String("AHx"))
+        return ASCIIHexDecode(in);
+    if (name == QLatin1String("ASCII85Decode") || name == QLatin1String("A85"))
+        return ASCII85Decode(in);
+    if (name == QLatin1String("RunLengthDecode") || name == QLatin1String("RL"))
+        return RunLengthDecode(in);
+
     if (name == QLatin1String("JPXDecode"))
         return in;   // left encoded: the image loader decodes JPEG 2000 itself
 

@@ -6,6 +6,7 @@
 #include "PdfLog.h"
 #include "PdfTokenizer.h"
 #include "input_bounds.h"
+#include "security/PdfDecryptor.h"
 
 #include <QByteArray>
 
@@ -45,10 +46,14 @@ PdfObject* PdfParser::ParseObject()
     case PdfTokenString: {
         QByteArray bytes = t->Bytes();
         const bool hex = t->IsHex();
-        // Decryption of string bytes plugs in here: when m_encrypted is set
-        // and a decryptor exists, the bytes are decrypted with the key of
-        // (m_currentObject, m_currentGeneration) before the string is built.
         int length = int(bytes.size());
+        // Strings of the encryption dictionary itself are never encrypted.
+        if (m_encrypted && m_decryptor && length > 0 && m_currentObject != m_encryptObject) {
+            length = m_decryptor->DecryptData(m_currentObject, m_currentGeneration,
+                                              reinterpret_cast<unsigned char*>(bytes.data()), length,
+                                              PdfCryptTarget::String);
+            bytes.truncate(length);
+        }
         PdfString* s = new PdfString(bytes.constData(), length);
         s->SetHex(hex);
         return s;
@@ -277,10 +282,33 @@ void PdfParser::ReadStreamData(PdfStream* stream)
     }
     m_tokenizer->Seek(stream->GetDataOffset());
     PdfDevice* data = m_tokenizer->ReadToDevice(length);
-    // Decryption of stream data plugs in here: when m_encrypted is set, a
-    // decryptor exists and length >= 1, the bytes are decrypted with the key
-    // of the stream's own object number and generation.
+    if (m_encrypted && m_decryptor && length >= 1 && StreamIsEncrypted(stream)) {
+        QByteArray bytes;
+        if (data->Size() == length) {
+            data->Seek(0);
+            bytes = data->ReadAll();
+        }
+        delete data;
+        data = new PdfDevice;
+        if (!bytes.isEmpty()) {
+            int plain = m_decryptor->DecryptData(stream->GetObjectNumber(), stream->GetGeneration(),
+                                                 reinterpret_cast<unsigned char*>(bytes.data()), int(bytes.size()),
+                                                 PdfCryptTarget::Stream);
+            if (plain > 0) data->Write(bytes.constData(), plain);
+        }
+        data->Close();
+    }
     stream->SetDevice(data);
+}
+
+bool PdfParser::StreamIsEncrypted(const PdfStream* stream) const
+{
+    // Cross-reference streams are never encrypted, and metadata streams are
+    // left in the clear when the handler says so.
+    const QString type = stream->GetText("Type");
+    if (type == QLatin1String("XRef")) return false;
+    if (type == QLatin1String("Metadata") && !m_decryptor->EncryptMetadata()) return false;
+    return true;
 }
 
 PdfObject* PdfParser::ParseOneObjStm(PdfStream* stream, int k)

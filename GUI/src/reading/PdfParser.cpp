@@ -2,6 +2,7 @@
 
 #include "PdfLog.h"
 #include "PdfTokenizer.h"
+#include "security/PdfDecryptor.h"
 
 PdfParser::PdfParser(const QString& fileName, const QString& password)
     : m_fileName(fileName), m_password(password)
@@ -25,11 +26,15 @@ PdfParser::PdfParser(const char* data, int length)
 
 PdfParser::~PdfParser()
 {
+    for (PdfPageEntry* entry : m_pages) {
+        entry->Release();
+        delete entry;
+    }
     delete m_trailer;
+    delete m_catalog;
     delete m_tokenizer;
+    delete m_decryptor;
     qDeleteAll(m_objectStreams);
-    // m_decryptor is only ever set by the security handler, which owns its
-    // release; the reader core never creates one.
 }
 
 bool PdfParser::IsOk() const
@@ -43,5 +48,32 @@ bool PdfParser::ReadDocument()
     if (m_fileSize <= 0) return false;
     m_version = m_tokenizer->GetHeaderVersion();
     if (m_version.isEmpty()) return false;
-    return ParseXRef();
+    if (!ParseXRef()) return false;
+    if (!SetupDecryptor()) return false;
+
+    // The catalog: the parser keeps it.
+    PdfObject* rootValue = m_trailer ? m_trailer->Get("Root") : nullptr;
+    PdfObject* root = Resolve(rootValue);
+    if (!root || root->GetTag() != PdfTypeDictionary) {
+        if (root && root != rootValue) delete root;
+        pdfLog("PdfParser::ReadDocument: Cannot find the catalog.");
+        return false;
+    }
+    if (root == rootValue) root = m_trailer->Take(QStringLiteral("Root"));   // direct: take it out of the trailer
+    root->SetCallerOwned(false);
+    m_catalog = root;
+
+    // The page tree.
+    PdfObject* pagesValue = static_cast<PdfDictionary*>(m_catalog)->Get("Pages");
+    PdfObject* pages = Resolve(pagesValue);
+    if (!pages || pages->GetTag() != PdfTypeDictionary) {
+        if (pages && pages != pagesValue && pages->IsCallerOwned()) delete pages;
+        pdfLog("PdfParser::ReadDocument: Cannot find the page tree.");
+        return false;
+    }
+    if (pagesValue && pagesValue->IsReference()) m_pageTreeSeen.insert(pagesValue->GetObjectNumber());
+    const PageAttributes attributes = GetPageAttributes(pages);
+    const bool walked = ParsePageTree(pages, attributes, 1);
+    if (pages != pagesValue && pages->IsCallerOwned()) delete pages;
+    return walked;
 }

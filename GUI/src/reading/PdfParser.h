@@ -11,8 +11,10 @@
 
 #include "PdfDevice.h"
 #include "PdfObject.h"
+#include "PdfPageEntry.h"
 #include "PdfXRefEntry.h"
 
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -22,11 +24,15 @@
 
 class PdfTokenizer;
 class PdfDecryptor;
+class PdfInfo;
 
 class PdfParser {
 public:
     // Opens the file read-only and reads its header, cross-reference table
-    // and trailer. IsOk() tells whether that worked.
+    // and trailer, sets up the security handler with `password`, and reads
+    // the catalog and the page tree. IsOk() tells whether all that worked;
+    // when it did not and IsEncrypted() is true, the password was needed or
+    // wrong.
     PdfParser(const QString& fileName, const QString& password);
     // A parser over a copy of `length` bytes, positioned at 0. It reads no
     // header or table; references resolve to null.
@@ -43,6 +49,36 @@ public:
     PdfDictionary* GetTrailer() const { return m_trailer; }
     const QVector<PdfXRefEntry>& GetXRef() const { return m_xref; }
     PdfTokenizer* GetTokenizer() const { return m_tokenizer; }
+    // The security handler, null when the file is not encrypted.
+    const PdfDecryptor* GetDecryptor() const { return m_decryptor; }
+
+    // ---- document structure ----
+    // Pages count from 0. GetPageRotate and the box getters require
+    // 0 <= i < GetPageCount().
+    int GetPageCount() const { return int(m_pages.size()); }
+    int GetPageRotate(int i) const { return m_pages[i]->rotation; }
+    void GetPageMediaBox(int i, float box[4]) const;
+    void GetPageCropBox(int i, float box[4]) const;
+    // Appends page i's content objects to `list`; each is caller-owned.
+    void GetPageContents(int i, QList<PdfObject*>& list);
+    // /Resources inherited through /Parent; null when none. The result is
+    // caller-owned when its flag says so.
+    PdfObject* GetPageResources(int i);
+    PdfObject* GetPageAnnots(int i);
+    // 1-based position of the first page with that object number, or -1.
+    int FindPageIndex(int objectNumber) const;
+
+    // The catalog, owned by the parser (null when not read).
+    PdfObject* GetCatalog() const { return m_catalog; }
+    QString GetPageMode();
+    PdfObject* GetNames();
+    PdfObject* GetDests();
+    PdfObject* GetOpenAction();
+    PdfObject* GetAcroForm();
+    PdfObject* GetOutlines();
+    // Fills the eight information strings present in /Info; false when the
+    // trailer has no /Info dictionary.
+    bool ReadInfo(PdfInfo& info);
 
     // ---- cross-reference reading (newest section first, then /Prev) ----
     bool ParseXRef();
@@ -74,9 +110,33 @@ public:
     PdfDevice* FlateDecode(PdfDevice* in);
     PdfDevice* LZWDecode(PdfDevice* in);
     PdfDevice* DecodePredictor(PdfDevice* in, PdfObject* params);
+    // RunLength never fails; the ASCII decoders return null on bad input
+    // (the stream then keeps the data it had before them).
+    PdfDevice* RunLengthDecode(PdfDevice* in);
+    PdfDevice* ASCII85Decode(PdfDevice* in);
+    PdfDevice* ASCIIHexDecode(PdfDevice* in);
 
 private:
     bool ReadDocument();
+    // Builds the decryptor from /Encrypt and authenticates the password;
+    // true when the file is not encrypted or the password was accepted.
+    bool SetupDecryptor();
+    // False for the streams the security handler leaves in the clear.
+    bool StreamIsEncrypted(const PdfStream* stream) const;
+
+    // Inherited page attributes of a page-tree node.
+    struct PageAttributes {
+        float mediaBox[4];
+        float cropBox[4];
+        int rotation;
+    };
+    PageAttributes GetPageAttributes(PdfObject* node);
+    void GetInheritedBox(const char* key, PdfObject* node, float out[4]);
+    int GetInheritedInt(const char* key, PdfObject* node);
+    bool ParsePageTree(PdfObject* node, const PageAttributes& inherited, int depth);
+    void AddPage(PdfObject* page, const PageAttributes& inherited);
+    // Resolves a catalog entry; caller-owned when loaded.
+    PdfObject* CatalogEntry(const char* key);
     void Init();
     // One filter of a chain: the device the step yields (a new one, `in`
     // itself when the data stays as it is, or null when the step failed).
@@ -105,6 +165,16 @@ private:
     // (no /Encrypt, or no handler), strings and streams are taken as read.
     bool m_encrypted = false;
     PdfDecryptor* m_decryptor = nullptr;
+    // Object number of the encryption dictionary, whose strings are never
+    // encrypted (-1 when it is direct or absent).
+    int m_encryptObject = -1;
+
+    PdfObject* m_catalog = nullptr;
+    QVector<PdfPageEntry*> m_pages;
+    // Page-tree nodes and pages met during the walk: a node met twice ends
+    // that branch (a loop, or a page listed twice).
+    QSet<int> m_pageTreeSeen;
+    bool m_pageLimitReached = false;
 
     // Key of the object being parsed, for decryption.
     int m_currentObject = -1;

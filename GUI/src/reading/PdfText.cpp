@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QTime>
 
 QString pdfCurrentDate()
@@ -71,6 +72,12 @@ QString makeDocumentIdText()
     seed += now.time().toString("hh:mm:ss").remove(':');
     seed += "m_fileName";
     seed += "Inkfold";
+    // The time alone repeats for files saved in the same second, and the
+    // identifier goes into the encryption key: equal identifiers with equal
+    // passwords would reuse one RC4 keystream. Random bytes make each unique.
+    quint32 noise[4];
+    QRandomGenerator::system()->fillRange(noise);
+    seed += QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(noise), sizeof noise).toHex());
     QByteArray digest = md5OfText(seed);
     const int zero = digest.indexOf('\0');
     if (zero >= 0) {

@@ -20,6 +20,7 @@ int utf16beToUtf8Capacity(int length);
 // MD5 of the low 8 bits of each UTF-16 unit of `text`.
 QByteArray md5OfText(const QString& text);
 
-// 32 upper-case hex digits from the current local date and time, from which
-// the writer makes the document identifier.
+// 32 upper-case hex digits from the current local date and time and random
+// bytes, from which the writer makes the document identifier; two calls never
+// give the same text (short of an MD5 collision).
 QString makeDocumentIdText();

@@ -1,0 +1,372 @@
+// The document structure: the page tree walked once when the document is
+// read (boxes and rotation with inheritance), and the page, catalog and
+// information lookups the document loader asks for afterwards.
+//
+// Page trees come from files: /Kids and /Parent links may loop, and trees
+// may be deep or huge. Every walk carries a depth and the object numbers it
+// has met, and stops at the bounds of input_bounds.h.
+
+#include "PdfParser.h"
+
+#include "PdfInfo.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
+
+#include <QByteArray>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+void releaseResolved(PdfObject* resolved, PdfObject* original)
+{
+    if (resolved && resolved != original && resolved->IsCallerOwned()) delete resolved;
+}
+
+void logWithNumber(const char* text, std::int64_t n)
+{
+    pdfLog((QByteArray(text) + QByteArray::number(qint64(n))).constData());
+}
+
+PdfDictionary* asDict(PdfObject* obj)
+{
+    return obj && obj->GetTag() == PdfTypeDictionary ? static_cast<PdfDictionary*>(obj) : nullptr;
+}
+
+// An array of exactly four elements read as numbers and normalised; zeros
+// for anything else.
+void readRect(const PdfObject* value, float out[4])
+{
+    std::fill(out, out + 4, 0.0f);
+    if (!PdfObject::IsArray(value) || PdfObject::GetArraySize(value) != 4) return;
+    const PdfArray* a = static_cast<const PdfArray*>(value);
+    const double v0 = a->GetNumber(0), v1 = a->GetNumber(1), v2 = a->GetNumber(2), v3 = a->GetNumber(3);
+    out[0] = float(std::min(v0, v2));
+    out[1] = float(std::min(v1, v3));
+    out[2] = float(std::max(v0, v2));
+    out[3] = float(std::max(v1, v3));
+}
+
+bool allZero(const float box[4])
+{
+    return box[0] == 0 && box[1] == 0 && box[2] == 0 && box[3] == 0;
+}
+
+} // namespace
+
+// Walks from `node` up its /Parent chain, calling visit(dict, loaded) for
+// each node until it returns true; `loaded` tells that the walk loaded that
+// node for itself (it is destroyed after its visit, so visit must take out
+// whatever it keeps). A loop or a chain deeper than the page-tree bound ends
+// the walk.
+static void walkParents(PdfParser* parser, PdfObject* node,
+                        const std::function<bool(PdfDictionary*, bool loaded)>& visit)
+{
+    QSet<int> seen;
+    if (node && node->GetObjectNumber() >= 0) seen.insert(node->GetObjectNumber());
+    PdfObject* current = node;
+    bool loaded = false;
+    for (int depth = 0; current; ++depth) {
+        PdfDictionary* dict = asDict(current);
+        PdfObject* next = nullptr;
+        bool nextLoaded = false;
+        if (dict && !visit(dict, loaded)) {
+            PdfObject* parentValue = dict->Get("Parent");
+            const int number = parentValue && parentValue->IsReference() ? parentValue->GetObjectNumber() : -1;
+            if (!parentValue) {
+                // the top of the tree
+            } else if (number >= 0 && seen.contains(number)) {
+                pdfLog("PdfParser::GetPageAttributes: /Parent chain loops.");
+            } else if (depth + 1 >= bounds::kMaxPageTreeDepth) {
+                pdfLog("PdfParser::GetPageAttributes: /Parent chain too deep.");
+            } else if (number >= 0) {
+                seen.insert(number);
+                next = parser->Resolve(parentValue);
+                nextLoaded = next != nullptr;
+            } else if (!loaded) {
+                // A direct /Parent (not valid PDF) lives inside `current`,
+                // which stays alive: follow it.
+                next = parentValue;
+            }
+        }
+        if (loaded) delete current;
+        current = next;
+        loaded = nextLoaded;
+    }
+}
+
+void PdfParser::GetInheritedBox(const char* key, PdfObject* node, float out[4])
+{
+    std::fill(out, out + 4, 0.0f);
+    walkParents(this, node, [&](PdfDictionary* dict, bool) {
+        PdfObject* value = dict->Get(key);
+        if (!value) return false;
+        // A box given by reference is followed.
+        PdfObject* resolved = Resolve(value);
+        readRect(resolved, out);
+        releaseResolved(resolved, value);
+        return true;
+    });
+}
+
+int PdfParser::GetInheritedInt(const char* key, PdfObject* node)
+{
+    int result = 0;
+    walkParents(this, node, [&](PdfDictionary* dict, bool) {
+        PdfObject* value = dict->Get(key);
+        if (!value) return false;
+        PdfObject* resolved = Resolve(value);
+        result = resolved && resolved->IsNumber() ? pdfTruncToInt(PdfObject::GetReal(resolved)) : 0;
+        releaseResolved(resolved, value);
+        return true;
+    });
+    return result;
+}
+
+PdfParser::PageAttributes PdfParser::GetPageAttributes(PdfObject* node)
+{
+    PageAttributes a;
+    GetInheritedBox("MediaBox", node, a.mediaBox);
+    GetInheritedBox("CropBox", node, a.cropBox);
+    a.rotation = GetInheritedInt("Rotate", node);
+    return a;
+}
+
+bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, int depth)
+{
+    PdfDictionary* dict = asDict(node);
+    PdfObject* kidsValue = dict ? dict->Get("Kids") : nullptr;
+    PdfObject* kids = Resolve(kidsValue);
+    if (!PdfObject::IsArray(kids)) {
+        releaseResolved(kids, kidsValue);
+        pdfLog("PdfParser::ParsePageTree: Cannot find /Kids in current /Page-Dictionary");
+        return false;
+    }
+    PdfArray* array = static_cast<PdfArray*>(kids);
+    bool failed = false;
+    for (int i = 0; i < array->GetSize() && !m_pageLimitReached; ++i) {
+        PdfObject* element = array->At(i);
+        if (!element) continue;
+        if (element->IsReference()) {
+            const int number = element->GetObjectNumber();
+            if (m_pageTreeSeen.contains(number)) {
+                logWithNumber("PdfParser::ParsePageTree: Page tree meets object again: ", number);
+                continue;
+            }
+            m_pageTreeSeen.insert(number);
+        }
+        PdfObject* kid = Resolve(element);
+        PdfDictionary* kidDict = asDict(kid);
+        if (!kidDict) {
+            releaseResolved(kid, element);
+            continue;
+        }
+        if (kidDict->GetName("Type") == QLatin1String("Pages")) {
+            if (depth + 1 > bounds::kMaxPageTreeDepth) {
+                pdfLog("PdfParser::ParsePageTree: Page tree too deep.");
+                failed = true;
+            } else if (!failed) {
+                const PageAttributes own = GetPageAttributes(kid);
+                if (!ParsePageTree(kid, own, depth + 1)) failed = true;
+            }
+            releaseResolved(kid, element);
+            continue;
+        }
+        if (m_pages.size() >= bounds::kMaxPages) {
+            pdfLog("PdfParser::ParsePageTree: Too many pages; the rest are left out.");
+            m_pageLimitReached = true;
+            releaseResolved(kid, element);
+            break;
+        }
+        // A page written directly inside /Kids is taken out of the array so
+        // that the page entry alone owns it.
+        if (kid == element) kid = array->Take(i);
+        AddPage(kid, inherited);
+    }
+    releaseResolved(kids, kidsValue);
+    return !failed;
+}
+
+void PdfParser::AddPage(PdfObject* page, const PageAttributes& inherited)
+{
+    PdfDictionary* dict = static_cast<PdfDictionary*>(page);
+
+    // A /Rotate on the page wins, 0 included; without one it is inherited.
+    int rotation = inherited.rotation;
+    PdfObject* rotateValue = dict->Get("Rotate");
+    PdfObject* rotate = Resolve(rotateValue);
+    if (rotate && rotate->IsNumber()) rotation = pdfTruncToInt(PdfObject::GetReal(rotate));
+    releaseResolved(rotate, rotateValue);
+
+    auto ownBox = [&](const char* key, const float fallback[4], float out[4]) {
+        PdfObject* value = dict->Get(key);
+        PdfObject* resolved = Resolve(value);
+        readRect(resolved, out);
+        releaseResolved(resolved, value);
+        if (allZero(out)) std::copy(fallback, fallback + 4, out);
+    };
+    float mediaBox[4], cropBox[4];
+    ownBox("MediaBox", inherited.mediaBox, mediaBox);
+    ownBox("CropBox", inherited.cropBox, cropBox);
+
+    page->SetCallerOwned(false);
+    m_pages.append(new PdfPageEntry(page, mediaBox, cropBox, rotation));
+}
+
+void PdfParser::GetPageMediaBox(int i, float box[4]) const
+{
+    std::copy(m_pages[i]->mediaBox, m_pages[i]->mediaBox + 4, box);
+}
+
+void PdfParser::GetPageCropBox(int i, float box[4]) const
+{
+    std::copy(m_pages[i]->cropBox, m_pages[i]->cropBox + 4, box);
+}
+
+int PdfParser::FindPageIndex(int objectNumber) const
+{
+    for (int i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]->objectNumber == objectNumber) return i + 1;
+    return -1;
+}
+
+void PdfParser::GetPageContents(int i, QList<PdfObject*>& list)
+{
+    if (i < 0 || i >= m_pages.size()) return;
+    PdfObject* contents = asDict(m_pages[i]->page) ? asDict(m_pages[i]->page)->Get("Contents") : nullptr;
+    QSet<int> arraysSeen;
+
+    // A reference is loaded: an array is walked, anything else appended. A
+    // direct array is walked; other direct values add nothing.
+    std::function<void(PdfObject*, int)> collect = [&](PdfObject* value, int depth) {
+        if (!value) return;
+        if (PdfObject::IsArray(value)) {
+            for (int k = 0; k < PdfObject::GetArraySize(value); ++k) {
+                PdfObject* item = PdfObject::GetArrayItem(value, k);
+                if (item && item->IsReference()) collect(item, depth + 1);
+            }
+            return;
+        }
+        if (!value->IsReference()) return;
+        if (depth > bounds::kMaxTreeDepth) {
+            pdfLog("PdfParser::GetPageContents: /Contents nested too deeply.");
+            return;
+        }
+        const int number = value->GetObjectNumber();
+        PdfObject* loaded = Resolve(value);
+        if (!loaded) return;
+        if (PdfObject::IsArray(loaded)) {
+            if (!arraysSeen.contains(number)) {
+                arraysSeen.insert(number);
+                collect(loaded, depth + 1);
+            }
+            delete loaded;
+            return;
+        }
+        list.append(loaded);
+    };
+    collect(contents, 0);
+}
+
+PdfObject* PdfParser::GetPageResources(int i)
+{
+    if (i < 0 || i >= m_pages.size()) return nullptr;
+    PdfObject* result = nullptr;
+    walkParents(this, m_pages[i]->page, [&](PdfDictionary* dict, bool loaded) {
+        PdfObject* value = dict->Get("Resources");
+        if (!value) return false;
+        if (value->IsReference()) {
+            result = Resolve(value);
+        } else if (loaded) {
+            // Found inside an ancestor loaded for this walk: hand it over.
+            result = dict->Take(QStringLiteral("Resources"));
+            result->SetCallerOwned(true);
+        } else {
+            result = value;
+        }
+        return true;
+    });
+    return result;
+}
+
+PdfObject* PdfParser::GetPageAnnots(int i)
+{
+    if (i < 0 || i >= m_pages.size()) return nullptr;
+    PdfDictionary* page = asDict(m_pages[i]->page);
+    return page ? Resolve(page->Get("Annots")) : nullptr;
+}
+
+PdfObject* PdfParser::CatalogEntry(const char* key)
+{
+    PdfDictionary* catalog = asDict(m_catalog);
+    return catalog ? Resolve(catalog->Get(key)) : nullptr;
+}
+
+QString PdfParser::GetPageMode()
+{
+    PdfDictionary* catalog = asDict(m_catalog);
+    PdfObject* value = catalog ? catalog->Get("PageMode") : nullptr;
+    PdfObject* resolved = Resolve(value);
+    const QString mode = resolved && resolved->GetTag() == PdfTypeName ? PdfObject::GetText(resolved) : QString();
+    releaseResolved(resolved, value);
+    return mode.isNull() ? QStringLiteral("") : mode;
+}
+
+PdfObject* PdfParser::GetNames() { return CatalogEntry("Names"); }
+PdfObject* PdfParser::GetOpenAction() { return CatalogEntry("OpenAction"); }
+PdfObject* PdfParser::GetAcroForm() { return CatalogEntry("AcroForm"); }
+PdfObject* PdfParser::GetOutlines() { return CatalogEntry("Outlines"); }
+
+PdfObject* PdfParser::GetDests()
+{
+    PdfDictionary* catalog = asDict(m_catalog);
+    if (!catalog) return nullptr;
+    PdfObject* namesValue = catalog->Get("Names");
+    if (!namesValue) return CatalogEntry("Dests");
+    PdfObject* names = Resolve(namesValue);
+    PdfDictionary* namesDict = asDict(names);
+    PdfObject* result = nullptr;
+    PdfObject* dests = namesDict ? namesDict->Get("Dests") : nullptr;
+    if (dests && dests->IsReference()) {
+        result = Resolve(dests);
+    } else if (dests && names != namesValue) {
+        // Direct inside a /Names loaded for this call: hand it over.
+        result = namesDict->Take(QStringLiteral("Dests"));
+        result->SetCallerOwned(true);
+    } else {
+        result = dests;
+    }
+    releaseResolved(names, namesValue);
+    return result;
+}
+
+bool PdfParser::ReadInfo(PdfInfo& info)
+{
+    PdfObject* infoValue = m_trailer ? m_trailer->Get("Info") : nullptr;
+    PdfObject* resolved = Resolve(infoValue);
+    PdfDictionary* dict = asDict(resolved);
+    if (!dict) {
+        releaseResolved(resolved, infoValue);
+        return false;
+    }
+    struct Field {
+        const char* key;
+        void (PdfInfo::*set)(const QString&);
+    };
+    static const Field fields[] = {
+        {"Title", &PdfInfo::setTitle},       {"Author", &PdfInfo::setAuthor},
+        {"Subject", &PdfInfo::setSubject},   {"Keywords", &PdfInfo::setKeywords},
+        {"Creator", &PdfInfo::setCreator},   {"Producer", &PdfInfo::setProducer},
+        {"CreationDate", &PdfInfo::setCreationDate}, {"ModDate", &PdfInfo::setModDate},
+    };
+    for (const Field& f : fields) {
+        PdfObject* value = dict->Get(f.key);
+        PdfObject* v = Resolve(value);
+        if (v && v->IsString()) (info.*f.set)(static_cast<PdfString*>(v)->GetText());
+        releaseResolved(v, value);
+    }
+    releaseResolved(resolved, infoValue);
+    return true;
+}

@@ -1,0 +1,77 @@
+// Setting up the security handler while the document is read: the trailer's
+// /Encrypt and first /ID string give the decryptor, which must accept the
+// parser's password.
+
+#include "PdfParser.h"
+
+#include "PdfLog.h"
+#include "crypto/SecureZero.h"
+#include "security/PdfDecryptor.h"
+
+namespace {
+
+void releaseResolved(PdfObject* resolved, PdfObject* original)
+{
+    if (resolved && resolved != original && resolved->IsCallerOwned()) delete resolved;
+}
+
+bool isNullValue(const PdfObject* obj)
+{
+    return !obj || obj->GetTag() == PdfTypeNull
+           || (obj->IsLiteral() && static_cast<const PdfLiteral*>(obj)->GetText() == QLatin1String("null"));
+}
+
+} // namespace
+
+bool PdfParser::SetupDecryptor()
+{
+    PdfObject* encryptValue = m_trailer ? m_trailer->Get("Encrypt") : nullptr;
+    if (isNullValue(encryptValue)) return true;
+
+    // Everything here is loaded before decryption is active.
+    PdfObject* encrypt = Resolve(encryptValue);
+    if (!encrypt || encrypt->GetTag() != PdfTypeDictionary) {
+        releaseResolved(encrypt, encryptValue);
+        pdfLog("PdfParser::SetupDecryptor: Cannot read the encryption dictionary.");
+        return false;
+    }
+    m_encryptObject = encryptValue->IsReference() ? encryptValue->GetObjectNumber() : -1;
+
+    QByteArray fileId;
+    PdfObject* idValue = m_trailer->Get("ID");
+    PdfObject* ids = Resolve(idValue);
+    if (PdfObject::IsArray(ids)) {
+        PdfObject* firstValue = PdfObject::GetArrayItem(ids, 0);
+        PdfObject* first = Resolve(firstValue);
+        if (first && first->IsString()) fileId = static_cast<PdfString*>(first)->GetBytes();
+        releaseResolved(first, firstValue);
+    }
+    releaseResolved(ids, idValue);
+
+    PdfObject* cfValue = static_cast<PdfDictionary*>(encrypt)->Get("CF");
+    PdfObject* cf = Resolve(cfValue);
+
+    m_encrypted = true;
+    delete m_decryptor;
+    m_decryptor = new PdfDecryptor(static_cast<PdfDictionary*>(encrypt), cf, fileId);
+    releaseResolved(cf, cfValue);
+    releaseResolved(encrypt, encryptValue);
+    secureZero(fileId.data(), std::size_t(fileId.size()));
+
+    // The password in Latin-1 up to its first NUL; never logged.
+    QByteArray password = m_password.toLatin1();
+    const qsizetype nul = password.indexOf('\0');
+    if (nul >= 0) password.truncate(nul);
+    const bool accepted = m_decryptor->Authenticate(password);
+    secureZero(password.data(), std::size_t(password.size()));
+    // The parser has no further use for the password.
+    if (!m_password.isEmpty()) {
+        m_password.fill(QChar(0));
+        m_password.clear();
+    }
+    if (!accepted) {
+        pdfLog("PdfParser::SetupDecryptor: Bad password.");
+        return false;
+    }
+    return true;
+}
