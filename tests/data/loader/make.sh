@@ -8,8 +8,10 @@
 #   landscape.pdf  ghostscript landscape page (842 x 595) with one filled box
 #   negorigin.pdf  hand-written page with MediaBox [-100 -50 300 250] and a
 #                  square drawn at the box's lower-left corner
-#   encrypted.pdf  paths.pdf encrypted (AES-256) with user password "secret"
+#   encrypted.pdf  paths.pdf encrypted (128-bit AES) with user password "secret"
 #   notpdf.pdf     a text file named .pdf
+#   pages.pdf      ghostscript, 12 pages of 150 filled, stroked and clipped
+#                  paths each: the page-loop thread tests and bench-loader
 set -e
 cat > paths.ps <<'PS'
 %!PS
@@ -58,5 +60,26 @@ for off in offsets:
 out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
 open("negorigin.pdf", "wb").write(out)
 PY
-qpdf --encrypt secret owner 256 -- paths.pdf encrypted.pdf
+qpdf --encrypt secret owner 128 --use-aes=y -- paths.pdf encrypted.pdf
 echo "This is a text file, not a PDF." > notpdf.pdf
+cat > pages.ps <<'PS'
+%!PS
+<< /PageSize [595 842] >> setpagedevice
+1 1 12 { pop
+  0 1 149 { /i exch def
+    i 10 mod 55 mul 20 add  i 10 idiv 52 mul 40 add
+    2 copy 40 30 rectfill
+    gsave i 3 mod 0.4 mul setgray 1 setlinewidth
+    newpath moveto 45 35 rlineto stroke grestore
+  } for
+  gsave newpath 100 100 moveto 400 100 lineto 250 300 lineto closepath clip
+  0.2 0.4 0.6 setrgbcolor 0 0 595 842 rectfill grestore
+  showpage
+} for
+PS
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o pages.pdf pages.ps
+rm -f pages.ps
+# expected/*.json: the objects the loader gives for each fixture, written once
+# with `quillmark-inspect objects FILE` and checked by hand against the
+# drawing above (page pixels: y down from the page top; a turned page shows
+# the rectangles turned with it).
