@@ -163,5 +163,8 @@ inline constexpr int kMaxContentOperandNesting = 64;
 // Largest page side accepted from a MediaBox, in points (200 inches, the
 // PDF 1.7 user-space limit of 14400 doubled); a larger box is cut to it.
 inline constexpr double kMaxPageSide = 28800.0;
+// Most clips open at once on the rendering device; further clips are
+// ignored (and their pops with them).
+inline constexpr int kMaxDeviceClips = 4096;
 
 } // namespace bounds

@@ -3,6 +3,7 @@
 #include "DeviceConvert.h"
 #include "Document.h"
 #include "PdfLog.h"
+#include "input_bounds.h"
 
 #include <QBrush>
 #include <QPen>
@@ -64,6 +65,7 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     m_pageRotation = rotation;
     qDeleteAll(m_clipList);
     m_clipList.clear();
+    m_ignoredClips = 0;
     m_clipOutline = QPainterPath();
     m_clipAlpha = 1.0f;
     annotationPass = false;
@@ -75,6 +77,7 @@ void SplashQPainter::endPage()
 {
     qDeleteAll(m_clipList);
     m_clipList.clear();
+    m_ignoredClips = 0;
     updateClipPath();
 }
 
@@ -182,9 +185,22 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
 
 void SplashQPainter::pushClip(const QPainterPath& outline)
 {
+    if (m_clipList.size() >= bounds::kMaxDeviceClips) {
+        if (m_ignoredClips++ == 0)
+            pdfLog("too many clips open: clip ignored");
+        return;
+    }
     auto* entry = new ClipEntry;
     entry->alpha = 1.0f;
     entry->outline = outline;
+    if (m_clipList.isEmpty()) {
+        entry->combined = outline;
+        entry->combinedAlpha = entry->alpha;
+    } else {
+        const ClipEntry* below = m_clipList.last();
+        entry->combined = below->combined.intersected(outline);
+        entry->combinedAlpha = below->combinedAlpha * entry->alpha;
+    }
     m_clipList.append(entry);
     updateClipPath();
 }
@@ -219,6 +235,10 @@ void SplashQPainter::clipStrokePath(const path* p, const rect* bounds, const Str
 
 void SplashQPainter::popClip()
 {
+    if (m_ignoredClips > 0) {
+        --m_ignoredClips;
+        return;
+    }
     if (m_clipList.isEmpty())
         return;
     delete m_clipList.takeLast();
@@ -231,11 +251,9 @@ void SplashQPainter::updateClipPath()
     m_clipAlpha = 1.0f;
     if (m_clipList.isEmpty())
         return;
-    m_clipOutline = m_clipList.first()->outline;
-    m_clipAlpha = m_clipList.first()->alpha;
-    for (int i = 1; i < m_clipList.size(); ++i) {
-        m_clipAlpha *= m_clipList[i]->alpha;
-        m_clipOutline = m_clipOutline.intersected(m_clipList[i]->outline);
-    }
+    // Each entry keeps the intersection with the entries below it, so the
+    // combined outline is the last entry's.
+    m_clipOutline = m_clipList.last()->combined;
+    m_clipAlpha = m_clipList.last()->combinedAlpha;
     pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, m_clipOutline);
 }

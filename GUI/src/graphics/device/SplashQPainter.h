@@ -27,6 +27,10 @@ class Document;
 struct ClipEntry {
     float alpha = 1.0f;
     QPainterPath outline;
+    // The intersection of this outline with those of the entries below and
+    // the product of their alphas, kept so that a push intersects once.
+    QPainterPath combined;
+    float combinedAlpha = 1.0f;
 };
 
 class SplashQPainter : public QObject {
@@ -66,7 +70,7 @@ public:
     bool annotationPass = false;
 
     int pageRotation() const { return m_pageRotation; }
-    int clipDepth() const { return int(m_clipList.size()); }
+    int clipDepth() const { return int(m_clipList.size()) + m_ignoredClips; }
     const QPainterPath& clipOutline() const { return m_clipOutline; }
     float clipAlpha() const { return m_clipAlpha; }
     matrix pageMatrix() const { return m_pageMatrix; }
@@ -82,6 +86,8 @@ private:
     Document* m_document = nullptr;
     QList<ClipEntry*> m_clipList;
     float m_clipAlpha = 1.0f;
+    // Clips refused past bounds::kMaxDeviceClips; as many pops are ignored.
+    int m_ignoredClips = 0;
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;
