@@ -8,6 +8,8 @@
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 #include "input_bounds.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -201,6 +203,29 @@ private slots:
         loader.loadPages();
         QCOMPARE(doc.page(0)->shapes.size(), 1);
         QCOMPARE(doc.page(0)->shapes[0].unzoomedPath.boundingRect(), square);
+    }
+
+    // The stream helpers of the resource loaders: streams and references to
+    // them give their decoded data; anything else is refused.
+    void streamHelpers()
+    {
+        QPDFParser loader(nullptr, 0);
+        QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/loader/negorigin.pdf"), QString()), 0);
+        PdfObject* content = loader.reader()->GetObject(4);
+        QVERIFY(content);
+        ContentCursor cursor;
+        QCOMPARE(loader.loadStreamBuffer(cursor, content), 0);
+        QCOMPARE(QByteArray(cursor.data, 10), QByteArray("0 0 1 rg -"));
+        QCOMPARE(cursor.position, 0);
+        delete[] cursor.data;
+        PdfIndirectReference ref(4, 0);
+        char head[7] = {};
+        QCOMPARE(loader.readStreamData(head, 6, &ref), 0);
+        QCOMPARE(QByteArray(head), QByteArray("0 0 1 "));
+        QCOMPARE(loader.loadStreamBuffer(cursor, &ref), -1);   // references are not followed
+        PdfNumber number(3);
+        QCOMPARE(loader.readStreamData(head, 6, &number), -1);
+        delete content;
     }
 
     void openResults()

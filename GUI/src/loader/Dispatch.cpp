@@ -7,6 +7,7 @@
 #include "QPDFParser.h"
 
 #include "PdfLog.h"
+#include "PdfObject.h"
 
 #include <QByteArray>
 
@@ -105,7 +106,7 @@ int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resour
     case pack("Tw"): g.wordSpacing = o[0]; break;
     case pack("TL"): g.leading = o[0]; break;
     case pack("Ts"): g.rise = o[0]; break;
-    case pack("Tr"): g.renderMode = int(o[0]); break;
+    case pack("Tr"): g.renderMode = pdfTruncToInt(o[0]); break;
     case pack("Tz"):
     case pack("Tf"):
     case pack("Td"):

@@ -152,7 +152,7 @@ int run_cmd_w(QPDFParser*, InterpreterState* s)
 
 int run_cmd_J(QPDFParser*, InterpreterState* s)
 {
-    const int cap = int(s->operands[0]);
+    const int cap = pdfTruncToInt(s->operands[0]);
     StrokeStyle& st = s->gs().strokeStyle;
     st.start_cap = st.dash_cap = st.end_cap = cap;
     return 0;
@@ -160,7 +160,7 @@ int run_cmd_J(QPDFParser*, InterpreterState* s)
 
 int run_cmd_j(QPDFParser*, InterpreterState* s)
 {
-    s->gs().strokeStyle.line_join = int(s->operands[0]);
+    s->gs().strokeStyle.line_join = pdfTruncToInt(s->operands[0]);
     return 0;
 }
 

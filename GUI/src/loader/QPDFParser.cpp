@@ -248,3 +248,34 @@ int QPDFParser::openForPageCount(const QString& fileName, const QString& passwor
         return -1;
     return m_reader->GetPageCount();
 }
+
+int QPDFParser::readStreamData(char* buffer, int length, PdfObject* obj)
+{
+    if (!obj || !buffer || length < 0)
+        return -1;
+    PdfObject* target = obj->IsReference() && m_reader ? m_reader->Resolve(obj) : obj;
+    int result = -1;
+    if (target && target->GetTag() == PdfTypeStream) {
+        QByteArray data;
+        static_cast<PdfStream*>(target)->GetData(data);
+        memcpy(buffer, data.constData(), size_t(qMin<qsizetype>(length, data.size())));
+        result = 0;
+    }
+    if (target && target != obj && target->IsCallerOwned())
+        delete target;
+    return result;
+}
+
+int QPDFParser::loadStreamBuffer(ContentCursor& cursor, PdfObject* obj)
+{
+    if (!obj || obj->GetTag() != PdfTypeStream)
+        return -1;
+    QByteArray data;
+    static_cast<PdfStream*>(obj)->GetData(data);
+    char* copy = new char[size_t(data.size()) + 1];
+    memcpy(copy, data.constData(), size_t(data.size()));
+    cursor = ContentCursor();
+    cursor.data = copy;
+    cursor.length = int(data.size());
+    return 0;
+}

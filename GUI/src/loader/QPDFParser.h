@@ -21,6 +21,8 @@
 #include <atomic>
 
 class Document;
+class PdfObject;
+struct ContentCursor;
 class PdfParser;
 class SplashQPainter;
 
@@ -64,6 +66,16 @@ public:
     int loadPageContent(int pageIndex);
     void beginPageRender();
     void endPageRender();
+
+    // ---- stream helpers of the resource loaders ----
+    // When obj is a stream, or a reference to one, copies the first `length`
+    // bytes of its decoded data into buffer (the rest of the buffer is left
+    // as it was when the data is shorter): 0, or -1 for anything else.
+    int readStreamData(char* buffer, int length, PdfObject* obj);
+    // When obj itself is a stream (references are not followed), fills the
+    // cursor with a copy of its decoded data in a new[] array that the
+    // cursor's owner frees with delete[]: 0, or -1 for anything else.
+    int loadStreamBuffer(ContentCursor& cursor, PdfObject* obj);
 
     // /Rotate reduced modulo 360 to 0, 90, 180 or 270 (rounded down to a
     // quarter turn).
