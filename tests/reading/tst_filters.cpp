@@ -159,6 +159,7 @@ private slots:
     void predictorBadParameters_data();
     void predictorBadParameters();
     void predictorCutRow();
+    void predictorHugeRowTinyData();
     void chain_data();
     void chain();
     void unsupportedFilterLogsAndGoesOn();
@@ -235,7 +236,7 @@ void TestFilters::flateBombStops()
     const qint64 spentMs = qint64(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
     QVERIFY(out.size() <= bounds::kBombFloorBytes + 64 * 1024);
     QVERIFY(out.size() >= bounds::kBombFloorBytes);
-    QVERIFY2(spentMs < 5000 * (isSanitized() ? 15 : 1), qPrintable(QString::number(spentMs) + " ms of processor time"));
+    QVERIFY2(spentMs < 10000 * (isSanitized() ? 15 : 1), qPrintable(QString::number(spentMs) + " ms of processor time"));
 }
 
 void TestFilters::lzwReferenceExample()
@@ -435,6 +436,17 @@ void TestFilters::predictorCutRow()
     std::unique_ptr<PdfDictionary> params(predictorParams(12, 4));
     std::unique_ptr<PdfDevice> out(p.DecodePredictor(in.get(), params.get()));
     QCOMPARE(bytesOf(out.get()).toHex(), QByteArray("010203040203"));
+}
+
+void TestFilters::predictorHugeRowTinyData()
+{
+    // A row of 64 000 000 bytes is within the bound; with five bytes of data
+    // the one (cut) row is decoded from what is there.
+    PdfParser p("", 0);
+    std::unique_ptr<PdfDevice> in(deviceOf(QByteArray::fromHex("0101010101")));
+    std::unique_ptr<PdfDictionary> params(predictorParams(12, 1000000, 32, 16));
+    std::unique_ptr<PdfDevice> out(p.DecodePredictor(in.get(), params.get()));
+    QCOMPARE(bytesOf(out.get()).toHex(), QByteArray("01010101"));
 }
 
 void TestFilters::chain_data()

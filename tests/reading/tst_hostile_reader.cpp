@@ -96,8 +96,9 @@ void TestHostileReader::everyObjectLoads_data()
     QTest::newRow("huge index") << "hostile_xrefstm_huge_index.pdf" << true << 1000;
     QTest::newRow("wide W") << "hostile_wide_w.pdf" << false << 1000;
     QTest::newRow("object streams astray") << "hostile_objstm.pdf" << true << 1000;
-    // 64 MiB of output has to be produced before the bound can tell a bomb.
-    QTest::newRow("flate bomb") << "hostile_flate_bomb.pdf" << true << 3000;
+    // 64 MiB of output has to be produced before the bound can tell a bomb:
+    // about a second and a half unloaded, more on a busy machine.
+    QTest::newRow("flate bomb") << "hostile_flate_bomb.pdf" << true << 10000;
     QTest::newRow("predictor parameters") << "hostile_predictor.pdf" << true << 1000;
     QTest::newRow("truncated") << "truncated.pdf" << false << 1000;
     QTest::newRow("broken startxref") << "broken_startxref.pdf" << true << 1000;

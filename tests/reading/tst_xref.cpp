@@ -70,6 +70,7 @@ private slots:
     void undescribedNumbersHoldNothing();
     void streamWithoutIndex();
     void zeroTypeWidthMeansInUse();
+    void offsetsBeyondFourGiB();
     void hybridFile();
     void startxrefChecks_data();
     void startxrefChecks();
@@ -163,6 +164,27 @@ void TestXRef::zeroTypeWidthMeansInUse()
     QCOMPARE(p.GetXRef().at(1).GetType(), 1);
     ObjectPtr one(p.GetObject(1));
     QCOMPARE(PdfObject::GetText(one.get()), QString("one"));
+}
+
+void TestXRef::offsetsBeyondFourGiB()
+{
+    // Offsets are 64-bit: a five-byte field keeps 0x100000010 whole. The
+    // object is not in this small file, so it loads as nothing.
+    FileBuilder b;
+    b.add(1, "(one)");
+    const qint64 at = b.bytes.size();
+    const QByteArray records = QByteArray::fromHex("00" "0000000000" "00") +
+                               QByteArray::fromHex("01" + QByteArray::number(b.offsets[1], 16).rightJustified(10, '0') + "00") +
+                               QByteArray::fromHex("01" "0100000010" "00");
+    b.add(3, FileBuilder::stream("/Type /XRef /Size 3 /W [1 5 1]", records));
+    b.bytes += "startxref\n" + QByteArray::number(at) + "\n%%EOF\n";
+    PdfParser p(b.write("wide-offsets.pdf"), QString());
+    QVERIFY(p.IsOk());
+    QCOMPARE(p.GetXRef().at(2).GetOffset(), std::int64_t(0x100000010LL));
+    ObjectPtr one(p.GetObject(1));
+    QCOMPARE(PdfObject::GetText(one.get()), QString("one"));
+    QTest::ignoreMessage(QtDebugMsg, "PdfParser::ParseSingleObject: Invalid object number.");
+    QVERIFY(!ObjectPtr(p.GetObject(2)));
 }
 
 void TestXRef::hybridFile()

@@ -94,6 +94,8 @@ PdfDevice* PdfParser::DecodePredictor(PdfDevice* in, PdfObject* params)
     QByteArray output;
     output.reserve(size);
     std::int64_t pos = 0;
+    // No row is longer than the data: a huge /Columns costs no memory.
+    rowLength = qMin(rowLength, size);
 
     if (predictor == 2) {
         QByteArray outRow;
