@@ -21,6 +21,27 @@ QByteArray fontBytes()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The fixture with its one character map rewritten: platform and encoding
+// ids, or no map at all when tables is 0.
+QByteArray withCharmap(quint16 platform, quint16 encoding, quint16 tables)
+{
+    QByteArray font = fontBytes();
+    auto u16 = [&](int at) { return quint16((uchar(font[at]) << 8) | uchar(font[at + 1])); };
+    auto u32 = [&](int at) { return (quint32(u16(at)) << 16) | u16(at + 2); };
+    auto put16 = [&](int at, quint16 v) { font[at] = char(v >> 8); font[at + 1] = char(v & 0xFF); };
+    for (int i = 0; i < u16(4); ++i) {
+        const int record = 12 + 16 * i;
+        if (font.mid(record, 4) != "cmap")
+            continue;
+        const int cmap = int(u32(record + 8));
+        put16(cmap + 2, tables);
+        put16(cmap + 4, platform);
+        put16(cmap + 6, encoding);
+        return font;
+    }
+    return QByteArray();
+}
+
 Document* newDocument()
 {
     return new Document(nullptr, 600, 800, QString());
@@ -127,6 +148,31 @@ private slots:
         doc->freeFonts();
         QCOMPARE(doc->fontList()->size(), 0);
         QCOMPARE(doc->findFontByName("Quill"), -1);
+    }
+
+    // A face FreeType opens without a character map gets one chosen: the
+    // last map that suits the format, else the first; a font file must
+    // have one.
+    void characterMaps()
+    {
+        std::unique_ptr<Document> doc(newDocument());
+        const QByteArray mac = withCharmap(1, 0, 1);
+        QVERIFY(!mac.isEmpty());
+        QCOMPARE(doc->addMemoryFont(mac.constData(), int(mac.size()), "Mac", QString(), false), 0);
+        FT_Face face = fontListFace(doc->fontList(), 0);
+        QVERIFY(face->charmap);
+        QCOMPARE(face->charmap->platform_id, FT_UShort(1));
+        QVERIFY(FT_Get_Char_Index(face, 'A') != 0);
+
+        const QByteArray none = withCharmap(3, 1, 0);
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/no-charmap.ttf");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(none);
+        out.close();
+        QCOMPARE(doc->addFontFile("None", path), -1);
+        QCOMPARE(doc->addMemoryFont(none.constData(), int(none.size()), "None", QString(), false), 1);
+        QVERIFY(!fontListFace(doc->fontList(), 1)->charmap);
     }
 
     void systemFonts()

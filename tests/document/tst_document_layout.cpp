@@ -210,6 +210,27 @@ private slots:
         QCOMPARE(doc.page(3)->geometry(), before);
     }
 
+    void renderingPages()
+    {
+        Document doc(nullptr, 600, 800, QString());
+        doc.addPage(200, 100, 0, 0, 200, 100);
+        QPainterPath square;
+        square.addRect(20, 20, 40, 40);
+        doc.addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(Qt::red), 0);
+        QImage thumb;
+        doc.paintPage(&thumb, 350, 3);  // no such page
+        QVERIFY(thumb.isNull());
+        doc.paintPage(&thumb, 350, 0);
+        QCOMPARE(thumb.size(), QSize(350, 175));
+        QImage big;
+        doc.renderPageAtZoom(&big, 2.0, -1);
+        QVERIFY(big.isNull());
+        doc.renderPageAtZoom(&big, 2.0, 0);
+        QCOMPARE(big.size(), QSize(400, 200));
+        QCOMPARE(QColor(big.pixel(80, 80)), QColor(Qt::red));
+        QCOMPARE(doc.page(0)->zoom, 1.0);  // the page's own zoom comes back
+    }
+
     void scrollingPicksCurrentPage()
     {
         QWidget view;  // moves reach a widget only while it is shown

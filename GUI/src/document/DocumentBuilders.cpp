@@ -16,7 +16,6 @@
 
 #include <QTransform>
 
-#include <cmath>
 #include <limits>
 
 namespace {
