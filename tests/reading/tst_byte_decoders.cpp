@@ -1,4 +1,5 @@
 // RunLength, ASCII85 and ASCIIHex over byte buffers.
+#include "PdfParser.h"
 #include "filters/ByteDecoders.h"
 
 #include <QtTest>
@@ -85,6 +86,46 @@ private slots:
         QByteArray out("stale");
         QCOMPARE(asciiHexDecode(input, &out), ok);
         QCOMPARE(out, expected);
+    }
+
+    // The decoders as steps of a stream's filter chain; a failed step leaves
+    // the data it was given.
+    void filterChain_data()
+    {
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("AHx") << QByteArray("/AHx") << QByteArray("48 69>") << QByteArray("Hi") << QString();
+        QTest::newRow("A85") << QByteArray("/A85") << QByteArray("87cUR~>") << QByteArray("Hell") << QString();
+        QTest::newRow("RL") << QByteArray("/RL") << QByteArray("\x02" "abc" "\xFE" "x" "\x80", 7) << QByteArray("abcxxx") << QString();
+        QTest::newRow("bad hex keeps the text") << QByteArray("/ASCIIHexDecode") << QByteArray("41G>") << QByteArray("41G>")
+                                                << QStringLiteral("PdfParser::ASCIIHexDecode: Illegal character.");
+        QTest::newRow("bad A85, next filter runs on the old data")
+            << QByteArray("[/ASCII85Decode /ASCIIHexDecode]") << QByteArray("41424>") << QByteArray("AB@")
+            << QStringLiteral("PdfParser::ASCII85Decode: Illegal length.");
+        QTest::newRow("hex then run length") << QByteArray("[/ASCIIHexDecode /RunLengthDecode]") << QByteArray("FD7A80>")
+                                             << QByteArray("zzzz") << QString();
+    }
+    void filterChain()
+    {
+        QFETCH(QByteArray, filter);
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, message);
+        const QByteArray text = "<< /Filter " + filter + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n"
+                                + data + "\nendstream";
+        PdfParser parser(text.constData(), int(text.size()));
+        PdfObject* obj = parser.ParseObject();
+        QVERIFY(obj && obj->GetTag() == PdfTypeStream);
+        PdfStream* stream = static_cast<PdfStream*>(obj);
+        parser.ReadStreamData(stream);
+        if (!message.isEmpty()) QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
+        parser.GetStreamBytes(stream);
+        QByteArray out;
+        stream->GetData(out);
+        QCOMPARE(out, expected);
+        delete obj;
     }
 };
 

@@ -34,7 +34,7 @@ QList<QByteArray> revision5Row()
     if (!f.open(QIODevice::ReadOnly)) return {};
     while (!f.atEnd()) {
         const QList<QByteArray> c = f.readLine().trimmed().split(' ');
-        if (c.size() == 10 && c[1] == "5") return c;
+        if (c.size() == 11 && c[1] == "5") return c;
     }
     return {};
 }
@@ -177,7 +177,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(QString, message);
         const QList<QByteArray> row = revision5Row();
-        QVERIFY(row.size() == 10);
+        QVERIFY(row.size() == 11);
         PdfDictionary* d = parseDict("<< /Filter /Standard /R 5 /V 5 /P -4 /O <" + row[4] + "> /U <" + row[5] + "> /OE <" + row[6]
                                      + "> /UE <" + row[7] + "> /CF << /StdCF << /CFM /AESV3 /Length 32 >> >> /StmF /StdCF /StrF /StdCF >>");
         PdfDecryptor decryptor(d, d->Get("CF"), QByteArray());

@@ -88,7 +88,8 @@ private slots:
             }
         }
         QList<PdfObject*> none;
-        parser.GetPageContents(7, none);
+        parser.GetPageContents(2, none);   // a reference beyond the table
+        parser.GetPageContents(7, none);   // no such page
         QVERIFY(none.isEmpty());
 
         // The base fixture: a page of four streams under ASCII85, ASCIIHex,
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(own && static_cast<PdfDictionary*>(own)->Get("ProcSet"));
         QVERIFY(own->IsCallerOwned());
         delete own;
-        QVERIFY(!parser.GetPageResources(2));
+        QVERIFY(!parser.GetPageResources(5));
 
         PdfObject* annots = parser.GetPageAnnots(1);
         QVERIFY(PdfObject::IsArray(annots));
@@ -177,10 +178,13 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("encrypted");
         QTest::newRow("plain") << fixture("base.pdf") << QString() << true << false;
+        QTest::newRow("/Encrypt null") << fixture("catalog.pdf") << QStringLiteral("any") << true << false;
         QTest::newRow("user") << fixture("rc4-128.pdf") << QStringLiteral("user") << true << true;
         QTest::newRow("owner") << fixture("rc4-40.pdf") << QStringLiteral("owner") << true << true;
         QTest::newRow("empty user password") << fixture("rc4-128-empty-user.pdf") << QString() << true << true;
         QTest::newRow("wrong") << fixture("aes-128.pdf") << QStringLiteral("nope") << false << true;
+        QTest::newRow("AES-256, non-ASCII user password") << fixture("aes-256-r5-utf8.pdf") << QString::fromUtf8("Zoë-user") << true << true;
+        QTest::newRow("AES-256, non-ASCII owner password") << fixture("aes-256-r5-utf8.pdf") << QString::fromUtf8("Zoë-owner") << true << true;
         QTest::newRow("not a pdf") << fixture("make.sh") << QString() << false << false;
         QTest::newRow("missing file") << fixture("no-such.pdf") << QString() << false << false;
     }

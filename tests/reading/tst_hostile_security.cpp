@@ -20,6 +20,13 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& message)
     g_log << message;
 }
 
+// Time allowed for one hostile file; the sanitizer build runs far slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kBudgetMs = 10000;
+#else
+constexpr qint64 kBudgetMs = 1000;
+#endif
+
 QString fixture(const char* name) { return QStringLiteral(QUILL_TEST_DATA "/security/") + QLatin1String(name); }
 
 // Writes numbered objects (1..n) with a cross-reference table and returns the path.
@@ -132,7 +139,7 @@ private slots:
         QVERIFY2(g_log.contains(message), qPrintable(g_log.join('|')));
         PdfObject* resources = parser.GetPageResources(0);   // walks /Parent too
         if (resources && resources->IsCallerOwned()) delete resources;
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < kBudgetMs);
     }
 
     // A chain of Pages nodes deeper than the bound: the walk stops there and
@@ -151,7 +158,7 @@ private slots:
         PdfParser parser(path, QString());
         QVERIFY(!parser.IsOk());
         QVERIFY(g_log.contains(QStringLiteral("PdfParser::ParsePageTree: Page tree too deep.")));
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < kBudgetMs, qPrintable(QString::number(timer.elapsed())));
     }
 
     // /Kids listing one page a hundred thousand times: met once, then skipped.
@@ -168,7 +175,7 @@ private slots:
         PdfParser parser(path, QString());
         QVERIFY(parser.IsOk());
         QCOMPARE(parser.GetPageCount(), 1);
-        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(timer.elapsed() < kBudgetMs);
     }
 
     // A crypt filter with a huge /Length is refused at setup.
@@ -181,7 +188,7 @@ private slots:
         QVERIFY(parser.IsEncrypted());
         QCOMPARE(g_log, (QStringList{"PdfParser::SetupDecryptor: Illegal Length value.",
                                      "PdfParser::SetupDecryptor: Bad password."}));
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < kBudgetMs);
     }
 
     // AES data shorter than an IV and one block decrypts to nothing.
@@ -199,7 +206,7 @@ private slots:
         QVERIFY(data.isEmpty());
         qDeleteAll(contents);
         QVERIFY(g_log.contains(QStringLiteral("PdfDecryptor::DecryptData: AES data too short.")));
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < kBudgetMs);
     }
 
     // Random damage to the encryption dictionary of real fixtures: every

@@ -149,7 +149,7 @@ void TestInspectOracle::exitStatus_data()
     QTest::newRow("undescribed object") << QStringList{"object", fixture("gaps.pdf"), "5"} << 3;
     QTest::newRow("beyond the table") << QStringList{"object", fixture("gs_text.pdf"), "99999"} << 3;
     QTest::newRow("not a stream") << QStringList{"stream", fixture("gs_text.pdf"), "1"} << 3;
-    QTest::newRow("bad usage") << QStringList{"frobnicate", fixture("gs_text.pdf")} << 1;
+    QTest::newRow("bad usage") << QStringList{"frobnicate", fixture("gs_text.pdf")} << 4;
 }
 
 void TestInspectOracle::exitStatus()
@@ -161,7 +161,7 @@ void TestInspectOracle::exitStatus()
     if (status != 0) {
         // The tool's own error is one line, and the last one on standard error.
         const QList<QByteArray> lines = r.err.trimmed().split('\n');
-        QVERIFY(lines.last().startsWith(status == 1 ? "       quillmark-inspect" : "quillmark-inspect: "));
+        QVERIFY(lines.last().startsWith(status == 4 ? "       quillmark-inspect" : "quillmark-inspect: "));
     }
 }
 

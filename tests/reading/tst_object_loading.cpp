@@ -57,7 +57,7 @@ private slots:
 void TestObjectLoading::resolveHandsOutNewObjects()
 {
     PdfParser p(writeFile("resolve.pdf", {"<< /Count 3 /Kids 2 0 R >>", "[1 2 3]"}), QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     ObjectPtr dict(p.GetObject(1));
     QVERIFY(dict->IsCallerOwned());
     QCOMPARE(dict->GetObjectNumber(), 1);
@@ -97,7 +97,7 @@ void TestObjectLoading::streamLengths()
                                          "<< /Length 3 0 R >>\nstream\nxyz\nendstream", "3",
                                          "<< /Length (3) >>\nstream\nabc\nendstream"}),
                 QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     ObjectPtr direct(p.GetObject(1));
     QCOMPARE(dataOf(direct.get()), QByteArray("abc"));
     ObjectPtr indirect(p.GetObject(2));

@@ -68,7 +68,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("password");
-        for (const char* f : {"rc4-40.pdf", "rc4-128.pdf", "aes-128.pdf", "aes-256-r5.pdf", "rc4-128-empty-user.pdf", "mixed-crypt.pdf"}) {
+        for (const char* f : {"rc4-40.pdf", "rc4-128.pdf", "aes-128.pdf", "aes-256-r5.pdf", "rc4-128-empty-user.pdf",
+                              "aes-128-clear-metadata.pdf", "mixed-crypt.pdf"}) {
             const bool emptyUser = QByteArray(f).contains("empty-user");
             QTest::newRow(qPrintable(QStringLiteral("%1 user").arg(f))) << f << (emptyUser ? QString() : QStringLiteral("user"));
             QTest::newRow(qPrintable(QStringLiteral("%1 owner").arg(f))) << f << QStringLiteral("owner");
@@ -96,7 +97,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("password");
-        for (const char* f : {"rc4-40.pdf", "rc4-128.pdf", "aes-128.pdf", "aes-256-r5.pdf", "mixed-crypt.pdf"}) {
+        for (const char* f : {"rc4-40.pdf", "rc4-128.pdf", "aes-128.pdf", "aes-256-r5.pdf", "aes-128-clear-metadata.pdf",
+                              "mixed-crypt.pdf"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 wrong").arg(f))) << f << QStringLiteral("Xq7-secret");
             QTest::newRow(qPrintable(QStringLiteral("%1 none").arg(f))) << f << QString();
         }

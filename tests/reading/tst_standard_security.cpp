@@ -16,6 +16,7 @@ struct KeyRow {
     int r = 0, v = 0, p = 0;
     QByteArray o, u, oe, ue, id, key;
     QByteArray userPassword;
+    bool encryptMetadata = true;
 };
 
 QList<KeyRow> readKeys()
@@ -25,7 +26,7 @@ QList<KeyRow> readKeys()
     if (!f.open(QIODevice::ReadOnly)) return rows;
     while (!f.atEnd()) {
         const QList<QByteArray> c = f.readLine().trimmed().split(' ');
-        if (c.size() != 10) continue;
+        if (c.size() != 11) continue;
         auto hex = [](const QByteArray& t) { return t == "-" ? QByteArray() : QByteArray::fromHex(t); };
         KeyRow row;
         row.name = c[0];
@@ -38,6 +39,7 @@ QList<KeyRow> readKeys()
         row.ue = hex(c[7]);
         row.id = hex(c[8]);
         row.key = hex(c[9]);
+        row.encryptMetadata = c[10] != "false";
         row.userPassword = row.name.contains("empty-user") ? QByteArray() : QByteArray("user");
         rows.append(row);
     }
@@ -53,6 +55,7 @@ stdsec::KeyParams paramsOf(const KeyRow& row)
     k.p = row.p;
     k.id = u8(row.id);
     k.idLength = std::size_t(row.id.size());
+    k.encryptMetadata = row.encryptMetadata;
     return k;
 }
 
@@ -60,7 +63,7 @@ void addRows(bool r5)
 {
     QTest::addColumn<int>("index");
     const QList<KeyRow> rows = readKeys();
-    QVERIFY2(rows.size() >= 6, "keys.txt is missing or short");
+    QVERIFY2(rows.size() >= 7, "keys.txt is missing or short");
     for (int i = 0; i < rows.size(); ++i)
         if ((rows[i].r == 5) == r5) QTest::newRow(rows[i].name.constData()) << i;
 }

@@ -85,7 +85,7 @@ void TestXRef::misnumberedFirstSubsection()
     for (int n = 1; n <= 5; ++n) b.bytes += entry(b.offsets[n], 0, 'n');
     b.bytes += "trailer\n<< /Size 6 >>\nstartxref\n" + QByteArray::number(at) + "\n%%EOF\n";
     PdfParser p(b.write("misnumbered.pdf"), QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     QCOMPARE(p.GetXRef().size(), 6);
     QCOMPARE(entryText(p, 0), QString("0 -1 0"));
     for (int n = 1; n <= 5; ++n) {
@@ -141,7 +141,7 @@ void TestXRef::streamWithoutIndex()
     b.add(4, FileBuilder::stream("/Type /XRef /Size 14 /W [1 2 1] /Root 1 0 R", data));
     b.bytes += "startxref\n" + QByteArray::number(at) + "\n%%EOF\n";
     PdfParser p(b.write("stream-no-index.pdf"), QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     QCOMPARE(p.GetXRef().size(), 14);
     QCOMPARE(entryText(p, 12), QString("2 0 3"));
     QCOMPARE(entryText(p, 13), QString("-1 0 0"));
@@ -160,7 +160,7 @@ void TestXRef::zeroTypeWidthMeansInUse()
     b.add(2, FileBuilder::stream("/Type /XRef /Size 2 /W [0 2 1]", data));
     b.bytes += "startxref\n" + QByteArray::number(at) + "\n%%EOF\n";
     PdfParser p(b.write("zero-type-width.pdf"), QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     QCOMPARE(p.GetXRef().at(1).GetType(), 1);
     ObjectPtr one(p.GetObject(1));
     QCOMPARE(PdfObject::GetText(one.get()), QString("one"));
@@ -179,7 +179,7 @@ void TestXRef::offsetsBeyondFourGiB()
     b.add(3, FileBuilder::stream("/Type /XRef /Size 3 /W [1 5 1]", records));
     b.bytes += "startxref\n" + QByteArray::number(at) + "\n%%EOF\n";
     PdfParser p(b.write("wide-offsets.pdf"), QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     QCOMPARE(p.GetXRef().at(2).GetOffset(), std::int64_t(0x100000010LL));
     ObjectPtr one(p.GetObject(1));
     QCOMPARE(PdfObject::GetText(one.get()), QString("one"));
@@ -204,7 +204,7 @@ void TestXRef::hybridFile()
     b.bytes += "trailer\n<< /Size 8 /XRefStm " + QByteArray::number(streamAt) + " >>\nstartxref\n" +
                QByteArray::number(at) + "\n%%EOF\n";
     PdfParser p(b.write("hybrid.pdf"), QString());
-    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer());   // read; without a page tree the document itself is not ok
     ObjectPtr one(p.GetObject(1));
     QCOMPARE(PdfObject::GetText(one.get()), QString("classic one"));
     ObjectPtr six(p.GetObject(6));

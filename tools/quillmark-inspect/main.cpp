@@ -139,16 +139,17 @@ int cmdPages(PdfParser& parser, const Request&)
 struct Command {
     const char* name;
     bool takesObject;
+    bool needsDocument;     // false: works on any file whose table was read
     std::function<int(PdfParser&, const Request&)> run;
 };
 
 const Command kCommands[] = {
-    {"trailer", false, cmdTrailer},
-    {"xref", false, cmdXref},
-    {"object", true, cmdObject},
-    {"stream", true, cmdStream},
-    {"info", false, cmdInfo},
-    {"pages", false, cmdPages},
+    {"trailer", false, false, cmdTrailer},
+    {"xref", false, false, cmdXref},
+    {"object", true, false, cmdObject},
+    {"stream", true, false, cmdStream},
+    {"info", false, true, cmdInfo},
+    {"pages", false, true, cmdPages},
 };
 
 int usage()
@@ -203,9 +204,11 @@ int main(int argc, char** argv)
     PdfParser parser(request.file, request.password);
     if (!parser.IsOk()) {
         const PdfDecryptor* d = parser.GetDecryptor();
-        if (parser.IsEncrypted() && d && !d->IsAuthenticated())
+        if (parser.IsEncrypted() && (!d || !d->IsAuthenticated()))
             return fail(kPassword, "password needed or wrong for " + request.file.toLocal8Bit());
-        return fail(kUnreadable, "cannot read " + request.file.toLocal8Bit());
+        // A file without a usable catalog or page tree still shows its objects.
+        if (command->needsDocument || !parser.GetTrailer())
+            return fail(kUnreadable, "cannot read " + request.file.toLocal8Bit());
     }
     return command->run(parser, request);
 }

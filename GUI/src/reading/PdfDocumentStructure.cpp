@@ -134,6 +134,26 @@ PdfParser::PageAttributes PdfParser::GetPageAttributes(PdfObject* node)
     return a;
 }
 
+PdfParser::PageAttributes PdfParser::NodeAttributes(PdfDictionary* node, const PageAttributes& inherited)
+{
+    PageAttributes a = inherited;
+    auto own = [&](const char* key, float out[4]) {
+        PdfObject* value = node->Get(key);
+        if (!value) return;
+        PdfObject* resolved = Resolve(value);
+        readRect(resolved, out);
+        releaseResolved(resolved, value);
+    };
+    own("MediaBox", a.mediaBox);
+    own("CropBox", a.cropBox);
+    if (PdfObject* value = node->Get("Rotate")) {
+        PdfObject* resolved = Resolve(value);
+        a.rotation = resolved && resolved->IsNumber() ? pdfTruncToInt(PdfObject::GetReal(resolved)) : 0;
+        releaseResolved(resolved, value);
+    }
+    return a;
+}
+
 bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, int depth)
 {
     PdfDictionary* dict = asDict(node);
@@ -152,7 +172,9 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
         if (element->IsReference()) {
             const int number = element->GetObjectNumber();
             if (m_pageTreeSeen.contains(number)) {
-                logWithNumber("PdfParser::ParsePageTree: Page tree meets object again: ", number);
+                if (!m_pageTreeLoopLogged)
+                    logWithNumber("PdfParser::ParsePageTree: Page tree meets object again: ", number);
+                m_pageTreeLoopLogged = true;
                 continue;
             }
             m_pageTreeSeen.insert(number);
@@ -168,7 +190,10 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
                 pdfLog("PdfParser::ParsePageTree: Page tree too deep.");
                 failed = true;
             } else if (!failed) {
-                const PageAttributes own = GetPageAttributes(kid);
+                // The kid's own entries, else what its ancestors handed down:
+                // walking each node's /Parent chain again would cost the
+                // square of the depth.
+                const PageAttributes own = NodeAttributes(kidDict, inherited);
                 if (!ParsePageTree(kid, own, depth + 1)) failed = true;
             }
             releaseResolved(kid, element);

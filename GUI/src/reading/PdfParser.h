@@ -130,7 +130,11 @@ private:
         float cropBox[4];
         int rotation;
     };
+    // Attributes of the page-tree root, through its /Parent chain.
     PageAttributes GetPageAttributes(PdfObject* node);
+    // Attributes of an intermediate node met during the walk: its own
+    // entries, else `inherited`.
+    PageAttributes NodeAttributes(PdfDictionary* node, const PageAttributes& inherited);
     void GetInheritedBox(const char* key, PdfObject* node, float out[4]);
     int GetInheritedInt(const char* key, PdfObject* node);
     bool ParsePageTree(PdfObject* node, const PageAttributes& inherited, int depth);
@@ -175,6 +179,7 @@ private:
     // that branch (a loop, or a page listed twice).
     QSet<int> m_pageTreeSeen;
     bool m_pageLimitReached = false;
+    bool m_pageTreeLoopLogged = false;
 
     // Key of the object being parsed, for decryption.
     int m_currentObject = -1;

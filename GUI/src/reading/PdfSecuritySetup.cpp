@@ -56,14 +56,21 @@ bool PdfParser::SetupDecryptor()
     m_decryptor = new PdfDecryptor(static_cast<PdfDictionary*>(encrypt), cf, fileId);
     releaseResolved(cf, cfValue);
     releaseResolved(encrypt, encryptValue);
-    secureZero(fileId.data(), std::size_t(fileId.size()));
 
-    // The password in Latin-1 up to its first NUL; never logged.
-    QByteArray password = m_password.toLatin1();
-    const qsizetype nul = password.indexOf('\0');
-    if (nul >= 0) password.truncate(nul);
-    const bool accepted = m_decryptor->Authenticate(password);
-    secureZero(password.data(), std::size_t(password.size()));
+    // The password in Latin-1 up to its first NUL; never logged. AES-256
+    // passwords are UTF-8 text, so one with letters beyond ASCII is tried in
+    // that form too.
+    auto upToNul = [](QByteArray bytes) {
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0) bytes.truncate(nul);
+        return bytes;
+    };
+    QByteArray latin1 = upToNul(m_password.toLatin1());
+    QByteArray utf8 = upToNul(m_password.toUtf8());
+    bool accepted = m_decryptor->Authenticate(latin1);
+    if (!accepted && m_decryptor->Revision() == 5 && utf8 != latin1) accepted = m_decryptor->Authenticate(utf8);
+    secureZero(latin1.data(), std::size_t(latin1.size()));
+    secureZero(utf8.data(), std::size_t(utf8.size()));
     // The parser has no further use for the password.
     if (!m_password.isEmpty()) {
         m_password.fill(QChar(0));

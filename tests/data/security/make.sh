@@ -7,8 +7,11 @@
 #     aes-128.pdf     R4, AESV2, objects in object streams
 #     aes-256-r5.pdf  R5, AESV3
 #     rc4-128-empty-user.pdf  R3, 128-bit RC4, empty user password
+#     aes-128-clear-metadata.pdf  R4, AESV2, /EncryptMetadata false
+#     aes-256-r5-utf8.pdf  R5 with the passwords "Zoë-user" and "Zoë-owner"
 #   keys.txt: per encrypted file, the dictionary values and the file key that
-#   qpdf reports (one line: name R V O U OE UE ID key), for the key tests.
+#   qpdf reports (one line: name R V P O U OE UE ID key EncryptMetadata), for
+#   the key tests.
 set -e
 cd "$(dirname "$0")"
 python3 pdfgen.py
@@ -18,6 +21,8 @@ qpdf --allow-weak-crypto $keep --encrypt user owner 128 --use-aes=n -- base.pdf 
 qpdf $keep --object-streams=generate --encrypt user owner 128 --use-aes=y -- base.pdf aes-128.pdf
 qpdf $keep --allow-weak-crypto --encrypt user owner 256 --force-R5 -- base.pdf aes-256-r5.pdf
 qpdf --allow-weak-crypto $keep --encrypt "" owner 128 --use-aes=n -- base.pdf rc4-128-empty-user.pdf
+qpdf $keep --encrypt user owner 128 --use-aes=y --cleartext-metadata -- base.pdf aes-128-clear-metadata.pdf
+qpdf $keep --allow-weak-crypto --encrypt "Zoë-user" "Zoë-owner" 256 --force-R5 -- base.pdf aes-256-r5-utf8.pdf
 
 python3 - <<'PY' > keys.txt
 import re, subprocess
@@ -26,7 +31,7 @@ def run(*args):
 def hexval(d, key):
     m = re.search(r"/%s <([0-9a-f]*)>" % key, d)
     return m.group(1) if m else "-"
-for name in ["rc4-40", "rc4-128", "aes-128", "aes-256-r5", "rc4-128-empty-user", "mixed-crypt"]:
+for name in ["rc4-40", "rc4-128", "aes-128", "aes-256-r5", "rc4-128-empty-user", "aes-128-clear-metadata", "mixed-crypt"]:
     f = name + ".pdf"
     trailer = run("--password=owner", "--show-object=trailer", f)
     num = re.search(r"/Encrypt (\d+) 0 R", trailer).group(1)
@@ -36,5 +41,6 @@ for name in ["rc4-40", "rc4-128", "aes-128", "aes-256-r5", "rc4-128-empty-user",
     v = re.search(r"/V (\d+)", d).group(1)
     p = re.search(r"/P (-?\d+)", d).group(1)
     key = re.search(r"Encryption key = ([0-9a-f]+)", run("--password=owner", "--show-encryption", "--show-encryption-key", f)).group(1)
-    print(name, r, v, p, hexval(d, "O"), hexval(d, "U"), hexval(d, "OE"), hexval(d, "UE"), ident, key)
+    meta = "false" if "/EncryptMetadata false" in d else "true"
+    print(name, r, v, p, hexval(d, "O"), hexval(d, "U"), hexval(d, "OE"), hexval(d, "UE"), ident, key, meta)
 PY

@@ -2,14 +2,16 @@
 """Writes the hand-made PDFs of this folder (see make.sh).
 
 base.pdf          two pages, streams with Flate, ASCII85, ASCIIHex, RunLength
-                  and a two-filter chain, an /Info with plain and UTF-16 strings
+                  and a two-filter chain, an /Info with plain and UTF-16
+                  strings, an XML /Metadata stream
 pagetree.pdf      inherited /MediaBox and /CropBox given as references,
                   /Rotate 0 under an inherited /Rotate 270, two levels of nodes
 kids-cycle.pdf    a /Kids entry that points back to the root
 parent-cycle.pdf  a page whose /Parent chain loops and has no /MediaBox
 catalog.pdf       page mode, /Names with direct /Dests, open action, /Resources
                   inherited from the root, /Contents as a reference to an
-                  array, an /Info title given as a name
+                  array, /Contents beyond the table, an /Info title given as
+                  a name, /Encrypt null
 mixed-crypt.pdf   V4 R4 without a top-level /Length: streams under /StdCF
                   (AESV2), strings under /StrCF (RC4 128)
 huge-cf-length.pdf  a crypt filter with /Length 4294967296
@@ -115,7 +117,7 @@ def content(text):
 
 def base():
     w = Writer()
-    w.obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    w.obj(1, b"<< /Type /Catalog /Pages 2 0 R /Metadata 13 0 R >>")
     w.obj(2, b"<< /Type /Pages /Kids [3 0 R 7 0 R] /Count 2 /MediaBox [0 0 612 792] >>")
     w.obj(3, b"<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>")
     w.obj(4, stream(b"/Filter /FlateDecode", zlib.compress(content(b"Flate page one") * 3)))
@@ -129,6 +131,12 @@ def base():
     w.obj(12, b"<< /Title (Security fixture) /Author " + pdf_string(b"\xfe\xff" + "Zoë".encode("utf-16-be"))
               + b" /Subject (Streams and strings) /Keywords (a b c) /Creator (pdfgen.py) /Producer (hand)"
               + b" /CreationDate (D:20240102030405Z) /ModDate (D:20240607080910Z) >>")
+    w.obj(13, stream(b"/Type /Metadata /Subtype /XML",
+                     b'<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>\n'
+                     b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+                     b'<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/">'
+                     b'<dc:title>Security fixture</dc:title></rdf:Description></rdf:RDF></x:xmpmeta>\n'
+                     b'<?xpacket end="w"?>'))
     w.write("base.pdf", b"/Root 1 0 R /Info 12 0 R", header=b"%PDF-1.4\n")
 
 
@@ -172,7 +180,7 @@ def catalog():
     w = Writer()
     w.obj(1, b"<< /Type /Catalog /Pages 2 0 R /PageMode /UseOutlines /OpenAction [3 0 R /Fit] "
              b"/Names 8 0 R /Outlines 9 0 R >>")
-    w.obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 500 500] "
+    w.obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R 12 0 R] /Count 3 /MediaBox [0 0 500 500] "
              b"/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >> >>")
     w.obj(3, b"<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>")
     w.obj(4, b"<< /Type /Page /Parent 2 0 R /Contents [6 0 R 7 0 R] /Resources 10 0 R /Annots [] >>")
@@ -183,7 +191,8 @@ def catalog():
     w.obj(9, b"<< /Type /Outlines /Count 0 >>")
     w.obj(10, b"<< /ProcSet [/PDF] >>")
     w.obj(11, b"<< /Title /NotAString /Author (Someone) >>")
-    w.write("catalog.pdf", b"/Root 1 0 R /Info 11 0 R")
+    w.obj(12, b"<< /Type /Page /Parent 2 0 R /Contents 99 0 R >>")     # beyond the table
+    w.write("catalog.pdf", b"/Root 1 0 R /Info 11 0 R /Encrypt null")
 
 
 def r4_keys(user, owner, p, length=16):

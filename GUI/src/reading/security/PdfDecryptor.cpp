@@ -11,7 +11,6 @@
 PdfDecryptor::~PdfDecryptor()
 {
     secureZero(m_key, sizeof m_key);
-    secureZero(m_fileId.data(), std::size_t(m_fileId.size()));
 }
 
 bool PdfDecryptor::Authenticate(const QByteArray& password)
