@@ -121,6 +121,20 @@ private slots:
         QCOMPARE(r, QRectF(840, 0, 2, 4));
     }
 
+    void textTurnedWithPage()
+    {
+        QList<glyph_pos_t> glyphs(2);
+        glyphs[0].x = 0;
+        glyphs[0].y = 0;
+        glyphs[1].x = 595;
+        glyphs[1].y = 842;
+        QRect r(0, 0, 10, 20);
+        SplashQPainter::mapTextToPage(842, 595, 90, glyphs, r);
+        QCOMPARE(QPointF(glyphs[0].x, glyphs[0].y), QPointF(842, 0));
+        QCOMPARE(QPointF(glyphs[1].x, glyphs[1].y), QPointF(0, 595));
+        QCOMPARE(r, QRect(822, 0, 20, 10));
+    }
+
     void objectColourClamped()
     {
         const float rgb[3] = {1.5f, -0.2f, 0.5f};

@@ -86,6 +86,17 @@ void SplashQPainter::clearObjects(int pageIndex)
     m_pageIndex = pageIndex;
 }
 
+void SplashQPainter::mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)
+{
+    const QTransform t = pageRotationTransform(a, b, rotation);
+    for (glyph_pos_t& g : positions) {
+        const QPointF p = t.map(QPointF(g.x, g.y));
+        g.x = p.x();
+        g.y = p.y();
+    }
+    bounds = t.mapRect(bounds);
+}
+
 QColor SplashQPainter::objectColor(const colorspace* cs, const float* color)
 {
     float rgb[3] = {0, 0, 0};

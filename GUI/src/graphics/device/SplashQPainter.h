@@ -10,6 +10,7 @@
 //
 // The device runs on the thread that loads the pages and takes no lock.
 
+#include "GlyphPos.h"
 #include "colorspace.h"
 #include "geometry.h"
 #include "path.h"
@@ -19,6 +20,7 @@
 #include <QList>
 #include <QObject>
 #include <QPainterPath>
+#include <QRect>
 
 class Document;
 
@@ -59,6 +61,10 @@ public:
     void clipStrokePath(const path* p, const rect* bounds, const StrokeStyle* style, matrix ctm);
     // Ends the last clip.
     void popClip();
+
+    // Every glyph position and the rectangle turned by the page rotation
+    // (page height a, page width b).
+    static void mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
 
     // The object colour: converted to RGB, each component clamped to 0..1
     // and truncated to a byte; alpha 255.
