@@ -2,6 +2,7 @@
 // end without crashing, hanging or keeping device clips open; absurd boxes
 // and rotations give pages of sane size.
 #include "ContentRun.h"
+#include "OnePagePdf.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "InterpreterState.h"
@@ -35,34 +36,6 @@ class TstHostileContent : public QObject {
         if (clipsLeft != 0)
             return -1;
         return int(doc.page(0)->shapes.size()) - before;
-    }
-
-    // A one-page file with the given page-dictionary entries and content.
-    static QString writePdf(const QString& name, const QByteArray& pageEntries, const QByteArray& content)
-    {
-        QList<QByteArray> objs = {
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R " + pageEntries + " /Resources << >> /Contents 4 0 R >>",
-            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        };
-        QByteArray out = "%PDF-1.4\n";
-        QList<int> offsets;
-        for (int i = 0; i < objs.size(); ++i) {
-            offsets << int(out.size());
-            out += QByteArray::number(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
-        }
-        const int xref = int(out.size());
-        out += "xref\n0 " + QByteArray::number(objs.size() + 1) + "\n0000000000 65535 f \n";
-        for (int off : offsets)
-            out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-        out += "trailer\n<< /Size " + QByteArray::number(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-               + QByteArray::number(xref) + "\n%%EOF\n";
-        const QString path = QStringLiteral(QUILL_TEST_TMP "/") + name;
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(out);
-        return path;
     }
 
 private slots:
@@ -156,7 +129,7 @@ private slots:
         QFETCH(QByteArray, entries);
         QFETCH(double, width);
         QFETCH(double, height);
-        const QString file = writePdf(QString("geometry-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'),
+        const QString file = writeOnePagePdf(QString("geometry-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'),
                                       entries, "0 0 1 rg 0 0 10 10 re f");
         Document doc(nullptr, 400, 400, QString());
         QPDFParser loader(nullptr, 0);
@@ -193,7 +166,7 @@ private slots:
     {
         QFETCH(int, rotate);
         QFETCH(QRectF, square);
-        const QString file = writePdf(QString("negorigin-%1.pdf").arg(rotate),
+        const QString file = writeOnePagePdf(QString("negorigin-%1.pdf").arg(rotate),
                                       "/MediaBox [-100 -50 300 250] /Rotate " + QByteArray::number(rotate),
                                       "0 0 1 rg -100 -50 10 10 re f");
         Document doc(nullptr, 400, 400, QString());
