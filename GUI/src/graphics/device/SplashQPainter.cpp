@@ -68,6 +68,7 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     m_ignoredClips = 0;
     m_clipOutline = QPainterPath();
     m_clipAlpha = 1.0f;
+    m_rasterSkipLogged = false;
     annotationPass = false;
     annotKey = -1;
     highlightAppearance = 0;
@@ -112,6 +113,14 @@ QColor SplashQPainter::objectColor(const colorspace* cs, const float* color)
     return QColor(toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2]), 255);
 }
 
+void SplashQPainter::rasterSkipped(const char* message)
+{
+    if (m_rasterSkipLogged)
+        return;
+    m_rasterSkipLogged = true;
+    pdfLog(message);
+}
+
 bool SplashQPainter::canTakeObjects() const
 {
     return m_clipList.isEmpty() || m_clipOutline.elementCount() > 0 || annotationPass;
@@ -121,7 +130,7 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
                               const float* color, float alpha)
 {
     if (!canTakeObjects()) {
-        pdfLog("fill under an empty clip needs raster output: skipped");
+        rasterSkipped("fill under an empty clip needs raster output: skipped");
         return;
     }
     const matrix m = matrix_multiply(ctm, m_pageMatrix);
@@ -147,7 +156,7 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
                                 const colorspace* cs, const float* color, float alpha)
 {
     if (!canTakeObjects()) {
-        pdfLog("stroke under an empty clip needs raster output: skipped");
+        rasterSkipped("stroke under an empty clip needs raster output: skipped");
         return;
     }
     const matrix m = matrix_multiply(ctm, m_pageMatrix);

@@ -6,7 +6,7 @@
 //
 // What has to be composited in pixels (a path under a clip whose combined
 // outline is empty) needs the raster layer stack, which this device does not
-// have yet: such drawings are logged and skipped.
+// have yet: such drawings are skipped, the first of each page logged.
 //
 // The device runs on the thread that loads the pages and takes no lock.
 
@@ -87,6 +87,8 @@ private:
     void addPathShape(const QPainterPath& outline, const StrokeStyle* style, const QColor& color,
                       matrix m, bool stroke);
     void updateClipPath();
+    // Logs the first drawing of a page that needed pixels.
+    void rasterSkipped(const char* message);
     void pushClip(const QPainterPath& outline);
 
     Document* m_document = nullptr;
@@ -94,6 +96,7 @@ private:
     float m_clipAlpha = 1.0f;
     // Clips refused past bounds::kMaxDeviceClips; as many pops are ignored.
     int m_ignoredClips = 0;
+    bool m_rasterSkipLogged = false;
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;
