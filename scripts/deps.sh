@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libqt6core5compat6-dev qtkeychain-qt6-dev
+  qtkeychain-qt6-dev
   # codecs and fonts
   zlib1g-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev libtiff-dev
   libopenjp2-7-dev libopenjp2-tools libleptonica-dev

@@ -66,6 +66,47 @@ inline constexpr std::int64_t kMaxTextSpanItems = std::int64_t(4) << 20;      //
 // writers); the encoder's buffer never grows past it.
 inline constexpr std::int64_t kMaxJpegStreamBytes = std::int64_t(1) << 30;   // 1 GiB
 
+// ---- codecs -------------------------------------------------------------
+// DCT and CCITT output is bounded by fitsSamples (width x height x components)
+// before anything is allocated. Besides that, libjpeg's whole-image buffers
+// (progressive and multi-scan files keep every coefficient) may use at most
+// kMaxJpegWorkBytes, and a JPEG may carry at most kMaxJpegScans scans: a
+// crafted progressive file can otherwise repeat tiny scans and spend minutes
+// re-reading the same image.
+inline constexpr long kMaxJpegWorkBytes = 1L << 30;                        // 1 GiB
+inline constexpr int kMaxJpegScans = 1000;
+
+// ---- JBIG2 ----------------------------------------------------------------
+// Most pixels in one JBIG2 bitmap (page, region, symbol, pattern, collective
+// bitmap, halftone grid); bitmaps hold one byte per pixel.
+inline constexpr std::int64_t kMaxJbig2BitmapPixels = kMaxImagePixels;
+// Most symbols in one dictionary (new or exported) or one text region.
+inline constexpr std::int64_t kMaxJbig2Symbols = std::int64_t(1) << 20;
+// Longest symbol ID code (2^20 = kMaxJbig2Symbols).
+inline constexpr int kMaxJbig2SymbolCodeLength = 20;
+// Most symbol instances in one text region or one aggregated symbol.
+inline constexpr std::int64_t kMaxJbig2Instances = std::int64_t(1) << 24;
+// Most segments one segment header may refer to.
+inline constexpr std::int64_t kMaxJbig2ReferredSegments = 1 << 16;
+// Most cells (HGW x HGH) in one halftone grid; each cell keeps a gray value.
+inline constexpr std::int64_t kMaxJbig2HalftoneCells = std::int64_t(1) << 24;
+// Most patterns (GRAYMAX + 1) in one pattern dictionary.
+inline constexpr std::int64_t kMaxJbig2Patterns = 1 << 16;
+// Most pixel operations (decoding, combining, clearing) of one decode.
+inline constexpr std::int64_t kMaxJbig2Work = std::int64_t(1) << 30;
+// Bytes a decoder may read past the end of its coded data (or, for the
+// arithmetic decoder, after an end marker) before its region stops.
+inline constexpr std::int64_t kMaxJbig2PadBytes = 256;
+
+// True when a JBIG2 bitmap of width x height may be made; sides of 0 give
+// an empty bitmap, negative sides never fit.
+inline bool fitsJbig2Bitmap(std::int64_t width, std::int64_t height)
+{
+    if (width < 0 || height < 0) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    return width * height <= kMaxJbig2BitmapPixels;
+}
+
 // ---- checked arithmetic -------------------------------------------------
 // a * b without overflow; false when the product does not fit or an
 // operand is negative.
@@ -136,6 +177,21 @@ inline bool fitsPageImage(std::int64_t width, std::int64_t height)
     std::int64_t pixels = 0;
     return mulFits(width, height, &pixels) && pixels <= kMaxPageImagePixels;
 }
+
+// ---- raster -------------------------------------------------------------
+// Most edges one fill or one stroke may add to the scan converter's edge list
+// (a curve flattens to at most 256 edges, a dashed stroke to many more). Past
+// it the list is marked overflowed and nothing of that fill or stroke is drawn.
+inline constexpr std::int64_t kMaxRasterEdges = std::int64_t(2) << 20;        // 2 M edges
+// Most dash steps (dash starts and ends) one stroke may walk.
+inline constexpr std::int64_t kMaxDashSteps = std::int64_t(2) << 20;
+// Most straight pieces in one round join, round cap or dot; the count grows
+// with the line width and would otherwise be unbounded.
+inline constexpr int kMaxRoundSegments = 512;
+// Most 32-bit values in the weight table of one resampling direction.
+inline constexpr std::int64_t kMaxResampleWeights = std::int64_t(64) << 20;   // 256 MiB
+// Largest row ring of the resampler, in bytes.
+inline constexpr std::int64_t kMaxResampleRingBytes = 0x7fffffff;            // 2^31 - 1
 
 // ---- document builders --------------------------------------------------
 // Largest side and pixel count of an image a builder turns or shears to

@@ -83,6 +83,23 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
         return ApplyPredictor(out, params);
     }
 
+    if (name == QLatin1String("DCTDecode") || name == QLatin1String("DCT"))
+        return DCTDecode(in);
+
+    if (name == QLatin1String("JBIG2Decode")) {
+        // Globals only from this filter's own parameters dictionary; loading
+        // the globals stream decodes it through its own chain.
+        PdfObject* globalsValue = (params && params->GetTag() == PdfTypeDictionary)
+                                      ? static_cast<PdfDictionary*>(params)->Get("JBIG2Globals")
+                                      : nullptr;
+        PdfObject* globals = globalsValue ? Resolve(globalsValue) : nullptr;
+        PdfDevice* globalsDevice =
+            (globals && globals->GetTag() == PdfTypeStream) ? static_cast<PdfStream*>(globals)->GetDevice() : nullptr;
+        PdfDevice* out = JBIG2Decode(in, globalsDevice);
+        releaseResolved(globals, globalsValue);
+        return out;
+    }
+
     if (name == QLatin1String("ASCIIHexDecode") || name == QLatin1String("AHx"))
         return ASCIIHexDecode(in);
     if (name == QLatin1String("ASCII85Decode") || name == QLatin1String("A85"))
@@ -92,6 +109,11 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
 
     if (name == QLatin1String("JPXDecode"))
         return in;   // left encoded: the image loader decodes JPEG 2000 itself
+
+    if (name == QLatin1String("CCITTFaxDecode") || name == QLatin1String("CCF")) {
+        if (!params) return in;   // without parameters the data stays encoded
+        return CCITTFaxDecode(in, params, GetInt(stream, "Height", "H"), GetInt(stream, "Width", "W"));
+    }
 
     const QByteArray message = "PdfParser::GetStreamBytes: Filter " + name.toLatin1() + " not supported";
     pdfLog(message.constData());

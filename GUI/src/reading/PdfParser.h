@@ -110,6 +110,17 @@ public:
     PdfDevice* FlateDecode(PdfDevice* in);
     PdfDevice* LZWDecode(PdfDevice* in);
     PdfDevice* DecodePredictor(PdfDevice* in, PdfObject* params);
+    // JPEG data (beginning FF D8) to raw samples; other data unchanged.
+    PdfDevice* DCTDecode(PdfDevice* in);
+    // CCITT fax data to a 1-bit bitmap, with the filter's parameters
+    // dictionary and the image size from the stream dictionary; `in` itself
+    // when `params` is not a dictionary.
+    PdfDevice* CCITTFaxDecode(PdfDevice* in, PdfObject* params, int height, int width);
+
+    // Page 1 of the JBIG2 data, after the segments of `globals` (or null):
+    // one byte per pixel, 0xFF black; empty when no page was decoded.
+    PdfDevice* JBIG2Decode(PdfDevice* in, PdfDevice* globals);
+
     // RunLength never fails; the ASCII decoders return null on bad input
     // (the stream then keeps the data it had before them).
     PdfDevice* RunLengthDecode(PdfDevice* in);

@@ -1,0 +1,258 @@
+// Construction, layout, language change and teardown of the main window.
+
+#include "MainWindow.h"
+
+#include "Document.h"
+#include "KeychainStore.h"
+#include "PageNeighbours.h"
+#include "ProductInfo.h"
+#include "ScrollArea.h"
+#include "Startup.h"
+#include "TabWidget.h"
+#include "ui_MainWindow.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+
+void file_settings_t::clearInformation()
+{
+    title.clear();
+    author.clear();
+    subject.clear();
+    keywords.clear();
+    creator.clear();
+    producer.clear();
+    description.clear();
+    category.clear();
+}
+
+MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString& fileName,
+                       CredentialStore* store)
+    : QMainWindow(parent), ui(new Ui::MainWindow), programDir(programDir), credentials(store)
+{
+    initShellResources();
+    if (!credentials) {
+        ownCredentials = new KeychainStore(QString::fromLatin1(g_productName));
+        credentials = ownCredentials;
+    }
+    newDocumentPrompt = [](NewDocumentValues* values) {
+        *values = NewDocumentValues();
+        return true;
+    };
+
+    ui->setupUi(this);
+    setWindowTitle(QString::fromLatin1(g_productName));
+
+    document = new Document(nullptr, 600, 800, programDir);
+    connect(document, &Document::needReloadDoc, this, &MainWindow::needReloadDoc);
+    connect(document, &Document::pageChange, this, &MainWindow::PageChange);
+
+    createToolbarsMenu();
+    createToolBars();
+    enabledFontActions(false);
+    enabledEditActions(false);
+
+    m_splitter = new QSplitter(ui->centralWidget);
+    m_splitter->setObjectName(QStringLiteral("m_splitter"));
+    m_splitter->setOrientation(Qt::Horizontal);
+    ui->gridLayout->addWidget(m_splitter, 1, 0, 1, 1);
+
+    buildSidePanel();
+
+    scrollArea = new ScrollArea(this);
+    scrollArea->setAlignment(Qt::AlignCenter);
+    scrollArea->setBackgroundRole(QPalette::Dark);
+    scrollArea->setWidget(document);
+    setPageScrollArea(scrollArea);
+    scrollArea->setAlignment(Qt::AlignCenter);
+
+    documentPane = new QWidget;
+    buildMessageBar();
+    documentLayout = new QGridLayout(documentPane);
+    documentLayout->setContentsMargins(0, 0, 0, 0);
+    documentLayout->setSpacing(0);
+    documentLayout->addWidget(msgWindow);
+    documentLayout->addWidget(scrollArea);
+    msgWindow->hide();
+    m_splitter->addWidget(documentPane);
+    setCentralWidget(m_splitter);
+
+    thumbnails->setContextMenuPolicy(Qt::CustomContextMenu);
+    thumbnailsMenu = new QMenu;
+    thumbnailsMenu->addAction(ui->actionEnlarge_Size);
+    thumbnailsMenu->addAction(ui->actionReduce_Size);
+    thumbnailsMenu->addSeparator();
+    thumbnailsMenu->addAction(ui->actionDelete_Page);
+    thumbnailsMenu->addAction(ui->actionInsert_Page);
+    thumbnailsMenu->addSeparator();
+    thumbnailsMenu->addAction(ui->actionImport_Page_s);
+    thumbnailsMenu->addAction(ui->actionExport_Page_s);
+    connect(thumbnails, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenuForTrl);
+
+    // Features that arrive with later work stay disabled until then.
+    for (const QString& name : unbuiltActions()) {
+        if (QAction* a = findChild<QAction*>(name)) {
+            unbuilt.insert(a);
+            a->setEnabled(false);
+        }
+    }
+
+    readSettings();
+    openCommandLineFile(fileName);
+
+    updatingControls = false;
+    document->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::buildSidePanel()
+{
+    sideTabs = new TabWidget(m_splitter);
+    connect(sideTabs, &TabWidget::CurrentIndex, this, &MainWindow::leftTabCurrentChanged);
+    sideTabs->setMinimumSize(28, 0);
+    sideTabs->setMaximumSize(28, 10000);
+    sideTabs->setTabPosition(QTabWidget::West);
+    m_splitter->addWidget(sideTabs);
+
+    // The thumbnail strip, the bookmark tree, the attachments table and the
+    // search panel are plain holders until their widgets are built.
+    thumbnails = new QWidget;
+    scrollArea_trl = new ScrollArea(this);
+    scrollArea_trl->setWidget(thumbnails);
+    sideTabs->addTab(scrollArea_trl, tr("Pages"));
+    connect(scrollArea_trl, &ScrollArea::MouseRelease, this, &MainWindow::tb_scrollArea_mouseRelease);
+    connect(scrollArea_trl, &ScrollArea::setWidth, this, &MainWindow::scrollArea_trl_resizeEvent);
+
+    bookmarksTree = new QTreeWidget;
+    bookmarksTree->header()->hide();
+    sideTabs->addTab(bookmarksTree, tr("Bookmarks"));
+
+    attachments = new QWidget;
+    sideTabs->addTab(attachments, tr("Attachment"));
+
+    searchTab = new QWidget;
+    sideTabs->addTab(searchTab, tr("Search"));
+}
+
+void MainWindow::buildMessageBar()
+{
+    msgWindow = new QWidget;
+    msgWindow->setFixedHeight(27);
+    msgWindow->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 225);"));
+    auto* row = new QHBoxLayout(msgWindow);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(tr("    This document contains interactive form fields"));
+    row->addWidget(text, 0, Qt::AlignLeft);
+
+    highlightFieldsButton = new QToolButton;
+    highlightFieldsButton->setCheckable(true);
+    highlightFieldsButton->setFixedSize(105, 19);
+    highlightFieldsButton->setText(tr("Highlight Fields"));
+    highlightFieldsButton->setStyleSheet(QStringLiteral(
+        "QToolButton { border-image: url(:/prefix1/msoffice/h_fields_a.png); }"
+        "QToolButton:pressed { border-image: url(:/prefix1/msoffice/h_fields_down.png); }"
+        "QToolButton:checked { border-image: url(:/prefix1/msoffice/h_fields_down.png); }"));
+    row->addWidget(highlightFieldsButton);
+
+    auto* close = new QToolButton;
+    close->setFixedSize(19, 19);
+    close->setStyleSheet(QStringLiteral(
+        "QToolButton { border-image: url(:/prefix1/msoffice/x_active.png); }"
+        "QToolButton:pressed { border-image: url(:/prefix1/msoffice/x_close.png); }"));
+    row->addWidget(close);
+    connect(close, &QToolButton::clicked, this, &MainWindow::hideMsgWindow);
+}
+
+MainWindow::~MainWindow()
+{
+    writeSettings();
+    // The widgets go with their Qt parents; the page code must not reach
+    // the scroll area while the pages are destroyed.
+    setPageScrollArea(nullptr);
+    delete thumbnailsMenu;
+    delete recentFilesMenu;  // has no parent
+    delete ui;
+    delete ownCredentials;
+}
+
+QString MainWindow::untitledName() const
+{
+    return tr("\"untitled\"");
+}
+
+void MainWindow::retranslateShell()
+{
+    if (recentFilesMenu)
+        recentFilesMenu->setTitle(tr("Recent Files"));
+    openErrorText = tr("There was an error opening the document !");
+    // An open file keeps its name for the save prompt.
+    if (currentFile.isEmpty())
+        documentName = untitledName();
+    sideTabs->setTabText(0, tr("Pages"));
+    sideTabs->setTabText(1, tr("Bookmarks"));
+    sideTabs->setTabText(2, tr("Attachment"));
+    sideTabs->setTabText(3, tr("Search"));
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !sideTabs)
+        return;
+    // The form empties the window title; keep the one this window shows.
+    const QString title = windowTitle();
+    retranslateShell();
+    ui->retranslateUi(this);
+    setWindowTitle(title);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    scrollArea->setAlignment(Qt::AlignCenter);
+}
+
+void MainWindow::hideMsgWindow()
+{
+    msgWindow->hide();
+}
+
+void MainWindow::tb_scrollArea_mouseRelease()
+{
+    thumbnails->repaint();
+}
+
+void MainWindow::showContextMenuForTrl(QPoint)
+{
+    thumbnailsMenu->exec(QCursor::pos());
+}
+
+void MainWindow::scrollArea_trl_resizeEvent()
+{
+    scrollArea_trl->setWidgetResizable(true);
+    scrollArea_trl->setWidgetResizable(false);
+}
+
+void MainWindow::leftTabCurrentChanged(int)
+{
+    sideTabs->setMaximumSize(10000, 10000);
+    QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() < 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    if (sizes[0] < 32) {
+        sizes = {250, total - 250};
+        sideTabs->setExpanded(true);
+    } else {
+        sizes = {28, total - 28};
+        sideTabs->setExpanded(false);
+    }
+    m_splitter->setSizes(sizes);
+}

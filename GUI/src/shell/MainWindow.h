@@ -1,0 +1,238 @@
+#pragma once
+// The application's one top-level window: the form's actions and menus,
+// the tool bars, the side panel (tabs "Pages", "Bookmarks", "Attachment",
+// "Search") beside the page view, the form-fields message bar, the
+// settings, and the blank and new documents.
+//
+// The window is built once by main, opens the command-line file (or a
+// blank page) in its constructor, and writes the settings in its
+// destructor. Slots named on_<action>_triggered are connected by name by
+// the form. Features of later work (opening and saving files, editing
+// tools, dialogs) are reached through their actions, which stay disabled
+// until those features exist (see unbuiltActions()).
+
+#include "PdfShape.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QRect>
+#include <QRgb>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+namespace Ui {
+class MainWindow;
+}
+
+class CredentialStore;
+class Document;
+class QAction;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QSpinBox;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class ScrollArea;
+class TabWidget;
+
+// The document-properties values the main window keeps for the open
+// document and as the defaults of saved files.
+struct file_settings_t {
+    bool protect = false;
+    bool allowPrint = false;
+    bool allowEdit = false;
+    bool allowCopy = false;
+    bool allowEditNotes = false;
+    bool allowFillAndSign = false;
+    bool allowAccessible = false;
+    bool allowAssemble = false;
+    bool allowHighPrint = false;
+    QString title, author, subject, keywords, creator, producer, description, category;
+    QString userPassword;
+    QString ownerPassword;
+    QString pageMode = QStringLiteral("UseNone");
+    int initialPage = 1;
+    int pageCount = 0;
+    int colorCompression = 0;  // 0 JPEG, 1 JPEG 2000, 2 ZIP
+    int jpegQuality = 80;
+    bool jp2Lossless = false;
+    int monoCompression = 3;  // 2 ZIP, 3 JBIG2
+
+    void clearInformation();
+};
+
+// What File > New creates: page size in points, page count and the
+// contents box (left, top, right, bottom; inclusive).
+struct NewDocumentValues {
+    int width = 420;
+    int height = 595;
+    int count = 1;
+    QRect contents{0, 0, 420, 595};
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // store: where the two default document passwords live; null means the
+    // desktop's credential store.
+    MainWindow(QWidget* parent, const QString& programDir, const QString& fileName,
+               CredentialStore* store = nullptr);
+    ~MainWindow() override;
+
+    // Asks for the values of a new document; false when the user cancels.
+    // The default prompt gives the new-page defaults (one 420 x 595 page).
+    std::function<bool(NewDocumentValues*)> newDocumentPrompt;
+
+    // Whether fileName is a print hand-over: a name ending in "_printer"
+    // that is a regular file (not a link) inside the user's temporary
+    // folder and owned by the user. Any other file is opened by its type.
+    static bool isPrinterHandOver(const QString& fileName);
+
+    // The actions whose features are not built yet; they stay disabled.
+    static QStringList unbuiltActions();
+
+    // ---- state the other roads share (see the constructor) -------------
+    Ui::MainWindow* ui = nullptr;
+    QMessageBox messageBox;
+    Document* document = nullptr;
+    ScrollArea* scrollArea = nullptr;
+    QSplitter* m_splitter = nullptr;
+    TabWidget* sideTabs = nullptr;
+    ScrollArea* scrollArea_trl = nullptr;
+    QWidget* thumbnails = nullptr;
+    QMenu* thumbnailsMenu = nullptr;
+    QTreeWidget* bookmarksTree = nullptr;
+    QWidget* attachments = nullptr;
+    QWidget* searchTab = nullptr;
+    QWidget* documentPane = nullptr;
+    QGridLayout* documentLayout = nullptr;
+    QWidget* msgWindow = nullptr;
+    QToolButton* highlightFieldsButton = nullptr;
+
+    QToolBar* mainToolBar = nullptr;
+    QToolBar* viewToolBar = nullptr;
+    QToolBar* toolsToolBar = nullptr;
+    QToolBar* fontsToolBar = nullptr;
+    QToolBar* formFieldsBar = nullptr;
+    QToolBar* findToolBar = nullptr;
+    QMenu* toolbarsMenu = nullptr;
+    QMenu* recentFilesMenu = nullptr;
+    QToolButton* openButton = nullptr;
+    QComboBox* textModeCombo = nullptr;
+    QAction* boldAction = nullptr;
+    QAction* italicAction = nullptr;
+    QAction* fontGrowAction = nullptr;
+    QAction* fontShrinkAction = nullptr;
+    QComboBox* zoomCombo = nullptr;
+    QSpinBox* pageSpin = nullptr;
+    QLabel* pageCountLabel = nullptr;
+
+    QString programDir;
+    QString currentFile;
+    QString documentName;
+    QString openErrorText;
+    QString printerFile;
+    bool printerHandOver = false;
+    bool modified = false;
+    bool isPdfFile = false;
+    bool isXpsFile = false;
+    bool updatingControls = true;
+    file_settings_t fileSettings;
+
+    // Settings held while the program runs (read at start, written at exit).
+    QRgb highlightFormColor = 0;
+    QRgb highlightRequiredFormColor = 0;
+    bool pdfA = false;
+    QString defaultFont;
+    int checkUpdates = 1;
+    int mouseMoveTime = 100;
+    bool openPdfAfterSaving = false;
+    bool selectedItemHoverMouse = false;
+    bool antialiasingTextImages = true;
+    QString exportImagePath;
+    QString imageFormat;
+    int tiffFormat = 0;
+    int jpegLevel = 80;
+    QString savePath;
+    QString openPath;
+    QString openImagePath;
+    bool createBackupFile = true;
+    int destinationSaveAs = 0;
+    QString strDestinationSaveAs;
+    // The editing mode of the last run (hand tool, select text), kept for
+    // the next one.
+    bool storedLockFields = false;
+    bool storedSelectText = false;
+
+public slots:
+    void on_actionNew_triggered(bool checked);
+    void newPDF();
+    void on_actionExit_triggered(bool checked);
+    void on_actionAbout_Quillmark_triggered(bool checked);
+    void on_actionActual_Size_triggered(bool checked);
+    void on_actionFirst_Page_triggered(bool checked);
+    void on_actionPrevious_Page_triggered(bool checked);
+    void on_actionNext_Page_triggered(bool checked);
+    void on_actionLast_Page_triggered(bool checked);
+    void on_actionMain_Tool_Bar_triggered(bool checked);
+    void on_actionTools_Tool_Bar_triggered(bool checked);
+    void on_actionFonts_Tool_Bar_triggered(bool checked);
+    void on_actionForm_Fields_triggered(bool checked);
+    void on_actionView_Tool_Bar_triggered(bool checked);
+
+    void updatePage(int page);
+    void updateDoc();
+    void needReloadDoc(int page);
+    void PageChange();
+
+    void hideMsgWindow();
+    void tb_scrollArea_mouseRelease();
+    void showContextMenuForTrl(QPoint pos);
+    void scrollArea_trl_resizeEvent();
+    void leftTabCurrentChanged(int);
+
+public:
+    // ---- roads of this window ------------------------------------------
+    void initBlankDocument();
+    // Opens a file by its ending ("pdf" or "xps", either case). Any other
+    // existing file gives the blank document and the open-error message.
+    void openFileByType(const QString& fileName);
+    void openPdfFile(const QString& fileName);
+    void openXPSFile(const QString& fileName);
+    void enabledDocActions(bool on);
+    void enabledEditActions(bool on);
+    void enabledFontActions(bool on);
+    void readSettings();
+    void writeSettings();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createToolbarsMenu();
+    void createToolBars();
+    void buildSidePanel();
+    void buildMessageBar();
+    void retranslateShell();
+    void openCommandLineFile(const QString& fileName);
+    // The failure road of every open: message, then the blank document.
+    void openFailed();
+    void clearDocument();
+    void applyNewDocument(const NewDocumentValues& values);
+    void applyEditingSettings();
+    bool hasFormFields() const;
+    void setActionOn(QAction* action, bool on);
+    QString untitledName() const;
+
+    QSet<QAction*> unbuilt;
+    CredentialStore* credentials = nullptr;
+    CredentialStore* ownCredentials = nullptr;
+};

@@ -1,0 +1,168 @@
+// Reading the settings at start and writing them at exit.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "StoredPassword.h"
+#include "ui_MainWindow.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+}
+
+int colourCompressionCode(int stored)
+{
+    return stored == 0 || stored == 1 ? stored : 2;
+}
+
+int monoCompressionCode(int stored)
+{
+    return stored == 2 ? 2 : 3;
+}
+
+}  // namespace
+
+void MainWindow::readSettings()
+{
+    retranslateShell();
+    const QString docs = documentsFolder();
+    QSettings s;
+
+    exportImagePath = s.value(QStringLiteral("export_image_path"), docs).toString();
+    if (exportImagePath.isEmpty())
+        exportImagePath = docs;
+    highlightFormColor = s.value(QStringLiteral("highlight_form_color"), uint(qRgb(255, 224, 15))).toUInt();
+    highlightRequiredFormColor =
+        s.value(QStringLiteral("highlight_required_form_color"), uint(qRgb(255, 0, 0))).toUInt();
+    pdfA = s.value(QStringLiteral("PDF-A"), false).toBool();
+
+    PasswordStorage passwords(credentials);
+    fileSettings.userPassword = passwords.load(s, QStringLiteral("pdf_user_pw"));
+    fileSettings.ownerPassword = passwords.load(s, QStringLiteral("pdf_owner_pw"));
+
+    fileSettings.protect = s.value(QStringLiteral("pdf_protect"), false).toBool();
+    fileSettings.allowPrint = s.value(QStringLiteral("pdf_protect_print"), false).toBool();
+    fileSettings.allowEdit = s.value(QStringLiteral("pdf_protect_edit"), false).toBool();
+    fileSettings.allowCopy = s.value(QStringLiteral("pdf_protect_copy"), false).toBool();
+    fileSettings.allowEditNotes = s.value(QStringLiteral("pdf_protect_editnotes"), false).toBool();
+    fileSettings.allowFillAndSign = s.value(QStringLiteral("pdf_protect_fillandsign"), false).toBool();
+    fileSettings.allowAccessible = s.value(QStringLiteral("pdf_protect_accessible"), false).toBool();
+    fileSettings.allowAssemble = s.value(QStringLiteral("pdf_protect_assemble"), false).toBool();
+    fileSettings.allowHighPrint = s.value(QStringLiteral("pdf_protect_highprint"), false).toBool();
+    fileSettings.colorCompression = colourCompressionCode(s.value(QStringLiteral("color_images"), 0).toInt());
+    fileSettings.jpegQuality = s.value(QStringLiteral("q_jpg_colorImages"), 80).toInt();
+    fileSettings.jp2Lossless = s.value(QStringLiteral("jp2_lossless"), false).toBool();
+    fileSettings.monoCompression = monoCompressionCode(s.value(QStringLiteral("monochrome_images"), 0).toInt());
+
+    // The editing mode is restored by the editing tools; until they exist
+    // the page stays in Edit Document and the stored mode is kept as it was.
+    storedLockFields = s.value(QStringLiteral("Lock_Fields"), false).toBool();
+    storedSelectText = storedLockFields && s.value(QStringLiteral("text_sesion"), false).toBool();
+
+    imageFormat = s.value(QStringLiteral("image_format"), QString()).toString();
+    tiffFormat = s.value(QStringLiteral("tiff_format"), 0).toInt();
+    jpegLevel = s.value(QStringLiteral("jpeg_level"), 80).toInt();
+    openPath = s.value(QStringLiteral("openpath"), docs).toString();
+    savePath = s.value(QStringLiteral("savepath"), docs).toString();
+    openImagePath = s.value(QStringLiteral("openimagepath"), docs).toString();
+    checkUpdates = s.value(QStringLiteral("check_updates"), 1).toInt();
+    mouseMoveTime = s.value(QStringLiteral("mouse_move_time"), 100).toInt();
+    openPdfAfterSaving = s.value(QStringLiteral("open_pdf_after_saving"), false).toBool();
+    selectedItemHoverMouse = s.value(QStringLiteral("selected_item_hover_mouse"), false).toBool();
+    defaultFont = s.value(QStringLiteral("default font"), QStringLiteral("Standart Font: Helvetica")).toString();
+    antialiasingTextImages = s.value(QStringLiteral("antialiasing_text_images"), true).toBool();
+    applyEditingSettings();
+
+    ui->actionStatusbar->setChecked(s.value(QStringLiteral("Show Statusbar"), true).toBool());
+    ui->actionMain_Tool_Bar->setChecked(s.value(QStringLiteral("Show Main_Tool_Bar"), true).toBool());
+    ui->actionTools_Tool_Bar->setChecked(s.value(QStringLiteral("Show Tools_Tool_Bar"), true).toBool());
+    ui->actionFonts_Tool_Bar->setChecked(s.value(QStringLiteral("Show Fonts_Tool_Bar"), true).toBool());
+
+    const QByteArray geometry = s.value(QStringLiteral("Geometry Main Form")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    else
+        showMaximized();
+    restoreState(s.value(QStringLiteral("Geometry ToolBars")).toByteArray(), 0);
+
+    createBackupFile = s.value(QStringLiteral("create_backup_file"), true).toBool();
+    destinationSaveAs = s.value(QStringLiteral("destination_save_as"), 0).toInt();
+    strDestinationSaveAs = s.value(QStringLiteral("str_destination_save_as"), docs).toString();
+}
+
+void MainWindow::applyEditingSettings()
+{
+    document->selectOnHover = selectedItemHoverMouse;
+    document->antialiasing = antialiasingTextImages;
+    document->mouseMoveTime = mouseMoveTime;
+    document->highlightColor = highlightFormColor;
+    document->requiredHighlightColor = highlightRequiredFormColor;
+    document->pdfA = pdfA;
+    document->defaultFontName = defaultFont;
+    for (DocPage* page : document->pages) {
+        page->mouseMoveTime = mouseMoveTime;
+        page->setAntialiasing(antialiasingTextImages);
+        page->highlightColor = QColor::fromRgba(highlightFormColor);
+        page->requiredHighlightColor = QColor::fromRgba(highlightRequiredFormColor);
+        page->defaultFontName = defaultFont;
+    }
+}
+
+void MainWindow::writeSettings()
+{
+    QSettings s;
+    s.setValue(QStringLiteral("create_backup_file"), createBackupFile);
+    s.setValue(QStringLiteral("destination_save_as"), destinationSaveAs);
+    s.setValue(QStringLiteral("str_destination_save_as"), strDestinationSaveAs);
+
+    PasswordStorage passwords(credentials);
+    passwords.save(s, QStringLiteral("pdf_user_pw"), fileSettings.userPassword);
+    passwords.save(s, QStringLiteral("pdf_owner_pw"), fileSettings.ownerPassword);
+
+    s.setValue(QStringLiteral("pdf_protect"), fileSettings.protect);
+    s.setValue(QStringLiteral("pdf_protect_print"), fileSettings.allowPrint);
+    s.setValue(QStringLiteral("pdf_protect_edit"), fileSettings.allowEdit);
+    s.setValue(QStringLiteral("pdf_protect_copy"), fileSettings.allowCopy);
+    s.setValue(QStringLiteral("pdf_protect_editnotes"), fileSettings.allowEditNotes);
+    s.setValue(QStringLiteral("pdf_protect_fillandsign"), fileSettings.allowFillAndSign);
+    s.setValue(QStringLiteral("pdf_protect_accessible"), fileSettings.allowAccessible);
+    s.setValue(QStringLiteral("pdf_protect_assemble"), fileSettings.allowAssemble);
+    s.setValue(QStringLiteral("pdf_protect_highprint"), fileSettings.allowHighPrint);
+    s.setValue(QStringLiteral("Highlight_Fields"), document->highlightFields);
+    s.setValue(QStringLiteral("Lock_Fields"), storedLockFields);
+    s.setValue(QStringLiteral("text_sesion"), storedSelectText);
+    s.setValue(QStringLiteral("color_images"), fileSettings.colorCompression);
+    s.setValue(QStringLiteral("q_jpg_colorImages"), fileSettings.jpegQuality);
+    s.setValue(QStringLiteral("jp2_lossless"), fileSettings.jp2Lossless);
+    s.setValue(QStringLiteral("monochrome_images"), fileSettings.monoCompression);
+    s.remove(QStringLiteral("image_file_name"));
+    s.setValue(QStringLiteral("export_image_path"), exportImagePath);
+    s.setValue(QStringLiteral("image_format"), imageFormat);
+    s.setValue(QStringLiteral("tiff_format"), tiffFormat);
+    s.setValue(QStringLiteral("jpeg_level"), jpegLevel);
+    s.setValue(QStringLiteral("savepath"), savePath);
+    s.setValue(QStringLiteral("openpath"), openPath);
+    s.setValue(QStringLiteral("openimagepath"), openImagePath);
+    s.setValue(QStringLiteral("mouse_move_time"), mouseMoveTime);
+    s.setValue(QStringLiteral("default font"), defaultFont);
+    s.setValue(QStringLiteral("open_pdf_after_saving"), openPdfAfterSaving);
+    s.setValue(QStringLiteral("selected_item_hover_mouse"), selectedItemHoverMouse);
+    s.setValue(QStringLiteral("antialiasing_text_images"), antialiasingTextImages);
+    s.setValue(QStringLiteral("Show Statusbar"), ui->actionStatusbar->isChecked());
+    s.setValue(QStringLiteral("Show Main_Tool_Bar"), ui->actionMain_Tool_Bar->isChecked());
+    s.setValue(QStringLiteral("Show Tools_Tool_Bar"), ui->actionTools_Tool_Bar->isChecked());
+    s.setValue(QStringLiteral("Show Fonts_Tool_Bar"), ui->actionFonts_Tool_Bar->isChecked());
+    s.setValue(QStringLiteral("Geometry ToolBars"), saveState(0));
+    s.setValue(QStringLiteral("Geometry Main Form"), saveGeometry());
+    s.setValue(QStringLiteral("isMaximized"), isMaximized());
+    s.setValue(QStringLiteral("check_updates"), checkUpdates);
+    s.setValue(QStringLiteral("highlight_form_color"), uint(highlightFormColor));
+    s.setValue(QStringLiteral("highlight_required_form_color"), uint(highlightRequiredFormColor));
+    s.setValue(QStringLiteral("PDF-A"), pdfA);
+}

@@ -1,0 +1,188 @@
+// The About box, and the settings written at exit and read at the next
+// start (in a settings folder of the test's own).
+
+#include "AboutDialog.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "ShellTestSupport.h"
+#include "ui_AboutDialog.h"
+#include "ui_MainWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+class TestAboutSettings : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        return std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(),
+                                            &credentials);
+    }
+
+private slots:
+    void init() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+
+    void aboutOpensAndCloses()
+    {
+        auto w = makeWindow();
+        ModalCloser closer;
+        w->ui->actionAbout_Quillmark->trigger();  // returns once the box is closed
+        QCOMPARE(closer.seen, QStringList({QStringLiteral("AboutDialog")}));
+        QCOMPARE(closer.visibleWhenClosed, QList<bool>({true}));
+        QVERIFY(w->findChildren<AboutDialog*>().isEmpty());
+    }
+
+    void aboutContents()
+    {
+        AboutDialog box(nullptr);
+        QCOMPARE(box.size(), QSize(512, 220));
+        QCOMPARE(box.minimumSize(), QSize(512, 220));
+        QCOMPARE(box.maximumSize(), QSize(512, 220));
+        QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+        auto* picture = box.findChild<QLabel*>(QStringLiteral("label"));
+        QVERIFY(picture);
+        QVERIFY(!picture->pixmap().isNull());  // the compiled-in picture was found
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("label_3"))->text(), QStringLiteral("Quillmark 1.9"));
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("label_4"))->text(), QStringLiteral("Build 1.9.25"));
+        QVERIFY(box.findChild<QLabel*>(QStringLiteral("label_5"))->openExternalLinks());
+        auto* ok = box.findChild<QPushButton*>(QStringLiteral("pushButton"));
+        QCOMPARE(ok->text(), QStringLiteral("Ok"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(!box.isVisible());
+        // Centred with integer division on a 1024 x 768 screen at the origin.
+        QCOMPARE(AboutDialog::centredPosition(QSize(512, 220), 1023, 767), QPoint(255, 273));
+    }
+
+    void firstStartDefaults()
+    {
+        auto w = makeWindow();
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/";
+        QCOMPARE(w->openPath, docs);
+        QCOMPARE(w->savePath, docs);
+        QCOMPARE(w->exportImagePath, docs);
+        QCOMPARE(w->jpegLevel, 80);
+        QCOMPARE(w->fileSettings.jpegQuality, 80);
+        QCOMPARE(w->fileSettings.colorCompression, 0);
+        QCOMPARE(w->fileSettings.monoCompression, 3);
+        QCOMPARE(w->checkUpdates, 1);
+        QCOMPARE(w->mouseMoveTime, 100);
+        QCOMPARE(w->document->mouseMoveTime, 100);
+        QVERIFY(w->antialiasingTextImages);
+        QCOMPARE(w->defaultFont, QStringLiteral("Standart Font: Helvetica"));
+        QVERIFY(w->ui->actionMain_Tool_Bar->isChecked());
+        QVERIFY(w->createBackupFile);
+    }
+
+    void storedCodesAreBroughtIntoRange_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("mono");
+        QTest::addColumn<int>("colourCode");
+        QTest::addColumn<int>("monoCode");
+        QTest::newRow("jpeg, zip") << 0 << 2 << 0 << 2;
+        QTest::newRow("jpeg2000, jbig2") << 1 << 3 << 1 << 3;
+        QTest::newRow("out of range") << 7 << 5 << 2 << 3;
+        QTest::newRow("negative, zero") << -1 << 0 << 2 << 3;
+    }
+    void storedCodesAreBroughtIntoRange()
+    {
+        QFETCH(int, colour);
+        QFETCH(int, mono);
+        {
+            QSettings s;
+            s.setValue(QStringLiteral("color_images"), colour);
+            s.setValue(QStringLiteral("monochrome_images"), mono);
+        }
+        auto w = makeWindow();
+        QTEST(w->fileSettings.colorCompression, "colourCode");
+        QTEST(w->fileSettings.monoCompression, "monoCode");
+    }
+
+    // The editing mode of one run comes back in the next: select text only
+    // together with the hand tool.
+    void editingModeKept_data()
+    {
+        QTest::addColumn<bool>("lock");
+        QTest::addColumn<bool>("selectText");
+        QTest::addColumn<bool>("selectTextAfter");
+        QTest::newRow("edit document") << false << false << false;
+        QTest::newRow("hand tool") << true << false << false;
+        QTest::newRow("select text") << true << true << true;
+        QTest::newRow("select text without hand tool") << false << true << false;
+    }
+    void editingModeKept()
+    {
+        QFETCH(bool, lock);
+        QFETCH(bool, selectText);
+        {
+            QSettings s;
+            s.setValue(QStringLiteral("Lock_Fields"), lock);
+            s.setValue(QStringLiteral("text_sesion"), selectText);
+        }
+        makeWindow().reset();
+        QSettings s;
+        QCOMPARE(s.value(QStringLiteral("Lock_Fields")).toBool(), lock);
+        QTEST(s.value(QStringLiteral("text_sesion")).toBool(), "selectTextAfter");
+    }
+
+    // What one run holds at exit, the next run reads at start.
+    void writtenAtExitReadAtNextStart()
+    {
+        {
+            auto w = makeWindow();
+            w->openPath = QStringLiteral("/data/in/");
+            w->savePath = QStringLiteral("/data/out/");
+            w->jpegLevel = 55;
+            w->mouseMoveTime = 250;
+            w->defaultFont = QStringLiteral("Standart Font: Times");
+            w->antialiasingTextImages = false;
+            w->checkUpdates = 2;
+            w->fileSettings.protect = true;
+            w->fileSettings.allowCopy = true;
+            w->fileSettings.colorCompression = 1;
+            w->fileSettings.userPassword = QStringLiteral("open sesame");
+            w->ui->actionStatusbar->setChecked(false);
+            w->ui->actionFonts_Tool_Bar->setChecked(false);
+            w->showNormal();
+            w->resize(700, 480);
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QSettings().setValue(QStringLiteral("image_file_name"), QStringLiteral("left over"));
+        }
+        QSettings s;
+        QVERIFY(!s.contains(QStringLiteral("image_file_name")));
+        QVERIFY(!s.value(QStringLiteral("pdf_user_pw")).toString().contains(QStringLiteral("sesame")));
+
+        auto w = makeWindow();
+        QCOMPARE(w->openPath, QStringLiteral("/data/in/"));
+        QCOMPARE(w->savePath, QStringLiteral("/data/out/"));
+        QCOMPARE(w->jpegLevel, 55);
+        QCOMPARE(w->mouseMoveTime, 250);
+        QCOMPARE(w->document->mouseMoveTime, 250);
+        QCOMPARE(w->defaultFont, QStringLiteral("Standart Font: Times"));
+        QCOMPARE(w->document->defaultFontName, QStringLiteral("Standart Font: Times"));
+        QVERIFY(!w->antialiasingTextImages);
+        QCOMPARE(w->checkUpdates, 2);
+        QVERIFY(w->fileSettings.protect);
+        QVERIFY(w->fileSettings.allowCopy);
+        QVERIFY(!w->fileSettings.allowPrint);
+        QCOMPARE(w->fileSettings.colorCompression, 1);
+        QCOMPARE(w->fileSettings.userPassword, QStringLiteral("open sesame"));
+        QVERIFY(!w->ui->actionStatusbar->isChecked());
+        QVERIFY(!w->ui->actionFonts_Tool_Bar->isChecked());
+        QVERIFY(w->ui->actionMain_Tool_Bar->isChecked());
+        QCOMPARE(w->normalGeometry().size(), QSize(700, 480));
+    }
+
+private:
+    MemoryCredentials credentials;
+};
+
+QTEST_MAIN(TestAboutSettings)
+#include "tst_about_settings.moc"

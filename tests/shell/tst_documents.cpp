@@ -1,0 +1,276 @@
+// The documents the main window makes without a loader: the blank page at
+// start, File > New, the fall-back for a file of another type, the print
+// hand-over rule, and the state without any page.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "FileUtil.h"
+#include "MainWindow.h"
+#include "ShellTestSupport.h"
+#include "ui_MainWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> makeWindow(const QString& fileName = QString())
+    {
+        return std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), fileName,
+                                            &credentials);
+    }
+
+    static QString writeFile(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write("not a document\n");
+        return path;
+    }
+
+private slots:
+    void initTestCase() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+
+    void blankPageAtStart_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("no file") << QString();
+        QTest::newRow("missing file") << QStringLiteral(QUILL_TEST_TMP "/no-such-file.pdf");
+    }
+    void blankPageAtStart()
+    {
+        QFETCH(QString, fileName);
+        ModalCloser closer;
+        auto w = makeWindow(fileName);
+        QVERIFY(closer.seen.isEmpty());  // no message for a missing file
+        QCOMPARE(w->document->pageCount(), 1);
+        DocPage* page = w->document->page(0);
+        QCOMPARE(page->pageWidth, 420.0);
+        QCOMPARE(page->pageHeight, 595.0);
+        QVERIFY(page->loaded);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
+        QVERIFY(!w->isPdfFile);
+        QVERIFY(!w->isXpsFile);
+        QVERIFY(!w->modified);
+        QVERIFY(w->currentFile.isEmpty());
+        QVERIFY(w->msgWindow->isHidden());
+        QCOMPARE(w->fileSettings.pageCount, 1);
+    }
+
+    // An existing file of another kind must not leave a window without a
+    // page: the open-error message, then the blank document.
+    void otherFileTypeFallsBackToBlank()
+    {
+        const QString path = writeFile(QStringLiteral(QUILL_TEST_TMP "/notes.txt"));
+        QVERIFY(!path.isEmpty());
+        ModalCloser closer;
+        auto w = makeWindow(path);
+        QCOMPARE(closer.texts, QStringList({QStringLiteral("There was an error opening the document !")}));
+        QCOMPARE(w->document->pageCount(), 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
+        QVERIFY(QFile::exists(path));
+    }
+
+    void newWithDefaultsMakesOnePage()
+    {
+        auto w = makeWindow();
+        QPointer<DocPage> blank = w->document->page(0);
+        w->modified = true;
+        w->currentFile = QStringLiteral("/somewhere/old.pdf");
+        w->setWindowTitle(QStringLiteral("Quillmark- old.pdf"));
+        w->ui->actionNew->trigger();
+        QCOMPARE(w->document->pageCount(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(blank.isNull());  // the old document is gone
+        DocPage* page = w->document->page(0);
+        QCOMPARE(page->pageWidth, 420.0);
+        QCOMPARE(page->pageHeight, 595.0);
+        QVERIFY(page->loaded);
+        QVERIFY(!w->modified);
+        QVERIFY(w->currentFile.isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
+        QCOMPARE(w->documentName, QStringLiteral("\"untitled\""));
+    }
+
+    void newWithChosenValues()
+    {
+        auto w = makeWindow();
+        w->newDocumentPrompt = [](NewDocumentValues* v) {
+            v->width = 200;
+            v->height = 300;
+            v->count = 3;
+            v->contents = QRect(QPoint(10, 20), QPoint(189, 279));
+            return true;
+        };
+        w->ui->actionNew->trigger();
+        QCOMPARE(w->document->pageCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            DocPage* p = w->document->page(i);
+            QCOMPARE(p->pageWidth, 200.0);
+            QCOMPARE(p->pageHeight, 300.0);
+            QCOMPARE(p->marginBox.left, 10.0f);
+            QCOMPARE(p->marginBox.top, 20.0f);
+            QCOMPARE(p->marginBox.right, 180.0f);
+            QCOMPARE(p->marginBox.bottom, 260.0f);
+            QVERIFY(p->loaded);
+        }
+        QCOMPARE(w->document->currentPageIndex(), 0);
+        QVERIFY(w->ui->actionNext_Page->isEnabled());
+        QVERIFY(!w->ui->actionPrevious_Page->isEnabled());
+    }
+
+    // A page handed over by a loader takes the zoom in force and becomes
+    // loaded; indexes outside the document touch nothing.
+    void pageHandOver()
+    {
+        auto w = makeWindow();
+        w->document->insertPage(300.0, 400.0, 0, 0, 300, 400, -1);
+        DocPage* page = w->document->page(1);
+        QVERIFY(!page->loaded);
+        w->updatePage(-1);
+        w->updatePage(2);
+        QVERIFY(!page->loaded);
+        w->document->zoom = 2.0;
+        w->updatePage(1);
+        QVERIFY(page->loaded);
+        QCOMPARE(page->zoom, 2.0);
+    }
+
+    // The form-fields bar shows after a complete load of a document with
+    // form fields and goes when the last field has been removed.
+    void formFieldsBar()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->updateDoc();
+        QVERIFY(w->msgWindow->isHidden());
+        PdfShape field;
+        field.type = PdfShape::TextField;
+        field.interactive = true;
+        field.annotKey = -1;
+        field.rect = QRectF(10, 10, 100, 20);
+        w->document->addShape(field, 0);
+        w->updateDoc();
+        QVERIFY(w->msgWindow->isVisible());
+        w->document->page(0)->clearPage();
+        w->needReloadDoc(0);
+        QVERIFY(w->msgWindow->isHidden());
+    }
+
+    // A cancelled New leaves the open document exactly as it was.
+    void cancelledNewChangesNothing()
+    {
+        auto w = makeWindow();
+        w->newDocumentPrompt = [](NewDocumentValues*) { return false; };
+        QPointer<DocPage> page = w->document->page(0);
+        w->documentName = QStringLiteral("/home/user/report.pdf");
+        w->currentFile = w->documentName;
+        w->isPdfFile = true;
+        w->modified = true;
+        w->ui->actionNew->trigger();
+        QCOMPARE(w->document->pageCount(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!page.isNull());
+        QCOMPARE(w->document->page(0), page.data());
+        QCOMPARE(w->documentName, QStringLiteral("/home/user/report.pdf"));
+        QCOMPARE(w->currentFile, QStringLiteral("/home/user/report.pdf"));
+        QVERIFY(w->isPdfFile);
+        QVERIFY(w->modified);
+    }
+
+    // Without pages the page actions are off (so their shortcuts do
+    // nothing) and their slots return harmlessly when called directly.
+    void noPagesDisablesPageActions()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->document->clear();
+        w->document->layoutPages(false);
+        w->PageChange();
+        for (QAction* a : {w->ui->actionFirst_Page, w->ui->actionPrevious_Page, w->ui->actionNext_Page,
+                           w->ui->actionLast_Page, w->ui->actionZoom_In, w->ui->actionZoom_Out,
+                           w->ui->actionActual_Size, w->ui->actionAdd_Formatted_Text,
+                           w->ui->actionDelete_Page, w->ui->actionPrint})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QTest::keyClick(w.get(), Qt::Key_5, Qt::AltModifier);
+        QTest::keyClick(w.get(), Qt::Key_Plus, Qt::ControlModifier);
+        w->on_actionFirst_Page_triggered(false);
+        w->on_actionLast_Page_triggered(false);
+        w->on_actionNext_Page_triggered(false);
+        w->on_actionPrevious_Page_triggered(false);
+        w->on_actionActual_Size_triggered(false);
+        w->ui->actionZoom_In->trigger();
+        QCOMPARE(w->document->pageCount(), 0);
+        QCOMPARE(w->document->currentPageIndex(), -1);
+        w->ui->actionNew->trigger();  // New works again from the empty state
+        QCOMPARE(w->document->pageCount(), 1);
+        QVERIFY(w->ui->actionZoom_In->isEnabled());
+    }
+
+    // Only a regular file of the user's own, directly in the temporary
+    // folder, counts as a print hand-over; anything else is opened by its
+    // type and never deleted.
+    void printerHandOverRule()
+    {
+        const QString temp = tempDirPath();
+        const QString own = writeFile(QStringLiteral(QUILL_TEST_TMP "/Letter.doc_printer"));
+        const QString inTemp = writeFile(temp + QStringLiteral("quill-test-%1.doc_printer")
+                                                    .arg(QCoreApplication::applicationPid()));
+        const QString link = temp + QStringLiteral("quill-test-link-%1_printer").arg(QCoreApplication::applicationPid());
+        QFile::remove(link);
+        QVERIFY(QFile::link(own, link));
+        const QString folder = temp + QStringLiteral("quill-test-dir-%1_printer").arg(QCoreApplication::applicationPid());
+        QVERIFY(QDir().mkpath(folder));
+
+        QVERIFY(!MainWindow::isPrinterHandOver(own));
+        QVERIFY(MainWindow::isPrinterHandOver(inTemp));
+        QVERIFY(!MainWindow::isPrinterHandOver(link));
+        QVERIFY(!MainWindow::isPrinterHandOver(folder));
+        QVERIFY(!MainWindow::isPrinterHandOver(temp + QStringLiteral("missing_printer")));
+        QVERIFY(!MainWindow::isPrinterHandOver(inTemp + QStringLiteral(".pdf")));
+
+        {
+            ModalCloser closer;
+            auto w = makeWindow(own);
+            QVERIFY(!w->printerHandOver);
+            QVERIFY(w->printerFile.isEmpty());
+            w->updateDoc();  // the end of a load deletes only a hand-over file
+        }
+        QVERIFY(QFile::exists(own));
+        {
+            ModalCloser closer;
+            auto w = makeWindow(link);
+            QVERIFY(!w->printerHandOver);
+            w->updateDoc();
+        }
+        QVERIFY(QFile::exists(link));
+        QVERIFY(QFile::exists(own));
+        {
+            ModalCloser closer;
+            auto w = makeWindow(inTemp);
+            QVERIFY(w->printerHandOver);
+            QCOMPARE(w->printerFile, inTemp);
+            QCOMPARE(w->document->pageCount(), 1);
+            w->updateDoc();
+            QVERIFY(!w->printerHandOver);
+            QVERIFY(w->printerFile.isEmpty());
+        }
+        QVERIFY(!QFile::exists(inTemp));
+        QFile::remove(link);
+        QDir().rmdir(folder);
+    }
+
+private:
+    MemoryCredentials credentials;
+};
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
