@@ -12,6 +12,9 @@
 #include "PdfObject.h"
 #include "PdfParser.h"
 #include "security/PdfDecryptor.h"
+#ifdef QUILL_INSPECT_OBJECTS
+#include "InspectObjects.h"
+#endif
 
 #include <QByteArray>
 #include <QString>
@@ -152,7 +155,8 @@ const Command kCommands[] = {
 int usage()
 {
     std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
-                         "       quillmark-inspect [--password P] object|stream FILE N\n");
+                         "       quillmark-inspect [--password P] object|stream FILE N\n"
+                         "       quillmark-inspect [--password P] objects FILE [--page N]\n");
     return kUsage;
 }
 
@@ -172,6 +176,20 @@ int main(int argc, char** argv)
         }
     }
     if (args.size() < 2) return usage();
+#ifdef QUILL_INSPECT_OBJECTS
+    // objects FILE [--page N]: the loader's view (exit 0, 1 password, 2 unreadable).
+    if (args[0] == QLatin1String("objects")) {
+        int page = 0;
+        if (args.size() == 4 && args[2] == QLatin1String("--page")) {
+            bool ok = false;
+            page = args[3].toInt(&ok);
+            if (!ok || page < 1) return usage();
+        } else if (args.size() != 2) {
+            return usage();
+        }
+        return inspectObjects(argc, argv, args[1], request.password, page);
+    }
+#endif
     const Command* command = nullptr;
     for (const Command& c : kCommands)
         if (args[0] == QLatin1String(c.name)) command = &c;

@@ -212,4 +212,15 @@ inline bool fitsPlacedImage(double width, double height)
     return mulFits(w, h, &pixels) && pixels <= kMaxPlacedImagePixels;
 }
 
+// ---- loader ---------------------------------------------------------------
+// Deepest nesting of array and dictionary operands in page content; past it
+// the content run is abandoned.
+inline constexpr int kMaxContentOperandNesting = 64;
+// Largest page side accepted from a MediaBox, in points (200 inches, the
+// PDF 1.7 user-space limit of 14400 doubled); a larger box is cut to it.
+inline constexpr double kMaxPageSide = 28800.0;
+// Most clips open at once on the rendering device; further clips are
+// ignored (and their pops with them).
+inline constexpr int kMaxDeviceClips = 4096;
+
 } // namespace bounds

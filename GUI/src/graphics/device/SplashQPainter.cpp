@@ -1,0 +1,279 @@
+#include "SplashQPainter.h"
+
+#include "DeviceConvert.h"
+#include "Document.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
+
+#include <QBrush>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+bool finiteMatrix(matrix m)
+{
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
+           && std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+int toByte(float v)
+{
+    if (!(v > 0.0f)) return 0;        // NaN too
+    if (v >= 1.0f) return 255;
+    return int(v * 255.0f);
+}
+
+Qt::PenJoinStyle penJoin(int join)
+{
+    switch (join) {
+    case 1: return Qt::RoundJoin;
+    case 2: return Qt::BevelJoin;
+    default: return Qt::MiterJoin;
+    }
+}
+
+Qt::PenCapStyle penCap(int cap)
+{
+    switch (cap) {
+    case 1: return Qt::RoundCap;
+    case 2: return Qt::SquareCap;
+    default: return Qt::FlatCap;
+    }
+}
+
+} // namespace
+
+SplashQPainter::SplashQPainter(QObject* parent) : QObject(parent) {}
+
+SplashQPainter::~SplashQPainter()
+{
+    qDeleteAll(m_clipList);
+}
+
+void SplashQPainter::setDocument(Document* document)
+{
+    m_document = document;
+}
+
+void SplashQPainter::beginPage(float width, float height, int rotation)
+{
+    m_pageMatrix = matrix_multiply(matrix_translation(0, -height), matrix_scaling(1, -1));
+    m_pageWidth = int(width);
+    m_pageHeight = int(height);
+    m_pageRotation = rotation;
+    qDeleteAll(m_clipList);
+    m_clipList.clear();
+    m_ignoredClips = 0;
+    m_clipOutline = QPainterPath();
+    m_clipAlpha = 1.0f;
+    m_rasterSkipLogged = false;
+    annotationPass = false;
+    annotKey = -1;
+    highlightAppearance = 0;
+}
+
+void SplashQPainter::endPage()
+{
+    qDeleteAll(m_clipList);
+    m_clipList.clear();
+    m_ignoredClips = 0;
+    updateClipPath();
+}
+
+void SplashQPainter::clearObjects(int pageIndex)
+{
+    m_pageIndex = pageIndex;
+}
+
+void SplashQPainter::mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)
+{
+    const QTransform t = pageRotationTransform(a, b, rotation);
+    for (glyph_pos_t& g : positions) {
+        const QPointF p = t.map(QPointF(g.x, g.y));
+        g.x = p.x();
+        g.y = p.y();
+    }
+    bounds = t.mapRect(bounds);
+}
+
+QColor SplashQPainter::objectColor(const colorspace* cs, const float* color)
+{
+    float rgb[3] = {0, 0, 0};
+    if (cs && color) {
+        if (cs == colorspace_device_rgb) {
+            rgb[0] = color[0];
+            rgb[1] = color[1];
+            rgb[2] = color[2];
+        } else {
+            color_convert(cs, color, colorspace_device_rgb, rgb);
+        }
+    }
+    return QColor(toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2]), 255);
+}
+
+void SplashQPainter::rasterSkipped(const char* message)
+{
+    if (m_rasterSkipLogged)
+        return;
+    m_rasterSkipLogged = true;
+    pdfLog(message);
+}
+
+bool SplashQPainter::canTakeObjects() const
+{
+    return m_clipList.isEmpty() || m_clipOutline.elementCount() > 0 || annotationPass;
+}
+
+void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colorspace* cs,
+                              const float* color, float alpha)
+{
+    if (!canTakeObjects()) {
+        rasterSkipped("fill under an empty clip needs raster output: skipped");
+        return;
+    }
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    if (!finiteMatrix(m)) {
+        pdfLog("fill with a non-finite matrix: skipped");
+        return;
+    }
+    QColor c = objectColor(cs, color);
+    QPainterPath outline = pathToPainterPath(p, m);
+    outline.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    float a = alpha;
+    if (!m_clipList.isEmpty())
+        a *= m_clipAlpha;
+    if (highlightAppearance && a > 0.9f)
+        a *= 0.6f;
+    if (!(a > 0.01f))
+        return;
+    c.setAlpha(toByte(a));
+    addPathShape(outline, nullptr, c, m, false);
+}
+
+void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix ctm,
+                                const colorspace* cs, const float* color, float alpha)
+{
+    if (!canTakeObjects()) {
+        rasterSkipped("stroke under an empty clip needs raster output: skipped");
+        return;
+    }
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    const float e = matrix_expansion(m);
+    if (!finiteMatrix(m) || !(e > 0.0f) || !std::isfinite(e)) {
+        pdfLog("stroke under a degenerate matrix: skipped");
+        return;
+    }
+    QColor c = objectColor(cs, color);
+    const QPainterPath outline = pathToPainterPath(p, m);
+    float a = alpha;
+    if (!m_clipList.isEmpty())
+        a *= m_clipAlpha;
+    if (!(a > 0.01f))
+        return;
+    c.setAlpha(toByte(a));
+    addPathShape(outline, style, c, m, true);
+}
+
+void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle* style,
+                                  const QColor& color, matrix m, bool stroke)
+{
+    if (!m_document)
+        return;
+    const float e = matrix_expansion(m);
+    QPen pen;
+    QBrush brush;
+    if (stroke && style) {
+        const float w = e * style->line_width;
+        if (w > 0.01f)
+            pen.setWidthF(w);
+        pen.setStyle(style->dash_phase == 0 && style->dash_count < 1 ? Qt::SolidLine : Qt::DotLine);
+        pen.setJoinStyle(penJoin(style->line_join));
+        pen.setCapStyle(penCap(style->start_cap));
+        pen.setColor(color);
+        brush.setStyle(Qt::NoBrush);
+    } else {
+        brush = QBrush(color, Qt::SolidPattern);
+        pen.setStyle(Qt::NoPen);
+    }
+    QPainterPath outline = source;
+    pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, outline);
+    m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, m_clipOutline, brush, pen,
+                             m_pageIndex);
+}
+
+void SplashQPainter::pushClip(const QPainterPath& outline)
+{
+    if (m_clipList.size() >= bounds::kMaxDeviceClips) {
+        if (m_ignoredClips++ == 0)
+            pdfLog("too many clips open: clip ignored");
+        return;
+    }
+    auto* entry = new ClipEntry;
+    entry->alpha = 1.0f;
+    entry->outline = outline;
+    if (m_clipList.isEmpty()) {
+        entry->combined = outline;
+        entry->combinedAlpha = entry->alpha;
+    } else {
+        const ClipEntry* below = m_clipList.last();
+        entry->combined = below->combined.intersected(outline);
+        entry->combinedAlpha = below->combinedAlpha * entry->alpha;
+    }
+    m_clipList.append(entry);
+    updateClipPath();
+}
+
+void SplashQPainter::clipPath(const path* p, int evenOdd, matrix ctm)
+{
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    QPainterPath outline;
+    if (finiteMatrix(m)) {
+        outline = pathToPainterPath(p, m);
+        outline.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+        const QRectF r = outline.controlPointRect();
+        if (r.width() <= 0 || r.height() <= 0)
+            outline = QPainterPath();
+    }
+    pushClip(outline);
+}
+
+void SplashQPainter::clipStrokePath(const path* p, const rect* bounds, const StrokeStyle* style,
+                                    matrix ctm)
+{
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    QPainterPath outline;
+    if (finiteMatrix(m)) {
+        outline = pathToPainterPath(p, m);
+        const QRectF r = outline.controlPointRect();
+        if (r.width() <= 0 || r.height() <= 0)
+            outline = QPainterPath();
+    }
+    pushClip(outline);
+}
+
+void SplashQPainter::popClip()
+{
+    if (m_ignoredClips > 0) {
+        --m_ignoredClips;
+        return;
+    }
+    if (m_clipList.isEmpty())
+        return;
+    delete m_clipList.takeLast();
+    updateClipPath();
+}
+
+void SplashQPainter::updateClipPath()
+{
+    m_clipOutline = QPainterPath();
+    m_clipAlpha = 1.0f;
+    if (m_clipList.isEmpty())
+        return;
+    // Each entry keeps the intersection with the entries below it, so the
+    // combined outline is the last entry's.
+    m_clipOutline = m_clipList.last()->combined;
+    m_clipAlpha = m_clipList.last()->combinedAlpha;
+    pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, m_clipOutline);
+}

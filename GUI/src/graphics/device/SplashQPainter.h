@@ -1,0 +1,106 @@
+#pragma once
+// The output device of the content interpreter. Every path it is handed
+// becomes an editable Path object of the target Document, in page pixels
+// (origin top left, y down, one pixel per point) and turned by the page
+// rotation, carrying the combined outline of the open clips as its clip path.
+//
+// What has to be composited in pixels (a path under a clip whose combined
+// outline is empty) needs the raster layer stack, which this device does not
+// have yet: such drawings are skipped, the first of each page logged.
+//
+// The device runs on the thread that loads the pages and takes no lock.
+
+#include "GlyphPos.h"
+#include "colorspace.h"
+#include "geometry.h"
+#include "path.h"
+#include "stroke_style.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPainterPath>
+#include <QRect>
+
+class Document;
+
+// One open clip or group: its alpha (1 for a clip) and its outline in page
+// pixels, not turned by the page rotation; empty when the clip has no area.
+struct ClipEntry {
+    float alpha = 1.0f;
+    QPainterPath outline;
+    // The intersection of this outline with those of the entries below and
+    // the product of their alphas, kept so that a push intersects once.
+    QPainterPath combined;
+    float combinedAlpha = 1.0f;
+};
+
+class SplashQPainter : public QObject {
+    Q_OBJECT
+public:
+    explicit SplashQPainter(QObject* parent = nullptr);
+    ~SplashQPainter() override;
+
+    // Not owned; null makes every drawing produce nothing.
+    void setDocument(Document* document);
+    Document* document() const { return m_document; }
+
+    // Page begin: page size in points (truncated to whole pixels) and the
+    // rotation in degrees (0, 90, 180 or 270). Empties the clip list and
+    // resets every flag.
+    void beginPage(float width, float height, int rotation);
+    void endPage();
+    // The page that receives the objects.
+    void clearObjects(int pageIndex);
+
+    void fillPath(const path* p, int evenOdd, matrix ctm, const colorspace* cs, const float* color,
+                  float alpha);
+    void strokePath(const path* p, const StrokeStyle* style, matrix ctm, const colorspace* cs,
+                    const float* color, float alpha);
+    void clipPath(const path* p, int evenOdd, matrix ctm);
+    void clipStrokePath(const path* p, const rect* bounds, const StrokeStyle* style, matrix ctm);
+    // Ends the last clip.
+    void popClip();
+
+    // Every glyph position and the rectangle turned by the page rotation
+    // (page height a, page width b).
+    static void mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
+
+    // The object colour: converted to RGB, each component clamped to 0..1
+    // and truncated to a byte; alpha 255.
+    static QColor objectColor(const colorspace* cs, const float* color);
+
+    // Written by the loader around a page's annotations.
+    int highlightAppearance = 0;
+    int annotKey = -1;
+    bool annotationPass = false;
+
+    int pageRotation() const { return m_pageRotation; }
+    int clipDepth() const { return int(m_clipList.size()) + m_ignoredClips; }
+    const QPainterPath& clipOutline() const { return m_clipOutline; }
+    float clipAlpha() const { return m_clipAlpha; }
+    matrix pageMatrix() const { return m_pageMatrix; }
+
+private:
+    // True when a path may become an object rather than pixels.
+    bool canTakeObjects() const;
+    void addPathShape(const QPainterPath& outline, const StrokeStyle* style, const QColor& color,
+                      matrix m, bool stroke);
+    void updateClipPath();
+    // Logs the first drawing of a page that needed pixels.
+    void rasterSkipped(const char* message);
+    void pushClip(const QPainterPath& outline);
+
+    Document* m_document = nullptr;
+    QList<ClipEntry*> m_clipList;
+    float m_clipAlpha = 1.0f;
+    // Clips refused past bounds::kMaxDeviceClips; as many pops are ignored.
+    int m_ignoredClips = 0;
+    bool m_rasterSkipLogged = false;
+    QPainterPath m_clipOutline;
+    int m_pageRotation = 0;
+    int m_pageIndex = 0;
+    matrix m_pageMatrix = matrix_identity;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+};

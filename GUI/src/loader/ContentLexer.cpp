@@ -1,0 +1,239 @@
+#include "ContentLexer.h"
+
+#include <cstring>
+
+namespace {
+
+int peek(const ContentCursor& c)
+{
+    return c.position < c.length ? (unsigned char)c.data[c.position] : -1;
+}
+
+int take(ContentCursor& c)
+{
+    return c.position < c.length ? (unsigned char)c.data[c.position++] : -1;
+}
+
+void back(ContentCursor& c)
+{
+    if (c.position > 0)
+        --c.position;
+}
+
+int hexValue(int c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Regular characters up to white space, a delimiter or the end, with #xx
+// escapes; NUL-terminated. Returns the length.
+int readRegular(ContentCursor& c, char* buf, int size)
+{
+    int n = 0;
+    while (n < size - 1) {
+        const int ch = take(c);
+        if (ch < 0) break;
+        if (contentIsWhite(ch) || contentIsDelimiter(ch)) {
+            back(c);
+            break;
+        }
+        if (ch == '#') {
+            const int h1 = hexValue(peek(c));
+            if (h1 < 0) break;   // the next character starts the next token
+            take(c);
+            const int h2 = hexValue(peek(c));
+            if (h2 < 0) {
+                buf[n++] = char(h1 * 16);
+                break;
+            }
+            take(c);
+            buf[n++] = char(h1 * 16 + h2);
+            continue;
+        }
+        buf[n++] = char(ch);
+    }
+    buf[n] = 0;
+    return n;
+}
+
+int readNumber(ContentCursor& c, char* buf, int size, int first, int* kind)
+{
+    int n = 0;
+    buf[n++] = char(first);
+    bool real = first == '.';
+    while (n < size - 1) {
+        const int ch = take(c);
+        if (ch >= '0' && ch <= '9') {
+            buf[n++] = char(ch);
+        } else if (ch == '.' && !real) {
+            real = true;
+            buf[n++] = '.';
+        } else {
+            if (ch >= 0) back(c);
+            break;
+        }
+    }
+    buf[n] = 0;
+    *kind = real ? TokReal : TokInteger;
+    return n;
+}
+
+int readLiteral(ContentCursor& c, char* buf, int size)
+{
+    int n = 0;
+    int depth = 1;
+    while (n < size) {
+        int ch = take(c);
+        if (ch < 0) break;
+        if (ch == '(') {
+            ++depth;
+        } else if (ch == ')') {
+            if (--depth == 0) break;
+        } else if (ch == '\\') {
+            ch = take(c);
+            if (ch < 0) break;
+            switch (ch) {
+            case 'n': ch = '\n'; break;
+            case 'r': ch = '\r'; break;
+            case 't': ch = '\t'; break;
+            case 'b': ch = '\b'; break;
+            case 'f': ch = '\f'; break;
+            case '\n': continue;
+            case '\r':
+                if (peek(c) == '\n') take(c);
+                continue;
+            default:
+                if (ch >= '0' && ch <= '7') {
+                    int v = ch - '0';
+                    for (int k = 0; k < 2; ++k) {
+                        const int d = peek(c);
+                        if (d < '0' || d > '7') break;
+                        take(c);
+                        v = v * 8 + (d - '0');
+                    }
+                    ch = v & 0xff;
+                }
+                break;
+            }
+        }
+        buf[n++] = char(ch);
+    }
+    return n;
+}
+
+int readHex(ContentCursor& c, char* buf, int size)
+{
+    int n = 0;
+    int high = -1;
+    while (n < size) {
+        const int ch = take(c);
+        if (ch < 0 || ch == '>') break;
+        const int v = hexValue(ch);
+        if (v < 0) continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            buf[n++] = char(high * 16 + v);
+            high = -1;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+bool contentIsWhite(unsigned char c)
+{
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool contentIsDelimiter(unsigned char c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}'
+           || c == '/' || c == '%';
+}
+
+int classify_keyword(const char* text)
+{
+    static const struct {
+        const char* text;
+        int kind;
+    } table[] = {
+        {"R", TokR},           {"true", TokTrue},         {"false", TokFalse},
+        {"null", TokNull},     {"obj", TokObj},           {"endobj", TokEndobj},
+        {"stream", TokStream}, {"endstream", TokEndstream}, {"xref", TokXref},
+        {"trailer", TokTrailer}, {"startxref", TokStartxref},
+    };
+    for (const auto& e : table)
+        if (std::strcmp(text, e.text) == 0)
+            return e.kind;
+    return TokKeyword;
+}
+
+int ContentLexer::nextToken(ContentCursor& c, char* buf, int size, int* kind, int* length)
+{
+    *length = 0;
+    buf[0] = 0;
+    int ch;
+    for (;;) {
+        ch = take(c);
+        if (ch < 0) {
+            *kind = TokEnd;
+            return 0;
+        }
+        if (contentIsWhite(ch)) continue;
+        if (ch == '%') {
+            while ((ch = take(c)) >= 0 && ch != '\r' && ch != '\n') {}
+            continue;
+        }
+        break;
+    }
+    switch (ch) {
+    case '[': *kind = TokArrayStart; return 0;
+    case ']': *kind = TokArrayEnd; return 0;
+    case '{': *kind = TokBraceOpen; return 0;
+    case '}': *kind = TokBraceClose; return 0;
+    case ')': *kind = TokError; return -1;
+    case '>':
+        if (peek(c) == '>') {
+            take(c);
+            *kind = TokDictEnd;
+            return 0;
+        }
+        *kind = TokError;
+        return -1;
+    case '<':
+        if (peek(c) == '<') {
+            take(c);
+            *kind = TokDictStart;
+            return 0;
+        }
+        *length = readHex(c, buf, size);
+        *kind = TokString;
+        return 0;
+    case '(':
+        *length = readLiteral(c, buf, size);
+        *kind = TokString;
+        return 0;
+    case '/':
+        *length = readRegular(c, buf, size);
+        *kind = TokName;
+        return 0;
+    default:
+        break;
+    }
+    if (ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
+        *length = readNumber(c, buf, size, ch, kind);
+        return 0;
+    }
+    back(c);
+    const int start = c.position;
+    *length = readRegular(c, buf, size);
+    if (c.position == start)
+        take(c);   // never stand still on a byte that makes no token
+    *kind = classify_keyword(buf);
+    return 0;
+}

@@ -1,0 +1,133 @@
+// Operator dispatch: a keyword of one to three characters is packed into an
+// integer (first character in the lowest byte) and switched on; longer
+// keywords and keywords outside the table do nothing.
+#include "ContentRun.h"
+
+#include "InterpreterState.h"
+#include "QPDFParser.h"
+
+#include "PdfLog.h"
+#include "PdfObject.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace {
+
+constexpr int pack(const char* k)
+{
+    int v = 0;
+    for (int i = 0; i < 3 && k[i]; ++i)
+        v |= int((unsigned char)k[i]) << (8 * i);
+    return v;
+}
+
+// Operators whose drawing belongs to stages of the interpreter that are not
+// built yet: each is logged once per interpreter state and skipped.
+enum Skipped : unsigned {
+    SkipText = 1u << 0,
+    SkipTextShow = 1u << 1,
+    SkipXObject = 1u << 2,
+    SkipShading = 1u << 3,
+    SkipExtGState = 1u << 4,
+};
+
+void skipOnce(InterpreterState* s, Skipped which, const char* keyword)
+{
+    if (s->skippedLogged & which)
+        return;
+    s->skippedLogged |= which;
+    pdfLog((QByteArray("operator not drawn yet, skipped: ") + keyword).constData());
+}
+
+} // namespace
+
+int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resources, PdfObject* fonts,
+                      ContentCursor& cursor, const char* keyword)
+{
+    if (std::strlen(keyword) > 3 || keyword[0] == 0)
+        return 0;
+    GraphicsState& g = s->gs();
+    const float* o = s->operands;
+    switch (pack(keyword)) {
+    // graphics state
+    case pack("q"): run_cmd_q(loader, s); break;
+    case pack("Q"): run_cmd_Q(loader, s); break;
+    case pack("cm"): run_cmd_cm(loader, s); break;
+    case pack("w"): run_cmd_w(loader, s); break;
+    case pack("J"): run_cmd_J(loader, s); break;
+    case pack("j"): run_cmd_j(loader, s); break;
+    case pack("M"): run_cmd_M(loader, s); break;
+    case pack("d"): run_cmd_d(loader, s); break;
+    case pack("gs"): skipOnce(s, SkipExtGState, keyword); break;
+    // colour
+    case pack("g"): run_cmd_device_color(loader, s, false, 1); break;
+    case pack("G"): run_cmd_device_color(loader, s, true, 1); break;
+    case pack("rg"): run_cmd_device_color(loader, s, false, 3); break;
+    case pack("RG"): run_cmd_device_color(loader, s, true, 3); break;
+    case pack("k"): run_cmd_device_color(loader, s, false, 4); break;
+    case pack("K"): run_cmd_device_color(loader, s, true, 4); break;
+    case pack("cs"): run_cmd_cs(loader, s, resources, false); break;
+    case pack("CS"): run_cmd_cs(loader, s, resources, true); break;
+    case pack("sc"):
+    case pack("scn"): run_cmd_scn(loader, s, resources, false); break;
+    case pack("SC"):
+    case pack("SCN"): run_cmd_scn(loader, s, resources, true); break;
+    // path construction
+    case pack("m"): run_cmd_m(loader, s); break;
+    case pack("l"): run_cmd_l(loader, s); break;
+    case pack("c"): run_cmd_c(loader, s); break;
+    case pack("v"): run_cmd_v(loader, s); break;
+    case pack("y"): run_cmd_y(loader, s); break;
+    case pack("h"): run_cmd_h(loader, s); break;
+    case pack("re"): run_cmd_re(loader, s); break;
+    // painting
+    case pack("f"):
+    case pack("F"): show_path(loader, s, false, true, false, false); break;
+    case pack("f*"): show_path(loader, s, false, true, false, true); break;
+    case pack("S"): show_path(loader, s, false, false, true, false); break;
+    case pack("s"): show_path(loader, s, true, false, true, false); break;
+    case pack("B"): show_path(loader, s, false, true, true, false); break;
+    case pack("B*"): show_path(loader, s, false, true, true, true); break;
+    case pack("b"): show_path(loader, s, true, true, true, false); break;
+    case pack("b*"): show_path(loader, s, true, true, true, true); break;
+    case pack("n"): show_path(loader, s, false, false, false, false); break;
+    case pack("W"): run_cmd_W(loader, s, false); break;
+    case pack("W*"): run_cmd_W(loader, s, true); break;
+    // text state, kept in the graphics state
+    case pack("BT"):
+        s->inText = 1;
+        s->lineMatrix = matrix_identity;
+        s->textMatrix = matrix_identity;
+        break;
+    case pack("ET"): s->inText = 0; break;
+    case pack("Tc"): g.charSpacing = o[0]; break;
+    case pack("Tw"): g.wordSpacing = o[0]; break;
+    case pack("TL"): g.leading = o[0]; break;
+    case pack("Ts"): g.rise = o[0]; break;
+    case pack("Tr"): g.renderMode = pdfTruncToInt(o[0]); break;
+    case pack("Tz"):
+    case pack("Tf"):
+    case pack("Td"):
+    case pack("TD"):
+    case pack("Tm"):
+    case pack("T*"): skipOnce(s, SkipText, keyword); break;
+    case pack("Tj"):
+    case pack("TJ"):
+    case pack("'"):
+    case pack("\""): skipOnce(s, SkipTextShow, keyword); break;
+    // XObjects, shadings, inline images
+    case pack("Do"): skipOnce(s, SkipXObject, keyword); break;
+    case pack("sh"): skipOnce(s, SkipShading, keyword); break;
+    case pack("BI"):
+        if (run_cmd_BI(loader, s, resources, cursor) < 0) {
+            pdfLog("cannot run_cmd_BI ");
+            return -1;
+        }
+        break;
+    // accepted without effect: BX, EX, BMC, BDC, EMC, MP, DP, d0, d1, ri, i
+    default: break;
+    }
+    return 0;
+}

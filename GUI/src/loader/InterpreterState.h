@@ -1,0 +1,115 @@
+#pragma once
+// The content interpreter's state: the operand area of the run loop, the
+// path under construction, the text matrices and the stack of 64 graphics
+// states. One state serves one run (and the form runs nested in it) on one
+// thread; nothing is locked.
+
+#include "colorspace.h"
+#include "geometry.h"
+#include "path.h"
+#include "stroke_style.h"
+
+class PdfObject;
+class PdfParser;
+class QPDFParser;
+
+inline constexpr int kGraphicsStateStack = 64;
+inline constexpr int kOperandSlots = 32;
+// An operator takes at most this many numeric operands; one more abandons
+// the run.
+inline constexpr int kMaxOperands = 30;
+inline constexpr int kMaxNameChars = 255;
+inline constexpr int kMaxShortString = 1024;
+
+enum PaintKind { PaintNone = 0, PaintColor = 1, PaintPattern = 2, PaintShading = 3 };
+
+// One fill or stroke paint. Patterns and shadings are not loaded yet: a
+// pattern paint paints nothing.
+struct PaintSource {
+    int kind = PaintColor;
+    colorspace* cs = nullptr;          // counted reference
+    float alpha = 1.0f;
+    float components[COLORSPACE_MAX_COMPONENTS] = {};
+};
+
+struct GraphicsState {
+    matrix transformation = matrix_identity;
+    int clipDepth = 0;                 // device clips pushed while this state was current
+    StrokeStyle strokeStyle;
+    PaintSource strokePaint;
+    PaintSource fillPaint;
+    float charSpacing = 0;
+    float wordSpacing = 0;
+    float horizontalScale = 1;
+    float leading = 0;
+    float fontSize = -1;
+    int renderMode = 0;
+    float rise = 0;
+    int blendMode = 0;
+};
+
+struct InterpreterState {
+    PdfParser* parser = nullptr;
+    // ---- operand area ----
+    PdfObject* currentObject = nullptr;   // last array, dictionary or long string
+    char name[kMaxNameChars + 1] = {};
+    char string[kMaxShortString] = {};
+    int stringLength = 0;
+    float operands[kOperandSlots] = {};
+    int operandCount = 0;
+    // ---- text and path ----
+    int inText = 0;
+    path* currentPath = nullptr;
+    matrix lineMatrix = matrix_identity;
+    matrix textMatrix = matrix_identity;
+    matrix baseMatrix = matrix_identity;
+    // ---- graphics-state stack ----
+    GraphicsState states[kGraphicsStateStack];
+    int top = 0;
+    // q operators refused at the top of the stack; as many Q's are ignored.
+    int ignoredSaves = 0;
+    // Operators not drawn yet that were already logged in this state's runs,
+    // one bit each (see dispatch_operator).
+    unsigned skippedLogged = 0;
+
+    GraphicsState& gs() { return states[top]; }
+};
+
+void init_graphics_state(GraphicsState& g, matrix m);
+InterpreterState* create_interpreter_state(QPDFParser* loader, PdfParser* parser, matrix base);
+// Pops every saved state, the device clips that the bottom state still
+// counts, and frees the record.
+void destroy_interpreter_state(QPDFParser* loader, InterpreterState* state);
+// Forgets all operands.
+void reset_operands(InterpreterState* state);
+
+void keep_paint(PaintSource& p);
+void drop_paint(PaintSource& p);
+void set_paint_colorspace(QPDFParser* loader, InterpreterState* state, bool stroke, colorspace* cs);
+void set_paint_color(QPDFParser* loader, InterpreterState* state, bool stroke, const float* values);
+
+// ---- operator handlers (0 done, -1 failed) ----
+int run_cmd_q(QPDFParser* loader, InterpreterState* state);
+int run_cmd_Q(QPDFParser* loader, InterpreterState* state);
+int run_cmd_cm(QPDFParser* loader, InterpreterState* state);
+int run_cmd_w(QPDFParser* loader, InterpreterState* state);
+int run_cmd_J(QPDFParser* loader, InterpreterState* state);
+int run_cmd_j(QPDFParser* loader, InterpreterState* state);
+int run_cmd_M(QPDFParser* loader, InterpreterState* state);
+int run_cmd_d(QPDFParser* loader, InterpreterState* state);
+// Device colours: n = 1 gray, 3 RGB, 4 CMYK.
+int run_cmd_device_color(QPDFParser* loader, InterpreterState* state, bool stroke, int n);
+int run_cmd_cs(QPDFParser* loader, InterpreterState* state, PdfObject* resources, bool stroke);
+int run_cmd_scn(QPDFParser* loader, InterpreterState* state, PdfObject* resources, bool stroke);
+// Path construction: the operator's first character(s) as the op code.
+int run_cmd_m(QPDFParser* loader, InterpreterState* state);
+int run_cmd_l(QPDFParser* loader, InterpreterState* state);
+int run_cmd_c(QPDFParser* loader, InterpreterState* state);
+int run_cmd_v(QPDFParser* loader, InterpreterState* state);
+int run_cmd_y(QPDFParser* loader, InterpreterState* state);
+int run_cmd_h(QPDFParser* loader, InterpreterState* state);
+int run_cmd_re(QPDFParser* loader, InterpreterState* state);
+int run_cmd_W(QPDFParser* loader, InterpreterState* state, bool evenOdd);
+// Paints and consumes the current path.
+void show_path(QPDFParser* loader, InterpreterState* state, bool close, bool fill, bool stroke,
+               bool evenOdd);

@@ -1,0 +1,163 @@
+// Colour, path construction, path painting and clipping operators.
+#include "InterpreterState.h"
+
+#include "QPDFParser.h"
+#include "SplashQPainter.h"
+
+#include "PdfLog.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
+
+#include <QByteArray>
+
+// ---- colour ------------------------------------------------------------------
+
+int run_cmd_device_color(QPDFParser* loader, InterpreterState* s, bool stroke, int n)
+{
+    colorspace* cs = n == 4 ? colorspace_device_cmyk : n == 3 ? colorspace_device_rgb : colorspace_device_gray;
+    set_paint_colorspace(loader, s, stroke, cs);
+    set_paint_color(loader, s, stroke, s->operands);
+    return 0;
+}
+
+namespace {
+
+// A log line with a name from the file; pdfLog escapes what is not printable.
+void logWithName(const char* text, const char* name)
+{
+    pdfLog((QByteArray(text) + name).constData());
+}
+
+} // namespace
+
+int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bool stroke)
+{
+    const char* name = s->name;
+    if (qstrcmp(name, "Pattern") == 0) {
+        PaintSource& p = stroke ? s->gs().strokePaint : s->gs().fillPaint;
+        p.kind = PaintPattern;   // paints nothing until pattern cells can be drawn
+        return 0;
+    }
+    if (colorspace* device = colorspace_find_device(name)) {
+        set_paint_colorspace(loader, s, stroke, device);
+        return 0;
+    }
+    PdfParser* parser = s->parser;
+    PdfObject* dict = GetDictValue(resources, "ColorSpace");
+    PdfObject* resolved = parser && dict ? parser->Resolve(dict) : dict;
+    if (!resolved || !resolved->IsDictOrStream()) {
+        pdfLog("cannot find ColorSpace dictionary");
+        if (resolved && resolved->IsCallerOwned()) delete resolved;
+        return -1;
+    }
+    PdfObject* entry = GetDictValue(resolved, name);
+    int result = -1;
+    if (!entry) {
+        logWithName("cannot load ColorSpace by name ", name);
+    } else {
+        // Colour spaces other than the device ones are loaded by a later
+        // stage of the interpreter; until then the paint stays as it was.
+        logWithName("cannot load colorspace ", name);
+    }
+    if (resolved->IsCallerOwned()) delete resolved;
+    return result;
+}
+
+int run_cmd_scn(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bool stroke)
+{
+    PaintSource& p = stroke ? s->gs().strokePaint : s->gs().fillPaint;
+    if (s->name[0] == 0) {
+        if (p.kind == PaintColor) {
+            set_paint_color(loader, s, stroke, s->operands);
+            return 0;
+        }
+        pdfLog(stroke ? "error run_cmd_SCN" : "error run_cmd_scn");
+        return -1;
+    }
+    logWithName("pattern paint not drawn yet: ", s->name);
+    return -1;
+}
+
+// ---- path construction ---------------------------------------------------
+
+int run_cmd_m(QPDFParser*, InterpreterState* s)
+{
+    path_move_to(s->currentPath, s->operands[0], s->operands[1]);
+    return 0;
+}
+
+int run_cmd_l(QPDFParser*, InterpreterState* s)
+{
+    path_line_to(s->currentPath, s->operands[0], s->operands[1]);
+    return 0;
+}
+
+int run_cmd_c(QPDFParser*, InterpreterState* s)
+{
+    const float* o = s->operands;
+    path_curve_to(s->currentPath, o[0], o[1], o[2], o[3], o[4], o[5]);
+    return 0;
+}
+
+int run_cmd_v(QPDFParser*, InterpreterState* s)
+{
+    const float* o = s->operands;
+    path_curve_to_start_control(s->currentPath, o[0], o[1], o[2], o[3]);
+    return 0;
+}
+
+int run_cmd_y(QPDFParser*, InterpreterState* s)
+{
+    const float* o = s->operands;
+    path_curve_to_end_control(s->currentPath, o[0], o[1], o[2], o[3]);
+    return 0;
+}
+
+int run_cmd_h(QPDFParser*, InterpreterState* s)
+{
+    path_close(s->currentPath);
+    return 0;
+}
+
+int run_cmd_re(QPDFParser*, InterpreterState* s)
+{
+    const float* o = s->operands;
+    path* p = s->currentPath;
+    path_move_to(p, o[0], o[1]);
+    path_line_to(p, o[0] + o[2], o[1]);
+    path_line_to(p, o[0] + o[2], o[1] + o[3]);
+    path_line_to(p, o[0], o[1] + o[3]);
+    path_close(p);
+    return 0;
+}
+
+// ---- painting and clipping ----------------------------------------------------
+
+void show_path(QPDFParser* loader, InterpreterState* s, bool close, bool fill, bool stroke, bool evenOdd)
+{
+    path* p = s->currentPath;
+    s->currentPath = path_create();
+    if (close)
+        path_close(p);
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    GraphicsState& g = s->gs();
+    if (device && fill) {
+        const PaintSource& f = g.fillPaint;
+        if (f.kind == PaintColor)
+            device->fillPath(p, evenOdd ? 1 : 0, g.transformation, f.cs, f.components, f.alpha);
+    }
+    if (device && stroke) {
+        const PaintSource& k = g.strokePaint;
+        if (k.kind == PaintColor)
+            device->strokePath(p, &g.strokeStyle, g.transformation, k.cs, k.components, k.alpha);
+    }
+    path_release(p);
+}
+
+int run_cmd_W(QPDFParser* loader, InterpreterState* s, bool evenOdd)
+{
+    ++s->gs().clipDepth;
+    if (loader && loader->device())
+        loader->device()->clipPath(s->currentPath, evenOdd ? 1 : 0, s->gs().transformation);
+    return 0;
+}

@@ -1,0 +1,281 @@
+#include "QPDFParser.h"
+
+#include "ContentRun.h"
+#include "DeviceConvert.h"
+#include "InterpreterState.h"
+#include "SplashQPainter.h"
+
+#include "Document.h"
+#include "PdfLog.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
+#include "input_bounds.h"
+
+#include <QLocale>
+
+QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent), attachmentNumber(attachmentNumber)
+{
+    QLocale::setDefault(QLocale::c());
+    m_device = new SplashQPainter(nullptr);
+}
+
+QPDFParser::~QPDFParser()
+{
+    delete m_device;
+    delete m_reader;
+}
+
+void QPDFParser::setDocument(Document* document)
+{
+    m_document = document;
+    m_device->setDocument(document);
+}
+
+int QPDFParser::normaliseRotation(int rotate)
+{
+    int r = rotate % 360;
+    if (r < 0)
+        r += 360;
+    return r - r % 90;
+}
+
+int QPDFParser::createReader(const QString& fileName, const QString& password)
+{
+    delete m_reader;
+    m_reader = new PdfParser(fileName, password);
+    if (m_reader->IsOk())
+        return 0;
+    if (m_reader->IsEncrypted()) {
+        pdfLog("QPDFParser : ERROR password : ");
+        return 1;
+    }
+    pdfLog(("QPDFParser : ERROR parse file , fileName : " + fileName.toLatin1()).constData());
+    return -1;
+}
+
+int QPDFParser::open(const QString& fileName, const QString& password)
+{
+    m_fileName = fileName;
+    m_annotationNumber = -1;
+    const int r = createReader(fileName, password);
+    if (r != 0)
+        return r;
+    pageMode = m_reader->GetPageMode();
+    m_reader->ReadInfo(documentInfo);
+    for (int i = 0; i < m_reader->GetPageCount(); ++i) {
+        m_sourceIndex = i;
+        m_targetIndex = i;
+        m_rotation = normaliseRotation(m_reader->GetPageRotate(i));
+        setupPage(true, i);
+    }
+    m_startIndex = 0;
+    return 0;
+}
+
+void QPDFParser::setupPage(bool addPage, int index)
+{
+    float media[4], crop[4];
+    m_reader->GetPageMediaBox(m_sourceIndex, media);
+    m_reader->GetPageCropBox(m_sourceIndex, crop);
+    if (crop[0] == 0 && crop[1] == 0 && crop[2] == 0 && crop[3] == 0)
+        for (int k = 0; k < 4; ++k)
+            crop[k] = media[k];
+    // An absurd box is cut to the largest page side, keeping its origin.
+    for (int k = 0; k < 4; ++k)
+        if (!(media[k] == media[k]))
+            media[k] = 0;
+    for (int k = 0; k < 2; ++k) {
+        if (media[k] < -bounds::kMaxPageSide || media[k] > bounds::kMaxPageSide
+            || media[k + 2] - media[k] > bounds::kMaxPageSide || media[k + 2] > bounds::kMaxPageSide) {
+            pdfLog("page MediaBox too large: cut");
+            media[k] = qBound(float(-bounds::kMaxPageSide), media[k], float(bounds::kMaxPageSide));
+            media[k + 2] = qMin(media[k + 2], media[k] + float(bounds::kMaxPageSide));
+            if (media[k + 2] > bounds::kMaxPageSide) media[k + 2] = float(bounds::kMaxPageSide);
+        }
+    }
+    // A negative origin moves the content (and the crop box) so that the box
+    // starts at 0; a positive one keeps the content where it is, with the
+    // page reaching to the box's far edges.
+    const double dx = media[0] < 0 ? -media[0] : 0.0;
+    const double dy = media[1] < 0 ? -media[1] : 0.0;
+    m_mediaOrigin[0] = media[0];
+    m_mediaOrigin[1] = media[1];
+    m_contentMatrix = matrix_translation(float(dx), float(dy));
+    const double W = media[2] + dx;
+    const double H = media[3] + dy;
+    const double cx0 = crop[0] + dx, cy0 = crop[1] + dy, cx1 = crop[2] + dx, cy1 = crop[3] + dy;
+
+    m_pageWidth = W;
+    m_pageHeight = H;
+    if (m_rotation == 270) {
+        // The device turns a 270 page with its sides exchanged.
+        m_pageWidth = H;
+        m_pageHeight = W;
+    }
+    // The crop rectangle on the page as shown: the crop box through the page
+    // matrix and the device's rotation, the same road every object takes.
+    const QRectF cropPixels(cx0, m_pageHeight - cy1, cx1 - cx0, cy1 - cy0);
+    const QRectF turned =
+        pageRotateRect(cropPixels, int(m_pageHeight), int(m_pageWidth), m_rotation);
+    m_crop[0] = float(turned.left());
+    m_crop[1] = float(turned.top());
+    m_crop[2] = float(turned.right());
+    m_crop[3] = float(turned.bottom());
+
+    if (addPage && m_document) {
+        if (m_rotation == 90)
+            m_document->insertPage(m_pageHeight, m_pageWidth, m_crop[0], m_crop[1], m_crop[2], m_crop[3], index);
+        else
+            m_document->insertPage(m_pageWidth, m_pageHeight, m_crop[0], m_crop[1], m_crop[2], m_crop[3], index);
+    }
+}
+
+void QPDFParser::beginPageRender()
+{
+    m_device->beginPage(float(m_pageWidth), float(m_pageHeight), m_rotation);
+    m_device->clearObjects(m_targetIndex);
+}
+
+void QPDFParser::endPageRender()
+{
+    m_device->endPage();
+}
+
+int QPDFParser::loadPageContent(int pageIndex)
+{
+    m_content.clear();
+    QList<PdfObject*> list;
+    m_reader->GetPageContents(pageIndex, list);
+    for (PdfObject* obj : list) {
+        if (obj && obj->GetTag() == PdfTypeStream) {
+            static_cast<PdfStream*>(obj)->GetData(m_content);
+            m_content.append('\n');
+        }
+    }
+    qDeleteAll(list);
+    int result = 0;
+    PdfObject* resources = m_reader->GetPageResources(pageIndex);
+    ContentCursor cursor;
+    cursor.data = m_content.constData();
+    cursor.length = int(m_content.size());
+    InterpreterState* state = create_interpreter_state(this, m_reader, m_contentMatrix);
+    if (resources) {
+        PdfObject* fontEntry = GetDictValue(resources, "Font");
+        PdfObject* fonts = fontEntry ? m_reader->Resolve(fontEntry) : nullptr;
+        result = run_content_buffer(this, state, resources, fonts, cursor);
+        if (fonts && fonts->IsCallerOwned())
+            delete fonts;
+    }
+    destroy_interpreter_state(this, state);
+    if (resources && resources->IsCallerOwned())
+        delete resources;
+    m_content.clear();
+    return result;
+}
+
+void QPDFParser::loadPages()
+{
+    const int count = m_reader ? m_reader->GetPageCount() : 0;
+    int i = m_startIndex < 0 ? 0 : m_startIndex;
+    m_sourceIndex = i;
+    while (i < count) {
+        m_targetIndex = i;
+        if (m_abort.load()) {
+            emit Exit();
+            return;
+        }
+        m_rotation = normaliseRotation(m_reader->GetPageRotate(i));
+        setupPage(false, i);
+        beginPageRender();
+        m_annotationNumber = -1;
+        loadPageContent(i);
+        endPageRender();
+        if (m_abort.load()) {
+            emit Exit();
+            return;
+        }
+        emit updatePage(i);
+        ++i;
+        m_sourceIndex = i;
+    }
+    emit Exit();
+}
+
+int QPDFParser::importPages(const QString& fileName, const QString& password, int from, int to, int insertAfter)
+{
+    const int r = createReader(fileName, password);
+    if (r != 0)
+        return r;
+    m_reader->ReadInfo(documentInfo);
+    const int count = m_reader->GetPageCount();
+    m_targetIndex = insertAfter;
+    for (m_sourceIndex = qMax(0, from); m_sourceIndex < to && m_sourceIndex < count; ++m_sourceIndex) {
+        ++m_targetIndex;
+        m_rotation = normaliseRotation(m_reader->GetPageRotate(m_sourceIndex));
+        setupPage(true, m_targetIndex);
+        beginPageRender();
+        m_annotationNumber = -1;
+        loadPageContent(m_sourceIndex);
+        endPageRender();
+    }
+    if (m_document)
+        m_document->layoutPages(true);
+    return 0;
+}
+
+int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int targetIndex)
+{
+    delete m_reader;
+    m_reader = new PdfParser(fileName, QString());
+    if (!m_reader->IsOk() || pageIndex < 0 || pageIndex >= m_reader->GetPageCount())
+        return -1;
+    m_targetIndex = targetIndex;
+    m_sourceIndex = pageIndex;
+    m_rotation = normaliseRotation(m_reader->GetPageRotate(pageIndex));
+    computePageBox();
+    beginPageRender();
+    m_annotationNumber = -1;
+    loadPageContent(pageIndex);
+    endPageRender();
+    return 0;
+}
+
+int QPDFParser::openForPageCount(const QString& fileName, const QString& password)
+{
+    delete m_reader;
+    m_reader = new PdfParser(fileName, password);
+    if (!m_reader->IsOk())
+        return -1;
+    return m_reader->GetPageCount();
+}
+
+int QPDFParser::readStreamData(char* buffer, int length, PdfObject* obj)
+{
+    if (!obj || !buffer || length < 0)
+        return -1;
+    PdfObject* target = obj->IsReference() && m_reader ? m_reader->Resolve(obj) : obj;
+    int result = -1;
+    if (target && target->GetTag() == PdfTypeStream) {
+        QByteArray data;
+        static_cast<PdfStream*>(target)->GetData(data);
+        memcpy(buffer, data.constData(), size_t(qMin<qsizetype>(length, data.size())));
+        result = 0;
+    }
+    if (target && target != obj && target->IsCallerOwned())
+        delete target;
+    return result;
+}
+
+int QPDFParser::loadStreamBuffer(ContentCursor& cursor, PdfObject* obj)
+{
+    if (!obj || obj->GetTag() != PdfTypeStream)
+        return -1;
+    QByteArray data;
+    static_cast<PdfStream*>(obj)->GetData(data);
+    char* copy = new char[size_t(data.size()) + 1];
+    memcpy(copy, data.constData(), size_t(data.size()));
+    cursor = ContentCursor();
+    cursor.data = copy;
+    cursor.length = int(data.size());
+    return 0;
+}

@@ -1,0 +1,108 @@
+// bench-loader FILE.pdf [--password P] [--repeat N]
+//
+// Opens the file through QPDFParser into an offscreen Document, runs the
+// page loop on PdfThread (the program's own road) and prints pages per
+// second, the time to open and to load every page, the objects made and the
+// peak resident memory. Diagnostics are counted, not printed. With --repeat
+// the whole open and load runs N times and the best run is reported.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+long g_messages = 0;
+void countMessage(QtMsgType, const QMessageLogContext&, const QString&)
+{
+    ++g_messages;
+}
+
+long peakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;   // KiB on Linux
+}
+
+struct Result {
+    int status = 0;
+    int pages = 0;
+    long objects = 0;
+    double openMs = 0;
+    double loadMs = 0;
+};
+
+Result runOnce(const QString& file, const QString& password)
+{
+    Result r;
+    Document document(nullptr, 800, 600, QString());
+    QPDFParser loader(nullptr, 0);
+    loader.setDocument(&document);
+    QElapsedTimer timer;
+    timer.start();
+    r.status = loader.open(file, password);
+    r.openMs = timer.nsecsElapsed() / 1e6;
+    if (r.status != 0)
+        return r;
+    PdfThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    timer.restart();
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+    r.loadMs = timer.nsecsElapsed() / 1e6;
+    r.pages = document.pageCount();
+    for (int i = 0; i < r.pages; ++i)
+        r.objects += document.page(i)->shapes.size();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString file, password;
+    int repeat = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--password") && i + 1 < argc) password = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--repeat") && i + 1 < argc) repeat = qMax(1, atoi(argv[++i]));
+        else file = a;
+    }
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "usage: bench-loader FILE.pdf [--password P] [--repeat N]\n");
+        return 4;
+    }
+    qInstallMessageHandler(countMessage);
+    Result best;
+    for (int k = 0; k < repeat; ++k) {
+        const Result r = runOnce(file, password);
+        if (r.status != 0) {
+            std::fprintf(stderr, "bench-loader: open failed (%d)\n", r.status);
+            return r.status == 1 ? 1 : 2;
+        }
+        if (k == 0 || r.openMs + r.loadMs < best.openMs + best.loadMs)
+            best = r;
+    }
+    const double seconds = (best.openMs + best.loadMs) / 1000.0;
+    std::printf("file: %s\n", file.toLocal8Bit().constData());
+    std::printf("pages: %d  objects: %ld  diagnostics: %ld\n", best.pages, best.objects, g_messages);
+    std::printf("open: %.2f ms  load: %.2f ms  total: %.2f ms\n", best.openMs, best.loadMs,
+                best.openMs + best.loadMs);
+    std::printf("pages/s: %.1f\n", seconds > 0 ? best.pages / seconds : 0.0);
+    std::printf("peak RSS: %ld KiB\n", peakRssKiB());
+    return 0;
+}

@@ -1,0 +1,148 @@
+// The device's conversions: core paths to painter paths, pixmaps and masks to
+// images, and the page-rotation transform.
+#include "DeviceConvert.h"
+#include "DeviceImages.h"
+#include "SplashQPainter.h"
+
+#include <QtTest>
+
+class TstDeviceConvert : public QObject {
+    Q_OBJECT
+
+    static pixmap* filled(colorspace* cs, int w, int h, std::initializer_list<int> bytes)
+    {
+        pixmap* p = pixmap_create(cs, w, h);
+        int i = 0;
+        for (int b : bytes)
+            p->samples[i++] = (unsigned char)b;
+        return p;
+    }
+
+private slots:
+    void painterPath()
+    {
+        path* p = path_create();
+        QVERIFY(pathToPainterPath(p, matrix_identity).isEmpty());
+        path_move_to(p, 1, 2);
+        path_line_to(p, 3, 4);
+        path_curve_to(p, 5, 6, 7, 8, 9, 10);
+        path_close(p);
+        const QPainterPath q = pathToPainterPath(p, matrix{2, 0, 0, -1, 10, 100});
+        QCOMPARE(q.elementCount(), 6);   // move, line, curve (3 elements), close
+        QCOMPARE(QPointF(q.elementAt(0)), QPointF(12, 98));
+        QCOMPARE(QPointF(q.elementAt(1)), QPointF(16, 96));
+        QCOMPARE(QPointF(q.elementAt(4)), QPointF(28, 90));
+        // A path whose first cell is not a move gives nothing.
+        p->items[0].op = PATH_LINE;
+        QVERIFY(pathToPainterPath(p, matrix_identity).isEmpty());
+        path_release(p);
+    }
+
+    void pageRotation_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QPointF>("in");
+        QTest::addColumn<QPointF>("out");
+        // Page height 842 (a), width 595 (b).
+        QTest::newRow("90 origin") << 90 << QPointF(0, 0) << QPointF(842, 0);
+        QTest::newRow("90 corner") << 90 << QPointF(595, 842) << QPointF(0, 595);
+        QTest::newRow("180") << 180 << QPointF(10, 20) << QPointF(585, 822);
+        QTest::newRow("270") << 270 << QPointF(10, 20) << QPointF(20 + 595 - 842, 832);
+        QTest::newRow("0") << 0 << QPointF(10, 20) << QPointF(10, 20);
+        QTest::newRow("45 stays") << 45 << QPointF(10, 20) << QPointF(10, 20);
+    }
+
+    void pageRotation()
+    {
+        QFETCH(int, rotation);
+        QFETCH(QPointF, in);
+        QFETCH(QPointF, out);
+        QCOMPARE(pageRotationTransform(842, 595, rotation).map(in), out);
+        QPainterPath p;
+        p.moveTo(in);
+        pageRotatePath(842, 595, rotation, p);
+        QCOMPARE(QPointF(p.elementAt(0)), out);
+    }
+
+    void cmykPixmapBecomesRgb()
+    {
+        pixmap* p = filled(colorspace_device_cmyk, 1, 1, {0, 0, 0, 0, 255});
+        bool visible = false;
+        const QImage img = pixmapToQImage(p, &visible, 255);
+        QCOMPARE(img.format(), QImage::Format_ARGB32);
+        QVERIFY(visible);
+        QCOMPARE(img.pixel(0, 0), qRgba(255, 255, 255, 255));
+        pixmap_release(p);
+    }
+
+    void oneBitGray()
+    {
+        pixmap* p = filled(colorspace_device_gray, 2, 1, {0, 255, 255, 255});
+        p->source_bpc = 1;
+        bool visible = false;
+        const QImage img = pixmapToQImage(p, &visible, 255);
+        QCOMPARE(img.format(), QImage::Format_Mono);
+        QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(1, 0), qRgb(255, 255, 255));
+        pixmap_release(p);
+    }
+
+    void rgbVisibility()
+    {
+        pixmap* p = filled(colorspace_device_rgb, 2, 1, {10, 20, 30, 0, 1, 2, 3, 0});
+        p->source_bpc = 8;
+        bool visible = true;
+        pixmapToQImage(p, &visible, 255);
+        QVERIFY(!visible);
+        p->samples[7] = 255;
+        const QImage img = pixmapToQImage(p, &visible, 255);
+        QVERIFY(visible);
+        QCOMPARE(img.pixel(1, 0), qRgba(1, 2, 3, 255));
+        pixmap_release(p);
+    }
+
+    void maskImage()
+    {
+        pixmap* m = filled(nullptr, 2, 1, {0, 128});
+        const QImage img = maskToQImage(m, 200, QColor(10, 20, 30));
+        QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
+        QCOMPARE(img.pixel(1, 0), qRgba(10, 20, 30, 200));
+        pixmap_release(m);
+    }
+
+    void imageTurnedWithPage()
+    {
+        QImage img(4, 2, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        img.setPixel(0, 0, qRgb(255, 0, 0));
+        const QRectF r = rotateImageForPage(QRectF(0, 0, 4, 2), 842, 595, 90, img);
+        QCOMPARE(img.size(), QSize(2, 4));
+        QCOMPARE(img.pixel(1, 0), qRgb(255, 0, 0));   // (x, y) -> (h - 1 - y, x)
+        QCOMPARE(r, QRectF(840, 0, 2, 4));
+    }
+
+    void textTurnedWithPage()
+    {
+        QList<glyph_pos_t> glyphs(2);
+        glyphs[0].x = 0;
+        glyphs[0].y = 0;
+        glyphs[1].x = 595;
+        glyphs[1].y = 842;
+        QRect r(0, 0, 10, 20);
+        SplashQPainter::mapTextToPage(842, 595, 90, glyphs, r);
+        QCOMPARE(QPointF(glyphs[0].x, glyphs[0].y), QPointF(842, 0));
+        QCOMPARE(QPointF(glyphs[1].x, glyphs[1].y), QPointF(0, 595));
+        QCOMPARE(r, QRect(822, 0, 20, 10));
+    }
+
+    void objectColourClamped()
+    {
+        const float rgb[3] = {1.5f, -0.2f, 0.5f};
+        QCOMPARE(SplashQPainter::objectColor(colorspace_device_rgb, rgb), QColor(255, 0, 127));
+        const float gray[1] = {std::numeric_limits<float>::quiet_NaN()};
+        QCOMPARE(SplashQPainter::objectColor(colorspace_device_gray, gray), QColor(0, 0, 0));
+    }
+};
+
+QTEST_MAIN(TstDeviceConvert)
+#include "tst_device_convert.moc"

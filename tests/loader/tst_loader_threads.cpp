@@ -1,0 +1,106 @@
+// The page loop on its worker thread: pages are announced in order, then
+// Exit(), then endRead(); a stop ends the loop with Exit() and no endRead();
+// a stop right after the start still delivers Exit().
+#include "DocPage.h"
+#include "Document.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TstLoaderThreads : public QObject {
+    Q_OBJECT
+
+    static QString pagesFile() { return QStringLiteral(QUILL_TEST_DATA "/loader/pages.pdf"); }
+
+private slots:
+    void pagesInOrderThenExitThenEndRead()
+    {
+        Document doc(nullptr, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(&doc);
+        QCOMPARE(loader.open(pagesFile(), QString()), 0);
+        QCOMPARE(doc.pageCount(), 12);
+        PdfThread thread;
+        QStringList events;
+        connect(&loader, &QPDFParser::updatePage, this, [&](int i) { events << QString::number(i); });
+        connect(&loader, &QPDFParser::Exit, this, [&] { events << "Exit"; });
+        connect(&thread, &PdfThread::endRead, this, [&] { events << "endRead"; });
+        thread.startLoading(&loader);
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("endRead"), 30000);
+        QStringList expected;
+        for (int i = 0; i < 12; ++i)
+            expected << QString::number(i);
+        expected << "Exit" << "endRead";
+        QCOMPARE(events, expected);
+        QVERIFY(thread.wait(5000));
+        // Every page got its objects: 150 fills, 150 strokes, one clipped fill.
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(doc.page(i)->shapes.size(), 301);
+    }
+
+    // The stop is made on the worker right after page 0 is announced, so the
+    // loop sees it before page 1.
+    void stopBetweenPages()
+    {
+        Document doc(nullptr, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(&doc);
+        QCOMPARE(loader.open(pagesFile(), QString()), 0);
+        PdfThread thread;
+        connect(&loader, &QPDFParser::updatePage, &thread, [&](int i) { if (i == 0) thread.stopProcess(); },
+                Qt::DirectConnection);
+        QSignalSpy pages(&loader, &QPDFParser::updatePage);
+        QSignalSpy exits(&loader, &QPDFParser::Exit);
+        QSignalSpy ends(&thread, &PdfThread::endRead);
+        thread.startLoading(&loader);
+        QVERIFY(exits.wait(30000));
+        QVERIFY(thread.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(exits.size(), 1);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0][0].toInt(), 0);
+        QCOMPARE(ends.size(), 0);
+        QVERIFY(doc.page(1)->shapes.isEmpty());
+    }
+
+    void stopBeforeStart()
+    {
+        Document doc(nullptr, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(&doc);
+        QCOMPARE(loader.open(pagesFile(), QString()), 0);
+        PdfThread thread;
+        QSignalSpy exits(&loader, &QPDFParser::Exit);
+        QSignalSpy pages(&loader, &QPDFParser::updatePage);
+        QSignalSpy ends(&thread, &PdfThread::endRead);
+        thread.startLoading(&loader);
+        thread.stopProcess();
+        QVERIFY(exits.wait(1000));
+        QVERIFY(thread.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(exits.size(), 1);
+        // Whatever page the worker finished before the stop, a stopped loop
+        // never reports a normal end.
+        QVERIFY(pages.size() < 12);
+        QCOMPARE(ends.size(), 0);
+    }
+
+    // A loader whose file has no pages (or failed to open) still ends with
+    // Exit() and endRead().
+    void emptyLoopStillExits()
+    {
+        QPDFParser loader(nullptr, 0);
+        PdfThread thread;
+        QSignalSpy exits(&loader, &QPDFParser::Exit);
+        QSignalSpy ends(&thread, &PdfThread::endRead);
+        thread.startLoading(&loader);
+        QVERIFY(exits.wait(1000));
+        QVERIFY(thread.wait(5000));
+        QTRY_COMPARE(ends.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstLoaderThreads)
+#include "tst_loader_threads.moc"

@@ -1,0 +1,115 @@
+// quillmark-inspect objects FILE [--page N] [--password P]: opens the file
+// through the document loader into a real Document (offscreen), waits for
+// the page loop and prints every page's objects as JSON.
+//
+// Per page: index, width, height (page units, as shown) and rotation; per
+// object: kind, bounds [x, y, w, h] of its outline in page units, fill and
+// pen colours as #rrggbbaa (null when absent), pen width, dash ("solid",
+// "dot") and the bounds of its clip path (null when it has none).
+
+#include "InspectObjects.h"
+
+#include "DocPage.h"
+#include "Document.h"
+#include "PdfParser.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QJsonValue colorValue(const QColor& c)
+{
+    return QString::asprintf("#%02x%02x%02x%02x", c.red(), c.green(), c.blue(), c.alpha());
+}
+
+QJsonArray rectValue(const QRectF& r)
+{
+    auto round2 = [](double v) { return qRound(v * 100.0) / 100.0; };
+    return QJsonArray{round2(r.x()), round2(r.y()), round2(r.width()), round2(r.height())};
+}
+
+QJsonObject shapeValue(const PdfShape& s)
+{
+    QJsonObject o;
+    o["kind"] = PdfShape::typeName(s.type);
+    if (s.type == PdfShape::Path) {
+        o["bounds"] = rectValue(s.unzoomedPath.boundingRect());
+        o["fill"] = s.brush.style() == Qt::NoBrush ? QJsonValue() : colorValue(s.brush.color());
+        const bool pen = s.pen.style() != Qt::NoPen;
+        o["stroke"] = pen ? colorValue(s.pen.color()) : QJsonValue();
+        o["penWidth"] = pen ? qRound(s.pen.widthF() * 1000.0) / 1000.0 : 0.0;
+        o["dash"] = !pen ? QString("none") : s.pen.style() == Qt::SolidLine ? QString("solid") : QString("dot");
+        if (s.brush.style() != Qt::NoBrush)
+            o["evenOdd"] = s.unzoomedPath.fillRule() == Qt::OddEvenFill;
+    } else {
+        o["bounds"] = rectValue(s.unzoomedRect);
+    }
+    o["clip"] = s.unzoomedClipPath.isEmpty() ? QJsonValue() : QJsonValue(rectValue(s.unzoomedClipPath.boundingRect()));
+    if (s.type == PdfShape::Text) {
+        o["text"] = s.text;
+        o["font"] = s.fontIndex;
+    }
+    if (s.type == PdfShape::Image) {
+        o["imageWidth"] = s.image.width();
+        o["imageHeight"] = s.image.height();
+    }
+    return o;
+}
+
+} // namespace
+
+int inspectObjects(int argc, char** argv, const QString& file, const QString& password, int onlyPage)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Document document(nullptr, 800, 600, QString());
+    QPDFParser loader(nullptr, 0);
+    loader.setDocument(&document);
+    const int r = loader.open(file, password);
+    if (r == 1) {
+        std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
+        return 1;
+    }
+    if (r != 0) {
+        std::fprintf(stderr, "quillmark-inspect: cannot read %s\n", file.toLocal8Bit().constData());
+        return 2;
+    }
+    PdfThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+
+    QJsonArray pages;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (onlyPage >= 1 && i != onlyPage - 1)
+            continue;
+        DocPage* page = document.page(i);
+        QJsonObject p;
+        p["index"] = i + 1;
+        p["width"] = page->pageWidth;
+        p["height"] = page->pageHeight;
+        p["rotation"] = QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
+        QJsonArray objects;
+        for (const PdfShape& s : page->shapes)
+            objects.append(shapeValue(s));
+        p["objects"] = objects;
+        pages.append(p);
+    }
+    QJsonObject root;
+    root["pages"] = pages;
+    const QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
