@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "KeychainStore.h"
 #include "PageNeighbours.h"
+#include "PdfThread.h"
 #include "ProductInfo.h"
 #include "ScrollArea.h"
 #include "Startup.h"
@@ -54,6 +55,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     document = new Document(nullptr, 600, 800, programDir);
     connect(document, &Document::needReloadDoc, this, &MainWindow::needReloadDoc);
     connect(document, &Document::pageChange, this, &MainWindow::PageChange);
+    pdfThread = new PdfThread(this);
+    connect(pdfThread, &PdfThread::endRead, this, &MainWindow::updateDoc);
 
     createToolbarsMenu();
     createToolBars();
@@ -172,6 +175,7 @@ void MainWindow::buildMessageBar()
 
 MainWindow::~MainWindow()
 {
+    stopLoading();
     writeSettings();
     // The widgets go with their Qt parents; the page code must not reach
     // the scroll area while the pages are destroyed.

@@ -7,9 +7,9 @@
 // The window is built once by main, opens the command-line file (or a
 // blank page) in its constructor, and writes the settings in its
 // destructor. Slots named on_<action>_triggered are connected by name by
-// the form. Features of later work (opening and saving files, editing
-// tools, dialogs) are reached through their actions, which stay disabled
-// until those features exist (see unbuiltActions()).
+// the form. Features of later work (saving files, editing tools, dialogs)
+// are reached through their actions, which stay disabled until those
+// features exist (see unbuiltActions()).
 
 #include "PdfShape.h"
 
@@ -28,6 +28,9 @@ class MainWindow;
 }
 
 class CredentialStore;
+class PasswordOpenDialog;
+class PdfThread;
+class QPDFParser;
 class Document;
 class QAction;
 class QComboBox;
@@ -89,6 +92,10 @@ public:
     // Asks for the values of a new document; false when the user cancels.
     // The default prompt gives the new-page defaults (one 420 x 595 page).
     std::function<bool(NewDocumentValues*)> newDocumentPrompt;
+    // Shows the password prompt of a protected PDF (its message line already
+    // names the file) and returns its exec() result; the default runs the
+    // dialog modally. The entered password is read from the dialog.
+    std::function<int(PasswordOpenDialog*)> passwordPrompt;
 
     // Whether fileName is a print hand-over: a name ending in "_printer"
     // that is a regular file (not a link) inside the user's temporary
@@ -112,6 +119,16 @@ public:
     QWidget* attachments = nullptr;
     QWidget* searchTab = nullptr;
     QWidget* documentPane = nullptr;
+    // The PDF loader of the open document (owned; null when none) and the
+    // thread that runs its page loop, reused for every file.
+    QPDFParser* pdfParser = nullptr;
+    PdfThread* pdfThread = nullptr;
+    // True while no PDF page loop is running (set again by the loader's
+    // Exit()).
+    bool pdfLoadStopped = true;
+    // Running number of the attachments read from documents, lent to each
+    // loader and taken back before it is deleted.
+    int attachmentSerial = 0;
     QGridLayout* documentLayout = nullptr;
     QWidget* msgWindow = nullptr;
     QToolButton* highlightFieldsButton = nullptr;
@@ -173,6 +190,9 @@ public:
 
 public slots:
     void on_actionNew_triggered(bool checked);
+    void on_actionOpen_triggered(bool checked);
+    void openFile();
+    void isPDFExit();
     void newPDF();
     void on_actionExit_triggered(bool checked);
     void on_actionAbout_Quillmark_triggered(bool checked);
@@ -206,6 +226,9 @@ public:
     void openFileByType(const QString& fileName);
     void openPdfFile(const QString& fileName);
     void openXPSFile(const QString& fileName);
+    // Stops a running page loop (waiting for its Exit() while events are
+    // processed) and deletes the loader. Pages already handed over stay.
+    void stopLoading();
     void enabledDocActions(bool on);
     void enabledEditActions(bool on);
     void enabledFontActions(bool on);

@@ -18,7 +18,7 @@
 QStringList MainWindow::unbuiltActions()
 {
     return {
-        QStringLiteral("actionOpen"), QStringLiteral("actionSave"), QStringLiteral("actionSave_As"),
+        QStringLiteral("actionSave"), QStringLiteral("actionSave_As"),
         QStringLiteral("actionPrint"), QStringLiteral("actionClose"), QStringLiteral("actionAdd_Text"),
         QStringLiteral("actionAdd_Image"), QStringLiteral("actionSend_to_Back"),
         QStringLiteral("actionBring_To_Front"), QStringLiteral("actionDelete"),
@@ -133,6 +133,7 @@ void MainWindow::createToolBars()
     openButton->setPopupMode(QToolButton::MenuButtonPopup);
     openButton->setMenu(recentFilesMenu);
     openButton->setEnabled(ui->actionOpen->isEnabled() && !unbuilt.contains(ui->actionOpen));
+    connect(openButton, &QToolButton::clicked, this, &MainWindow::openFile);
     mainToolBar->addWidget(openButton);
     mainToolBar->addAction(ui->actionSave);
     mainToolBar->addAction(ui->actionPrint);

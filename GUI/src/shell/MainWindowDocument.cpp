@@ -67,16 +67,8 @@ void MainWindow::openFileByType(const QString& fileName)
     }
 }
 
-// The loaders are not part of the program yet: every open takes the
-// failure road, which shows the message and the blank document.
-void MainWindow::openPdfFile(const QString& fileName)
-{
-    Q_UNUSED(fileName);
-    printerHandOver = false;
-    clearDocument();
-    openFailed();
-}
-
+// There is no XPS reader yet: an XPS file takes the failure road, which
+// shows the message and the blank document.
 void MainWindow::openXPSFile(const QString& fileName)
 {
     Q_UNUSED(fileName);
@@ -99,6 +91,8 @@ void MainWindow::openFailed()
 
 void MainWindow::clearDocument()
 {
+    // A running page loop must not reach pages that are about to go.
+    stopLoading();
     msgWindow->hide();
     bookmarksTree->clear();
     document->clear();

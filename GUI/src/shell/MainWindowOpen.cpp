@@ -1,0 +1,179 @@
+// The opening road of the main window: the Open dialog, a PDF file through
+// its loader (with the password prompt), and the stopping of a running load.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "PasswordOpenDialog.h"
+#include "PdfParser.h"
+#include "PdfThread.h"
+#include "ProductInfo.h"
+#include "QPDFParser.h"
+#include "ScrollArea.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+namespace {
+
+// A protected file gets this many tries before the road gives up.
+constexpr int kPasswordAttempts = 3;
+
+// The part of a path after its last '/' or '\'.
+QString baseName(const QString& path)
+{
+    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+// The part of a path up to and including its last '/' or '\' (empty when
+// it has none).
+QString folderPart(const QString& path)
+{
+    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.left(cut + 1);
+}
+
+}  // namespace
+
+void MainWindow::on_actionOpen_triggered(bool)
+{
+    show();
+    updatingControls = true;
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Open File"), openPath + QDir::separator(),
+        tr("All Files (*.pdf *.xps);;PDF Files (*.pdf);;XPS Files (*.xps)"));
+    if (!fileName.isEmpty()) {
+        if (fileName.right(3).toLower() == QLatin1String("pdf")) {
+            isPdfFile = true;
+            isXpsFile = false;
+            openPdfFile(fileName);
+        } else {
+            isPdfFile = false;
+            isXpsFile = true;
+            openXPSFile(fileName);
+        }
+    }
+    updatingControls = false;
+}
+
+void MainWindow::openFile()
+{
+    on_actionOpen_triggered(false);
+}
+
+void MainWindow::isPDFExit()
+{
+    pdfLoadStopped = true;
+}
+
+void MainWindow::stopLoading()
+{
+    // Exit() comes queued from the loader thread; page hand-overs posted
+    // before it are delivered in this loop.
+    while (!pdfLoadStopped) {
+        pdfThread->stopProcess();
+        QCoreApplication::processEvents();
+    }
+    // Exit() is emitted from inside the page loop: the thread may still be
+    // reading the loader. Let it end before the loader goes, and so that
+    // the next start is not lost on a thread that is still running.
+    pdfThread->wait();
+    if (pdfParser) {
+        attachmentSerial = pdfParser->attachmentNumber;
+        delete pdfParser;
+        pdfParser = nullptr;
+    }
+}
+
+void MainWindow::openPdfFile(const QString& fileName)
+{
+    stopLoading();
+    show();
+    msgWindow->hide();
+    printerHandOver = false;
+    bookmarksTree->clear();
+    document->clear();
+    modified = false;
+    document->resolution = 72;
+    setCursor(Qt::WaitCursor);
+
+    pdfParser = new QPDFParser(nullptr, attachmentSerial);
+    pdfParser->setDocument(document);
+    pdfParser->programDir = programDir;
+    connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);
+    connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::isPDFExit);
+
+    int result = pdfParser->open(fileName, QString());
+    if (result == -1) {
+        pdfLoadStopped = true;
+        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        messageBox.setText(openErrorText);
+        messageBox.exec();
+        delete pdfParser;
+        pdfParser = nullptr;
+        initBlankDocument();
+        setCursor(Qt::ArrowCursor);
+        scrollArea->setAlignment(Qt::AlignCenter);
+        repaint();
+        return;
+    }
+    if (result == 1) {
+        // One dialog serves every attempt, so the last entry stays in it.
+        auto* dialog = new PasswordOpenDialog(nullptr);
+        for (int attempt = 0; attempt < kPasswordAttempts && result != 0; ++attempt) {
+            dialog->setText(fileName);
+            const int answer = passwordPrompt ? passwordPrompt(dialog) : dialog->exec();
+            if (answer != QDialog::Accepted)
+                break;
+            result = pdfParser->open(fileName, dialog->password);
+        }
+        delete dialog;
+        if (result != 0) {
+            enabledDocActions(false);
+            pdfLoadStopped = true;
+            delete pdfParser;
+            pdfParser = nullptr;
+            initBlankDocument();
+            scrollArea->setAlignment(Qt::AlignCenter);
+            setCursor(Qt::ArrowCursor);
+            repaint();
+            return;
+        }
+    }
+
+    pdfLoadStopped = false;
+    enabledDocActions(true);
+    documentName = fileName;
+    fileSettings.pageCount = pdfParser->reader()->GetPageCount();
+    fileSettings.initialPage = pdfParser->startPage;
+    fileSettings.pageMode = pdfParser->pageMode;
+    const PdfInfo& info = pdfParser->documentInfo;
+    fileSettings.title = info.Title;
+    fileSettings.author = info.Author;
+    fileSettings.subject = info.Subject;
+    fileSettings.keywords = info.Keywords;
+    fileSettings.creator = info.Creator;
+    fileSettings.producer = info.Producer;
+    if (fileSettings.initialPage < 1)
+        fileSettings.initialPage = 1;
+    if (fileSettings.initialPage > fileSettings.pageCount)
+        fileSettings.initialPage = fileSettings.pageCount;
+
+    on_actionActual_Size_triggered(false);
+    document->firstPage();
+    scrollArea->scrollToWidgetTop();
+    setCursor(Qt::ArrowCursor);
+    pdfThread->startLoading(pdfParser);
+
+    setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
+    currentFile = fileName;
+    openPath = QFileInfo(fileName).path();
+    exportImagePath = folderPart(exportImagePath) + baseName(currentFile).chopped(
+        qMin(4, int(baseName(currentFile).size())));
+    isPdfFile = true;
+    isXpsFile = false;
+}

@@ -1,0 +1,252 @@
+// The main window's road from a PDF file to a loaded document: pages and
+// their objects arrive through the page loop, a protected file asks for its
+// password (through the prompt seam, never a blocking dialog), an unreadable
+// file gives the error message and the blank page, and a new open stops a
+// running load first.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "PasswordOpenDialog.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+#include "ShellTestSupport.h"
+#include "ui_MainWindow.h"
+#include "ui_PasswordOpenDialog.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestOpenDocument : public QObject {
+    Q_OBJECT
+
+    MemoryCredentials credentials;
+
+    static QString data(const QString& name) { return QStringLiteral(QUILL_TEST_DATA "/loader/") + name; }
+
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        return std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(),
+                                            &credentials);
+    }
+
+    // Waits for the loader's Exit() and the hand-overs queued before it.
+    static bool waitForLoad(MainWindow& w)
+    {
+        if (!QTest::qWaitFor([&] { return w.pdfLoadStopped; }, 30000))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    static void verifyBlank(MainWindow& w)
+    {
+        QCOMPARE(w.document->pageCount(), 1);
+        QCOMPARE(w.document->page(0)->pageWidth, 420.0);
+        QCOMPARE(w.document->page(0)->pageHeight, 595.0);
+        QVERIFY(w.document->page(0)->shapes.isEmpty());
+        QVERIFY(w.pdfParser == nullptr);
+        QVERIFY(w.pdfLoadStopped);
+        QVERIFY(w.currentFile.isEmpty());
+        QVERIFY(!w.isPdfFile);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quillmark"));
+    }
+
+    // Answers each showing of the password prompt with the next entry of
+    // `answers` (an empty entry means Cancel), recording what it saw.
+    struct PromptScript {
+        QStringList answers;
+        QStringList labels;
+        QStringList entriesShown;  // the line edit's text when the prompt came
+        int calls = 0;
+        int operator()(PasswordOpenDialog* d)
+        {
+            labels << d->ui->label_2->text();
+            entriesShown << d->ui->lineEdit->text();
+            const QString answer = calls < answers.size() ? answers[calls] : QString();
+            ++calls;
+            if (answer.isEmpty()) {
+                d->pushButton_Cancel();
+            } else {
+                d->ui->lineEdit->setText(answer);
+                d->pushButton_OK();
+            }
+            return d->result();
+        }
+    };
+
+private slots:
+    void initTestCase() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+
+    void openActionIsEnabled()
+    {
+        auto w = makeWindow();
+        QVERIFY(w->ui->actionOpen->isEnabled());
+    }
+
+    // Page sizes and objects as the loader gives them on its own
+    // (tests/data/loader/expected), now through the window.
+    void opensThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("portrait") << QStringLiteral("paths");
+        QTest::newRow("rotated 90") << QStringLiteral("rot90");
+        QTest::newRow("landscape") << QStringLiteral("landscape");
+        QTest::newRow("negative origin") << QStringLiteral("negorigin");
+    }
+    void opensThroughTheWindow()
+    {
+        QFETCH(QString, file);
+        QFile f(data(QStringLiteral("expected/%1.json").arg(file)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonArray pages = QJsonDocument::fromJson(f.readAll()).object().value("pages").toArray();
+        QVERIFY(!pages.isEmpty());
+
+        ModalCloser closer;
+        auto w = makeWindow();
+        QSignalSpy ends(w->pdfThread, &PdfThread::endRead);
+        const QString path = data(file + QStringLiteral(".pdf"));
+        w->openFileByType(path);
+        QVERIFY(waitForLoad(*w));
+        QVERIFY(ends.size() == 1 || ends.wait(5000));
+        QVERIFY(closer.seen.isEmpty());
+
+        QCOMPARE(w->document->pageCount(), int(pages.size()));
+        QCOMPARE(w->fileSettings.pageCount, int(pages.size()));
+        QCOMPARE(w->fileSettings.initialPage, 1);
+        for (int i = 0; i < pages.size(); ++i) {
+            const QJsonObject expected = pages[i].toObject();
+            DocPage* page = w->document->page(i);
+            QCOMPARE(page->pageWidth, expected.value("width").toDouble());
+            QCOMPARE(page->pageHeight, expected.value("height").toDouble());
+            QVERIFY(page->loaded);
+            QVERIFY(page->isVisible() || !w->isVisible());
+            QCOMPARE(page->shapes.size(), int(expected.value("objects").toArray().size()));
+            for (const PdfShape& s : page->shapes)
+                QCOMPARE(s.type, PdfShape::Path);
+        }
+        QVERIFY(w->isPdfFile);
+        QCOMPARE(w->currentFile, path);
+        QCOMPARE(w->documentName, path);
+        QCOMPARE(w->openPath, QStringLiteral(QUILL_TEST_DATA "/loader"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark- ") + path);
+        QVERIFY(!w->modified);
+    }
+
+    void encryptedFile_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("right at once") << QStringList{"secret"} << true << 1;
+        QTest::newRow("wrong, then right") << QStringList{"wrong", "secret"} << true << 2;
+        QTest::newRow("right on the third try") << QStringList{"a", "b", "secret"} << true << 3;
+        QTest::newRow("three wrong") << QStringList{"a", "b", "c", "secret"} << false << 3;
+        QTest::newRow("cancel") << QStringList{""} << false << 1;
+        QTest::newRow("wrong, then cancel") << QStringList{"a", ""} << false << 2;
+    }
+    void encryptedFile()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, opens);
+        QFETCH(int, prompts);
+        ModalCloser closer;
+        auto w = makeWindow();
+        auto script = std::make_shared<PromptScript>();
+        script->answers = answers;
+        w->passwordPrompt = [script](PasswordOpenDialog* d) { return (*script)(d); };
+        const QString path = data(QStringLiteral("encrypted.pdf"));
+        w->openFileByType(path);
+        QCOMPARE(script->calls, prompts);
+        for (const QString& label : script->labels)
+            QCOMPARE(label, path);
+        // One dialog for all tries: the previous entry is still there.
+        QCOMPARE(script->entriesShown.first(), QString());
+        for (int i = 1; i < script->entriesShown.size(); ++i)
+            QCOMPARE(script->entriesShown[i], answers[i - 1]);
+        if (opens) {
+            QVERIFY(waitForLoad(*w));
+            QCOMPARE(w->document->pageCount(), 1);
+            QVERIFY(w->document->page(0)->loaded);
+            QVERIFY(!w->document->page(0)->shapes.isEmpty());
+            QCOMPARE(w->currentFile, path);
+        } else {
+            verifyBlank(*w);
+        }
+        // Giving up is silent.
+        QVERIFY(closer.seen.isEmpty());
+    }
+
+    void unreadableFileGivesTheErrorAndTheBlankPage()
+    {
+        ModalCloser closer;
+        auto w = makeWindow();
+        w->openFileByType(data(QStringLiteral("notpdf.pdf")));
+        QCOMPARE(closer.texts, QStringList({QStringLiteral("There was an error opening the document !")}));
+        verifyBlank(*w);
+        QVERIFY(w->document->page(0)->loaded);
+    }
+
+    // The first load is stopped (its loader gives Exit() once), and the
+    // document then holds only the second file, fully loaded.
+    void secondOpenStopsTheFirst()
+    {
+        ModalCloser closer;
+        auto w = makeWindow();
+        w->openFileByType(data(QStringLiteral("pages.pdf")));
+        QCOMPARE(w->document->pageCount(), 12);
+        QSignalSpy firstExit(w->pdfParser, &QPDFParser::Exit);
+        QSignalSpy ends(w->pdfThread, &PdfThread::endRead);
+        w->openFileByType(data(QStringLiteral("paths.pdf")));
+        QCOMPARE(firstExit.size(), 1);
+        QVERIFY(waitForLoad(*w));
+        QVERIFY(ends.size() >= 1 || ends.wait(5000));
+        QCOMPARE(w->document->pageCount(), 1);
+        QCOMPARE(w->document->page(0)->pageHeight, 842.0);
+        QVERIFY(w->document->page(0)->loaded);
+        QCOMPARE(w->document->page(0)->shapes.size(), 5);
+        QVERIFY(closer.seen.isEmpty());
+
+        // And once more while that one is finished: nothing is left running.
+        w->openFileByType(data(QStringLiteral("pages.pdf")));
+        w.reset();  // the window stops its own load on the way out
+    }
+
+    void passwordDialog()
+    {
+        PasswordOpenDialog d(nullptr);
+        QCOMPARE(d.minimumSize(), QSize(548, 191));
+        QCOMPARE(d.maximumSize(), QSize(548, 191));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Enter Password"));
+        QCOMPARE(d.ui->lineEdit->echoMode(), QLineEdit::Password);
+        d.setText(QStringLiteral("/tmp/a.pdf"));
+        QCOMPARE(d.ui->label_2->text(), QStringLiteral("/tmp/a.pdf"));
+
+        // An empty entry cannot be submitted.
+        d.show();
+        d.pushButton_OK();
+        QVERIFY(d.isVisible());
+        QVERIFY(d.password.isEmpty());
+
+        d.ui->lineEdit->setText(QStringLiteral("  "));
+        d.pushButton_OK();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.password, QStringLiteral("  "));
+
+        d.show();
+        d.pushButton_Cancel();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(d.password.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOpenDocument)
+#include "tst_open_document.moc"
