@@ -147,10 +147,10 @@ private slots:
         QTest::addColumn<int>("prompts");
         QTest::newRow("right at once") << QStringList{"secret"} << true << 1;
         QTest::newRow("wrong, then right") << QStringList{"wrong", "secret"} << true << 2;
-        QTest::newRow("right on the third try") << QStringList{"a", "b", "secret"} << true << 3;
-        QTest::newRow("three wrong") << QStringList{"a", "b", "c", "secret"} << false << 3;
+        QTest::newRow("right on the third try") << QStringList{"guess-one", "guess-two", "secret"} << true << 3;
+        QTest::newRow("three wrong") << QStringList{"guess-one", "guess-two", "guess-three", "secret"} << false << 3;
         QTest::newRow("cancel") << QStringList{""} << false << 1;
-        QTest::newRow("wrong, then cancel") << QStringList{"a", ""} << false << 2;
+        QTest::newRow("wrong, then cancel") << QStringList{"guess-one", ""} << false << 2;
     }
     void encryptedFile()
     {
@@ -163,7 +163,16 @@ private slots:
         script->answers = answers;
         w->passwordPrompt = [script](PasswordOpenDialog* d) { return (*script)(d); };
         const QString path = data(QStringLiteral("encrypted.pdf"));
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
         w->openFileByType(path);
+        qInstallMessageHandler(previous);
+        QVERIFY(!logged.isEmpty());  // the refused tries are logged...
+        for (const QString& line : logged)  // ...without the password
+            for (const QString& answer : answers)
+                QVERIFY2(answer.isEmpty() || !line.contains(answer), qPrintable(line));
         QCOMPARE(script->calls, prompts);
         for (const QString& label : script->labels)
             QCOMPARE(label, path);
@@ -184,11 +193,25 @@ private slots:
         QVERIFY(closer.seen.isEmpty());
     }
 
+    // A text file named .pdf, and any .xps file (there is no XPS reader).
+    void unreadableFileGivesTheErrorAndTheBlankPage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("text named .pdf") << data(QStringLiteral("notpdf.pdf"));
+        QTest::newRow("xps") << QStringLiteral(QUILL_TEST_TMP "/paper.xps");
+    }
     void unreadableFileGivesTheErrorAndTheBlankPage()
     {
+        QFETCH(QString, path);
+        if (!QFile::exists(path)) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 not really a package");
+        }
         ModalCloser closer;
         auto w = makeWindow();
-        w->openFileByType(data(QStringLiteral("notpdf.pdf")));
+        w->openFileByType(data(QStringLiteral("pages.pdf")));  // a load to replace
+        w->openFileByType(path);
         QCOMPARE(closer.texts, QStringList({QStringLiteral("There was an error opening the document !")}));
         verifyBlank(*w);
         QVERIFY(w->document->page(0)->loaded);
