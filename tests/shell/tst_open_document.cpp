@@ -242,6 +242,24 @@ private slots:
         w.reset();  // the window stops its own load on the way out
     }
 
+    // Twelve pages: all handed over, and the view starts on the first one
+    // with the way forward open.
+    void multiPageFile()
+    {
+        auto w = makeWindow();
+        w->openFileByType(data(QStringLiteral("pages.pdf")));
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(w->document->pageCount(), 12);
+        for (DocPage* page : w->document->pages) {
+            QVERIFY(page->loaded);
+            QCOMPARE(page->shapes.size(), 301);
+        }
+        QCOMPARE(w->document->currentPageIndex(), 0);
+        QVERIFY(w->ui->actionNext_Page->isEnabled());
+        QVERIFY(w->ui->actionLast_Page->isEnabled());
+        QVERIFY(!w->ui->actionPrevious_Page->isEnabled());
+    }
+
     void passwordDialog()
     {
         PasswordOpenDialog d(nullptr);
