@@ -1,18 +1,14 @@
 #pragma once
 // The worker thread that runs a QPDFParser's page loop. The main window keeps
 // one for its whole life and restarts it with each opened file's loader.
-//
-// Every start ends with the loader's Exit(), also when a stop came before the
-// thread reached its body; endRead() follows only a loop that was not stopped.
+// Start, stop and end behave as LoaderThread describes; done is set before
+// endRead() is emitted.
 
-#include <QMutex>
-#include <QThread>
-
-#include <atomic>
+#include "LoaderThread.h"
 
 class QPDFParser;
 
-class PdfThread : public QThread {
+class PdfThread : public LoaderThread {
     Q_OBJECT
 public:
     explicit PdfThread(QObject* parent = nullptr);
@@ -21,20 +17,15 @@ public:
 
     // Not owned. Starts the thread at the inherited priority.
     void startLoading(QPDFParser* loader);
-    bool isDone() const { return m_done.load(); }
-
-signals:
-    void endRead();
-
-public slots:
-    // Sets the loader's abort flag and done; does not wait.
-    void stopProcess();
-
-protected:
-    void run() override;
 
 private:
-    std::atomic<bool> m_done{false};
-    QPDFParser* m_loader = nullptr;
-    QMutex m_mutex;
+    // Runs the parser's page loop as the thread's PageLoop.
+    class ParserLoop final : public PageLoop {
+    public:
+        QPDFParser* parser = nullptr;
+        void loadPages() override;
+        void abort() override;
+        bool aborted() const override;
+    };
+    ParserLoop m_loop;
 };

@@ -1,0 +1,61 @@
+#include "LoaderThread.h"
+
+#include <QMutexLocker>
+
+LoaderThread::LoaderThread(EndOrder order, QObject* parent)
+    : QThread(parent), m_order(order)
+{
+}
+
+LoaderThread::~LoaderThread()
+{
+    finish();
+}
+
+void LoaderThread::finish()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_done.store(true);
+    }
+    wait();
+}
+
+void LoaderThread::startLoop(PageLoop* loop)
+{
+    m_loop = loop;
+    m_done.store(false);
+    start(QThread::InheritPriority);
+}
+
+void LoaderThread::stopProcess()
+{
+    if (m_loop)
+        m_loop->abort();
+    QMutexLocker lock(&m_mutex);
+    m_done.store(true);
+}
+
+void LoaderThread::run()
+{
+    if (!m_loop)
+        return;
+    if (m_done.load()) {
+        // Stopped before the body ran: the loop, started with the abort flag
+        // set, loads nothing and delivers the Exit() the stop road waits for.
+        m_loop->abort();
+        m_loop->loadPages();
+        return;
+    }
+    m_loop->loadPages();
+    if (m_order == EndOrder::DoneThenEndRead) {
+        m_done.store(true);
+        if (!m_loop->aborted())
+            emit endRead();
+    } else {
+        if (!m_loop->aborted())
+            emit endRead();
+        m_done.store(true);
+    }
+    quit();
+}
