@@ -89,6 +89,14 @@ bool renderGlyph(FT_Face face, int glyphId)
     return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
 }
 
+// Renders one glyph of a run at `base`, narrowed to the document's width for
+// it; false on failure. The bitmap is left in the face's glyph slot.
+bool renderRunGlyph(FT_Face face, FT_Matrix base, int glyphId, int pdfWidth)
+{
+    applyTransform(face, narrowed(face, base, glyphId, pdfWidth));
+    return renderGlyph(face, glyphId);
+}
+
 // The rendered coverage bitmap in `colour` (coverage k is alpha k), sharing
 // the slot's bytes: valid until the next load. Null for an empty glyph.
 QImage coverageImage(const FT_Bitmap& bitmap, const QColor& colour)
@@ -278,9 +286,7 @@ QImage PdfShape::renderGlyphsFill() const
     const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
     for (qsizetype i = 0; i < n; ++i) {
         const glyph_pos_t& g = glyphPositions[i];
-        const FT_Matrix m = narrowed(face, base, glyphIds[i], g.pdfWidth);
-        applyTransform(face, m);
-        if (!renderGlyph(face, glyphIds[i]))
+        if (!renderRunGlyph(face, base, glyphIds[i], g.pdfWidth))
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const QImage coverage = coverageImage(slot->bitmap, fillColor);
@@ -318,9 +324,7 @@ QImage PdfShape::renderGlyphsStroke() const
     const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
     for (qsizetype i = 0; i < n; ++i) {
         const glyph_pos_t& g = glyphPositions[i];
-        const FT_Matrix m = narrowed(face, base, glyphIds[i], g.pdfWidth);
-        applyTransform(face, m);
-        if (!renderGlyph(face, glyphIds[i]))
+        if (!renderRunGlyph(face, base, glyphIds[i], g.pdfWidth))
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const int w = int(slot->bitmap.width);
