@@ -2,16 +2,13 @@
 // picture, highlights with the text over them, and the thumbnail size.
 
 #include "DocPage.h"
+#include "SansFace.h"
 
 #include <QPainterPath>
 #include <QtTest>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 namespace {
 
-const char* kSansFont = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 const char* kReference = QUILL_TEST_DATA "/docpage/page-reference.png";
 
 PdfShape textRun(FT_Face face, const QString& text, double x, double y, double size, const QColor& fill)
@@ -62,8 +59,7 @@ double differingShare(const QImage& a, const QImage& b)
 
 class TestDocPagePaint : public QObject {
     Q_OBJECT
-    FT_Library library = nullptr;
-    FT_Face sans = nullptr;
+    SansFace sans;
 
     void fill(DocPage& page)
     {
@@ -100,10 +96,10 @@ class TestDocPagePaint : public QObject {
         e.props.borderColor = QColor(255, 230, 0);
         page.addShape(e, false);
 
-        PdfShape f = textRun(sans, QStringLiteral("Quill"), 16, 110, 28, QColor(30, 30, 30));
+        PdfShape f = textRun(sans.face, QStringLiteral("Quill"), 16, 110, 28, QColor(30, 30, 30));
         page.addShape(f, false);
 
-        PdfShape g = textRun(sans, QStringLiteral("Ink"), 150, 100, 36, QColor(120, 200, 120));
+        PdfShape g = textRun(sans.face, QStringLiteral("Ink"), 150, 100, 36, QColor(120, 200, 120));
         g.renderMode = 2;
         g.strokeColor = QColor(0, 90, 0);
         g.lineWidth = 1;
@@ -113,15 +109,9 @@ class TestDocPagePaint : public QObject {
 private slots:
     void initTestCase()
     {
-        QCOMPARE(FT_Init_FreeType(&library), 0);
-        if (FT_New_Face(library, kSansFont, 0, &sans) != 0)
+        QVERIFY(sans.start());
+        if (!sans.open())
             QSKIP("fonts-urw-base35 is not installed");
-    }
-    void cleanupTestCase()
-    {
-        if (sans)
-            FT_Done_Face(sans);
-        FT_Done_FreeType(library);
     }
 
     void pageMatchesTheReference()

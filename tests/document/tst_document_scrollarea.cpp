@@ -32,6 +32,18 @@ QList<QPointF> points(const QPainterPath& path)
     return out;
 }
 
+// Shows `area` at 200 x 200 holding a 180 x 2000 widget and returns that
+// widget; null when the window is not exposed.
+QWidget* showTallContent(ScrollArea& area)
+{
+    area.resize(200, 200);
+    auto* content = new QWidget;
+    content->setFixedSize(180, 2000);
+    area.setWidget(content);
+    area.show();
+    return QTest::qWaitForWindowExposed(&area) ? content : nullptr;
+}
+
 } // namespace
 
 class TestDocumentScrollArea : public QObject {
@@ -102,12 +114,8 @@ private slots:
     void wheelAndScrollForwarding()
     {
         ScrollArea area;
-        area.resize(200, 200);
-        auto* content = new QWidget;
-        content->setFixedSize(180, 2000);
-        area.setWidget(content);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QWidget* content = showTallContent(area);
+        QVERIFY(content);
         QSignalSpy scrolls(&area, &ScrollArea::scrollBy);
         QSignalSpy wheels(&area, &ScrollArea::wheel_event);
 
@@ -141,12 +149,7 @@ private slots:
     void barPressAndRelease()
     {
         ScrollArea area;
-        area.resize(200, 200);
-        auto* content = new QWidget;
-        content->setFixedSize(180, 2000);
-        area.setWidget(content);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(showTallContent(area));
         QSignalSpy presses(&area, &ScrollArea::MousePress);
         QSignalSpy releases(&area, &ScrollArea::MouseRelease);
         QScrollBar* bar = area.verticalScrollBar();

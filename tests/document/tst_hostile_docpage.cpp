@@ -3,38 +3,23 @@
 // overflowing or allocating without bound.
 
 #include "DocPage.h"
+#include "SansFace.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-namespace {
-
-const char* kSansFont = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-
-} // namespace
-
 class TestHostileDocPage : public QObject {
     Q_OBJECT
-    FT_Library library = nullptr;
-    FT_Face sans = nullptr;
+    SansFace sans;
 
 private slots:
     void initTestCase()
     {
-        QCOMPARE(FT_Init_FreeType(&library), 0);
-        if (FT_New_Face(library, kSansFont, 0, &sans) != 0)
+        QVERIFY(sans.start());
+        if (!sans.open())
             QSKIP("fonts-urw-base35 is not installed");
-    }
-    void cleanupTestCase()
-    {
-        if (sans)
-            FT_Done_Face(sans);
-        FT_Done_FreeType(library);
     }
 
     void absurdGeometryPaintsSafely_data()
@@ -59,14 +44,14 @@ private slots:
         DocPage page(nullptr, 200, 100, QString(), nullptr);
 
         PdfShape text(PdfShape::Text, Qt::black, QStringLiteral("AB"), QRectF(0, 0, rectSide, rectSide));
-        text.setFont(sans, 0);
+        text.setFont(sans.face, 0);
         text.setTextMatrix(float(matrixA), 0, 0, float(matrixA), 0, 0);
         glyph_pos_t g;
         g.x = glyphX;
         g.y = 50;
         g.pdfWidth = 400;
         text.glyphPositions << g << g;
-        text.glyphIds << int(FT_Get_Char_Index(sans, 'A')) << 999999;
+        text.glyphIds << int(FT_Get_Char_Index(sans.face, 'A')) << 999999;
         page.addShape(text, false);
         PdfShape outlined = text;
         outlined.renderMode = 2;
