@@ -2,6 +2,7 @@
 // crypt filters for strings and streams, key lengths) and decrypting AES data
 // of every shape.
 #include "PdfParser.h"
+#include "log_capture.h"
 #include "crypto/Aes.h"
 #include "security/PdfDecryptor.h"
 
@@ -9,13 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList g_log;
-
-void collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_log << message;
-}
 
 // Parses one dictionary written in PDF syntax.
 PdfDictionary* parseDict(const QByteArray& text)
@@ -46,12 +40,8 @@ const QByteArray kO32 = "<" + QByteArray(64, 'a') + ">";
 class TestDecryptor : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        g_log.clear();
-        qInstallMessageHandler(collect);
-    }
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void init() { captureLog(); }
+    void cleanup() { releaseLog(); }
 
     void dictionary_data()
     {

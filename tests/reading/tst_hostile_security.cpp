@@ -2,6 +2,7 @@
 // truncated data must end with a result, never a crash or an overrun (this
 // test also runs under AddressSanitizer).
 #include "PdfParser.h"
+#include "log_capture.h"
 #include "crypto/Aes.h"
 #include "filters/ByteDecoders.h"
 #include "security/StandardSecurity.h"
@@ -12,13 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList g_log;
-
-void collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_log << message;
-}
 
 // Time allowed for one hostile file; the sanitizer build runs far slower.
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,10 +51,9 @@ private slots:
     void init()
     {
         // Bad input is logged; the lines are collected, not printed.
-        g_log.clear();
-        qInstallMessageHandler(collect);
+        captureLog();
     }
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup() { releaseLog(); }
 
     // Random bytes, and random bytes drawn from each decoder's alphabet.
     void decodersOnGarbage()
