@@ -1,20 +1,14 @@
 #pragma once
-// Writes a one-page PDF for a test: the given page-dictionary entries (boxes,
-// rotation) and content stream, empty resources. Returns the file's path in
-// the test's scratch folder.
+// Writing small PDF files for a test, in the test's scratch folder.
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
 
-inline QString writeOnePagePdf(const QString& name, const QByteArray& pageEntries, const QByteArray& content)
+// Writes a PDF whose object i + 1 is objs[i] (object 1 the catalog) and
+// returns its path in the test's scratch folder.
+inline QString writePdfObjects(const QString& name, const QList<QByteArray>& objs)
 {
-    const QList<QByteArray> objs = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R " + pageEntries + " /Resources << >> /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-    };
     QByteArray out = "%PDF-1.4\n";
     QList<int> offsets;
     for (int i = 0; i < objs.size(); ++i) {
@@ -32,4 +26,21 @@ inline QString writeOnePagePdf(const QString& name, const QByteArray& pageEntrie
     if (f.open(QIODevice::WriteOnly))
         f.write(out);
     return path;
+}
+
+// A stream object's body with its /Length.
+inline QByteArray pdfStreamObject(const QByteArray& dictEntries, const QByteArray& data)
+{
+    return "<< " + dictEntries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
+           + "\nendstream";
+}
+
+inline QString writeOnePagePdf(const QString& name, const QByteArray& pageEntries, const QByteArray& content)
+{
+    return writePdfObjects(name, {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R " + pageEntries + " /Resources << >> /Contents 4 0 R >>",
+        pdfStreamObject("", content),
+    });
 }

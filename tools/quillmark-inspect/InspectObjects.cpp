@@ -5,14 +5,17 @@
 // Per page: index, width, height (page units, as shown) and rotation; per
 // object: kind, bounds [x, y, w, h] of its outline in page units, fill and
 // pen colours as #rrggbbaa (null when absent), pen width, dash ("solid",
-// "dot") and the bounds of its clip path (null when it has none).
+// "dot") and the bounds of its clip path (null when it has none). Form
+// fields, links and annotations add their properties (InteractiveJson.h).
 
 #include "InspectObjects.h"
+#include "InteractiveJson.h"
 
 #include "DocPage.h"
 #include "Document.h"
 #include "PdfParser.h"
 #include "PdfThread.h"
+#include "QAttachment.h"
 #include "QPDFParser.h"
 
 #include <QApplication>
@@ -25,11 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-QJsonValue colorValue(const QColor& c)
-{
-    return QString::asprintf("#%02x%02x%02x%02x", c.red(), c.green(), c.blue(), c.alpha());
-}
 
 QJsonArray rectValue(const QRectF& r)
 {
@@ -62,6 +60,10 @@ QJsonObject shapeValue(const PdfShape& s)
         o["imageWidth"] = s.image.width();
         o["imageHeight"] = s.image.height();
     }
+    if (s.annotKey >= 0)
+        o["annotKey"] = s.annotKey;
+    if (s.interactive)
+        addInteractiveProperties(o, s);
     return o;
 }
 
@@ -75,6 +77,8 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
     loader.setDocument(&document);
+    QAttachment attachments;
+    loader.attachmentsPanel = &attachments;
     const int r = loader.open(file, password);
     if (r == 1) {
         std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());

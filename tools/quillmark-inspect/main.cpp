@@ -14,6 +14,7 @@
 #include "security/PdfDecryptor.h"
 #ifdef QUILL_INSPECT_OBJECTS
 #include "InspectObjects.h"
+#include "InspectOutline.h"
 #endif
 
 #include <QByteArray>
@@ -156,7 +157,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
                          "       quillmark-inspect [--password P] object|stream FILE N\n"
-                         "       quillmark-inspect [--password P] objects FILE [--page N]\n");
+                         "       quillmark-inspect [--password P] objects FILE [--page N]\n"
+                         "       quillmark-inspect [--password P] outline FILE\n");
     return kUsage;
 }
 
@@ -189,6 +191,8 @@ int main(int argc, char** argv)
         }
         return inspectObjects(argc, argv, args[1], request.password, page);
     }
+    if (args[0] == QLatin1String("outline"))
+        return args.size() == 2 ? inspectOutline(argc, argv, args[1], request.password) : usage();
 #endif
     const Command* command = nullptr;
     for (const Command& c : kCommands)

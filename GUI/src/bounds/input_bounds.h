@@ -41,6 +41,15 @@ inline constexpr std::int64_t kMaxPages = 1000 * 1000;
 inline constexpr int kMaxPageTreeDepth = 256;
 // Deepest recursion through outlines, name trees and form XObjects.
 inline constexpr int kMaxTreeDepth = 256;
+// Most outline items read from one document, most nodes visited in one name
+// tree, most actions in one /Next chain and most fields in one /Parent
+// chain; each walk also stops at an object it has already met.
+inline constexpr int kMaxOutlineItems = 65536;
+inline constexpr int kMaxNameTreeNodes = 65536;
+inline constexpr int kMaxActionChain = 1024;
+inline constexpr int kMaxFieldChain = 256;
+// Most annotations read from one page.
+inline constexpr int kMaxPageAnnotations = 65536;
 
 // ---- images and rasters -------------------------------------------------
 // Most pixels in one decoded image or raster, and most samples.

@@ -4,19 +4,10 @@
 // removed one after another go back to exactly their old places.
 
 #include "DocPage.h"
+#include "AttachmentRecord.h"
 #include "PageNeighbours.h"
 
 namespace {
-
-// Size text of the attachments panel: whole KiB, but at least 1 for a file
-// that is not empty.
-QString attachmentSizeText(const QByteArray& data)
-{
-    qsizetype kb = data.size() / 1024;
-    if (kb == 0 && !data.isEmpty())
-        kb = 1;
-    return QString::number(kb) + QStringLiteral(" KB");
-}
 
 // The recorded position, or the top of the stacking order when the list has
 // become shorter since.
@@ -64,7 +55,7 @@ void DocPage::undo()
             if (copy.type == PdfShape::Attach && attachments) {
                 const pdf_field_prop_t& pr = copy.props;
                 attachments->addAttachment(pr.fileName, pr.caption, pr.creationDate,
-                                           attachmentSizeText(pr.fileData), pr.fileData, false,
+                                           attachmentSizeText(pr.fileData.size()), pr.fileData, false,
                                            pr.alignment);
             }
             const int at = insertPositionIn(shapes, r);

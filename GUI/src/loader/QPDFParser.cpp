@@ -62,12 +62,17 @@ int QPDFParser::open(const QString& fileName, const QString& password)
         return r;
     pageMode = m_reader->GetPageMode();
     m_reader->ReadInfo(documentInfo);
+    readOpenAction();
+    readEmbeddedFiles();
+    readNamedDestinations();
+    readAcroFormFonts();
     for (int i = 0; i < m_reader->GetPageCount(); ++i) {
         m_sourceIndex = i;
         m_targetIndex = i;
         m_rotation = normaliseRotation(m_reader->GetPageRotate(i));
         setupPage(true, i);
     }
+    readOutlines();
     m_startIndex = 0;
     return 0;
 }
@@ -173,6 +178,13 @@ int QPDFParser::loadPageContent(int pageIndex)
     return result;
 }
 
+void QPDFParser::loadPageAnnotations(int pageIndex)
+{
+    m_device->annotationPass = true;
+    readPageAnnotations(pageIndex);
+    m_device->annotationPass = false;
+}
+
 void QPDFParser::loadPages()
 {
     const int count = m_reader ? m_reader->GetPageCount() : 0;
@@ -189,6 +201,7 @@ void QPDFParser::loadPages()
         beginPageRender();
         m_annotationNumber = -1;
         loadPageContent(i);
+        loadPageAnnotations(i);
         endPageRender();
         if (m_abort.load()) {
             emit Exit();
@@ -207,6 +220,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     if (r != 0)
         return r;
     m_reader->ReadInfo(documentInfo);
+    readNamedDestinations();
     const int count = m_reader->GetPageCount();
     m_targetIndex = insertAfter;
     for (m_sourceIndex = qMax(0, from); m_sourceIndex < to && m_sourceIndex < count; ++m_sourceIndex) {
@@ -216,6 +230,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
         beginPageRender();
         m_annotationNumber = -1;
         loadPageContent(m_sourceIndex);
+        loadPageAnnotations(m_sourceIndex);
         endPageRender();
     }
     if (m_document)
@@ -236,6 +251,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     beginPageRender();
     m_annotationNumber = -1;
     loadPageContent(pageIndex);
+    loadPageAnnotations(pageIndex);
     endPageRender();
     return 0;
 }

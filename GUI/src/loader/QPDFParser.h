@@ -13,6 +13,7 @@
 
 #include "PdfInfo.h"
 #include "geometry.h"
+#include "InteractiveRecords.h"
 
 #include <QObject>
 #include <QString>
@@ -20,6 +21,9 @@
 
 #include <atomic>
 
+class AttachmentsPanel;
+class PdfShape;
+class QPainterPath;
 class Document;
 class PdfObject;
 struct ContentCursor;
@@ -64,6 +68,9 @@ public:
     // Runs the page's joined content streams; 0, or -1 when the run was
     // abandoned.
     int loadPageContent(int pageIndex);
+    // The page's annotations, fields and links, with the device in its
+    // annotation pass.
+    void loadPageAnnotations(int pageIndex);
     void beginPageRender();
     void endPageRender();
 
@@ -96,11 +103,60 @@ public:
     // brings a negative MediaBox origin to 0.
     matrix contentMatrix() const { return m_contentMatrix; }
 
+    // ---- interactive content (LoaderActions, LoaderOutline,
+    // LoaderEmbeddedFiles, LoaderAnnotations, LoaderFormFields) ----
+    // Receives the embedded files (during open, on the calling thread) and
+    // the files of file-attachment annotations: those found by the page loop
+    // reach the panel on the GUI thread, queued in reading order. Set by the
+    // owner before open; may stay null.
+    AttachmentsPanel* attachmentsPanel = nullptr;
+    // The outline read by open, in reading order (see OutlineRow).
+    QVector<OutlineRow> outline;
+    // Named destinations by exact name; tops are PDF y coordinates.
+    QMap<QString, DestinationRecord> namedDestinations;
+    // (resource name, base font) of the form's default resources.
+    QList<QPair<QString, QString>> formFonts;
+
+    // The text of a PDF text string; "" for any other object.
+    static QString textStringToQString(const PdfObject* object);
+    // Fills q from a destination array (page -1 when it names none).
+    void readDestination(PdfObject* destination, DestinationRecord& q);
+    void readNamedDestinations();
+    void readOpenAction();
+    void readOutlines();
+    void readEmbeddedFiles();
+    void readAcroFormFonts();
+    // Appends the action and its /Next chain under trigger.
+    void readAction(PdfObject* action, QVector<pdf_action_t>& out, const QString& trigger);
+    // Appends the destination, /A and /AA actions of a field, link or
+    // outline item.
+    void readAdditionalActions(PdfObject* dict, QVector<pdf_action_t>& out);
+    static void readStringArray(const PdfObject* object, QVector<QString>& list);
+    // The page's annotations, fields and links become page objects.
+    void readPageAnnotations(int pageIndex);
+    void readAnnotation(PdfObject* annotation);
+    // Draws /AP /N into the rectangle (PDF page space); true when drawn.
+    bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1);
+    QColor readColorArray(const PdfObject* dict, const char* key);
+    void readFileSpec(PdfObject* annotation, pdf_field_prop_t& record);
+    QString readFieldFullName(PdfObject* field);
+
 signals:
     void updatePage(int index);
     void Exit();
 
 private:
+    // Height of page `page` (from 1) as destinations measure it: the top of
+    // the page in PDF y; the current page's height for a page out of range.
+    double destinationPageHeight(int page) const;
+    int destinationTop(int page, int pdfTop) const;
+    void readMarkupAnnotation(PdfObject* annotation, const QString& subtype);
+    void readFormField(PdfObject* annotation);
+    void addAnnotationAttachment(const pdf_field_prop_t& record);
+    // Builders of the interactive roads (one place that reaches the page).
+    void addInteractiveShape(const PdfShape& shape);
+    void addIconShape(const QPainterPath& icon, int key);
+
     // Creates the reader; the open result.
     int createReader(const QString& fileName, const QString& password);
 

@@ -2,6 +2,9 @@
 
 #include "MainWindow.h"
 
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
+
 #include "Document.h"
 #include "KeychainStore.h"
 #include "PageNeighbours.h"
@@ -124,8 +127,8 @@ void MainWindow::buildSidePanel()
     sideTabs->setTabPosition(QTabWidget::West);
     m_splitter->addWidget(sideTabs);
 
-    // The thumbnail strip, the bookmark tree, the attachments table and the
-    // search panel are plain holders until their widgets are built.
+    // The thumbnail strip and the search panel are plain holders until their
+    // widgets are built.
     thumbnails = new QWidget;
     scrollArea_trl = new ScrollArea(this);
     scrollArea_trl->setWidget(thumbnails);
@@ -133,12 +136,16 @@ void MainWindow::buildSidePanel()
     connect(scrollArea_trl, &ScrollArea::MouseRelease, this, &MainWindow::tb_scrollArea_mouseRelease);
     connect(scrollArea_trl, &ScrollArea::setWidth, this, &MainWindow::scrollArea_trl_resizeEvent);
 
-    bookmarksTree = new QTreeWidget;
-    bookmarksTree->header()->hide();
+    bookmarksTree = new QBookmarksTree;
     sideTabs->addTab(bookmarksTree, tr("Bookmarks"));
+    connect(bookmarksTree, &QBookmarksTree::act_item_cliked, this, &MainWindow::act_bookmark_item_cliked);
+    connect(bookmarksTree, &QBookmarksTree::act_delete_bookmark, this, &MainWindow::pb_delete_bookmark);
 
-    attachments = new QWidget;
+    attachments = new QAttachment;
     sideTabs->addTab(attachments, tr("Attachment"));
+    connect(attachments, &QAttachment::editingFinishedAttach, this, &MainWindow::editingFinishedAttach);
+    document->bookmarks = bookmarksTree;
+    document->attachments = attachments;
 
     searchTab = new QWidget;
     sideTabs->addTab(searchTab, tr("Search"));
@@ -259,4 +266,20 @@ void MainWindow::leftTabCurrentChanged(int)
         sideTabs->setExpanded(false);
     }
     m_splitter->setSizes(sizes);
+}
+
+void MainWindow::act_bookmark_item_cliked(int page)
+{
+    if (document && page >= 1 && page <= document->pageCount())
+        document->gotoPage(page - 1);
+}
+
+void MainWindow::pb_delete_bookmark()
+{
+    bookmarksTree->deleteCurrentBookmark();
+}
+
+void MainWindow::editingFinishedAttach(QString text, int id)
+{
+    document->renameAttachment(text, id);
 }

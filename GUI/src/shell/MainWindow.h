@@ -31,6 +31,8 @@ class CredentialStore;
 class PasswordOpenDialog;
 class PdfThread;
 class QPDFParser;
+class QAttachment;
+class QBookmarksTree;
 class Document;
 class QAction;
 class QComboBox;
@@ -115,8 +117,8 @@ public:
     ScrollArea* scrollArea_trl = nullptr;
     QWidget* thumbnails = nullptr;
     QMenu* thumbnailsMenu = nullptr;
-    QTreeWidget* bookmarksTree = nullptr;
-    QWidget* attachments = nullptr;
+    QBookmarksTree* bookmarksTree = nullptr;
+    QAttachment* attachments = nullptr;
     QWidget* searchTab = nullptr;
     QWidget* documentPane = nullptr;
     // The PDF loader of the open document (owned; null when none) and the
@@ -217,6 +219,9 @@ public slots:
     void showContextMenuForTrl(QPoint pos);
     void scrollArea_trl_resizeEvent();
     void leftTabCurrentChanged(int);
+    void act_bookmark_item_cliked(int page);
+    void pb_delete_bookmark();
+    void editingFinishedAttach(QString text, int id);
 
 public:
     // ---- roads of this window ------------------------------------------

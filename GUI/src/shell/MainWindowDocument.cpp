@@ -5,6 +5,9 @@
 #include "Document.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
+
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
 #include "ProductInfo.h"
 #include "ScrollArea.h"
 #include "ui_MainWindow.h"
@@ -95,6 +98,7 @@ void MainWindow::clearDocument()
     stopLoading();
     msgWindow->hide();
     bookmarksTree->clear();
+    attachments->clear();
     document->clear();
     document->resolution = 72;
 }

@@ -4,6 +4,9 @@
 #include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
+
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
 #include "PasswordOpenDialog.h"
 #include "PdfParser.h"
 #include "PdfThread.h"
@@ -96,6 +99,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     msgWindow->hide();
     printerHandOver = false;
     bookmarksTree->clear();
+    attachments->clear();
     document->clear();
     modified = false;
     document->resolution = 72;
@@ -104,6 +108,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     pdfParser = new QPDFParser(nullptr, attachmentSerial);
     pdfParser->setDocument(document);
     pdfParser->programDir = programDir;
+    pdfParser->attachmentsPanel = attachments;
     connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);
     connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::isPDFExit);
 
@@ -163,9 +168,14 @@ void MainWindow::openPdfFile(const QString& fileName)
     if (fileSettings.initialPage > fileSettings.pageCount)
         fileSettings.initialPage = fileSettings.pageCount;
 
+    bookmarksTree->addOutline(pdfParser->outline);
+
     on_actionActual_Size_triggered(false);
     document->firstPage();
     scrollArea->scrollToWidgetTop();
+    // The document opens on the page its open action names.
+    if (fileSettings.initialPage > 1)
+        document->gotoPage(fileSettings.initialPage - 1);
     setCursor(Qt::ArrowCursor);
     pdfThread->startLoading(pdfParser);
 

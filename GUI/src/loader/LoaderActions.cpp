@@ -1,0 +1,233 @@
+// Actions and destinations: PDF action dictionaries become pdf_action_t
+// records appended to the caller's list (a field's, a link's or a
+// bookmark's), destination arrays become DestinationRecord values.
+//
+// Tops: a record keeps the view's top as a distance below the top edge of
+// the destination page, measured with that page's own height, so that a
+// document read and written again keeps its views where they were.
+
+#include "QPDFParser.h"
+
+#include "HeldObject.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
+
+#include <QSet>
+
+#include <cmath>
+
+QString QPDFParser::textStringToQString(const PdfObject* object)
+{
+    if (!object || object->GetTag() != PdfTypeString)
+        return QStringLiteral("");
+    const PdfString* s = static_cast<const PdfString*>(object);
+    const QByteArray& bytes = s->GetBytes();
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 2 && u[0] == 0xFE && u[1] == 0xFF) {
+        // UTF-16BE after the mark; a lone surrogate is dropped, an odd last
+        // byte ignored.
+        QString out;
+        for (qsizetype i = 2; i + 1 < n; i += 2) {
+            const char16_t unit = char16_t((u[i] << 8) | u[i + 1]);
+            if (QChar::isHighSurrogate(unit) && i + 3 < n) {
+                const char16_t low = char16_t((u[i + 2] << 8) | u[i + 3]);
+                if (QChar::isLowSurrogate(low)) {
+                    out.append(QChar(unit));
+                    out.append(QChar(low));
+                    i += 2;
+                    continue;
+                }
+            }
+            if (QChar::isSurrogate(unit))
+                continue;
+            out.append(QChar(unit));
+        }
+        return out;
+    }
+    const QString t = s->GetText();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+double QPDFParser::destinationPageHeight(int page) const
+{
+    if (m_reader && page >= 1 && page <= m_reader->GetPageCount()) {
+        float media[4];
+        m_reader->GetPageMediaBox(page - 1, media);
+        // The same origin rule as the page set-up: a negative origin moves
+        // the page to 0.
+        return double(media[3]) + (media[1] < 0 ? -double(media[1]) : 0.0);
+    }
+    return m_pageHeight;
+}
+
+int QPDFParser::destinationTop(int page, int pdfTop) const
+{
+    return pdfTop != 0 ? pdfTruncToInt(destinationPageHeight(page) - pdfTop) : 0;
+}
+
+void QPDFParser::readDestination(PdfObject* destination, DestinationRecord& q)
+{
+    q.page = -1;
+    const PdfArray* a = PdfObject::IsArray(destination) ? static_cast<PdfArray*>(destination) : nullptr;
+    if (!a || a->GetSize() < 1)
+        return;
+    const PdfObject* first = a->At(0);
+    if (first && first->IsReference())
+        q.page = m_reader->FindPageIndex(first->GetObjectNumber());
+    else if (first && first->IsNumber())
+        q.page = pdfTruncToInt(PdfObject::NumberValue(first)) + 1;
+    if (a->GetSize() >= 5 && a->GetText(1) == QLatin1String("XYZ")) {
+        q.left = pdfTruncToInt(a->GetNumber(2));
+        q.top = pdfTruncToInt(a->GetNumber(3));
+        q.zoom = pdfTruncToInt(a->GetNumber(4));
+    }
+}
+
+void QPDFParser::readStringArray(const PdfObject* object, QVector<QString>& list)
+{
+    if (!object)
+        return;
+    if (object->GetTag() == PdfTypeString) {
+        list.append(textStringToQString(object));
+        return;
+    }
+    if (object->GetTag() != PdfTypeArray)
+        return;
+    const PdfArray* a = static_cast<const PdfArray*>(object);
+    for (int i = 0; i < a->GetSize(); ++i)
+        if (a->At(i) && a->At(i)->GetTag() == PdfTypeString)
+            list.append(textStringToQString(a->At(i)));
+}
+
+namespace {
+
+// /F of a Launch or SubmitForm action, taken as it stands: a file
+// specification's /F (else /UF), or a string.
+QString actionFile(const PdfObject* action)
+{
+    const PdfObject* f = GetDictValue(action, "F");
+    if (!f)
+        return QStringLiteral("");
+    if (f->GetTag() == PdfTypeDictionary) {
+        const QString name = QPDFParser::textStringToQString(GetDictValue(f, "F"));
+        return name.isEmpty() ? QPDFParser::textStringToQString(GetDictValue(f, "UF")) : name;
+    }
+    return QPDFParser::textStringToQString(f);
+}
+
+} // namespace
+
+void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const QString& trigger)
+{
+    // The /Next chain is walked in a loop; it ends at an action already met
+    // or past the chain bound.
+    QSet<int> seen;
+    HeldObject current;   // holds the resolved next actions
+    PdfObject* a = action;
+    int count = 0;
+    while (a && a->GetTag() == PdfTypeDictionary) {
+        if (a->GetObjectNumber() > 0) {
+            if (seen.contains(a->GetObjectNumber())) {
+                pdfLog("QPDFParser::readAction: action chain loops: stopped.");
+                break;
+            }
+            seen.insert(a->GetObjectNumber());
+        }
+        if (++count > bounds::kMaxActionChain) {
+            pdfLog("QPDFParser::readAction: action chain too long: cut.");
+            break;
+        }
+        pdf_action_t r = newActionRecord();
+        r.trigger = trigger;
+        r.kind = dictText(a, "S");
+        if (r.kind == QLatin1String("GoTo")) {
+            HeldObject d(m_reader, GetDictValue(a, "D") ? GetDictValue(a, "D") : GetDictValue(a, "Dest"));
+            if (d && PdfObject::IsNameOrString(d.get())) {
+                const auto it = namedDestinations.constFind(PdfObject::GetText(d.get()));
+                if (it != namedDestinations.constEnd()) {
+                    r.page = it->page;
+                    r.left = it->left;
+                    r.top = destinationTop(it->page, it->top);
+                    r.zoom = it->zoom * 100;
+                }
+            } else if (PdfArray* arr = d.array()) {
+                const PdfObject* first = arr->At(0);
+                if (first && first->IsReference())
+                    r.page = m_reader->FindPageIndex(first->GetObjectNumber());
+                else if (first && first->IsNumber())
+                    r.page = pdfTruncToInt(PdfObject::NumberValue(first) + 1);
+                const PdfObject* kind = arr->At(1);
+                if (arr->GetSize() == 5 && kind && kind->GetTag() == PdfTypeName
+                    && PdfObject::GetText(kind) == QLatin1String("XYZ")) {
+                    r.left = pdfTruncToInt(arr->GetNumber(2));
+                    r.top = pdfTruncToInt(destinationPageHeight(r.page) - arr->GetNumber(3));
+                    const PdfObject* z = arr->At(4);
+                    r.zoom = z && z->IsNumber() ? int(std::floor(PdfObject::NumberValue(z) * 100.0 + 0.5)) : 0;
+                }
+            }
+        } else if (r.kind == QLatin1String("JavaScript")) {
+            r.script = textStringToQString(GetDictValue(a, "JS"));
+        } else if (r.kind == QLatin1String("Launch")) {
+            r.file = actionFile(a);
+        } else if (r.kind == QLatin1String("URI")) {
+            r.uri = dictText(a, "URI");
+        } else if (r.kind == QLatin1String("Hide")) {
+            readStringArray(GetDictValue(a, "T"), r.fields);
+            // /H defaults to true: without it the fields are hidden.
+            r.hide = GetDictBool(a, "H") != 0;
+        } else if (r.kind == QLatin1String("SubmitForm")) {
+            r.submitFlags = pdfTruncToInt(GetDictReal(a, "Flags"));
+            r.file = actionFile(a);
+            readStringArray(GetDictValue(a, "Fields"), r.fields);
+        } else if (r.kind == QLatin1String("ResetForm")) {
+            readStringArray(GetDictValue(a, "Fields"), r.fields);
+            r.resetFlags = pdfTruncToInt(GetDictReal(a, "Flags"));
+        }
+        r.index = int(out.size());
+        out.append(r);
+        HeldObject next(m_reader, GetDictValue(a, "Next"));
+        current = std::move(next);
+        a = current.get();
+    }
+}
+
+void QPDFParser::readAdditionalActions(PdfObject* dict, QVector<pdf_action_t>& out)
+{
+    if (!dict)
+        return;
+    PdfObject* dValue = GetDictValue(dict, "D") ? GetDictValue(dict, "D") : GetDictValue(dict, "Dest");
+    HeldObject d(m_reader, dValue);
+    if (d) {
+        // A destination that names no page gives a GoTo without page (-1).
+        DestinationRecord q;
+        if (PdfObject::IsNameOrString(d.get())) {
+            const auto it = namedDestinations.constFind(PdfObject::GetText(d.get()));
+            if (it != namedDestinations.constEnd())
+                q = *it;
+        } else if (d.isArray()) {
+            readDestination(d.get(), q);
+        }
+        pdf_action_t r = newActionRecord();
+        r.kind = QStringLiteral("GoTo");
+        r.trigger = QStringLiteral("A");
+        r.page = q.page;
+        r.left = q.left;
+        r.top = destinationTop(q.page, q.top);
+        r.zoom = q.zoom * 100;
+        r.index = int(out.size());
+        out.append(r);
+    }
+    {
+        HeldObject a(m_reader, GetDictValue(dict, "A"));
+        readAction(a.get(), out, QStringLiteral("A"));
+    }
+    HeldObject aa(m_reader, GetDictValue(dict, "AA"));
+    if (!aa.isDict())
+        return;
+    static const char* const keys[][2] = {{"U", "A"}, {"E", "E"}, {"X", "X"}, {"D", "D"}, {"Fo", "Fo"}, {"Bl", "Bl"}};
+    for (const auto& k : keys) {
+        HeldObject a(m_reader, aa.entry(k[0]));
+        readAction(a.get(), out, QString::fromLatin1(k[1]));
+    }
+}

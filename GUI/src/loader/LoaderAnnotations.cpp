@@ -1,0 +1,284 @@
+// A page's annotations: note, markup and file-attachment annotations become
+// one annotation object each plus the objects their appearance draws; the
+// drawn-only kinds (Square, Ink, Line, FreeText) become ordinary objects;
+// widgets and links take the form-field road (LoaderFormFields.cpp).
+//
+// Runs on the page loop's thread for a page the loader is still filling;
+// attachment rows reach the attachments panel on the GUI thread.
+
+#include "QPDFParser.h"
+
+#include "AttachmentIcons.h"
+#include "ContentCursor.h"
+#include "ContentRun.h"
+#include "DeviceConvert.h"
+#include "HeldObject.h"
+#include "InterpreterState.h"
+#include "SplashQPainter.h"
+
+#include "Document.h"
+#include "PageNeighbours.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+bool isMarkupSubtype(const QString& s)
+{
+    static const char* const kinds[] = {"Text", "FileAttachment", "Highlight", "Stamp", "StrikeOut",
+                                        "Underline", "Squiggly", "Caret"};
+    for (const char* k : kinds)
+        if (s == QLatin1String(k))
+            return true;
+    return false;
+}
+
+bool isDrawnOnlySubtype(const QString& s)
+{
+    return s == QLatin1String("Square") || s == QLatin1String("Ink") || s == QLatin1String("Line")
+        || s == QLatin1String("FreeText");
+}
+
+// /Rect normalised (x0 <= x1, y0 <= y1); zeros when absent.
+void normalisedRect(const PdfObject* annotation, float r[4])
+{
+    GetDictRect(r, annotation, "Rect");
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(r[i]))
+            r[i] = 0;
+    if (r[0] > r[2])
+        std::swap(r[0], r[2]);
+    if (r[1] > r[3])
+        std::swap(r[1], r[3]);
+}
+
+} // namespace
+
+void QPDFParser::readPageAnnotations(int pageIndex)
+{
+    HeldObject annots(m_reader->GetPageAnnots(pageIndex));
+    PdfArray* list = annots.array();
+    if (!list)
+        return;
+    const int count = list->GetSize();
+    if (count > bounds::kMaxPageAnnotations)
+        pdfLog("QPDFParser::readPageAnnotations: too many annotations: cut.");
+    for (int i = 0; i < count && i < bounds::kMaxPageAnnotations; ++i) {
+        HeldObject a(m_reader, list->At(i));
+        if (a.isDict())
+            readAnnotation(a.get());
+    }
+}
+
+void QPDFParser::readAnnotation(PdfObject* annotation)
+{
+    const QString subtype = dictName(annotation, "Subtype");
+    if (isDrawnOnlySubtype(subtype)) {
+        m_device->annotKey = -1;
+        // A Square, Ink, Line or FreeText appearance is never drawn as a
+        // highlight, whatever the previous annotation was.
+        m_device->highlightAppearance = 0;
+        float r[4];
+        normalisedRect(annotation, r);
+        const int saved = m_annotationNumber;
+        m_annotationNumber = -1;
+        runAppearanceStream(annotation, r[0], r[1], r[2], r[3]);
+        m_annotationNumber = saved;
+        return;
+    }
+    if (isMarkupSubtype(subtype)) {
+        readMarkupAnnotation(annotation, subtype);
+        return;
+    }
+    readFormField(annotation);
+}
+
+void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
+{
+    m_device->highlightAppearance = subtype == QLatin1String("Highlight") ? 1 : 0;
+    ++m_annotationNumber;
+    float r[4];
+    normalisedRect(a, r);
+    // Page units, origin top left; a negative MediaBox origin moves the page
+    // as it moves the content.
+    const double dx = m_contentMatrix.e, dy = m_contentMatrix.f;
+    QRectF rect(r[0] + dx, m_pageHeight - (r[3] + dy), r[2] - r[0], r[3] - r[1]);
+
+    bool open = false;
+    {
+        HeldObject popup(m_reader, GetDictValue(a, "Popup"));
+        open = popup.isDict() && GetDictBool(popup.get(), "Open") == 1;
+    }
+
+    pdf_field_prop_t rec;
+    rec.reset();
+    const bool attachment = subtype == QLatin1String("FileAttachment");
+    if (subtype == QLatin1String("Text"))
+        rec.kind = pdf_field_prop_t::KindFileNote;
+    else if (attachment) {
+        rec.kind = pdf_field_prop_t::KindAttachment;
+        readFileSpec(a, rec);
+    }
+    if (!attachment)
+        rec.annotFlags = pdfTruncToInt(GetDictReal(a, "F"));
+    rec.caption = dictText(a, "Contents");
+    rec.fillColor = readColorArray(a, "C");
+    rec.locked = (rec.annotFlags & 128) != 0;
+    rec.visible = open;
+    // /CA 0 is a fully transparent annotation; only a missing /CA is opaque.
+    const PdfObject* ca = GetDictValue(a, "CA");
+    rec.opacity = ca && ca->IsNumber() ? qBound(0.0, PdfObject::NumberValue(ca), 1.0) : 1.0;
+    rec.author = dictText(a, "T");
+    rec.name = dictText(a, "Subj");
+    if (rec.name.isEmpty())
+        rec.name = dictText(a, "Name");
+    rec.subtype = subtype;
+    rec.blendMode = dictText(a, "BM");
+    rec.creationDate = dictText(a, "CreationDate");
+    rec.value = dictText(a, "M");
+
+    PdfShape shape(PdfShape::None, QColor(), QString(), QRectF());
+    shape.type = attachment ? PdfShape::Attach
+                 : subtype == QLatin1String("Highlight") ? PdfShape::Highlight
+                                                         : PdfShape::Popup;
+    shape.interactive = true;
+    shape.annotKey = m_annotationNumber;
+    shape.isContent = false;
+
+    if (attachment) {
+        rec.alignment = ++attachmentNumber;
+        addAnnotationAttachment(rec);
+    }
+    shape.props = rec;
+    addInteractiveShape(shape);
+
+    m_device->annotKey = m_annotationNumber;
+    const bool drawn = runAppearanceStream(a, r[0], r[1], r[2], r[3]);
+    if (!drawn && attachment)
+        addIconShape(attachmentIconPath(rec.name).translated(rect.left(), rect.top()), m_annotationNumber);
+    if (m_rotation != 0)
+        rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
+    if (m_document)
+        m_document->setShapeRectByKey(m_annotationNumber, m_targetIndex, rect.x(), rect.y(), rect.width(),
+                                      rect.height());
+}
+
+void QPDFParser::addAnnotationAttachment(const pdf_field_prop_t& rec)
+{
+    AttachmentsPanel* panel = attachmentsPanel;
+    if (!panel)
+        return;
+    const QString name = rec.fileName, description = rec.caption, date = rec.creationDate;
+    const QByteArray data = rec.fileData;
+    const int number = rec.alignment;
+    auto add = [panel, name, description, date, data, number] {
+        panel->addAttachment(name, description, date, attachmentSizeText(data.size()), data, false, number);
+    };
+    // The panel is a widget: from the loader thread the row is queued to the
+    // GUI thread (in reading order); on the GUI thread it is added at once.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        add();
+    else
+        QMetaObject::invokeMethod(app, add, Qt::QueuedConnection);
+}
+
+void QPDFParser::addInteractiveShape(const PdfShape& shape)
+{
+    if (m_document)
+        m_document->addShape(shape, m_targetIndex);
+}
+
+void QPDFParser::addIconShape(const QPainterPath& icon, int key)
+{
+    if (m_document)
+        m_document->addPathShape(nullptr, 1.0, key, icon, QPainterPath(), QBrush(Qt::yellow), QPen(),
+                                 m_targetIndex);
+}
+
+bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1)
+{
+    HeldObject ap(m_reader, GetDictValue(annotation, "AP"));
+    if (!ap.isDictOrStream())
+        return false;
+    HeldObject n(m_reader, ap.entry("N"));
+    if (n.tag() != PdfTypeStream)
+        return false;   // a dictionary of appearance states, or nothing usable
+    auto* form = static_cast<PdfStream*>(n.get());
+    float box[4], m[6];
+    form->GetRect("BBox", box);
+    form->GetMatrix("Matrix", m);
+    const matrix formMatrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
+    const rect bbox = {qMin(box[0], box[2]), qMin(box[1], box[3]), qMax(box[0], box[2]), qMax(box[1], box[3])};
+    const rect t = rect_transform(formMatrix, bbox);
+    const float tw = t.x1 - t.x0, th = t.y1 - t.y0;
+    // A box with no width or height cannot be placed: the appearance is
+    // skipped.
+    if (!(std::isfinite(tw) && std::isfinite(th)) || tw == 0 || th == 0)
+        return false;
+    const float sx = (x1 - x0) / tw, sy = (y1 - y0) / th;
+    matrix placement = matrix_translation(-t.x0, -t.y0);
+    placement = matrix_multiply(placement, matrix_scaling(sx, sy));
+    placement = matrix_multiply(placement, matrix_translation(x0, y0));
+    const matrix ctm = matrix_multiply(matrix_multiply(formMatrix, placement), m_contentMatrix);
+
+    QByteArray data;
+    form->GetData(data);
+    HeldObject resources(m_reader, form->DictGet("Resources"));
+    PdfDictionary empty;
+    PdfObject* res = resources.isDict() ? resources.get() : &empty;
+    HeldObject fonts(m_reader, GetDictValue(res, "Font"));
+
+    ContentCursor cursor;
+    cursor.data = data.constData();
+    cursor.length = int(data.size());
+    InterpreterState* state = create_interpreter_state(this, m_reader, ctm);
+    run_content_buffer(this, state, res, fonts.get(), cursor);
+    destroy_interpreter_state(this, state);
+    return true;
+}
+
+QColor QPDFParser::readColorArray(const PdfObject* dict, const char* key)
+{
+    QColor c(Qt::transparent);
+    HeldObject v(m_reader, GetDictValue(dict, key));
+    const PdfArray* a = v.array();
+    if (!a)
+        return c;
+    for (int i = 0; i < a->GetSize(); ++i)
+        if (!a->At(i) || !a->At(i)->IsNumber())
+            return c;
+    auto ch = [a](int i) { return qBound(0, pdfTruncToInt(a->GetNumber(i) * 255), 255); };
+    if (a->GetSize() == 1)
+        c = QColor(ch(0), ch(0), ch(0), 255);
+    else if (a->GetSize() == 3)
+        c = QColor(ch(0), ch(1), ch(2), 255);
+    else if (a->GetSize() == 4)
+        c.setCmyk(ch(0), ch(1), ch(2), ch(3), 255);
+    return c;
+}
+
+void QPDFParser::readFileSpec(PdfObject* annotation, pdf_field_prop_t& record)
+{
+    HeldObject fs(m_reader, GetDictValue(annotation, "FS"));
+    if (!fs)
+        return;
+    if (fs.tag() == PdfTypeString) {
+        record.fileName = textStringToQString(fs.get());
+        return;
+    }
+    record.fileName = textStringToQString(fs.entry("UF"));
+    if (record.fileName.isEmpty())
+        record.fileName = textStringToQString(fs.entry("F"));
+    HeldObject ef(m_reader, fs.entry("EF"));
+    if (!ef.isDict())
+        return;
+    HeldObject file(m_reader, ef.entry("F"));
+    if (file.tag() == PdfTypeStream)
+        static_cast<PdfStream*>(file.get())->GetData(record.fileData);
+}

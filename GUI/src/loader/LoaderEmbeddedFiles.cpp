@@ -1,0 +1,50 @@
+// The document's embedded files: every file specification of the catalog's
+// /Names /EmbeddedFiles name tree becomes a row of the attachments panel,
+// in the order of the tree, however deep the tree is.
+
+#include "QPDFParser.h"
+
+#include "HeldObject.h"
+#include "NameTreeWalk.h"
+#include "PageNeighbours.h"
+
+void QPDFParser::readEmbeddedFiles()
+{
+    HeldObject names(m_reader->GetNames());
+    if (!names.isDict())
+        return;
+    HeldObject tree(m_reader, names.entry("EmbeddedFiles"));
+    if (!tree)
+        return;
+    walkNameTree(m_reader, tree.get(), "QPDFParser::readEmbeddedFiles", [this](PdfArray* arr) {
+        for (int i = 0; i < arr->GetSize(); ++i) {
+            HeldObject spec(m_reader, arr->At(i));
+            if (!spec.isDict())
+                continue;   // the name-tree key, or something unusable
+            // The name: /UF, else /F (older writers give only /F).
+            QString name = textStringToQString(spec.entry("UF"));
+            if (name.isEmpty())
+                name = textStringToQString(spec.entry("F"));
+            const QString description = textStringToQString(spec.entry("Desc"));
+            HeldObject ef(m_reader, spec.entry("EF"));
+            if (!ef.isDict())
+                continue;
+            HeldObject file(m_reader, ef.entry("F"));
+            if (file.tag() != PdfTypeStream)
+                continue;
+            auto* stream = static_cast<PdfStream*>(file.get());
+            QByteArray data;
+            stream->GetData(data);
+            QString date;
+            HeldObject params(m_reader, stream->DictGet("Params"));
+            if (params.isDict()) {
+                date = dictText(params.get(), "ModDate");
+                if (date.size() > 15)
+                    date = date.mid(2);
+            }
+            if (attachmentsPanel)
+                attachmentsPanel->addAttachment(name, description, date, attachmentSizeText(data.size()),
+                                                data, true, -1);
+        }
+    });
+}

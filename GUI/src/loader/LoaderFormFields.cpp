@@ -1,0 +1,316 @@
+// Form fields and links: each widget annotation and each link becomes one
+// interactive page object whose properties record holds what the field
+// editor and the writer need. The form's default-resource fonts are read
+// once per document so that a default appearance names a real font.
+
+#include "QPDFParser.h"
+
+#include "DeviceConvert.h"
+#include "HeldObject.h"
+
+#include "PdfLog.h"
+#include "PdfShape.h"
+#include "StandardFonts.h"
+#include "input_bounds.h"
+
+#include <QSet>
+
+namespace {
+
+// A number from a /DA token; 0 for anything that is not one.
+double daNumber(const QString& token)
+{
+    bool ok = false;
+    const double v = token.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+int channel(double v)
+{
+    return qBound(0, int(v * 255.0), 255);
+}
+
+} // namespace
+
+QString QPDFParser::readFieldFullName(PdfObject* field)
+{
+    // The /Parent chain is walked in a loop; it ends at a field already met
+    // (a field that is its own ancestor) or past the chain bound.
+    QStringList parts;
+    QSet<int> seen;
+    HeldObject current;
+    PdfObject* f = field;
+    int depth = 0;
+    while (f && f->IsDictOrStream()) {
+        if (f->GetObjectNumber() > 0) {
+            if (seen.contains(f->GetObjectNumber())) {
+                pdfLog("QPDFParser::readFieldFullName: field hierarchy loops: stopped.");
+                break;
+            }
+            seen.insert(f->GetObjectNumber());
+        }
+        if (++depth > bounds::kMaxFieldChain) {
+            pdfLog("QPDFParser::readFieldFullName: field hierarchy too deep: cut.");
+            break;
+        }
+        parts.prepend(textStringToQString(GetDictValue(f, "T")));
+        HeldObject parent(m_reader, GetDictValue(f, "Parent"));
+        current = std::move(parent);
+        f = current.get();
+    }
+    // Empty partial names are left out: a field whose parent has no /T keeps
+    // its own name, and a kid without /T takes its parent's.
+    QString name;
+    for (const QString& p : parts) {
+        if (p.isEmpty())
+            continue;
+        name = name.isEmpty() ? p : name + QLatin1Char('.') + p;
+    }
+    return name;
+}
+
+void QPDFParser::readAcroFormFonts()
+{
+    formFonts.clear();
+    HeldObject af(m_reader->GetAcroForm());
+    if (!af.isDict())
+        return;
+    HeldObject dr(m_reader, af.entry("DR"));
+    if (!dr.isDict())
+        return;
+    HeldObject fonts(m_reader, dr.entry("Font") ? dr.entry("Font") : dr.entry("font"));
+    if (!fonts.isDict())
+        return;
+    const auto& entries = static_cast<PdfDictionary*>(fonts.get())->Entries();
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        PdfObject* v = it.value();
+        if (!v || !(v->IsReference() || v->GetTag() == PdfTypeDictionary))
+            continue;
+        HeldObject font(m_reader, v);
+        if (font.isDict())
+            formFonts.append({it.key(), dictText(font.get(), "BaseFont")});
+    }
+}
+
+void QPDFParser::readFormField(PdfObject* a)
+{
+    pdf_field_prop_t rec;
+    rec.reset();
+    rec.fillColor = QColor(Qt::transparent);
+    rec.borderColor = QColor(Qt::transparent);
+    const double H = m_pageHeight;
+    const double dx = m_contentMatrix.e, dy = m_contentMatrix.f;
+    {
+        const PdfObject* r = GetDictValue(a, "Rect");
+        if (PdfObject::IsArray(r) && PdfObject::GetArraySize(r) == 4) {
+            const PdfArray* arr = static_cast<const PdfArray*>(r);
+            const double x0 = arr->GetNumber(0) + dx, x1 = arr->GetNumber(2) + dx;
+            const double ya = H - (arr->GetNumber(1) + dy), yb = H - (arr->GetNumber(3) + dy);
+            rec.rect = QRectF(qMin(x0, x1), qMin(ya, yb), qAbs(x1 - x0), qAbs(yb - ya));
+        }
+    }
+
+    // Field type, flags, name, tooltip and value: a widget without /FT is a
+    // kid of its field and inherits them.
+    QString fieldType;
+    QString inheritedValue;
+    {
+        HeldObject parent(m_reader, GetDictValue(a, "Parent"));
+        const bool kid = parent.isDict() && !GetDictValue(a, "FT");
+        if (kid) {
+            rec.caption = dictText(parent.get(), "CA");
+            fieldType = dictName(parent.get(), "FT");
+            rec.fieldFlags = pdfTruncToInt(GetDictReal(parent.get(), "Ff"));
+            rec.tooltip = textStringToQString(GetDictValue(parent.get(), "TU"));
+        } else {
+            fieldType = dictName(a, "FT");
+            rec.fieldFlags = pdfTruncToInt(GetDictReal(a, "Ff"));
+            rec.tooltip = textStringToQString(GetDictValue(a, "TU"));
+            rec.exportValue = dictText(a, "V");
+        }
+        if (parent.isDict())
+            inheritedValue = dictText(parent.get(), "V");
+        if (parent.isDict() && rec.exportValue.isEmpty())
+            rec.exportValue = inheritedValue;
+    }
+    rec.name = readFieldFullName(a);
+    if (fieldType.isEmpty())
+        fieldType = dictName(a, "Subtype");
+
+    if (fieldType == QLatin1String("Ch")) {
+        HeldObject opt(m_reader, GetDictValue(a, "Opt"));
+        if (PdfArray* list = opt.array()) {
+            for (int i = 0; i < list->GetSize(); ++i) {
+                PdfObject* e = list->At(i);
+                if (e && e->GetTag() == PdfTypeString) {
+                    rec.items.append(textStringToQString(e));
+                    rec.exportValues.append(textStringToQString(e));
+                    continue;
+                }
+                HeldObject pair(m_reader, e);
+                if (PdfArray* p = pair.array()) {
+                    rec.exportValues.append(textStringToQString(p->At(0)));
+                    rec.items.append(textStringToQString(p->At(p->GetSize() > 1 ? 1 : 0)));
+                }
+            }
+        }
+    }
+
+    {
+        HeldObject mk(m_reader, GetDictValue(a, "MK"));
+        if (mk.isDict()) {
+            const QString ca = textStringToQString(mk.entry("CA"));
+            if (rec.caption.isEmpty())
+                rec.caption = ca;
+            rec.checkChar = ca;
+            rec.rotation = pdfTruncToInt(GetDictReal(mk.get(), "R"));
+            rec.borderColor = readColorArray(mk.get(), mk.entry("BC") ? "BC" : "Border");
+            rec.fillColor = readColorArray(mk.get(), "BG");
+            rec.downCaption = textStringToQString(mk.entry("AC"));
+            rec.rolloverCaption = textStringToQString(mk.entry("RC"));
+        }
+    }
+    {
+        HeldObject bs(m_reader, GetDictValue(a, "BS"));
+        if (bs.isDict()) {
+            rec.borderWidth = pdfTruncToInt(GetDictReal(bs.get(), "W"));
+            rec.borderStyle = dictText(bs.get(), "S");
+        }
+    }
+    rec.annotFlags = pdfTruncToInt(GetDictReal(a, "F"));
+    rec.visible = (rec.annotFlags & 32) == 0;
+    rec.printable = (rec.annotFlags & 4) != 0;
+    rec.locked = (rec.annotFlags & 128) != 0;
+
+    PdfShape shape(PdfShape::None, QColor(), QString(), QRectF());
+    shape.interactive = true;
+    auto highlightMode = [a](const char* order) {
+        const QString h = dictName(a, "H");
+        for (int i = 0; order[i]; ++i)
+            if (h.size() == 1 && h[0] == QLatin1Char(order[i]))
+                return i;
+        return 0;
+    };
+
+    if (fieldType == QLatin1String("Sig")) {
+        shape.type = PdfShape::Sig;
+        rec.kind = pdf_field_prop_t::KindSignature;
+    } else if (fieldType == QLatin1String("Link")) {
+        shape.type = PdfShape::Link;
+        rec.kind = pdf_field_prop_t::KindLink;
+        rec.fillColor = QColor(Qt::transparent);
+        rec.borderColor = readColorArray(a, "C");
+        const PdfObject* border = GetDictValue(a, "Border");
+        if (PdfObject::IsArray(border) && PdfObject::GetArraySize(border) == 3)
+            rec.linkBorderWidth = pdfTruncToInt(static_cast<const PdfArray*>(border)->GetNumber(2));
+        rec.highlightMode = highlightMode("NIOP");
+    } else if (fieldType == QLatin1String("Btn")) {
+        if (rec.fieldFlags & pdf_field_prop_t::FlagPushButton) {
+            shape.type = PdfShape::PushButton;
+            rec.kind = pdf_field_prop_t::KindPushButton;
+            rec.highlightMode = highlightMode("NPOI");
+        } else {
+            // Radio buttons carry the Radio flag (bit 16); other buttons
+            // without the push-button flag are check boxes.
+            const bool radio = (rec.fieldFlags & pdf_field_prop_t::FlagRadio) != 0;
+            shape.type = radio ? PdfShape::RadioBox : PdfShape::CheckBox;
+            rec.kind = radio ? pdf_field_prop_t::KindRadioButton : pdf_field_prop_t::KindCheckBox;
+            // The on-state: the first appearance-state name other than Off.
+            QString onState;
+            HeldObject ap(m_reader, GetDictValue(a, "AP"));
+            if (ap.isDictOrStream()) {
+                HeldObject normal(m_reader, ap.entry("N"));
+                if (normal.isDict()) {
+                    const auto& states = static_cast<PdfDictionary*>(normal.get())->Entries();
+                    for (auto it = states.constBegin(); it != states.constEnd(); ++it)
+                        if (it.key() != QLatin1String("Off")) {
+                            onState = it.key();
+                            break;
+                        }
+                }
+            }
+            // Checked: the widget's own state is its on-state; without /AS,
+            // the field value (the widget's, else its parent's) names it.
+            const PdfObject* as = GetDictValue(a, "AS");
+            if (as && as->GetTag() == PdfTypeName)
+                rec.checked = !onState.isEmpty() && PdfObject::GetText(as) == onState;
+            else
+                rec.checked = !onState.isEmpty() && rec.exportValue == onState;
+            rec.exportValue = onState;
+            if (rec.checkChar.isEmpty())
+                rec.checkChar = dictText(a, "CA");
+        }
+    } else if (fieldType == QLatin1String("Tx")) {
+        shape.type = PdfShape::TextField;
+        rec.kind = pdf_field_prop_t::KindTextField;
+        rec.maxLength = pdfTruncToInt(GetDictReal(a, "MaxLen"));
+        rec.alignment = pdfTruncToInt(GetDictReal(a, "Q"));
+        rec.value = textStringToQString(GetDictValue(a, "V"));
+        if (rec.value.isEmpty())
+            rec.value = rec.exportValue;
+    } else if (fieldType == QLatin1String("Ch")) {
+        const bool combo = (rec.fieldFlags & pdf_field_prop_t::FlagCombo) != 0;
+        shape.type = combo ? PdfShape::ComboBox : PdfShape::ListBox;
+        rec.kind = combo ? pdf_field_prop_t::KindComboBox : pdf_field_prop_t::KindListBox;
+        rec.exportValue = textStringToQString(GetDictValue(a, "V"));
+        if (rec.exportValue.isEmpty())
+            rec.exportValue = textStringToQString(GetDictValue(a, "DV"));
+        if (rec.exportValue.isEmpty())
+            rec.exportValue = inheritedValue;
+        const PdfObject* sel = GetDictValue(a, "I");
+        rec.selectedIndex = PdfObject::IsArray(sel) ? pdfTruncToInt(static_cast<const PdfArray*>(sel)->GetNumber(0)) : 0;
+        if (!rec.items.isEmpty()) {
+            rec.selectedIndex = qBound(0, rec.selectedIndex, int(rec.items.size()) - 1);
+            if (rec.exportValue.isEmpty())
+                rec.exportValue = rec.exportValues.value(rec.selectedIndex);
+            if (rec.value.isEmpty())
+                rec.value = rec.items.value(rec.selectedIndex);
+        } else {
+            rec.selectedIndex = 0;
+        }
+    } else {
+        return;   // a popup, a widget without field type, any other subtype
+    }
+
+    // Default appearance: "/Font size Tf colour-operands operator".
+    const QString da = dictText(a, "DA");
+    if (da.startsWith(QLatin1Char('/'))) {
+        const QStringList tokens = da.mid(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString font = tokens.value(0);
+        for (const auto& pair : std::as_const(formFonts))
+            if (pair.first == font) {
+                font = pair.second;
+                break;
+            }
+        rec.fontName = standardFontNameForFamily(font);
+        rec.fontSize = int(daNumber(tokens.value(1)));
+        // Colour operands follow "Tf": one with g (gray), three with rg,
+        // four with k (CMYK).
+        const int tf = int(tokens.indexOf(QStringLiteral("Tf")));
+        if (tf >= 0) {
+            QStringList rest = tokens.mid(tf + 1);
+            const qsizetype op = rest.indexOf(QStringLiteral("g")) >= 0 ? rest.indexOf(QStringLiteral("g"))
+                               : rest.indexOf(QStringLiteral("rg")) >= 0 ? rest.indexOf(QStringLiteral("rg"))
+                                                                         : rest.indexOf(QStringLiteral("k"));
+            if (op >= 0) {
+                const QString& name = rest[op];
+                auto n = [&](qsizetype k) { return daNumber(rest.value(op - k)); };
+                if (name == QLatin1String("g") && op >= 1)
+                    rec.textColor = QColor(channel(n(1)), channel(n(1)), channel(n(1)));
+                else if (name == QLatin1String("rg") && op >= 3)
+                    rec.textColor = QColor(channel(n(3)), channel(n(2)), channel(n(1)));
+                else if (name == QLatin1String("k") && op >= 4)
+                    rec.textColor = QColor::fromCmyk(channel(n(4)), channel(n(3)), channel(n(2)), channel(n(1)));
+            }
+        }
+    }
+
+    QRectF rect = rec.rect;
+    if (m_rotation != 0)
+        rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
+    readAdditionalActions(a, rec.actions);
+    rec.rect = rect;
+    shape.props = rec;
+    shape.setRect(rect);
+    addInteractiveShape(shape);
+}

@@ -1,0 +1,234 @@
+// Named destinations, the open action (start page) and the outline tree.
+//
+// Every tree here comes from the file and may be hostile: name trees
+// (NameTreeWalk.h) and outlines are walked with an explicit stack, each
+// object at most once (by object number), no deeper than
+// bounds::kMaxTreeDepth and over at most a bounded number of nodes.
+
+#include "QPDFParser.h"
+
+#include "HeldObject.h"
+#include "NameTreeWalk.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
+
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Marks an object met during one walk; false when it was met before.
+bool firstVisit(QSet<int>& seen, const PdfObject* obj)
+{
+    const int n = obj ? obj->GetObjectNumber() : -1;
+    if (n <= 0)
+        return true;
+    if (seen.contains(n))
+        return false;
+    seen.insert(n);
+    return true;
+}
+
+} // namespace
+
+// ---- named destinations ---------------------------------------------------
+
+void QPDFParser::readNamedDestinations()
+{
+    namedDestinations.clear();
+    HeldObject root(m_reader->GetDests());
+    if (!root)
+        return;
+
+    // The value of one entry: a page reference, a destination array, or a
+    // dictionary (direct or referenced) holding the array under /D or /Dest.
+    auto readValue = [this](PdfObject* value) {
+        DestinationRecord q;
+        if (!value)
+            return q;
+        if (value->IsReference()) {
+            const int page = m_reader->FindPageIndex(value->GetObjectNumber());
+            if (page != -1) {
+                q.page = page;
+                return q;
+            }
+        }
+        if (value->IsReference() || value->GetTag() == PdfTypeDictionary) {
+            HeldObject v(m_reader, value);
+            if (v.isDict()) {
+                PdfObject* d = v.entry("D") ? v.entry("D") : v.entry("Dest");
+                HeldObject dest(m_reader, d);
+                readDestination(dest.get(), q);
+            } else if (v.isArray()) {
+                readDestination(v.get(), q);
+            }
+        } else if (value->GetTag() == PdfTypeArray) {
+            readDestination(value, q);
+        }
+        return q;
+    };
+
+    walkNameTree(
+        m_reader, root.get(), "QPDFParser::readNamedDestinations",
+        [&](PdfArray* arr) {
+            // Every value is stored under the last string before it.
+            QString key = QStringLiteral("");
+            for (int i = 0; i < arr->GetSize(); ++i) {
+                PdfObject* e = arr->At(i);
+                if (e && e->GetTag() == PdfTypeString)
+                    key = textStringToQString(e);
+                else
+                    namedDestinations.insert(key, readValue(e));
+            }
+        },
+        [&](PdfDictionary* dests) {
+            // The older catalog /Dests: names as keys.
+            const auto& entries = dests->Entries();
+            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+                namedDestinations.insert(it.key(), readValue(it.value()));
+        });
+}
+
+// ---- open action ----------------------------------------------------------
+
+void QPDFParser::readOpenAction()
+{
+    startPage = 1;
+    HeldObject o(m_reader->GetOpenAction());
+    PdfObject* dest = nullptr;
+    HeldObject d;
+    if (o.isDict()) {
+        d = HeldObject(m_reader, o.entry("D"));
+        dest = d.get();
+    } else if (o.isArray()) {
+        dest = o.get();
+    }
+    if (!PdfObject::IsArray(dest) || PdfObject::GetArraySize(dest) < 2)
+        return;
+    const PdfObject* first = PdfObject::GetArrayItem(dest, 0);
+    int page = 0;
+    if (first && first->IsReference())
+        page = m_reader->FindPageIndex(first->GetObjectNumber());
+    else if (first && first->IsNumber())
+        page = pdfTruncToInt(PdfObject::NumberValue(first) + 1);
+    // A target that is not a page of the document keeps the first page.
+    if (page >= 1 && page <= m_reader->GetPageCount())
+        startPage = page;
+}
+
+// ---- outlines ---------------------------------------------------------------
+
+void QPDFParser::readOutlines()
+{
+    outline.clear();
+    HeldObject root(m_reader->GetOutlines());
+    if (!root.isDict())
+        return;
+
+    // Pre-order walk: a frame holds an item whose row is still to be made;
+    // after its row the item's next sibling and then its first child are
+    // pushed, so the child (and its subtree) comes first.
+    struct Frame {
+        std::unique_ptr<HeldObject> item;
+        int parentRow;
+        int depth;
+    };
+    QSet<int> seen;
+    firstVisit(seen, root.get());
+    std::vector<Frame> stack;
+    // Items whose direct (unreferenced) /First or /Next is still on the
+    // stack stay alive here.
+    std::vector<std::unique_ptr<HeldObject>> parents;
+    bool cycleLogged = false, depthLogged = false, direct = false;
+
+    auto push = [&](PdfObject* value, int parentRow, int depth) {
+        if (!value)
+            return;
+        direct = direct || !value->IsReference();
+        auto held = std::make_unique<HeldObject>(m_reader, value);
+        if (!held->isDict())
+            return;
+        if (!firstVisit(seen, held->get())) {
+            if (!cycleLogged)
+                pdfLog("QPDFParser::readOutlines: outline item met twice: skipped.");
+            cycleLogged = true;
+            return;
+        }
+        if (depth > bounds::kMaxTreeDepth) {
+            if (!depthLogged)
+                pdfLog("QPDFParser::readOutlines: outline too deep: cut.");
+            depthLogged = true;
+            return;
+        }
+        stack.push_back({std::move(held), parentRow, depth});
+    };
+
+    push(root.entry("First"), -1, 1);
+    while (!stack.empty()) {
+        Frame f = std::move(stack.back());
+        stack.pop_back();
+        if (outline.size() >= bounds::kMaxOutlineItems) {
+            pdfLog("QPDFParser::readOutlines: outline too long: cut.");
+            break;
+        }
+        PdfObject* e = f.item->get();
+        OutlineRow row;
+        row.mode = 1;
+        row.reference = f.parentRow;
+        row.bookmark = newBookmarkRecord();
+        {
+            HeldObject title(m_reader, GetDictValue(e, "Title"));
+            row.bookmark.title = textStringToQString(title.get());
+        }
+        pdf_bookmarks& b = row.bookmark;
+        b.style = pdfTruncToInt(GetDictReal(e, "F"));
+        const PdfObject* c = GetDictValue(e, "C");
+        if (PdfObject::IsArray(c) && PdfObject::GetArraySize(c) == 3) {
+            const PdfArray* a = static_cast<const PdfArray*>(c);
+            b.red = pdfTruncToInt(a->GetNumber(0) * 255);
+            b.green = pdfTruncToInt(a->GetNumber(1) * 255);
+            b.blue = pdfTruncToInt(a->GetNumber(2) * 255);
+        }
+        PdfObject* dValue = GetDictValue(e, "D") ? GetDictValue(e, "D") : GetDictValue(e, "Dest");
+        if (dValue) {
+            HeldObject d(m_reader, dValue);
+            DestinationRecord q;
+            if (PdfObject::IsNameOrString(d.get())) {
+                const auto it = namedDestinations.constFind(PdfObject::GetText(d.get()));
+                if (it != namedDestinations.constEnd())
+                    q = *it;
+            } else if (d.isArray()) {
+                readDestination(d.get(), q);
+            }
+            if (q.page >= 0) {
+                pdf_action_t a = newActionRecord();
+                a.kind = QStringLiteral("GoTo");
+                a.trigger = QStringLiteral("A");
+                a.page = q.page;
+                a.left = q.left;
+                a.top = destinationTop(q.page, q.top);
+                a.zoom = q.zoom * 100;
+                b.actions.append(a);
+                b.page = q.page;
+            }
+        } else {
+            readAdditionalActions(e, b.actions);
+        }
+        if (b.page == -1) {
+            for (const pdf_action_t& a : b.actions)
+                if (a.page >= 0) {
+                    b.page = a.page;
+                    break;
+                }
+        }
+        const int rowIndex = int(outline.size());
+        outline.append(row);
+        direct = false;
+        push(GetDictValue(e, "Next"), f.parentRow, f.depth);
+        push(GetDictValue(e, "First"), rowIndex, f.depth + 1);
+        if (direct)
+            parents.push_back(std::move(f.item));
+    }
+}

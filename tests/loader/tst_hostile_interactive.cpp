@@ -1,0 +1,190 @@
+// Hostile interactive content: outlines, name trees, action chains and field
+// hierarchies that are huge, deep or loop. Each file must open and load in
+// bounded work, keep what it can and log one line naming the problem.
+
+#include "OnePagePdf.h"
+#include "../reading/log_capture.h"
+
+#include "DocPage.h"
+#include "Document.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+#include "input_bounds.h"
+
+#include <QtTest>
+
+namespace {
+
+QList<QByteArray> onePage(const QByteArray& catalogExtra, const QByteArray& pageExtra = QByteArray())
+{
+    return {
+        "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " + pageExtra + " >>",
+        pdfStreamObject("", ""),
+    };
+}
+
+// Pads the list with nulls up to object number n - 1.
+void padTo(QList<QByteArray>& objs, int n)
+{
+    while (objs.size() < n - 1)
+        objs << "null";
+}
+
+bool logged(const char* text)
+{
+    for (const QString& line : std::as_const(g_log))
+        if (line.contains(QLatin1String(text)))
+            return true;
+    return false;
+}
+
+struct Opened {
+    Document document{nullptr, 800, 600, QString()};
+    QPDFParser loader{nullptr, 0};
+    int result = -1;
+    explicit Opened(const QString& file)
+    {
+        loader.setDocument(&document);
+        result = loader.open(file, QString());
+    }
+    void loadPages()
+    {
+        PdfThread thread;
+        QEventLoop loop;
+        QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        thread.startLoading(&loader);
+        loop.exec();
+        thread.wait();
+    }
+};
+
+} // namespace
+
+class HostileInteractive : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { captureLog(); }
+    void cleanup() { releaseLog(); }
+    void outlineOfManySiblings();
+    void outlineLoops_data();
+    void outlineLoops();
+    void deepOutline();
+    void nameTreesThatLoop_data();
+    void nameTreesThatLoop();
+    void fieldParentsThatLoop();
+};
+
+void HostileInteractive::outlineOfManySiblings()
+{
+    const int count = 100000;
+    QList<QByteArray> objs = onePage("/Outlines 5 0 R");
+    objs << "<< /First 6 0 R >>";
+    for (int i = 0; i < count; ++i) {
+        QByteArray item = "<< /Title (t" + QByteArray::number(i) + ")";
+        if (i + 1 < count)
+            item += " /Next " + QByteArray::number(7 + i) + " 0 R";
+        objs << item + " >>";
+    }
+    Opened o(writePdfObjects(QStringLiteral("siblings.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    QCOMPARE(o.loader.outline.size(), qsizetype(bounds::kMaxOutlineItems));
+    QCOMPARE(o.loader.outline.first().bookmark.title, QStringLiteral("t0"));
+    QCOMPARE(o.loader.outline.last().bookmark.title, QStringLiteral("t%1").arg(bounds::kMaxOutlineItems - 1));
+    for (const OutlineRow& r : std::as_const(o.loader.outline))
+        QCOMPARE(r.reference, -1);
+    QVERIFY(logged("outline too long"));
+}
+
+void HostileInteractive::outlineLoops_data()
+{
+    QTest::addColumn<QList<QByteArray>>("items");   // objects 6 and on
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("next back to first")
+        << QList<QByteArray>{"<< /Title (a) /Next 7 0 R >>", "<< /Title (b) /Next 6 0 R >>"}
+        << QStringList{"a", "b"};
+    QTest::newRow("next to itself") << QList<QByteArray>{"<< /Title (a) /Next 6 0 R >>"} << QStringList{"a"};
+    QTest::newRow("first to ancestor")
+        << QList<QByteArray>{"<< /Title (a) /First 7 0 R >>", "<< /Title (b) /First 6 0 R /Next 5 0 R >>"}
+        << QStringList{"a", "b"};
+}
+
+void HostileInteractive::outlineLoops()
+{
+    QFETCH(QList<QByteArray>, items);
+    QFETCH(QStringList, titles);
+    QList<QByteArray> objs = onePage("/Outlines 5 0 R");
+    objs << "<< /First 6 0 R >>" << items;
+    Opened o(writePdfObjects(QStringLiteral("loop.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    QStringList got;
+    for (const OutlineRow& r : std::as_const(o.loader.outline))
+        got << r.bookmark.title;
+    QCOMPARE(got, titles);
+    QVERIFY(logged("outline item met twice"));
+}
+
+void HostileInteractive::deepOutline()
+{
+    const int depth = 5000;
+    QList<QByteArray> objs = onePage("/Outlines 5 0 R");
+    objs << "<< /First 6 0 R >>";
+    for (int i = 0; i < depth; ++i)
+        objs << "<< /Title (d) /First " + QByteArray::number(7 + i) + " 0 R >>";
+    objs << "<< /Title (leaf) >>";
+    Opened o(writePdfObjects(QStringLiteral("deep.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    QCOMPARE(o.loader.outline.size(), qsizetype(bounds::kMaxTreeDepth));
+    QVERIFY(logged("outline too deep"));
+}
+
+void HostileInteractive::nameTreesThatLoop_data()
+{
+    QTest::addColumn<QByteArray>("names");
+    QTest::addColumn<QList<QByteArray>>("objects");   // objects 5 and on
+    QTest::newRow("files kids to itself")
+        << QByteArray("/Names << /EmbeddedFiles 5 0 R >>")
+        << QList<QByteArray>{"<< /Kids [5 0 R 6 0 R] >>", "<< /Names [(a) << /F (a) /EF << /F 7 0 R >> >>] >>",
+                             pdfStreamObject("", "abc")};
+    QTest::newRow("dests kids to parent")
+        << QByteArray("/Names << /Dests 5 0 R >>")
+        << QList<QByteArray>{"<< /Kids [6 0 R] >>", "<< /Kids [5 0 R 7 0 R] >>", "<< /Names [(x) [3 0 R /Fit]] >>"};
+}
+
+void HostileInteractive::nameTreesThatLoop()
+{
+    QFETCH(QByteArray, names);
+    QFETCH(QList<QByteArray>, objects);
+    QList<QByteArray> objs = onePage(names);
+    objs << objects;
+    Opened o(writePdfObjects(QStringLiteral("names.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    QVERIFY(logged("name tree node met twice"));
+    // What the tree does hold is read once.
+    if (names.contains("Dests"))
+        QCOMPARE(o.loader.namedDestinations.value(QStringLiteral("x")).page, 1);
+}
+
+void HostileInteractive::fieldParentsThatLoop()
+{
+    // A widget whose /Parent chain comes back to itself, and one whose
+    // parent is its own parent.
+    QList<QByteArray> objs = onePage("", "/Annots [5 0 R 7 0 R]");
+    objs << "<< /Subtype /Widget /FT /Tx /T (a) /Rect [0 0 10 10] /Parent 6 0 R >>"
+         << "<< /T (b) /Parent 5 0 R >>"
+         << "<< /Subtype /Widget /FT /Tx /T (c) /Rect [0 0 10 10] /Parent 8 0 R >>"
+         << "<< /T (d) /Parent 8 0 R >>";
+    Opened o(writePdfObjects(QStringLiteral("parents.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    o.loadPages();
+    QStringList names;
+    for (const PdfShape& s : o.document.page(0)->shapes)
+        if (s.type == PdfShape::TextField)
+            names << s.props.name;
+    QCOMPARE(names, (QStringList{"b.a", "d.c"}));
+    QVERIFY(logged("field hierarchy loops"));
+}
+
+QTEST_MAIN(HostileInteractive)
+#include "tst_hostile_interactive.moc"

@@ -1,0 +1,103 @@
+// quillmark-inspect outline FILE: what the side panel shows of a document.
+//
+// {"startPage": n,
+//  "bookmarks": [{"title", "color": "#rrggbb", "style", "page", "actions": [...],
+//                 "children": [...]}],
+//  "attachments": [{"name", "description", "size", "bytes", "embedded", "id"}]}
+//
+// The file is opened into an offscreen document with a real bookmark tree
+// and attachments panel, through the same roads the main window takes; the
+// page loop runs so that the files of attachment annotations are listed.
+
+#include "InspectOutline.h"
+#include "InteractiveJson.h"
+
+#include "Document.h"
+#include "PdfThread.h"
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
+#include "QPDFParser.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QTableWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QJsonObject bookmarkValue(QTreeWidgetItem* item)
+{
+    const pdf_bookmarks b = item->data(0, Qt::UserRole).value<pdf_bookmarks>();
+    QJsonObject o;
+    o["title"] = item->text(0);
+    o["color"] = QString::asprintf("#%02x%02x%02x", b.red & 255, b.green & 255, b.blue & 255);
+    o["style"] = b.style;
+    o["page"] = b.page;
+    o["actions"] = actionsValue(b.actions);
+    QJsonArray children;
+    for (int i = 0; i < item->childCount(); ++i)
+        children.append(bookmarkValue(item->child(i)));
+    o["children"] = children;
+    return o;
+}
+
+} // namespace
+
+int inspectOutline(int argc, char** argv, const QString& file, const QString& password)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Document document(nullptr, 800, 600, QString());
+    QBookmarksTree tree;
+    QAttachment attachments;
+    document.bookmarks = &tree;
+    document.attachments = &attachments;
+    QPDFParser loader(nullptr, 0);
+    loader.setDocument(&document);
+    loader.attachmentsPanel = &attachments;
+    const int r = loader.open(file, password);
+    if (r == 1) {
+        std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
+        return 1;
+    }
+    if (r != 0) {
+        std::fprintf(stderr, "quillmark-inspect: cannot read %s\n", file.toLocal8Bit().constData());
+        return 2;
+    }
+    tree.addOutline(loader.outline);
+    PdfThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+    // Rows queued by the page loop before its end.
+    QCoreApplication::processEvents();
+
+    QJsonArray bookmarks;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        bookmarks.append(bookmarkValue(tree.topLevelItem(i)));
+    QJsonArray files;
+    const QVector<AttachmentRecord> records = attachments.attachments();
+    for (int i = 0; i < records.size(); ++i) {
+        QJsonObject o;
+        o["name"] = records[i].fileName;
+        o["description"] = records[i].description;
+        o["size"] = attachments.table()->item(i, 2)->text();
+        o["bytes"] = int(records[i].data.size());
+        o["embedded"] = records[i].isEmbeddedFile;
+        o["id"] = records[i].id;
+        files.append(o);
+    }
+    QJsonObject root;
+    root["startPage"] = loader.startPage;
+    root["bookmarks"] = bookmarks;
+    root["attachments"] = files;
+    const QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
