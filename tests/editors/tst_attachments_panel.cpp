@@ -1,7 +1,7 @@
 // The attachments panel: rows of a loaded document, size texts, deleting,
 // inserting and saving files, and the names Save As proposes.
 
-#include "../reading/process_run.h"
+#include "../common/process_run.h"
 
 #include "Document.h"
 #include "QAttachment.h"

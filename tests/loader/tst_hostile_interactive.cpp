@@ -181,7 +181,7 @@ void HostileInteractive::fieldParentsThatLoop()
     QStringList names;
     for (const PdfShape& s : o.document.page(0)->shapes)
         if (s.type == PdfShape::TextField)
-            names << s.props.name;
+            names << s.props->name;
     QCOMPARE(names, (QStringList{"b.a", "d.c"}));
     QVERIFY(logged("field hierarchy loops"));
 }

@@ -3,7 +3,7 @@
 // quillmark-inspect prints them: compared with the expected JSON beside the
 // fixtures and cross-checked with qpdf and pdfdetach.
 
-#include "../reading/process_run.h"
+#include "../common/process_run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

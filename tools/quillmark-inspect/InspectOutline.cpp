@@ -10,10 +10,10 @@
 // page loop runs so that the files of attachment annotations are listed.
 
 #include "InspectOutline.h"
+#include "InspectLoad.h"
 #include "InteractiveJson.h"
 
 #include "Document.h"
-#include "PdfThread.h"
 #include "QAttachment.h"
 #include "QBookmarksTree.h"
 #include "QPDFParser.h"
@@ -48,8 +48,7 @@ QJsonObject bookmarkValue(QTreeWidgetItem* item)
 
 int inspectOutline(int argc, char** argv, const QString& file, const QString& password)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    inspectUseOffscreen();
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QBookmarksTree tree;
@@ -57,24 +56,11 @@ int inspectOutline(int argc, char** argv, const QString& file, const QString& pa
     document.bookmarks = &tree;
     document.attachments = &attachments;
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
     loader.attachmentsPanel = &attachments;
-    const int r = loader.open(file, password);
-    if (r == 1) {
-        std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
-        return 1;
-    }
-    if (r != 0) {
-        std::fprintf(stderr, "quillmark-inspect: cannot read %s\n", file.toLocal8Bit().constData());
-        return 2;
-    }
+    const int r = inspectLoad(document, loader, file, password);
+    if (r != 0)
+        return r;
     tree.addOutline(loader.outline);
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
     // Rows queued by the page loop before its end.
     QCoreApplication::processEvents();
 

@@ -8,7 +8,7 @@ namespace {
 
 const pdf_field_prop_t& propsOf(const PdfShape& s)
 {
-    return s.props;
+    return *s.props;
 }
 
 QJsonArray stringsValue(const QVector<QString>& list)
