@@ -4,7 +4,7 @@
 #include "PdfStrings.h"
 #include "QPDFWriter.h"
 #include "WriterScenes.h"
-#include "../reading/process_run.h"
+#include "process_run.h"
 
 #include <QtTest>
 

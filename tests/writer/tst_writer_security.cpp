@@ -2,7 +2,7 @@
 // passwords, file identifiers and the metadata packet.
 #include "QPDFWriter.h"
 #include "WriterScenes.h"
-#include "../reading/process_run.h"
+#include "process_run.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
