@@ -11,6 +11,7 @@
 // are reached through their actions, which stay disabled until those
 // features exist (see unbuiltActions()).
 
+#include "FileSettings.h"
 #include "PdfShape.h"
 
 #include <QList>
@@ -30,6 +31,7 @@ class MainWindow;
 class CredentialStore;
 class PasswordOpenDialog;
 class PdfThread;
+class QEventLoop;
 class QPDFParser;
 class QAttachment;
 class QBookmarksTree;
@@ -46,32 +48,6 @@ class QToolButton;
 class QTreeWidget;
 class ScrollArea;
 class TabWidget;
-
-// The document-properties values the main window keeps for the open
-// document and as the defaults of saved files.
-struct file_settings_t {
-    bool protect = false;
-    bool allowPrint = false;
-    bool allowEdit = false;
-    bool allowCopy = false;
-    bool allowEditNotes = false;
-    bool allowFillAndSign = false;
-    bool allowAccessible = false;
-    bool allowAssemble = false;
-    bool allowHighPrint = false;
-    QString title, author, subject, keywords, creator, producer, description, category;
-    QString userPassword;
-    QString ownerPassword;
-    QString pageMode = QStringLiteral("UseNone");
-    int initialPage = 1;
-    int pageCount = 0;
-    int colorCompression = 0;  // 0 JPEG, 1 JPEG 2000, 2 ZIP
-    int jpegQuality = 80;
-    bool jp2Lossless = false;
-    int monoCompression = 3;  // 2 ZIP, 3 JBIG2
-
-    void clearInformation();
-};
 
 // What File > New creates: page size in points, page count and the
 // contents box (left, top, right, bottom; inclusive).
@@ -128,6 +104,9 @@ public:
     // True while no PDF page loop is running (set again by the loader's
     // Exit()).
     bool pdfLoadStopped = true;
+    // The local event loop a stop waits in (no user input); null when no
+    // stop is waiting. Exit() quits it.
+    QEventLoop* stopWait = nullptr;
     // Running number of the attachments read from documents, lent to each
     // loader and taken back before it is deleted.
     int attachmentSerial = 0;
@@ -231,8 +210,10 @@ public:
     void openFileByType(const QString& fileName);
     void openPdfFile(const QString& fileName);
     void openXPSFile(const QString& fileName);
-    // Stops a running page loop (waiting for its Exit() while events are
-    // processed) and deletes the loader. Pages already handed over stay.
+    // Stops a running page loop and deletes the loader. It waits for the
+    // loop's Exit() in a local event loop that takes no user input (queued
+    // page hand-overs are delivered); a call made while a stop waits returns
+    // at once. Pages already handed over stay.
     void stopLoading();
     void enabledDocActions(bool on);
     void enabledEditActions(bool on);
