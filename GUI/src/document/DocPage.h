@@ -74,7 +74,8 @@ public:
     void addFormControl(PdfShape& s);
     void clearTextSelection(bool notify);
     // The context menu for the present state, enabled states set, or null
-    // when the page shows none; the caller runs and deletes it.
+    // when the page shows none; the caller runs and deletes it. The entries
+    // in unansweredEntries are shown disabled.
     QMenu* createContextMenu();
 
     // ---- shape list and object ids ------------------------------------
@@ -84,8 +85,16 @@ public:
     PdfShape currentShape() const;
     PdfShape currentShapeCopy() const;
     PdfShape shapeById(const QString& id) const;
+    // The objects a loader built for this page, received whole on the GUI
+    // thread (Document::updatePage): appended after the page's own, each
+    // given a page-unique id. The caller applies the zoom.
+    void takeObjects(QList<PdfShape>&& objects);
     void setShapeRectByKey(int group, double x, double y, double w, double h);
     bool renameAttachment(const QString& description, int attachmentNo);
+    // The same two on a list that is not a page's yet (a loader's).
+    static void setShapeRectByKey(QList<PdfShape>& list, int group, double x, double y, double w,
+                                  double h);
+    static bool renameAttachment(QList<PdfShape>& list, const QString& description, int attachmentNo);
     void clearNewFlags();
     void clearPage();
 
@@ -180,6 +189,9 @@ public:
     QAction* actDelete = nullptr;
     QAction* actUndo = nullptr;
     QAction* actProperties = nullptr;
+    // Entries that no operation answers yet: they show, disabled. The code
+    // that connects one takes it out of this list.
+    QList<QAction*> unansweredEntries;
     QString programDir;
 
 signals:
@@ -220,20 +232,21 @@ protected:
 
 private:
     void placeNoteEditors();
+    QMenu* buildContextMenu();
 
-    // Object painters, one per kind (a copy where the painter may change it).
+    // Object painters, one per kind.
     void paintShape(QPainter& painter, int index, QRectF& rect);
     void setHints(QPainter& painter) const;
     static void applyClip(QPainter& painter, const PdfShape& shape);
-    void drawPathShape(QPainter& painter, PdfShape shape) const;
-    void drawTextShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
-    void drawClipImageTextShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
-    void drawImageShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
-    void drawFieldBox(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawTextFieldShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawPushButtonShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawLinkShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawHighlightShape(QPainter& painter, PdfShape shape) const;
+    void drawPathShape(QPainter& painter, const PdfShape& shape) const;
+    void drawTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
+    void drawClipImageTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
+    void drawImageShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
+    void drawFieldBox(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawTextFieldShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawPushButtonShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawLinkShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawHighlightShape(QPainter& painter, const PdfShape& shape) const;
     void drawSelection(QPainter& painter, int index, const QRectF& rect) const;
     void drawMargins(QPainter& painter) const;
     void drawDecorations(QPainter& painter);
