@@ -1,8 +1,8 @@
 // bench-writer OUT.pdf [--pages N] [--paths M] [--repeat R]
 // Writes N pages (default 1,000) of M path objects each (default 200: fills,
 // strokes, dashes, curves, every tenth clipped, every fifth half
-// transparent) through QPDFWriter and prints the time, the file size and
-// the peak resident memory. --repeat keeps the best of R runs.
+// transparent) through QPDFWriter and prints the wall and processor time,
+// the file size and the peak resident memory. --repeat keeps the best of R runs.
 #include "QPDFWriter.h"
 
 #include "../bench_stats.h"
@@ -63,6 +63,15 @@ QVector<PathObject> makePage(int paths, quint32 seed)
     return page;
 }
 
+// User and system time of the process so far: on a busy machine the wall
+// time mostly measures the wait for a processor.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,9 +97,11 @@ int main(int argc, char** argv)
         variants.append(makePage(paths, seed));
 
     qint64 best = -1;
+    double bestCpu = -1;
     for (int r = 0; r < repeat; ++r) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = cpuSeconds();
         QPDFWriter w(out, pages);
         w.pdfA = false;
         w.begin(false, false, false);
@@ -110,12 +121,14 @@ int main(int argc, char** argv)
             return 2;
         }
         const qint64 ms = timer.elapsed();
+        const double cpu = cpuSeconds() - cpuStart;
         if (best < 0 || ms < best) best = ms;
+        if (bestCpu < 0 || cpu < bestCpu) bestCpu = cpu;
     }
     const double seconds = best / 1000.0;
-    std::printf("pages: %d\npaths per page: %d\nwrite: %.3f s\npages per second: %.0f\nfile: %lld bytes\n"
-                "messages: %ld\npeak RSS: %.1f MB\n",
-                pages, paths, seconds, seconds > 0 ? pages / seconds : 0.0,
+    std::printf("pages: %d\npaths per page: %d\nwrite: %.3f s (cpu %.3f s)\npages per second: %.0f\n"
+                "file: %lld bytes\nmessages: %ld\npeak RSS: %.1f MB\n",
+                pages, paths, seconds, bestCpu, seconds > 0 ? pages / seconds : 0.0,
                 static_cast<long long>(QFileInfo(out).size()), g_messages, peakRssKiB() / 1024.0);
     return 0;
 }

@@ -3,6 +3,7 @@
 // table and trailer.
 #include "QPDFWriter.h"
 
+#include "FlateCompressor.h"
 #include "NumberFormat.h"
 #include "security/PdfEncrypt.h"
 #include "PdfStrings.h"

@@ -45,6 +45,7 @@
 // The producer written when the document names none.
 inline constexpr char kDefaultProducer[] = "Quillmark - 1.9.20";
 
+class FlateCompressor;
 class PdfEncrypt;
 class QBrush;
 class QColor;
@@ -217,6 +218,7 @@ private:
     QVector<std::int64_t> xrefOffsets;  // -1: never written
     std::int64_t streamPosition = 0;
     std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<FlateCompressor> compressor;  // made at the first compressed stream
     bool begun = false;
     bool ended = false;
     QString m_error;

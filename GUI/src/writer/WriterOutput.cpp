@@ -3,14 +3,13 @@
 #include "QPDFWriter.h"
 
 #include "security/PdfEncrypt.h"
+#include "FlateCompressor.h"
 #include "PdfStrings.h"
 #include "input_bounds.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
 #include <QtDebug>
-
-#include <zlib.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -111,16 +110,11 @@ QPDFWriter::StreamBody QPDFWriter::prepareStreamBody(const QByteArray& data, int
 {
     StreamBody body;
     if (compress) {
-        uLongf length = compressBound(uLong(data.size()));
-        body.bytes.resize(qsizetype(length));
-        const int rc = ::compress(reinterpret_cast<Bytef*>(body.bytes.data()), &length,
-                                  reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()));
-        if (rc == Z_OK) {
-            body.bytes.resize(qsizetype(length));
-            body.flate = true;
-        } else {
+        if (!compressor)
+            compressor = std::make_unique<FlateCompressor>();
+        body.flate = compressor->compress(data, &body.bytes);
+        if (!body.flate)
             qWarning("QPdfStream::writeCompressed: Error in compress()");
-        }
     }
     if (!body.flate)
         body.bytes = data;
