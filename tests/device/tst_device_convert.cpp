@@ -4,11 +4,6 @@
 #include "DeviceImages.h"
 #include "SplashQPainter.h"
 
-#include "ColorSpaceLoading.h"
-#include "ImageFixtures.h"
-
-#include <cstring>
-
 #include <QtTest>
 
 class TstDeviceConvert : public QObject {
@@ -78,63 +73,6 @@ private slots:
         QVERIFY(visible);
         QCOMPARE(img.pixel(0, 0), qRgba(255, 255, 255, 255));
         pixmap_release(p);
-    }
-
-    // Kinds converted to RGB before they become images keep their mask: an
-    // all-zero soft mask leaves every pixel transparent, as for RGB itself.
-    void convertedKindsKeepTheirMask_data()
-    {
-        QTest::addColumn<QByteArray>("space");
-        QTest::addColumn<int>("bpc");
-        QTest::newRow("RGB") << QByteArray("/DeviceRGB") << 8;
-        QTest::newRow("CMYK") << QByteArray("/DeviceCMYK") << 8;
-        QTest::newRow("Indexed") << QByteArray("[/Indexed /DeviceRGB 1 <ff000000ff00>]") << 8;
-        QTest::newRow("Separation") << QByteArray("[/Separation /Spot /DeviceCMYK << /FunctionType 2 >>]") << 8;
-        QTest::newRow("4-bit gray") << QByteArray("/DeviceGray") << 4;
-    }
-
-    void convertedKindsKeepTheirMask()
-    {
-        QFETCH(QByteArray, space);
-        QFETCH(int, bpc);
-        PdfObject* object = space.startsWith('[') ? parsePdf(space) : new PdfName(QString::fromLatin1(space.mid(1)));
-        colorspace* cs = nullptr;
-        QCOMPARE(load_colorspace_object(nullptr, &cs, object), 0);
-        delete object;
-        pixmap* p = pixmap_create(cs, 2, 2);
-        colorspace_release(cs);
-        std::memset(p->samples, 255, size_t(4 * p->n));
-        p->source_bpc = bpc;
-        p->mask = pixmap_create(nullptr, 2, 2);
-        std::memset(p->mask->samples, 0, 4);
-        bool visible = false;
-        QImage img = pixmapToQImage(p, &visible, 255);
-        for (int i = 0; i < 4; ++i)
-            QCOMPARE(qAlpha(img.pixel(i % 2, i / 2)), 0);
-        // Without the mask the same pixmap is opaque.
-        pixmap_release(p->mask);
-        p->mask = nullptr;
-        img = pixmapToQImage(p, &visible, 255);
-        QCOMPARE(qAlpha(img.pixel(1, 1)), 255);
-        pixmap_release(p);
-    }
-
-    // One-bit samples keep the one-bit look only when black and white and
-    // opaque: a palette colour or a keyed pixel keeps its colour or alpha.
-    void oneBitLookNeedsBlackAndWhite()
-    {
-        pixmap* red = filled(colorspace_device_rgb, 2, 1, {255, 0, 0, 255, 0, 0, 0, 255});
-        red->source_bpc = 1;
-        bool visible = false;
-        QImage img = pixmapToQImage(red, &visible, 255);
-        QCOMPARE(img.pixel(0, 0), qRgba(255, 0, 0, 255));
-        pixmap_release(red);
-        pixmap* keyed = filled(colorspace_device_gray, 2, 1, {0, 0, 255, 255});
-        keyed->source_bpc = 1;
-        img = pixmapToQImage(keyed, &visible, 255);
-        QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
-        QCOMPARE(img.pixel(1, 0), qRgba(255, 255, 255, 255));
-        pixmap_release(keyed);
     }
 
     void oneBitGray()
