@@ -1,17 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest.
-# The low layers are also built with AddressSanitizer, where the tests that
-# feed them hostile input run first; the full suite runs last.
+# The low layers and the loading road are also built with AddressSanitizer,
+# where the tests that feed them hostile input and the thread-crossing tests
+# run first; the thread-crossing tests also run under ThreadSanitizer; the
+# full suite runs last.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 bash "$root/scripts/deps.sh"
 status=0
 
+# The roles a real load passes through, for the thread-crossing tests.
+load_roles="bounds;reading;graphics;document;device;loader"
+
 asan="$root/build-asan"
 QUILL_BUILD_DIR="$asan" bash "$root/scripts/build.sh" \
-  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=bounds;reading;graphics" >/dev/null
-(cd "$asan" && QT_QPA_PLATFORM=offscreen ctest -L hostile --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
+  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=$load_roles" >/dev/null
+(cd "$asan" && QT_QPA_PLATFORM=offscreen ctest -L "hostile|threads" --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
+
+# ThreadSanitizer: only the thread-crossing tests are built and run there.
+tsan="$root/build-tsan"
+if [ ! -f "$tsan/build.ninja" ]; then
+  cmake -S "$root" -B "$tsan" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE_THREAD=ON \
+    "-DQUILL_ROLES=$load_roles" >/dev/null
+fi
+threads_tests="$(cd "$root/tests" && ls */tst_threads_*.cpp | xargs -n1 basename | sed 's/\.cpp$//')"
+cmake --build "$tsan" --parallel "$jobs" --target $threads_tests >/dev/null
+# Qt is not built with the checker: see tests/tsan-qt.supp; Qt's own event
+# dispatcher instead of GLib's, whose threads the checker cannot follow.
+(cd "$tsan" && QT_QPA_PLATFORM=offscreen QT_NO_GLIB=1 \
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan-qt.supp" \
+  ctest -L threads --output-on-failure --timeout 900) || status=$?
 
 build="${QUILL_BUILD_DIR:-$root/build}"
 QUILL_BUILD_DIR="$build" bash "$root/scripts/build.sh" >/dev/null

@@ -126,5 +126,7 @@ int main(int argc, char** argv)
     std::printf("zoom step 6    %8lld ms\n", static_cast<long long>(zoomMs));
     std::printf("memory held    %8ld KiB (%.1f MiB; resident %ld -> %ld KiB, peak %ld KiB)\n",
                 rssEnd - rssStart, (rssEnd - rssStart) / 1024.0, rssStart, rssEnd, peak);
+    std::printf("per object     %8.0f bytes held (record %zu bytes)\n",
+                shapes > 0 ? (rssEnd - rssStart) * 1024.0 / double(shapes) : 0.0, sizeof(PdfShape));
     return 0;
 }

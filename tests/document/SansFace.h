@@ -1,6 +1,9 @@
 #pragma once
-// The URW sans face the page tests draw text with, in a FreeType library of
-// its own. Both are released with the object.
+// The sans face the page tests draw text with (the program's Helvetica
+// substitute, found as the program finds it), in a FreeType library of its
+// own. Both are released with the object.
+
+#include "ProgramFonts.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -22,10 +25,7 @@ struct SansFace {
 
     // Starts FreeType; false when it cannot.
     bool start() { return FT_Init_FreeType(&library) == 0; }
-    // Opens the face; false when fonts-urw-base35 is not installed.
-    bool open()
-    {
-        return FT_New_Face(library, "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0, &face)
-               == 0;
-    }
+    // The font file; opens the face from it, false when it cannot.
+    static QByteArray file() { return programFontFile("Standart Font: Helvetica"); }
+    bool open() { return FT_New_Face(library, file().constData(), 0, &face) == 0; }
 };

@@ -3,6 +3,7 @@
 // font, and runs too large to render.
 
 #include "PdfShape.h"
+#include "ProgramFonts.h"
 
 #include <QtTest>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char* kMonoFont = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
 
 // Columns holding any covered pixel.
 int inkWidth(const QImage& image)
@@ -57,8 +57,8 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(FT_Init_FreeType(&library), 0);
-        if (FT_New_Face(library, kMonoFont, 0, &mono) != 0)
-            QSKIP("fonts-urw-base35 is not installed");
+        const QByteArray file = programFontFile("Standart Font: Courier");
+        QVERIFY2(FT_New_Face(library, file.constData(), 0, &mono) == 0, missingFontMessage(file).constData());
     }
     void cleanupTestCase()
     {

@@ -110,8 +110,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(sans.start());
-        if (!sans.open())
-            QSKIP("fonts-urw-base35 is not installed");
+        QVERIFY2(sans.open(), missingFontMessage(SansFace::file()).constData());
     }
 
     void pageMatchesTheReference()

@@ -1,8 +1,9 @@
 // Glyph outlines as painter paths, checked against FreeType's own outline
-// decomposition for real glyphs (cubic CFF outlines from the URW base-35
-// fonts, quadratic TrueType outlines from Droid Sans Fallback), plus small
+// decomposition for real glyphs (cubic outlines of the program's Helvetica
+// substitute, quadratic TrueType outlines of its fallback font), plus small
 // hand-made contours; and glyph bitmaps as tinted images.
 #include "GlyphOutline.h"
+#include "ProgramFonts.h"
 
 #include <QtTest>
 
@@ -10,8 +11,6 @@
 
 namespace {
 
-const char* kCubicFont = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-const char* kConicFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 // The path FreeType's decomposition describes, with each conic raised to
 // the cubic of the same curve.
@@ -116,11 +115,13 @@ void TestGlyphOutline::againstFreeType_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("scale");  // scale argument in units of units-per-em * 64
     QTest::addColumn<int>("curveTag");  // the control-point kind the font must show
-    QTest::newRow("cff glyphs") << kCubicFont << "aSg@8" << 1 << int(FT_CURVE_TAG_CUBIC);
-    QTest::newRow("cff doubled") << kCubicFont << "Q" << 2 << int(FT_CURVE_TAG_CUBIC);
-    QTest::newRow("truetype glyphs") << kConicFont << QStringLiteral("\u6c38\u570b\u9f8d") << 1
+    const QString cubicFont = QFile::decodeName(programFontFile("Standart Font: Helvetica"));
+    const QString conicFont = QFile::decodeName(programFallbackFontFile());
+    QTest::newRow("cubic glyphs") << cubicFont << "aSg@8" << 1 << int(FT_CURVE_TAG_CUBIC);
+    QTest::newRow("cubic doubled") << cubicFont << "Q" << 2 << int(FT_CURVE_TAG_CUBIC);
+    QTest::newRow("truetype glyphs") << conicFont << QStringLiteral("\u6c38\u570b\u9f8d") << 1
                                        << int(FT_CURVE_TAG_CONIC);
-    QTest::newRow("truetype doubled") << kConicFont << QStringLiteral("\u9f8d") << 2
+    QTest::newRow("truetype doubled") << conicFont << QStringLiteral("\u9f8d") << 2
                                         << int(FT_CURVE_TAG_CONIC);
 }
 
@@ -130,7 +131,7 @@ void TestGlyphOutline::againstFreeType()
     QFETCH(QString, text);
     QFETCH(int, scale);
     QFETCH(int, curveTag);
-    if (!QFile::exists(font)) QSKIP("font package not installed");
+    QVERIFY2(QFile::exists(font), missingFontMessage(QFile::encodeName(font)).constData());
 
     FT_Library library = nullptr;
     QCOMPARE(FT_Init_FreeType(&library), 0);

@@ -1,6 +1,7 @@
 // Page objects: construction, rotation with the page, text scaling, synthetic
 // italic and bold, font size, zoom and the resize handles.
 #include "PdfShape.h"
+#include "ProgramFonts.h"
 
 #include <QtTest>
 
@@ -449,8 +450,9 @@ void TestPdfShape::renderClipImageTextWithoutGlyphs()
 
 void TestPdfShape::renderClipImageTextFollowsGlyphOutline()
 {
-    const char* font = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-    if (!QFile::exists(QString::fromLatin1(font))) QSKIP("font package not installed");
+    const QByteArray file = programFontFile("Standart Font: Helvetica");
+    QVERIFY2(QFile::exists(QFile::decodeName(file)), missingFontMessage(file).constData());
+    const char* font = file.constData();
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     QCOMPARE(FT_Init_FreeType(&library), 0);

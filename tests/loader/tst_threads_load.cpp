@@ -60,7 +60,9 @@ private slots:
             default: doc.refreshCurrentPage(); break;
             }
             search();
-            doc.paintPage(&thumb, 64, steps % pageCount);
+            // Small enough to need no scaling step (Qt scales on its own
+            // pooled threads, which the thread checker cannot follow).
+            doc.renderPageAtZoom(&thumb, 0.05, steps % pageCount);
             QCoreApplication::processEvents();
         }
         QVERIFY(exited);

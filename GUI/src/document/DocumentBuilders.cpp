@@ -91,6 +91,9 @@ void Document::setBuildTarget(int index, QList<PdfShape>* objects)
 
 void Document::deliverPage(int index, QList<PdfShape> objects)
 {
+    // The list has its final size now; the growth reserve would stay with
+    // the page for good.
+    objects.squeeze();
     std::lock_guard<std::mutex> lock(m_handOverLock);
     QList<PdfShape>& waiting = m_delivered[index];
     if (waiting.isEmpty())
