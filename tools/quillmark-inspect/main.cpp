@@ -15,6 +15,9 @@
 #ifdef QUILL_INSPECT_OBJECTS
 #include "InspectObjects.h"
 #endif
+#ifdef QUILL_INSPECT_ZIP
+#include "InspectZip.h"
+#endif
 
 #include <QByteArray>
 #include <QString>
@@ -156,7 +159,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
                          "       quillmark-inspect [--password P] object|stream FILE N\n"
-                         "       quillmark-inspect [--password P] objects FILE [--page N]\n");
+                         "       quillmark-inspect [--password P] objects FILE [--page N]\n"
+                         "       quillmark-inspect zip list|extract|create ARCHIVE ...\n");
     return kUsage;
 }
 
@@ -176,6 +180,9 @@ int main(int argc, char** argv)
         }
     }
     if (args.size() < 2) return usage();
+#ifdef QUILL_INSPECT_ZIP
+    if (args[0] == QLatin1String("zip")) return inspectZip(args.mid(1));
+#endif
 #ifdef QUILL_INSPECT_OBJECTS
     // objects FILE [--page N]: the loader's view (exit 0, 1 password, 2 unreadable).
     if (args[0] == QLatin1String("objects")) {

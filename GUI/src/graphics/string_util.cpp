@@ -111,8 +111,16 @@ int utf8_encode(char* out, int code_point)
 
 float parse_float(const char* text)
 {
+    const char* end = nullptr;
+    return parse_float_end(text, &end);
+}
+
+float parse_float_end(const char* text, const char** end)
+{
     errno = 0;
-    const double v = std::strtod(text, nullptr);
+    char* stop = nullptr;
+    const double v = std::strtod(text, &stop);
+    *end = stop;
     // strtod also reads "nan"; like a value beyond single precision it
     // becomes the harmless 1.0 rather than poisoning later arithmetic.
     if (errno == ERANGE || v > 3.4028235e38 || v < -3.4028235e38 || v != v)
