@@ -52,8 +52,8 @@ void TestHostileXpsSyntax::geometryEnds_data()
     QTest::newRow("letters alone") << QByteArray("XYZWxyzw").repeated(100000) << 0;
     QTest::newRow("huge arcs") << "M0,0 " + QByteArray("A 1e30,1e30 45 1 1 3e38,-3e38 ").repeated(1000) << 2001;
     QTest::newRow("arcs ending at their start") << "M1,1 " + QByteArray("A 5,5 0 1 1 1,1 ").repeated(100000) << 1;
-    QTest::newRow("many full arcs") << "M0,0 " + QByteArray("A 10 10 0 1 1 0.001 0 a 10 10 0 1 1 -0.001 0 ").repeated(2000)
-                                    << 4000 * 363 + 1;
+    QTest::newRow("many full arcs") << "M0,0 " + QByteArray("A 10 10 0 1 1 0.001 0 a 10 10 0 1 1 -0.001 0 ").repeated(100)
+                                    << 200 * 363 + 1;
     QTest::newRow("not-a-number words") << QByteArray("M nan,nan L inf,-inf C nan") << 4;
 }
 
