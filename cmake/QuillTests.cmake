@@ -4,7 +4,8 @@
 #   Every tst_<name>.cpp in the calling folder becomes the QtTest executable
 #   tst_<name>, linked with the role library and Qt Test, registered with
 #   CTest and run with the offscreen platform. A file named tst_hostile_*.cpp
-#   also gets the label "hostile"; the sanitizer tree runs only those.
+#   also gets the label "hostile", one named tst_threads_*.cpp (work across
+#   threads) the label "threads"; the sanitizer trees run only those.
 #
 # Tests find their inputs through compile definitions:
 #   QUILL_TEST_DATA  tests/data in the source tree
@@ -23,6 +24,8 @@ function(quill_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Core Qt6::Test)
+  # Helpers shared by the tests of every role (outside programs, pixel comparisons).
+  target_include_directories(${name} PRIVATE ${QUILL_SOURCE_ROOT}/tests/common)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp)
   file(MAKE_DIRECTORY ${scratch})
@@ -37,6 +40,9 @@ function(quill_add_test name)
   set(labels "")
   if(name MATCHES "^tst_hostile_")
     list(APPEND labels hostile)
+  endif()
+  if(name MATCHES "^tst_threads_")
+    list(APPEND labels threads)
   endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

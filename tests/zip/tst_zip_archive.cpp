@@ -5,7 +5,7 @@
 #include "ZipReader.h"
 #include "ZipWriter.h"
 
-#include "../reading/process_run.h"
+#include "process_run.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "memory.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -117,13 +118,24 @@ float parse_float(const char* text)
 
 float parse_float_end(const char* text, const char** end)
 {
-    errno = 0;
-    char* stop = nullptr;
-    const double v = std::strtod(text, &stop);
+    // from_chars reads a point whatever the process locale says (strtod
+    // follows LC_NUMERIC, which the application object sets from the user's
+    // locale); it takes no '+' sign, so one is skipped here.
+    *end = text;
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r' || *begin == '\f'
+           || *begin == '\v')
+        ++begin;
+    if (*begin == '+')
+        ++begin;
+    double v = 0.0;
+    const auto [stop, error] = std::from_chars(begin, begin + std::strlen(begin), v);
+    if (error == std::errc::invalid_argument)
+        return 0.0f;
     *end = stop;
-    // strtod also reads "nan"; like a value beyond single precision it
-    // becomes the harmless 1.0 rather than poisoning later arithmetic.
-    if (errno == ERANGE || v > 3.4028235e38 || v < -3.4028235e38 || v != v)
+    // It also reads "nan"; like a value beyond single precision it becomes
+    // the harmless 1.0 rather than poisoning later arithmetic.
+    if (error == std::errc::result_out_of_range || v > 3.4028235e38 || v < -3.4028235e38 || v != v)
         return 1.0f;
     return static_cast<float>(v);
 }
