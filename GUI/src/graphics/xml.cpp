@@ -93,10 +93,11 @@ private:
     bool read_attribute(xml_node* node);
 };
 
-// The raw value [start, stop) decoded into a new string: the five predefined
-// entities and numeric references ending in ';'; any other '&' stays.
-char* decode_value(const char* start, const char* stop)
+} // namespace
+
+char* xml_decode_entities(const char* start, std::int64_t length)
 {
+    const char* stop = start + (length > 0 ? length : 0);
     char* out = static_cast<char*>(mem_alloc(stop - start + 1));
     if (!out)
         return nullptr;
@@ -149,6 +150,8 @@ char* decode_value(const char* start, const char* stop)
     return out;
 }
 
+namespace {
+
 bool Parser::read_attribute(xml_node* node)
 {
     char name[XML_NAME_SIZE];
@@ -172,7 +175,7 @@ bool Parser::read_attribute(xml_node* node)
     if (!att)
         return false;
     std::memcpy(att->name, name, sizeof name);
-    att->value = decode_value(start, static_cast<const char*>(close));
+    att->value = xml_decode_entities(start, static_cast<const char*>(close) - start);
     if (!att->value) {
         std::free(att);
         return false;

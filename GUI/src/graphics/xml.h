@@ -39,6 +39,11 @@ xml_node* xml_parse(const char* bytes, std::int64_t length);
 // Value of the first attribute in the chain named exactly `name`, owned by
 // the element, or null.
 const char* xml_attribute_get(const xml_node* node, const char* name);
+// A new zero-terminated copy of `length` bytes of text with the five
+// predefined entities and numeric references (ending in ';') decoded, as in
+// attribute values; any other '&' stays. Freed with std::free; null when
+// memory is out.
+char* xml_decode_entities(const char* text, std::int64_t length);
 // Frees the element, its following siblings, and all their attributes and
 // descendants; null does nothing.
 void xml_node_release(xml_node* node);
