@@ -12,10 +12,12 @@ status=0
 
 # The roles a real load passes through, for the thread-crossing tests.
 load_roles="bounds;reading;graphics;document;device;loader"
+# The sanitizer tree also takes the package readers, which hostile tests feed.
+asan_roles="$load_roles;zip;xps"
 
 asan="$root/build-asan"
 QUILL_BUILD_DIR="$asan" bash "$root/scripts/build.sh" \
-  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=$load_roles" >/dev/null
+  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=$asan_roles" >/dev/null
 (cd "$asan" && QT_QPA_PLATFORM=offscreen ctest -L "hostile|threads" --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
 
 # ThreadSanitizer: only the thread-crossing tests are built and run there.

@@ -17,6 +17,9 @@
 #include "InspectRender.h"
 #include "InspectOutline.h"
 #endif
+#ifdef QUILL_INSPECT_ZIP
+#include "InspectZip.h"
+#endif
 
 #include <QByteArray>
 #include <QString>
@@ -159,8 +162,12 @@ int usage()
     std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
                          "       quillmark-inspect [--password P] object|stream FILE N\n"
                          "       quillmark-inspect [--password P] objects FILE [--page N]\n"
-                         "       quillmark-inspect [--password P] outline FILE\n"
-                         "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png\n");
+                         "       quillmark-inspect [--password P] outline FILE
+"
+                         "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png
+"
+                         "       quillmark-inspect zip list|extract|create ARCHIVE ...
+");
     return kUsage;
 }
 
@@ -203,6 +210,9 @@ int main(int argc, char** argv)
         }
     }
     if (args.size() < 2) return usage();
+#ifdef QUILL_INSPECT_ZIP
+    if (args[0] == QLatin1String("zip")) return inspectZip(args.mid(1));
+#endif
 #ifdef QUILL_INSPECT_OBJECTS
     // objects FILE [--page N]: the loader's view (exit 0, 1 password, 2 unreadable).
     if (args[0] == QLatin1String("objects")) {

@@ -224,6 +224,19 @@ inline bool fitsPlacedImage(double width, double height)
     return mulFits(w, h, &pixels) && pixels <= kMaxPlacedImagePixels;
 }
 
+// ---- zip packages ---------------------------------------------------------
+// Largest entry a zip reader returns, uncompressed; a larger declared size is
+// refused before anything is read or allocated.
+inline constexpr std::int64_t kMaxZipEntryBytes = std::int64_t(1) << 30;       // 1 GiB
+// Most bytes one zip reader returns over its life, all entries together; it
+// bounds the work a package of many small deflate bombs can cause.
+inline constexpr std::int64_t kMaxZipPackageBytes = std::int64_t(4) << 30;     // 4 GiB
+// Most entries in an archive (the 16-bit count of the end record).
+inline constexpr std::int64_t kMaxZipEntries = 65535;
+// Largest size or offset written in a 32-bit field; 0xFFFFFFFF itself marks
+// a ZIP64 value, which we neither write nor read.
+inline constexpr std::int64_t kMaxZipField = 0xFFFFFFFE;
+
 // ---- loader ---------------------------------------------------------------
 // Deepest nesting of array and dictionary operands in page content; past it
 // the content run is abandoned.

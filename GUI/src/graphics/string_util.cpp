@@ -112,9 +112,16 @@ int utf8_encode(char* out, int code_point)
 
 float parse_float(const char* text)
 {
+    const char* end = nullptr;
+    return parse_float_end(text, &end);
+}
+
+float parse_float_end(const char* text, const char** end)
+{
     // from_chars reads a point whatever the process locale says (strtod
     // follows LC_NUMERIC, which the application object sets from the user's
     // locale); it takes no '+' sign, so one is skipped here.
+    *end = text;
     const char* begin = text;
     while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r' || *begin == '\f'
            || *begin == '\v')
@@ -122,9 +129,10 @@ float parse_float(const char* text)
     if (*begin == '+')
         ++begin;
     double v = 0.0;
-    const auto [end, error] = std::from_chars(begin, begin + std::strlen(begin), v);
+    const auto [stop, error] = std::from_chars(begin, begin + std::strlen(begin), v);
     if (error == std::errc::invalid_argument)
         return 0.0f;
+    *end = stop;
     // It also reads "nan"; like a value beyond single precision it becomes
     // the harmless 1.0 rather than poisoning later arithmetic.
     if (error == std::errc::result_out_of_range || v > 3.4028235e38 || v < -3.4028235e38 || v != v)

@@ -26,3 +26,6 @@ int utf8_encode(char* out, int code_point);
 // The number at the start of text as a float: 0 when there is none; 1.0 for
 // a value out of range (overflow, underflow, beyond single precision) or NaN.
 float parse_float(const char* text);
+// The same, also setting *end just past the characters read (to text when
+// there is no number).
+float parse_float_end(const char* text, const char** end);

@@ -1,0 +1,275 @@
+#include "xps_package.h"
+
+#include "font.h"
+#include "graphics_log.h"
+#include "input_bounds.h"
+#include "memory.h"
+#include "part_name.h"
+#include "string_util.h"
+#include "xml.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kNameSize = 1024;
+// The page-side bound, in the 1/96-inch units of a FixedPage.
+constexpr long kMaxPageSideXps = long(bounds::kMaxPageSide * 96.0 / 72.0);
+
+// Leading sign and digits, the rest ignored; 0 when there are none. Values
+// beyond an int saturate.
+long read_int(const char* text)
+{
+    if (!text)
+        return 0;
+    const char* s = text;
+    while (*s == ' ' || *s == '\t') ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    long value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        value = value * 10 + (*s - '0');
+        if (value > 0x7fffffff) value = 0x7fffffff;
+    }
+    return negative ? -value : value;
+}
+
+void add_page(XpsDocument* doc, const char* name, int width, int height)
+{
+    if (doc->page_count >= bounds::kMaxPages || !doc->page_names.insert(name).second)
+        return;
+    auto* page = static_cast<XpsPageEntry*>(mem_alloc(sizeof(XpsPageEntry)));
+    if (!page)
+        return;
+    page->name = str_duplicate(name);
+    if (!page->name) {
+        std::free(page);
+        return;
+    }
+    page->width = width;
+    page->height = height;
+    page->root = nullptr;
+    page->next = nullptr;
+    if (doc->last_page)
+        doc->last_page->next = page;
+    else
+        doc->first_page = page;
+    doc->last_page = page;
+    doc->page_index.push_back(page);
+    ++doc->page_count;
+}
+
+void look_at_element(XpsDocument* doc, const xml_node* node)
+{
+    char resolved[kNameSize];
+    if (std::strcmp(node->name, "Relationship") == 0) {
+        const char* target = xml_attribute_get(node, "Target");
+        const char* type = xml_attribute_get(node, "Type");
+        if (target && type) {
+            url_resolve(resolved, doc->walk_base, target, sizeof resolved);
+            if (std::strcmp(type, kXpsFixedRepresentationType) == 0) {
+                std::free(doc->start_part);
+                doc->start_part = str_duplicate(resolved);
+            }
+        }
+    } else if (std::strcmp(node->name, "DocumentReference") == 0) {
+        if (const char* source = xml_attribute_get(node, "Source")) {
+            url_resolve(resolved, doc->walk_base, source, sizeof resolved);
+            bool listed = false;
+            for (const std::string& d : doc->fixed_documents)
+                listed = listed || d == resolved;
+            if (!listed)
+                doc->fixed_documents.emplace_back(resolved);
+        }
+    } else if (std::strcmp(node->name, "PageContent") == 0) {
+        const long width = read_int(xml_attribute_get(node, "Width"));
+        const long height = read_int(xml_attribute_get(node, "Height"));
+        if (const char* source = xml_attribute_get(node, "Source")) {
+            url_resolve(resolved, doc->walk_base, source, sizeof resolved);
+            add_page(doc, resolved, int(width), int(height));
+        }
+    }
+}
+
+// Children before the element itself, then its following siblings; walked
+// with the parent links, so nesting depth costs nothing.
+void visit_elements(XpsDocument* doc, const xml_node* root)
+{
+    const xml_node* node = root;
+    while (node && node->down) node = node->down;
+    while (node) {
+        look_at_element(doc, node);
+        if (node->next) {
+            node = node->next;
+            while (node->down) node = node->down;
+        } else {
+            node = node->up;
+        }
+    }
+}
+
+bool walk_part(XpsContext* ctx, XpsDocument* doc, const char* name)
+{
+    part_buffer* part = xps_read_part(ctx, name);
+    if (!part)
+        return false;
+    char base[kNameSize];
+    str_copy_bounded(base, name, sizeof base);
+    if (char* slash = std::strrchr(base, '/'))
+        *slash = 0;
+    else
+        base[0] = 0;
+    if (char* rels = std::strstr(base, "/_rels"))
+        *rels = 0;
+
+    xml_node* root = xml_parse(part->data, part->size);
+    if (!root) {
+        part_buffer_release(part);
+        return false;
+    }
+    doc->walk_base = base;
+    doc->walk_part = name;
+    visit_elements(doc, root);
+    doc->walk_base = nullptr;
+    doc->walk_part = nullptr;
+    xml_node_release(root);
+    part_buffer_release(part);
+    return true;
+}
+
+XpsPageEntry* page_at(XpsDocument* doc, int index)
+{
+    return index >= 0 && index < doc->page_count ? doc->page_index[std::size_t(index)] : nullptr;
+}
+
+} // namespace
+
+QByteArray readXpsPart(ZipReaderHandle* zip, const QString& partName)
+{
+    if (!zip || !zip->reader)
+        return {};
+    QString name = partName;
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    // Only whole leading "../" steps go; a name such as "1..fpage" is kept.
+    while (name.startsWith(QLatin1String("../")))
+        name.remove(0, 3);
+
+    QByteArray data = zip->reader->fileData(name);
+    if (!data.isEmpty())
+        return data;
+    int i = 0;
+    for (;; ++i) {
+        const QByteArray piece = zip->reader->fileData(name + QStringLiteral("/[%1].piece").arg(i));
+        if (piece.isEmpty())
+            break;
+        data += piece;
+    }
+    data += zip->reader->fileData(name + QStringLiteral("/[%1].last.piece").arg(i));
+    return data;
+}
+
+QByteArray xps_read_part_bytes(XpsContext* ctx, const char* name)
+{
+    return readXpsPart(&ctx->zip, QString::fromLatin1(name));
+}
+
+part_buffer* xps_read_part(XpsContext* ctx, const char* name)
+{
+    const QByteArray data = xps_read_part_bytes(ctx, name);
+    if (data.isEmpty())
+        return nullptr;
+    part_buffer* part = part_buffer_create(name, data.size());
+    if (part)
+        std::memcpy(part->data, data.constData(), std::size_t(data.size()));
+    return part;
+}
+
+XpsDocument* xps_open_document(XpsContext* ctx)
+{
+    auto* doc = new XpsDocument;
+    if (!walk_part(ctx, doc, "/_rels/.rels") || !doc->start_part)
+        return doc;
+    if (!walk_part(ctx, doc, doc->start_part))
+        return doc;
+    // The list may grow while it is walked (a fixed document naming another).
+    for (std::size_t i = 0; i < doc->fixed_documents.size(); ++i) {
+        const std::string name = doc->fixed_documents[i];
+        if (!walk_part(ctx, doc, name.c_str()))
+            break;
+    }
+    return doc;
+}
+
+int xps_count_pages(XpsContext*, XpsDocument* doc)
+{
+    return doc ? doc->page_count : 0;
+}
+
+int xps_load_page(XpsContext* ctx, XpsPageEntry** out, XpsDocument* doc, int index)
+{
+    XpsPageEntry* page = doc ? page_at(doc, index) : nullptr;
+    if (!page)
+        return -1;
+    *out = page;
+    if (page->root)
+        return 0;
+    part_buffer* part = xps_read_part(ctx, page->name);
+    if (!part)
+        return -1;
+    xml_node* root = xml_parse(part->data, part->size);
+    part_buffer_release(part);
+    if (!root)
+        return -1;
+    const char* width_text = xml_attribute_get(root, "Width");
+    const char* height_text = xml_attribute_get(root, "Height");
+    long width = read_int(width_text), height = read_int(height_text);
+    if (std::strcmp(root->name, "FixedPage") != 0 || !width_text || !height_text || width <= 0 || height <= 0) {
+        xml_node_release(root);
+        return -1;
+    }
+    if (width > kMaxPageSideXps || height > kMaxPageSideXps) {
+        graphics_log("xps: page larger than the page bound, cut to it");
+        width = std::min(width, kMaxPageSideXps);
+        height = std::min(height, kMaxPageSideXps);
+    }
+    page->width = int(width);
+    page->height = int(height);
+    page->root = root;
+    return 0;
+}
+
+void xps_free_page(XpsContext*, XpsPageEntry* page)
+{
+    if (!page)
+        return;
+    xml_node_release(page->root);
+    page->root = nullptr;
+}
+
+void xps_close_document(XpsContext*, XpsDocument* doc)
+{
+    if (!doc)
+        return;
+    for (XpsFontCacheEntry* f = doc->font_cache; f;) {
+        XpsFontCacheEntry* next = f->next;
+        if (f->face) {
+            f->face->refs = 1;
+            font_release(f->face);
+        }
+        std::free(f->name);
+        std::free(f);
+        f = next;
+    }
+    for (XpsPageEntry* p = doc->first_page; p;) {
+        XpsPageEntry* next = p->next;
+        xml_node_release(p->root);
+        std::free(p->name);
+        std::free(p);
+        p = next;
+    }
+    std::free(doc->start_part);
+    delete doc;
+}

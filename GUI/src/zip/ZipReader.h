@@ -1,0 +1,44 @@
+#pragma once
+// Reads whole entries of a zip archive by name. The central directory is
+// read once, on the first request, and every size and offset is taken from
+// it; entries followed by data descriptors therefore read normally.
+//
+// Every byte comes from a file a user did not write. A request returns the
+// entry's exact bytes or an empty array, never part of an entry: the reader
+// checks each entry against the file size before reading, refuses encrypted
+// entries, ZIP64 values, entries past bounds::kMaxZipEntryBytes and, over its
+// life, more than bounds::kMaxZipPackageBytes in all, inflates in steps that
+// follow the real output (a lying size never makes a large allocation), and
+// drops an entry whose data is corrupt, shorter or longer than declared or
+// fails its CRC-32. Each refusal is one "QZip: " line on Qt's warning output;
+// a missing entry is no error and is not reported.
+//
+// One thread at a time; the object may move between threads between calls.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ZipReader {
+public:
+    // Opens the file read-only; the directory is not read yet.
+    explicit ZipReader(const QString& fileName);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // True while the file is open for reading.
+    bool isReadable() const;
+    // The uncompressed bytes of the first entry whose name equals `name`
+    // exactly (case-sensitive; a leading "/" is part of the name), or empty.
+    QByteArray fileData(const QString& name);
+    // The entry names in directory order, duplicates included.
+    QStringList fileNames();
+    void close();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};

@@ -1,0 +1,196 @@
+// Archives that lie: every damaged or crafted archive gives its warning and
+// an empty entry (or the entries read before the damage), never a crash, a
+// hang, a read past the file or an allocation of the size it claims.
+#include "ZipReader.h"
+#include "input_bounds.h"
+#include "zip_bytes.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+QString writeArchive(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QStringLiteral(QUILL_TEST_TMP "/") + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+const QByteArray kText = QByteArray("<FixedPage/>").repeated(50);
+
+RawEntry lie(RawEntry e, void (*change)(RawEntry&))
+{
+    change(e);
+    return e;
+}
+
+QtMessageHandler previousHandler = nullptr;
+int swallowed = 0;
+void swallow(QtMsgType, const QMessageLogContext&, const QString&)
+{
+    ++swallowed;
+}
+
+} // namespace
+
+class TestHostileZip : public QObject {
+    Q_OBJECT
+private slots:
+    void damagedArchives_data();
+    void damagedArchives();
+    void everyTruncationAndBitFlipEnds();
+};
+
+void TestHostileZip::damagedArchives_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("warning");     // empty: none expected
+    QTest::addColumn<QByteArray>("expected");
+
+    const RawEntry good = RawEntry::deflated("page.xml", kText);
+    const QString page = QStringLiteral("page.xml");
+    const QString corrupt = QStringLiteral("QZip: Z_DATA_ERROR: Input data is corrupted");
+
+    QTest::newRow("sound deflated entry") << buildZip({good}) << page << QString() << kText;
+    QTest::newRow("stored entry longer than its size gives the prefix")
+        << buildZip({lie(RawEntry::stored("page.xml", "abcdef"), [](RawEntry& e) {
+               e.size = 3;
+               e.crc = crcOf("abc");
+           })})
+        << page << QString() << QByteArray("abc");
+
+    // The index.
+    QTest::newRow("not a zip file") << QByteArray("%PDF-1.7 and more bytes than an end record")
+                                    << page << QStringLiteral("QZip: not a zip file!") << QByteArray();
+    QTest::newRow("end record alone") << buildZip({}) << page << QStringLiteral("QZip: not a zip file!")
+                                      << QByteArray();
+    QTest::newRow("shorter than an end record") << QByteArray("PK\x03\x04", 4) << page
+                                                << QStringLiteral("QZip: EndOfDirectory not found") << QByteArray();
+    QTest::newRow("no end record") << buildZip({good}).chopped(22) << page
+                                   << QStringLiteral("QZip: EndOfDirectory not found") << QByteArray();
+    QTest::newRow("comment length lies, entry still read")
+        << buildZip({good}, {-1, -1, "comment"}).chopped(2) << page
+        << QStringLiteral("QZip: failed to parse zip file.") << kText;
+    QTest::newRow("directory offset past the end")
+        << buildZip({good}, {-1, 0x7FFFFFF0, {}}) << page
+        << QStringLiteral("QZip: Failed to read complete header, index may be incomplete") << QByteArray();
+    QTest::newRow("more entries claimed than recorded, first still read")
+        << buildZip({good}, {2, -1, QByteArray(40, 'c')}) << page
+        << QStringLiteral("QZip: invalid header signature, index may be incomplete") << kText;
+    QTest::newRow("ZIP64 entry count")
+        << buildZip({good}, {0xFFFF, -1, {}}) << page << QStringLiteral("QZip: ZIP64 archives are not supported")
+        << QByteArray();
+
+    // Offsets and sizes of one entry.
+    QTest::newRow("local header past the end")
+        << buildZip({lie(good, [](RawEntry& e) { e.localOffset = 0x10000000; })}) << page
+        << QStringLiteral("QZip: entry lies past the end of the file") << QByteArray();
+    QTest::newRow("compressed size above the entry bound")
+        << buildZip({lie(good, [](RawEntry& e) { e.packedSize = 0x7FFFFFFF; })}) << page
+        << QStringLiteral("QZip: entry too large") << QByteArray();
+    QTest::newRow("compressed size just past the end")
+        << buildZip({lie(good, [](RawEntry& e) { e.packedSize += 400; })}) << page
+        << QStringLiteral("QZip: entry lies past the end of the file") << QByteArray();
+    QTest::newRow("ZIP64 size marker")
+        << buildZip({lie(good, [](RawEntry& e) { e.size = 0xFFFFFFFF; })}) << page
+        << QStringLiteral("QZip: ZIP64 entry not supported") << QByteArray();
+    QTest::newRow("declared size above the entry bound")
+        << buildZip({lie(good, [](RawEntry& e) { e.size = 0xFFFFFFF0; })}) << page
+        << QStringLiteral("QZip: entry too large") << QByteArray();
+    QTest::newRow("declared size too small") << buildZip({lie(good, [](RawEntry& e) { e.size -= 1; })}) << page
+                                             << corrupt << QByteArray();
+    QTest::newRow("declared size too large") << buildZip({lie(good, [](RawEntry& e) { e.size += 1; })}) << page
+                                             << corrupt << QByteArray();
+    QTest::newRow("stored entry shorter than its size")
+        << buildZip({lie(RawEntry::stored("page.xml", "abc"), [](RawEntry& e) { e.size = 6; })}) << page
+        << corrupt << QByteArray();
+    // 64 MiB of zeros deflate to about 64 KiB; the entry claims 1000 bytes.
+    // Inflation stops one byte past the claim.
+    QTest::newRow("deflate bomb")
+        << buildZip({lie(RawEntry::deflated("page.xml", QByteArray(64 << 20, '\0')),
+                         [](RawEntry& e) { e.size = 1000; })})
+        << page << corrupt << QByteArray();
+    QTest::newRow("truncated deflate data")
+        << buildZip({lie(good, [](RawEntry& e) {
+               e.payload.chop(e.payload.size() / 2);
+               e.packedSize = quint32(e.payload.size());
+           })})
+        << page << corrupt << QByteArray();
+    QTest::newRow("reserved deflate block type")
+        << buildZip({lie(good, [](RawEntry& e) {
+               e.payload = QByteArray("\x07\x00\x00\x00", 4);
+               e.packedSize = 4;
+           })})
+        << page << corrupt << QByteArray();
+    QTest::newRow("encrypted entry")
+        << buildZip({lie(good, [](RawEntry& e) { e.flags = 1; })}) << page
+        << QStringLiteral("QZip: encrypted entry not supported") << QByteArray();
+    QTest::newRow("bad CRC, deflated") << buildZip({lie(good, [](RawEntry& e) { e.crc ^= 1; })}) << page
+                                       << QStringLiteral("QZip: CRC-32 mismatch, entry dropped") << QByteArray();
+    QTest::newRow("bad CRC, stored")
+        << buildZip({lie(RawEntry::stored("page.xml", kText), [](RawEntry& e) { e.crc ^= 0x80000000; })}) << page
+        << QStringLiteral("QZip: CRC-32 mismatch, entry dropped") << QByteArray();
+    QTest::newRow("unknown method") << buildZip({lie(good, [](RawEntry& e) { e.method = 12; })}) << page
+                                    << QStringLiteral("QZip: Unknown compression method") << QByteArray();
+}
+
+void TestHostileZip::damagedArchives()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, entry);
+    QFETCH(QString, warning);
+    QFETCH(QByteArray, expected);
+    const QString path = writeArchive(QStringLiteral("damaged.zip"), archive);
+    QVERIFY(!path.isEmpty());
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    ZipReader reader(path);
+    QVERIFY(reader.fileData(entry) == expected);
+    // The index is read once: asking again repeats no index warning.
+    if (expected.isEmpty() && !warning.isEmpty() && warning.contains(QLatin1String("index")))
+        QVERIFY(reader.fileData(entry).isEmpty());
+}
+
+void TestHostileZip::everyTruncationAndBitFlipEnds()
+{
+    RawEntry deflated = RawEntry::deflated("a.xml", kText);
+    RawEntry stored = RawEntry::stored("b/c.bin", "stored bytes");
+    const QByteArray archive = buildZip({deflated, stored}, {-1, -1, "note"});
+    previousHandler = qInstallMessageHandler(swallow);
+    int readable = 0;
+    auto readAll = [&](const QByteArray& bytes) {
+        const QString path = writeArchive(QStringLiteral("mutated.zip"), bytes);
+        ZipReader reader(path);
+        for (const QString& name : reader.fileNames()) {
+            const QByteArray data = reader.fileData(name);
+            // What is returned is always a whole, checked entry.
+            if (!data.isEmpty()) {
+                ++readable;
+                if (data != kText && data != QByteArray("stored bytes"))
+                    return false;
+            }
+        }
+        return true;
+    };
+    bool whole = true;
+    for (qsizetype cut = 0; cut < archive.size(); ++cut)
+        whole = readAll(archive.left(cut)) && whole;
+    for (qsizetype at = 0; at < archive.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray flipped = archive;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            whole = readAll(flipped) && whole;
+        }
+    }
+    qInstallMessageHandler(previousHandler);
+    QVERIFY(whole);
+    QVERIFY(readable > 0);
+    QVERIFY(swallowed > 0);
+}
+
+QTEST_GUILESS_MAIN(TestHostileZip)
+#include "tst_hostile_zip.moc"
