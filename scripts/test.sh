@@ -10,7 +10,7 @@ status=0
 
 asan="$root/build-asan"
 QUILL_BUILD_DIR="$asan" bash "$root/scripts/build.sh" \
-  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=bounds;reading;graphics" >/dev/null
+  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=bounds;reading;graphics;imageformats" >/dev/null
 (cd "$asan" && QT_QPA_PLATFORM=offscreen ctest -L hostile --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
 
 build="${QUILL_BUILD_DIR:-$root/build}"

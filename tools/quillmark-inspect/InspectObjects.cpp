@@ -8,19 +8,17 @@
 // "dot") and the bounds of its clip path (null when it has none).
 
 #include "InspectObjects.h"
+#include "InspectDocument.h"
 
 #include "DocPage.h"
 #include "Document.h"
 #include "PdfParser.h"
-#include "PdfThread.h"
 #include "QPDFParser.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -69,27 +67,12 @@ QJsonObject shapeValue(const PdfShape& s)
 
 int inspectObjects(int argc, char** argv, const QString& file, const QString& password, int onlyPage)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
-    const int r = loader.open(file, password);
-    if (r == 1) {
-        std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
-        return 1;
-    }
-    if (r != 0) {
-        std::fprintf(stderr, "quillmark-inspect: cannot read %s\n", file.toLocal8Bit().constData());
-        return 2;
-    }
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
+    if (const int r = loadInspectDocument(document, loader, file, password))
+        return r;
 
     QJsonArray pages;
     for (int i = 0; i < document.pageCount(); ++i) {

@@ -14,6 +14,7 @@
 #include "security/PdfDecryptor.h"
 #ifdef QUILL_INSPECT_OBJECTS
 #include "InspectObjects.h"
+#include "InspectExportImage.h"
 #endif
 
 #include <QByteArray>
@@ -156,7 +157,9 @@ int usage()
 {
     std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
                          "       quillmark-inspect [--password P] object|stream FILE N\n"
-                         "       quillmark-inspect [--password P] objects FILE [--page N]\n");
+                         "       quillmark-inspect [--password P] objects FILE [--page N]\n"
+                         "       quillmark-inspect [--password P] export-image FILE OUTBASE --format bmp|png|jpg|tif "
+                         "[--dpi D] [--pages A-B] [--compression 0-4] [--quality Q] [--multipage]\n");
     return kUsage;
 }
 
@@ -177,6 +180,7 @@ int main(int argc, char** argv)
     }
     if (args.size() < 2) return usage();
 #ifdef QUILL_INSPECT_OBJECTS
+    if (args[0] == QLatin1String("export-image")) return inspectExportImage(argc, argv, args.mid(1), request.password);
     // objects FILE [--page N]: the loader's view (exit 0, 1 password, 2 unreadable).
     if (args[0] == QLatin1String("objects")) {
         int page = 0;

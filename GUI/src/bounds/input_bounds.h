@@ -223,4 +223,11 @@ inline constexpr double kMaxPageSide = 28800.0;
 // ignored (and their pops with them).
 inline constexpr int kMaxDeviceClips = 4096;
 
+// ---- image formats ------------------------------------------------------
+// Largest BMP the TIFF conversion reads: bytes of the file, side and pixel
+// count of the image. The page images of the export stay far below these.
+inline constexpr std::int64_t kMaxBmpFileBytes = std::int64_t(1) << 30;       // 1 GiB
+inline constexpr std::int64_t kMaxBmpSide = 65535;
+inline constexpr std::int64_t kMaxBmpPixels = kMaxPageImagePixels;
+
 } // namespace bounds

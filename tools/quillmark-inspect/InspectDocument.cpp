@@ -1,0 +1,36 @@
+#include "InspectDocument.h"
+
+#include "Document.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+
+#include <QEventLoop>
+
+#include <cstdio>
+
+void useOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int loadInspectDocument(Document& document, QPDFParser& loader, const QString& file, const QString& password)
+{
+    loader.setDocument(&document);
+    const int r = loader.open(file, password);
+    if (r == 1) {
+        std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
+        return 1;
+    }
+    if (r != 0) {
+        std::fprintf(stderr, "quillmark-inspect: cannot read %s\n", file.toLocal8Bit().constData());
+        return 2;
+    }
+    PdfThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+    return 0;
+}
