@@ -2,7 +2,8 @@
 // pdftoppm at the same resolution, and tiffinfo reads every compression with
 // the real resolution and the page numbers of a multi-page file.
 
-#include "../reading/process_run.h"
+#include "process_run.h"
+#include "render_compare.h"
 
 #include <QDir>
 #include <QImage>
@@ -14,21 +15,6 @@
 namespace {
 
 const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/export/paths.pdf");
-
-// Mean absolute difference per channel (0-255) over the area both images cover.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    const int w = qMin(x.width(), y.width()), h = qMin(x.height(), y.height());
-    double sum = 0;
-    for (int r = 0; r < h; ++r) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
-        for (int c = 0; c < w; ++c)
-            sum += qAbs(qRed(p[c]) - qRed(q[c])) + qAbs(qGreen(p[c]) - qGreen(q[c])) + qAbs(qBlue(p[c]) - qBlue(q[c]));
-    }
-    return w && h ? sum / (3.0 * w * h) : 255.0;
-}
 
 Run inspect(const QStringList& args)
 {
@@ -81,9 +67,9 @@ void TestExportImageInspect::pixelsMatchPdftoppm()
         const QImage theirs(dir.path() + QStringLiteral("/ref-%1.png").arg(i + 1));
         QVERIFY(!ours.isNull() && !theirs.isNull());
         QCOMPARE(ours.size(), QSize(qRound(points[i].width() * dpi / 72), qRound(points[i].height() * dpi / 72)));
-        QVERIFY(qAbs(ours.width() - theirs.width()) <= 1 && qAbs(ours.height() - theirs.height()) <= 1);
-        const double mean = meanDifference(ours, theirs);
-        QVERIFY2(mean < 4.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(i).arg(mean)));
+        const PixelDifference d = compareGray(ours, theirs);
+        QVERIFY2(d.compared, qPrintable(d.why));
+        QVERIFY2(d.mean < 4.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(i).arg(d.mean)));
     }
     if (dpi == 300)
         QCOMPARE(QImage(dir.path() + "/out_0.png").size(), QSize(2480, 3508));

@@ -3,7 +3,7 @@
 // pages, compression 0 (LZW), quality 80, one file per page.
 
 #include "InspectExportImage.h"
-#include "InspectDocument.h"
+#include "InspectLoad.h"
 
 #include "Document.h"
 #include "QPDFParser.h"
@@ -77,11 +77,11 @@ int inspectExportImage(int argc, char** argv, const QStringList& args, const QSt
                              "[--pages A-B] [--compression 0-4] [--quality Q] [--multipage]\n");
         return 4;
     }
-    useOffscreenPlatform();
+    inspectUseOffscreen();
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    if (const int r = loadInspectDocument(document, loader, o.file, password))
+    if (const int r = inspectLoad(document, loader, o.file, password))
         return r;
     const int count = document.pageCount();
     if (o.first == 0) {

@@ -8,7 +8,7 @@
 // "dot") and the bounds of its clip path (null when it has none).
 
 #include "InspectObjects.h"
-#include "InspectDocument.h"
+#include "InspectLoad.h"
 
 #include "DocPage.h"
 #include "Document.h"
@@ -67,11 +67,12 @@ QJsonObject shapeValue(const PdfShape& s)
 
 int inspectObjects(int argc, char** argv, const QString& file, const QString& password, int onlyPage)
 {
-    useOffscreenPlatform();
+    inspectUseOffscreen();
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    if (const int r = loadInspectDocument(document, loader, file, password))
+    const int r = inspectLoad(document, loader, file, password);
+    if (r != 0)
         return r;
 
     QJsonArray pages;

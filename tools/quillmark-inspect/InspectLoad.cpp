@@ -1,20 +1,21 @@
-#include "InspectDocument.h"
+#include "InspectLoad.h"
 
 #include "Document.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 
 #include <QEventLoop>
+#include <QObject>
 
 #include <cstdio>
 
-void useOffscreenPlatform()
+void inspectUseOffscreen()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-int loadInspectDocument(Document& document, QPDFParser& loader, const QString& file, const QString& password)
+int inspectLoad(Document& document, QPDFParser& loader, const QString& file, const QString& password)
 {
     loader.setDocument(&document);
     const int r = loader.open(file, password);
