@@ -17,7 +17,7 @@ PACKAGES=(
   # icon theme for the resource collection
   breeze-icon-theme
   # fixture makers and outside oracles for the tests
-  qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip
+  qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip libtiff-tools
   # a locale with a decimal comma, compiled by the writer tests
   locales
 )

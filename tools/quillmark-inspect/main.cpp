@@ -16,6 +16,7 @@
 #include "InspectObjects.h"
 #include "InspectRender.h"
 #include "InspectOutline.h"
+#include "InspectExportImage.h"
 #endif
 #ifdef QUILL_INSPECT_ZIP
 #include "InspectZip.h"
@@ -162,12 +163,11 @@ int usage()
     std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
                          "       quillmark-inspect [--password P] object|stream FILE N\n"
                          "       quillmark-inspect [--password P] objects FILE [--page N]\n"
-                         "       quillmark-inspect [--password P] outline FILE
-"
-                         "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png
-"
-                         "       quillmark-inspect zip list|extract|create ARCHIVE ...
-");
+                         "       quillmark-inspect [--password P] outline FILE\n"
+                         "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png\n"
+                         "       quillmark-inspect [--password P] export-image FILE OUTBASE --format bmp|png|jpg|tif "
+                         "[--dpi D] [--pages A-B] [--compression 0-4] [--quality Q] [--multipage]\n"
+                         "       quillmark-inspect zip list|extract|create ARCHIVE ...\n");
     return kUsage;
 }
 
@@ -214,6 +214,7 @@ int main(int argc, char** argv)
     if (args[0] == QLatin1String("zip")) return inspectZip(args.mid(1));
 #endif
 #ifdef QUILL_INSPECT_OBJECTS
+    if (args[0] == QLatin1String("export-image")) return inspectExportImage(argc, argv, args.mid(1), request.password);
     // objects FILE [--page N]: the loader's view (exit 0, 1 password, 2 unreadable).
     if (args[0] == QLatin1String("objects")) {
         int page = 0;

@@ -260,6 +260,13 @@ inline constexpr int kMaxImageMaskNesting = 2;
 // Largest Width or Height of an image in a PDF file.
 inline constexpr std::int64_t kMaxPdfImageSide = 65536;
 
+// ---- image formats ------------------------------------------------------
+// Largest BMP the TIFF conversion reads: bytes of the file, side and pixel
+// count of the image. The page images of the export stay far below these.
+inline constexpr std::int64_t kMaxBmpFileBytes = std::int64_t(1) << 30;       // 1 GiB
+inline constexpr std::int64_t kMaxBmpSide = 65535;
+inline constexpr std::int64_t kMaxBmpPixels = kMaxPageImagePixels;
+
 // ---- writer ---------------------------------------------------------------
 // Largest magnitude of a real number written into a content stream or a
 // dictionary; larger values are clamped to it, so every number has a short

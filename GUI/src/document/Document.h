@@ -28,6 +28,7 @@
 // of them directly (pdfA, resolution, viewHeight, bookmarks, attachments).
 
 #include "DocFont.h"
+#include "ImageExportResult.h"
 #include "PdfShape.h"
 
 #include <QColor>
@@ -118,6 +119,19 @@ public:
     // ---- rendering pages for other views ------------------------------
     void paintPage(QImage* image, const int& maxSize, int page);
     void renderPageAtZoom(QImage* image, const double& zoom, int page);
+
+    // ---- export -------------------------------------------------------
+    // Pages firstPage..lastPage (from 1, inclusive) as image files, rendered
+    // at zoom (page units times zoom pixels). format "bmp", "png", "jpg" or
+    // "tif" (exactly; anything else writes nothing); page file index i
+    // (from 0) is baseName + "_" + i + "." + format; TIFF with multiPage
+    // joins the pages into baseName + ".tiff" instead. tiffCompression is the
+    // dialog's index (tiffCompressionCode), dpi the resolution TIFF files
+    // record. A user's file is replaced only by a complete one; what failed
+    // comes back in the result.
+    ImageExportResult saveAsImage(const QString& baseName, const QString& format, const int& firstPage,
+                                  const int& lastPage, const double& zoom, int tiffCompression,
+                                  int jpegQuality, int dpi, bool multiPage);
 
     // ---- font list ----------------------------------------------------
     int findFont(const QString& name, const QString& familyName);

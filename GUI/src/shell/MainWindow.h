@@ -187,6 +187,7 @@ public slots:
     void on_actionFonts_Tool_Bar_triggered(bool checked);
     void on_actionForm_Fields_triggered(bool checked);
     void on_actionView_Tool_Bar_triggered(bool checked);
+    void on_actionSave_As_Image_triggered(bool checked);
 
     void updatePage(int page);
     void updateDoc();

@@ -27,7 +27,7 @@ QStringList MainWindow::unbuiltActions()
         QStringLiteral("actionAdd_Form_field"), QStringLiteral("actionAdd_Radio"),
         QStringLiteral("actionAdd_List_box"), QStringLiteral("actionAdd_Combo_box"),
         QStringLiteral("actionReduce_Size"), QStringLiteral("actionEnlarge_Size"),
-        QStringLiteral("actionSave_As_Image"), QStringLiteral("actionProperties"),
+        QStringLiteral("actionProperties"),
         QStringLiteral("actionQuillmark_on_the_Web"), QStringLiteral("actionCheck_for_Update"),
         QStringLiteral("actionUndo"), QStringLiteral("actionAddButton"), QStringLiteral("actionPreferences"),
         QStringLiteral("actionHelp"), QStringLiteral("actionHighlight_Fields"),

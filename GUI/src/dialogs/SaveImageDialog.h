@@ -1,0 +1,71 @@
+#pragma once
+// "Export to Image": the target file name, the page range, the format (BMP,
+// PNG, JPEG, TIFF), the TIFF compression and multi-page choice, the JPEG
+// quality and the resolution, with the pixel size the current page will
+// have (page points x dpi / 72, the same size the export writes).
+//
+// The dialog only collects values: the main window fills it (setPageCount,
+// setValues, setPageWidth, then setPageHeight), runs exec() and reads the
+// getters and `dpi` after Accepted. It writes no file and no setting; "Save"
+// only checks that the named file can be written.
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class SaveImageDialog;
+}
+
+class SaveImageDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SaveImageDialog(QWidget* parent);
+    ~SaveImageDialog() override;
+
+    void setPageCount(int count);
+    // Restores the last choices; an empty or unknown format selects TIFF.
+    void setValues(const QString& fileName, const QString& format, int tiffCompression, int jpegQuality);
+    void setPageWidth(const int& width);
+    // Also recomputes both pixel sizes, so it comes after setPageWidth.
+    void setPageHeight(const int& height);
+
+    QString fileName() const;
+    QString format() const { return currentFormat; }
+    // Pages counted from 1; "All Pages" gives 1 to the page count.
+    void getPageRange(int& from, int& to) const;
+    int tiffCompression() const;
+    int jpegQuality() const;
+    bool isMultiPage() const;
+
+    // The chosen resolution in dots per inch.
+    int dpi = 300;
+
+public slots:
+    void pb_filename();
+    void dpi_currentIndexChanged(const QString& text);
+    void tif_currentIndexChanged(int index);
+    void rb_bmp();
+    void rb_all();
+    void rb_select();
+    void rb_jpg();
+    void rb_png();
+    void rb_tif();
+    void pb_ok();
+    void valueChangedFrom(int value);
+    void valueChangedTo(int value);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showPixelSize();
+    void setJpegQualityOn(bool on);
+    void setTiffOptionsOn(bool on);
+    void setMultiPage(bool on);
+
+    Ui::SaveImageDialog* ui;
+    QString currentFormat;
+    int pageWidth = 0;
+    int pageHeight = 0;
+};
