@@ -5,10 +5,13 @@
 // Per page: index, width, height (page units, as shown) and rotation; per
 // object: kind, bounds [x, y, w, h] of its outline in page units, fill and
 // pen colours as #rrggbbaa (null when absent), pen width, dash ("solid",
-// "dot") and the bounds of its clip path (null when it has none).
+// "dot") and the bounds of its clip path (null when it has none); for text
+// runs also the text, font, face, font size, glyph count, render mode and
+// glyph origins (page units, y down).
 
 #include "InspectObjects.h"
 
+#include "DocFont.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "PdfParser.h"
@@ -22,6 +25,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -37,7 +41,28 @@ QJsonArray rectValue(const QRectF& r)
     return QJsonArray{round2(r.x()), round2(r.y()), round2(r.width()), round2(r.height())};
 }
 
-QJsonObject shapeValue(const PdfShape& s)
+// Text runs: the PDF font name the run was loaded with, the PostScript name
+// of the face that draws it (for a substituted font, the substitute's),
+// the font size on the page and the origin of every glyph.
+void textValues(QJsonObject& o, const PdfShape& s, Document& document)
+{
+    auto round2 = [](double v) { return qRound(v * 100.0) / 100.0; };
+    o["text"] = s.text;
+    doc_font_t entry;
+    const bool known = fontListEntry(document.fontList(), s.fontIndex, &entry);
+    o["font"] = known ? QJsonValue(entry.familyName) : QJsonValue();
+    o["face"] = known ? QJsonValue(document.fontPostscriptName(s.fontIndex)) : QJsonValue();
+    const PdfShape::TextMatrix& m = s.textMatrix;
+    o["fontSize"] = round2(std::sqrt(std::fabs(double(m.a) * m.d - double(m.b) * m.c)) * s.fontSize);
+    o["glyphs"] = int(s.glyphIds.size());
+    o["renderMode"] = s.renderMode;
+    QJsonArray origins;
+    for (const glyph_pos_t& g : s.glyphPositions)
+        origins.append(QJsonArray{round2(g.x), round2(g.y)});
+    o["origins"] = origins;
+}
+
+QJsonObject shapeValue(const PdfShape& s, Document& document)
 {
     QJsonObject o;
     o["kind"] = PdfShape::typeName(s.type);
@@ -55,8 +80,8 @@ QJsonObject shapeValue(const PdfShape& s)
     }
     o["clip"] = s.unzoomedClipPath.isEmpty() ? QJsonValue() : QJsonValue(rectValue(s.unzoomedClipPath.boundingRect()));
     if (s.type == PdfShape::Text) {
-        o["text"] = s.text;
-        o["font"] = s.fontIndex;
+        o["fill"] = colorValue(s.fillColor);
+        textValues(o, s, document);
     }
     if (s.type == PdfShape::Image) {
         o["imageWidth"] = s.image.width();
@@ -74,6 +99,7 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
+    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     loader.setDocument(&document);
     const int r = loader.open(file, password);
     if (r == 1) {
@@ -103,7 +129,7 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
         p["rotation"] = QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
         QJsonArray objects;
         for (const PdfShape& s : page->shapes)
-            objects.append(shapeValue(s));
+            objects.append(shapeValue(s, document));
         p["objects"] = objects;
         pages.append(p);
     }
