@@ -23,6 +23,8 @@ function(quill_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Core Qt6::Test)
+  # Helpers shared by the tests of every role (outside programs, pixel comparisons).
+  target_include_directories(${name} PRIVATE ${QUILL_SOURCE_ROOT}/tests/common)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp)
   file(MAKE_DIRECTORY ${scratch})

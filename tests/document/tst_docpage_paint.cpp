@@ -84,7 +84,7 @@ class TestDocPagePaint : public QObject {
 
         PdfShape d(PdfShape::CheckBox, Qt::black, QString(), QRectF(160, 10, 30, 30));
         d.interactive = true;
-        d.props.reset();
+        d.props->reset();
         page.addShape(d, false);
 
         // The highlight comes before the text in the list but covers it with
@@ -93,7 +93,7 @@ class TestDocPagePaint : public QObject {
         mark.addRect(10, 80, 120, 40);
         PdfShape e(PdfShape::Highlight, Qt::black, QString(), mark.boundingRect());
         e.setPath(mark);
-        e.props.borderColor = QColor(255, 230, 0);
+        e.props->borderColor = QColor(255, 230, 0);
         page.addShape(e, false);
 
         PdfShape f = textRun(sans.face, QStringLiteral("Quill"), 16, 110, 28, QColor(30, 30, 30));

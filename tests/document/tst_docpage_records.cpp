@@ -221,8 +221,8 @@ private slots:
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         page.attachments = &panel;
         PdfShape attach(PdfShape::Attach, Qt::black, QString(), QRectF(0, 0, 20, 20));
-        attach.props.fileData = QByteArray(bytes, 'x');
-        attach.props.alignment = 5;
+        attach.props->fileData = QByteArray(bytes, 'x');
+        attach.props->alignment = 5;
         page.addShape(attach, false);
         deleteAt(page, {0});
         page.undo();

@@ -122,14 +122,14 @@ private slots:
         PdfShape c = shape(PdfShape::CheckBox, QRectF(5, 6, 7, 8));
         page.addFormControl(c);
         QCOMPARE(page.shapes.last().objectId, QStringLiteral("CheckBox2"));
-        QCOMPARE(page.shapes.last().props.name, QStringLiteral("CheckBox2"));
-        QCOMPARE(page.shapes.last().props.rect, QRectF(5, 6, 7, 8));
+        QCOMPARE(page.shapes.last().props->name, QStringLiteral("CheckBox2"));
+        QCOMPARE(page.shapes.last().props->rect, QRectF(5, 6, 7, 8));
         QCOMPARE(page.currentIndex, 2);
         QVERIFY(page.hasFormFields());
         PdfShape r = shape(PdfShape::RadioBox, QRectF());
         page.addFormControl(r);
         QCOMPARE(page.shapes.last().objectId, QStringLiteral("RadioBox"));
-        QCOMPARE(page.shapes.last().props.name, QStringLiteral("Radio Box"));
+        QCOMPARE(page.shapes.last().props->name, QStringLiteral("Radio Box"));
     }
 
     void noteEditorsFollowScrollingAndZoom()
@@ -203,8 +203,8 @@ private slots:
         page.resize(400, 200);
         page.marginBox.left = 36;
         PdfShape note = shape(PdfShape::Popup, QRectF(100, 100, 20, 20));
-        note.props.fillColor = QColor(0, 0, 255);
-        note.props.opacity = 0.5;
+        note.props->fillColor = QColor(0, 0, 255);
+        note.props->opacity = 0.5;
         page.addShape(note, false);
         page.arrowShapeName = QStringLiteral("1");
         page.arrowRect = QRect(300, 20, 50, 40);

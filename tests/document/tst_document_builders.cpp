@@ -5,7 +5,7 @@
 #include "DocPage.h"
 #include "Document.h"
 #include "RotateImage.h"
-#include "StrokeStyle.h"
+#include "stroke_style.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -284,12 +284,12 @@ private slots:
     {
         TwoPages t;
         PdfShape attach(PdfShape::Attach, Qt::black, QString(), QRectF(0, 0, 10, 10));
-        attach.props.alignment = 5;
+        attach.props->alignment = 5;
         t.doc.addShape(attach, 0);
         t.doc.addShape(attach, 1);
         t.doc.renameAttachment(QStringLiteral("report"), 5);
-        QCOMPARE(t.shapes(0).first().props.caption, QStringLiteral("report"));
-        QVERIFY(t.shapes(1).first().props.caption.isEmpty());
+        QCOMPARE(t.shapes(0).first().props->caption, QStringLiteral("report"));
+        QVERIFY(t.shapes(1).first().props->caption.isEmpty());
     }
 
     void rotate_data()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 PdfShape textShape(const QRectF& r)
@@ -30,6 +32,7 @@ private slots:
     void typeNames();
     void fieldRecord();
     void strokeStyle();
+    void sharedProperties();
     void rotate_data();
     void rotate();
     void rotateZoomedPathsAndImage();
@@ -63,15 +66,15 @@ void TestPdfShape::construction()
     QCOMPARE(s.strokeStyle.miter_limit, 10.0f);
     QCOMPARE(s.brush.style(), Qt::NoBrush);
     QCOMPARE(s.alpha, quint8(255));
-    QVERIFY(!s.props.fillColor.isValid());
+    QVERIFY(!s.props->fillColor.isValid());
 
     PdfShape invalid(PdfShape::Path, QColor(), QString(), r);
     QVERIFY(!invalid.fillColor.isValid());
 
     // Copies are independent values.
     PdfShape copy = s;
-    copy.props.items.append(QStringLiteral("x"));
-    QVERIFY(s.props.items.isEmpty());
+    copy.props->items.append(QStringLiteral("x"));
+    QVERIFY(s.props->items.isEmpty());
 }
 
 void TestPdfShape::typeNames()
@@ -123,7 +126,7 @@ void TestPdfShape::strokeStyle()
     style.dashes[0] = 3;
     style.dashes[1] = 4;
     PdfShape s(PdfShape::Path, QColor(), QString(), QRectF());
-    s.strokeStyle.dashes[2] = 9;
+    s.strokeStyle.dashes = {0, 0, 9};
     s.setStrokeStyle(style, 1.5);
     QCOMPARE(s.strokeStyle.start_cap, 1);
     QCOMPARE(s.strokeStyle.line_join, 2);
@@ -132,6 +135,49 @@ void TestPdfShape::strokeStyle()
     QCOMPARE(s.strokeStyle.dash_count, 2);
     QCOMPARE(s.strokeStyle.dashes[1], 6.0f);
     QCOMPARE(s.strokeStyle.dashes[2], 9.0f);  // beyond the count: kept
+
+    // The graphics core's record of it, and a solid stroke with no pattern.
+    const StrokeStyle back = s.strokeStyle.toStrokeStyle();
+    QCOMPARE(back.dash_count, 2);
+    QCOMPARE(back.dashes[0], 4.5f);
+    QCOMPARE(back.dashes[2], 0.0f);
+    PdfShape solid(PdfShape::Path, QColor(), QString(), QRectF());
+    solid.setStrokeStyle(StrokeStyle(), 2.0);
+    QVERIFY(solid.strokeStyle.dashes.isEmpty());
+}
+
+void TestPdfShape::sharedProperties()
+{
+    // New objects share one empty record; reading through a const object
+    // never copies it.
+    PdfShape a(PdfShape::Path, QColor(), QString(), QRectF());
+    const PdfShape b(PdfShape::Text, QColor(), QString(), QRectF());
+    QVERIFY(a.props.sharesWith(b.props));
+    QVERIFY(b.props->name.isEmpty());
+    QVERIFY(a.props.sharesWith(b.props));
+
+    // Writing through a non-const object gives it its own record; the other
+    // holders keep the old one.
+    a.props->name = QStringLiteral("field");
+    QVERIFY(!a.props.sharesWith(b.props));
+    QVERIFY(b.props->name.isEmpty());
+    QVERIFY(PdfShape().props->name.isEmpty());
+
+    // A copy shares until one side writes.
+    PdfShape c = a;
+    QVERIFY(std::as_const(c).props.sharesWith(a.props));
+    c.props->reset();
+    QCOMPARE(c.props->fieldFlags, 4);
+    QCOMPARE(std::as_const(a).props->fieldFlags, 0);
+    QCOMPARE(std::as_const(a).props->name, QStringLiteral("field"));
+
+    // Assigning a whole record leaves a shared one to its other holders.
+    PdfShape d = a;
+    pdf_field_prop_t record;
+    record.caption = QStringLiteral("other");
+    d.props = record;
+    QCOMPARE(std::as_const(d).props->caption, QStringLiteral("other"));
+    QVERIFY(std::as_const(a).props->caption.isEmpty());
 }
 
 void TestPdfShape::rotate_data()

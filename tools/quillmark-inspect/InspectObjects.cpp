@@ -10,20 +10,18 @@
 // glyph origins (page units, y down).
 
 #include "InspectObjects.h"
+#include "InspectLoad.h"
 
 #include "DocFont.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "PdfParser.h"
-#include "PdfThread.h"
 #include "QPDFParser.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -94,28 +92,13 @@ QJsonObject shapeValue(const PdfShape& s, Document& document)
 
 int inspectObjects(int argc, char** argv, const QString& file, const QString& password, int onlyPage)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    inspectUseOffscreen();
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
-    const int r = loader.open(file, password);
-    if (r == 1) {
-        std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
-        return 1;
-    }
-    if (r != 0) {
-        std::fprintf(stderr, "quillmark-inspect: cannot read %s\n", file.toLocal8Bit().constData());
-        return 2;
-    }
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
+    const int r = inspectLoad(document, loader, file, password);
+    if (r != 0)
+        return r;
 
     QJsonArray pages;
     for (int i = 0; i < document.pageCount(); ++i) {

@@ -14,6 +14,7 @@
 #include "security/PdfDecryptor.h"
 #ifdef QUILL_INSPECT_OBJECTS
 #include "InspectObjects.h"
+#include "InspectRender.h"
 #endif
 
 #include <QByteArray>
@@ -156,9 +157,33 @@ int usage()
 {
     std::fprintf(stderr, "usage: quillmark-inspect [--password P] trailer|xref|info|pages FILE\n"
                          "       quillmark-inspect [--password P] object|stream FILE N\n"
-                         "       quillmark-inspect [--password P] objects FILE [--page N]\n");
+                         "       quillmark-inspect [--password P] objects FILE [--page N]\n"
+                         "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png\n");
     return kUsage;
 }
+
+#ifdef QUILL_INSPECT_OBJECTS
+int runRender(int argc, char** argv, const QStringList& args, const QString& password)
+{
+    int page = 0;
+    double dpi = 72.0;
+    QString out;
+    for (int i = 2; i < args.size(); ++i) {
+        bool ok = true;
+        if (args[i] == QLatin1String("--page") && i + 1 < args.size())
+            page = args[++i].toInt(&ok);
+        else if (args[i] == QLatin1String("--dpi") && i + 1 < args.size())
+            dpi = args[++i].toDouble(&ok);
+        else if (out.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            out = args[i];
+        else
+            ok = false;
+        if (!ok) return usage();
+    }
+    if (page < 1 || out.isEmpty() || !(dpi >= 1.0 && dpi <= 2400.0)) return usage();
+    return inspectRender(argc, argv, args[1], password, page, dpi, out);
+}
+#endif
 
 } // namespace
 
@@ -189,6 +214,9 @@ int main(int argc, char** argv)
         }
         return inspectObjects(argc, argv, args[1], request.password, page);
     }
+    // render FILE --page N [--dpi D] OUT.png: the page painted as shown.
+    if (args[0] == QLatin1String("render"))
+        return runRender(argc, argv, args, request.password);
 #endif
     const Command* command = nullptr;
     for (const Command& c : kCommands)

@@ -181,8 +181,8 @@ void DocPage::addFormControl(PdfShape& s)
     const QString name = uniqueObjectName(PdfShape::typeName(s.type));
     s.interactive = true;
     s.objectId = name;
-    s.props.name = s.type == PdfShape::RadioBox ? QStringLiteral("Radio Box") : name;
-    s.props.rect = s.rect;
+    s.props->name = s.type == PdfShape::RadioBox ? QStringLiteral("Radio Box") : name;
+    s.props->rect = s.rect;
     shapes.append(s);
     currentIndex = int(shapes.size()) - 1;
 }

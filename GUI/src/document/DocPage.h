@@ -221,19 +221,19 @@ protected:
 private:
     void placeNoteEditors();
 
-    // Object painters, one per kind (a copy where the painter may change it).
+    // Object painters, one per kind.
     void paintShape(QPainter& painter, int index, QRectF& rect);
     void setHints(QPainter& painter) const;
     static void applyClip(QPainter& painter, const PdfShape& shape);
-    void drawPathShape(QPainter& painter, PdfShape shape) const;
-    void drawTextShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
-    void drawClipImageTextShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
-    void drawImageShape(QPainter& painter, PdfShape& shape, const QRectF& rect) const;
-    void drawFieldBox(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawTextFieldShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawPushButtonShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawLinkShape(QPainter& painter, PdfShape shape, QRectF& rect) const;
-    void drawHighlightShape(QPainter& painter, PdfShape shape) const;
+    void drawPathShape(QPainter& painter, const PdfShape& shape) const;
+    void drawTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
+    void drawClipImageTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
+    void drawImageShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
+    void drawFieldBox(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawTextFieldShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawPushButtonShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawLinkShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
+    void drawHighlightShape(QPainter& painter, const PdfShape& shape) const;
     void drawSelection(QPainter& painter, int index, const QRectF& rect) const;
     void drawMargins(QPainter& painter) const;
     void drawDecorations(QPainter& painter);

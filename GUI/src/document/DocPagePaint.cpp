@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <utility>
+
 namespace {
 
 // Each of x, y, width and height rounded to the nearest integer, halves up.
@@ -67,7 +69,9 @@ void DocPage::measureDirtyText()
 
 void DocPage::paintShape(QPainter& painter, int index, QRectF& rect)
 {
-    PdfShape& s = shapes[index];
+    // Const access: painting neither detaches the list (which an undo
+    // snapshot may share) nor the objects' properties.
+    const PdfShape& s = std::as_const(shapes)[index];
     switch (s.type) {
     case PdfShape::Path: drawPathShape(painter, s); break;
     case PdfShape::Text: drawTextShape(painter, s, rect); break;
@@ -215,7 +219,7 @@ void DocPage::drawMargins(QPainter& painter) const
 
 // ---- object painters --------------------------------------------------------
 
-void DocPage::drawPathShape(QPainter& painter, PdfShape shape) const
+void DocPage::drawPathShape(QPainter& painter, const PdfShape& shape) const
 {
     painter.save();
     setHints(painter);
@@ -228,17 +232,17 @@ void DocPage::drawPathShape(QPainter& painter, PdfShape shape) const
     painter.restore();
 }
 
-void DocPage::drawHighlightShape(QPainter& painter, PdfShape shape) const
+void DocPage::drawHighlightShape(QPainter& painter, const PdfShape& shape) const
 {
     painter.save();
     setHints(painter);
-    painter.setBrush(QBrush(shape.props.borderColor));
-    painter.setPen(shape.props.borderColor);
+    painter.setBrush(QBrush(shape.props->borderColor));
+    painter.setPen(shape.props->borderColor);
     painter.drawPath(shape.path);
     painter.restore();
 }
 
-void DocPage::drawTextShape(QPainter& painter, PdfShape& shape, const QRectF&) const
+void DocPage::drawTextShape(QPainter& painter, const PdfShape& shape, const QRectF&) const
 {
     if (shape.fontIndex < 0 || shape.renderMode == 3)
         return;
@@ -256,7 +260,7 @@ void DocPage::drawTextShape(QPainter& painter, PdfShape& shape, const QRectF&) c
     painter.restore();
 }
 
-void DocPage::drawClipImageTextShape(QPainter& painter, PdfShape& shape, const QRectF&) const
+void DocPage::drawClipImageTextShape(QPainter& painter, const PdfShape& shape, const QRectF&) const
 {
     if (shape.fontIndex < 0 || shape.renderMode == 3)
         return;
@@ -269,7 +273,7 @@ void DocPage::drawClipImageTextShape(QPainter& painter, PdfShape& shape, const Q
     painter.restore();
 }
 
-void DocPage::drawImageShape(QPainter& painter, PdfShape& shape, const QRectF&) const
+void DocPage::drawImageShape(QPainter& painter, const PdfShape& shape, const QRectF&) const
 {
     painter.save();
     setHints(painter);
@@ -278,9 +282,9 @@ void DocPage::drawImageShape(QPainter& painter, PdfShape& shape, const QRectF&) 
     painter.restore();
 }
 
-void DocPage::drawFieldBox(QPainter& painter, PdfShape shape, QRectF& rect) const
+void DocPage::drawFieldBox(QPainter& painter, const PdfShape& shape, QRectF& rect) const
 {
-    const pdf_field_prop_t& p = shape.props;
+    const pdf_field_prop_t& p = *shape.props;
     if (!highlightFields)
         painter.setBrush(QBrush(p.fillColor));
     else
@@ -294,10 +298,10 @@ void DocPage::drawFieldBox(QPainter& painter, PdfShape shape, QRectF& rect) cons
     painter.drawRects(&rect, 1);
 }
 
-void DocPage::drawTextFieldShape(QPainter& painter, PdfShape shape, QRectF& rect) const
+void DocPage::drawTextFieldShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const
 {
     drawFieldBox(painter, shape, rect);
-    const pdf_field_prop_t& p = shape.props;
+    const pdf_field_prop_t& p = *shape.props;
     if (p.value.isEmpty())
         return;
     QFont font = fontFamilyToStandard14(p.fontName);
@@ -311,10 +315,10 @@ void DocPage::drawTextFieldShape(QPainter& painter, PdfShape shape, QRectF& rect
     painter.drawText(rect, int(h | Qt::AlignVCenter), p.value);
 }
 
-void DocPage::drawPushButtonShape(QPainter& painter, PdfShape shape, QRectF& rect) const
+void DocPage::drawPushButtonShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const
 {
     drawFieldBox(painter, shape, rect);
-    const pdf_field_prop_t& p = shape.props;
+    const pdf_field_prop_t& p = *shape.props;
     if (p.caption.isEmpty())
         return;
     QFont font = fontFamilyToStandard14(p.fontName);
@@ -325,9 +329,9 @@ void DocPage::drawPushButtonShape(QPainter& painter, PdfShape shape, QRectF& rec
     painter.drawText(rect, Qt::AlignCenter, p.caption);
 }
 
-void DocPage::drawLinkShape(QPainter& painter, PdfShape shape, QRectF& rect) const
+void DocPage::drawLinkShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const
 {
-    const pdf_field_prop_t& p = shape.props;
+    const pdf_field_prop_t& p = *shape.props;
     if (!highlightFields)
         painter.setBrush(QBrush(p.fillColor));
     else
@@ -368,8 +372,8 @@ void DocPage::drawDecorations(QPainter& painter)
     const PdfShape& note = shapes[index];
     const QPoint c = roundedRect(note.rect).center();
 
-    QColor colour = note.props.fillColor;
-    colour.setAlpha(int(note.props.opacity * 120));
+    QColor colour = note.props->fillColor;
+    colour.setAlpha(int(note.props->opacity * 120));
     painter.setPen(QPen(colour));
     painter.setBrush(QBrush(colour));
 

@@ -3,6 +3,8 @@
 
 #include "DocPage.h"
 
+#include <utility>
+
 namespace {
 
 PdfShape emptyShape()
@@ -77,11 +79,14 @@ void DocPage::setShapeRectByKey(int group, double x, double y, double w, double 
 
 bool DocPage::renameAttachment(const QString& description, int attachmentNo)
 {
-    for (PdfShape& s : shapes) {
+    // Read through const access: a non-const one would give every object
+    // its own copy of its properties.
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
         // An attachment object keeps its number in the alignment slot and
         // its description in the caption slot of its record.
-        if (s.type == PdfShape::Attach && s.props.alignment == attachmentNo) {
-            s.props.caption = description;
+        const PdfShape& s = std::as_const(shapes)[i];
+        if (s.type == PdfShape::Attach && s.props->alignment == attachmentNo) {
+            shapes[i].props->caption = description;
             return true;
         }
     }

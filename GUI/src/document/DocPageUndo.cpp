@@ -62,7 +62,7 @@ void DocPage::undo()
         if (p == -1) {
             // The edit deleted the object: put it back.
             if (copy.type == PdfShape::Attach && attachments) {
-                const pdf_field_prop_t& pr = copy.props;
+                const pdf_field_prop_t& pr = *std::as_const(copy).props;
                 attachments->addAttachment(pr.fileName, pr.caption, pr.creationDate,
                                            attachmentSizeText(pr.fileData), pr.fileData, false,
                                            pr.alignment);

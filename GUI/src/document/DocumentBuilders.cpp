@@ -11,7 +11,7 @@
 #include "DocPage.h"
 #include "PdfLog.h"
 #include "RotateImage.h"
-#include "StrokeStyle.h"
+#include "stroke_style.h"
 #include "input_bounds.h"
 
 #include <QTransform>

@@ -27,3 +27,25 @@ void pdf_field_prop_t::reset()
     checked = false;
     fieldFlags = 4;
 }
+
+SharedFieldProps::SharedFieldProps()
+{
+    // One plain record for every new handle; the function-local static
+    // keeps it alive (its count never reaches zero).
+    static const QSharedDataPointer<Data> empty(new Data);
+    d = empty;
+}
+
+SharedFieldProps::SharedFieldProps(const pdf_field_prop_t& record) : d(new Data)
+{
+    d->record = record;
+}
+
+SharedFieldProps& SharedFieldProps::operator=(const pdf_field_prop_t& record)
+{
+    // A shared record is left to its other holders, not copied first.
+    if (isShared())
+        d.reset(new Data);
+    d->record = record;
+    return *this;
+}

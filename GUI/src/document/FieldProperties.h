@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QRectF>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QVector>
 
@@ -84,3 +86,41 @@ struct pdf_field_prop_t {
     // checked, field flags 4, black text, other numbers 0. opacity is kept.
     void reset();
 };
+
+
+// A page object's handle on its properties record, with the semantics of
+// QSharedDataPointer: copies share one record, reading through a const
+// handle (`shape.props->member` on a const shape) never copies, and any
+// access through a non-const handle first makes the record its own
+// (copy-on-write). A new handle shares one process-wide plain record, so
+// the many objects that are not fields or annotations carry a pointer, not
+// a record. The handle is never null. Sharing is thread-safe (atomic
+// counts); one handle is not, like any value.
+class SharedFieldProps {
+public:
+    // The shared plain record.
+    SharedFieldProps();
+    explicit SharedFieldProps(const pdf_field_prop_t& record);
+
+    const pdf_field_prop_t* operator->() const { return &d->record; }
+    pdf_field_prop_t* operator->() { return &d->record; }
+    const pdf_field_prop_t& operator*() const { return d->record; }
+    pdf_field_prop_t& operator*() { return d->record; }
+    const pdf_field_prop_t* constData() const { return &d->record; }
+
+    // Replaces the whole record.
+    SharedFieldProps& operator=(const pdf_field_prop_t& record);
+
+    // True while this handle shares its record with another one (the empty
+    // default included).
+    bool isShared() const { return d.constData()->ref.loadRelaxed() > 1; }
+    // True when both handles read the same record (no copy between them).
+    bool sharesWith(const SharedFieldProps& other) const { return d == other.d; }
+
+private:
+    struct Data : QSharedData {
+        pdf_field_prop_t record;
+    };
+    QSharedDataPointer<Data> d;
+};
+Q_DECLARE_TYPEINFO(SharedFieldProps, Q_RELOCATABLE_TYPE);

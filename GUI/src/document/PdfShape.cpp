@@ -101,7 +101,7 @@ QPointF rotatePoint(double x, double y, int width, int height, int angle)
 
 PdfShape::PdfShape(Type shapeType, const QColor& color, const QString& shapeText,
                    const QRectF& shapeRect)
-    : text(shapeText), fillColor(color), type(shapeType), rect(shapeRect), unzoomedRect(shapeRect)
+    : text(shapeText), rect(shapeRect), unzoomedRect(shapeRect), fillColor(color), type(shapeType)
 {
 }
 
@@ -196,9 +196,31 @@ void PdfShape::setStrokeStyle(const StrokeStyle& style, const double& scale)
     strokeStyle.miter_limit = style.miter_limit;
     strokeStyle.line_width = float(style.line_width * scale);
     strokeStyle.dash_phase = float(style.dash_phase * scale);
-    const int count = qBound(0, style.dash_count, 32);
+    const int count = qBound(0, style.dash_count, STROKE_MAX_DASHES);
     strokeStyle.dash_count = count;
-    for (int i = 0; i < count; ++i) strokeStyle.dashes[i] = float(scale * style.dashes[i]);
+    // Entries past the new count stay as they were, as with a fixed array;
+    // a solid stroke allocates nothing.
+    if (strokeStyle.dashes.size() < count)
+        strokeStyle.dashes.resize(count);
+    for (int i = 0; i < count; ++i)
+        strokeStyle.dashes[i] = float(scale * style.dashes[i]);
+}
+
+StrokeStyle ShapeStroke::toStrokeStyle() const
+{
+    StrokeStyle out;
+    out.start_cap = start_cap;
+    out.dash_cap = dash_cap;
+    out.end_cap = end_cap;
+    out.line_join = line_join;
+    out.line_width = line_width;
+    out.miter_limit = miter_limit;
+    out.dash_phase = dash_phase;
+    const int count = int(qMin<qsizetype>(qBound(0, dash_count, STROKE_MAX_DASHES), dashes.size()));
+    out.dash_count = count;
+    for (int i = 0; i < count; ++i)
+        out.dashes[i] = dashes[i];
+    return out;
 }
 
 // ---- zoom ------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // or a file attachment.
 //
 // A plain value type without virtual operations: copies are member-wise
-// (Qt's implicitly shared members share until changed). A page keeps its
-// objects in a list whose order is the stacking order.
+// (Qt's implicitly shared members, the properties record and the dash
+// pattern included, share until changed). A page keeps its objects in a list
+// whose order is the stacking order.
 //
 // Two geometries live side by side: the unzoomed members (unzoomedRect,
 // unzoomedPath, unzoomedClipPath) are in page units (points, origin top
@@ -16,7 +17,7 @@
 
 #include "FieldProperties.h"
 #include "GlyphPos.h"
-#include "StrokeStyle.h"
+#include "stroke_style.h"
 
 #include <QBrush>
 #include <QColor>
@@ -27,9 +28,31 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QtGlobal>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+// How a path object's outline is stroked: the graphics core's StrokeStyle
+// with the dash pattern kept out of line (shared between copies), so that
+// the many objects without dashes do not carry 32 empty entries. Cap and
+// join codes as in StrokeStyle.
+struct ShapeStroke {
+    qint32 start_cap = 0;
+    qint32 dash_cap = 0;
+    qint32 end_cap = 0;
+    qint32 line_join = 0;
+    float line_width = 0.0f;    // user units times the scale it was given with
+    float miter_limit = 10.0f;
+    float dash_phase = 0.0f;
+    qint32 dash_count = 0;      // entries of dashes in use; 0 = solid
+    // Alternating on and off lengths; may hold more than dash_count entries.
+    QList<float> dashes;
+
+    // The graphics core's record of the same stroke (dashes past its
+    // capacity dropped).
+    StrokeStyle toStrokeStyle() const;
+};
 
 class PdfShape {
 public:
@@ -69,48 +92,52 @@ public:
     // "Path", "Text", ... for 1 to 15; "None" for any other value.
     static QString typeName(int type);
 
-    // ---- members, in this order -------------------------------------------
+    // ---- members ----------------------------------------------------------
+    // Grouped by size so that the record packs tightly; the names are the
+    // interface.
     QList<glyph_pos_t> glyphPositions;  // one per glyph of a text run, in text order
     QList<qint32> glyphIds;             // FreeType glyph index per glyph
-    // A form field or annotation; the writer writes one whose annotKey is -1
-    // as a form field.
-    bool interactive = false;
-    pdf_field_prop_t props;
-    bool noteOpen = false;              // the annotation's note window is open
-    bool selected = false;              // part of the page's multiple selection
-    // Ties together the shapes of one annotation; -1 none. Shapes with a key
-    // show no resize handles.
-    qint32 annotKey = -1;
-    // False only for the one shape that stands for an annotation itself.
-    bool isContent = true;
-    qint32 renderMode = 0;              // PDF Tr: 0 fill, 1 stroke, 2 both, 3 invisible, +4 clip
-    bool bold = false;                  // synthetic bold
-    bool italic = false;                // synthetic italic
-    QRect imageRect;                    // shown part of image; image.rect() when set
+    // The form-field or annotation properties, shared until changed (see
+    // SharedFieldProps): read with `shape.props->member`.
+    SharedFieldProps props;
     QString text;                       // UTF-16 unit i belongs to glyph i in a text run
-    QImage image;
-    bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
-    StrokeStyle strokeStyle;
-    double lineWidth = 0.3;             // outline width of a text run, page units
-    QColor strokeColor = QColor(Qt::black);
-    QColor fillColor;                   // text colour; colour an image mask is painted in
-    double zoom = 1.0;                  // zoom the display members were computed at
-    Type type = None;
-    QBrush brush;                       // fill of a Path shape (no brush)
-    QPen pen;                           // outline of a Path shape
     QString objectId;                   // page-unique name, given by the page
-    bool isMask = false;                // image is a stencil mask painted in fillColor
-    double fontSize = 1.0;
+    QImage image;
+    QRect imageRect;                    // shown part of image; image.rect() when set
+    QRectF rect;                        // display pixels: hit tests, painting, handles
+    QRectF unzoomedRect;                // page units
     QPainterPath path;                  // display pixels
     QPainterPath unzoomedPath;          // page units
     QPainterPath clipPath;              // display pixels; empty = no clip
     QPainterPath unzoomedClipPath;      // page units
-    quint8 alpha = 255;                 // opacity of a text run's glyph images
-    qint32 fontIndex = -1;              // index in the document font list; < 0 not drawn
+    QBrush brush;                       // fill of a Path shape (no brush)
+    QPen pen;                           // outline of a Path shape
+    QColor strokeColor = QColor(Qt::black);
+    QColor fillColor;                   // text colour; colour an image mask is painted in
+    ShapeStroke strokeStyle;
+    double lineWidth = 0.3;             // outline width of a text run, page units
+    double zoom = 1.0;                  // zoom the display members were computed at
+    double fontSize = 1.0;
     FT_Face face = nullptr;             // face of that font entry, not owned
     TextMatrix textMatrix;
-    QRectF rect;                        // display pixels: hit tests, painting, handles
-    QRectF unzoomedRect;                // page units
+    Type type = None;
+    qint32 renderMode = 0;              // PDF Tr: 0 fill, 1 stroke, 2 both, 3 invisible, +4 clip
+    // Ties together the shapes of one annotation; -1 none. Shapes with a key
+    // show no resize handles.
+    qint32 annotKey = -1;
+    qint32 fontIndex = -1;              // index in the document font list; < 0 not drawn
+    quint8 alpha = 255;                 // opacity of a text run's glyph images
+    // A form field or annotation; the writer writes one whose annotKey is -1
+    // as a form field.
+    bool interactive = false;
+    bool noteOpen = false;              // the annotation's note window is open
+    bool selected = false;              // part of the page's multiple selection
+    // False only for the one shape that stands for an annotation itself.
+    bool isContent = true;
+    bool bold = false;                  // synthetic bold
+    bool italic = false;                // synthetic italic
+    bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
+    bool isMask = false;                // image is a stencil mask painted in fillColor
     bool pendingPlacement = true;       // inserted, placement not yet recorded for undo
 
     // ---- plain setters (no further effect) -------------------------------
@@ -200,3 +227,9 @@ public:
     QImage renderGlyphsFill() const;
     QImage renderGlyphsStroke() const;
 };
+
+// Every member moves by memcpy (Qt's implicitly shared values, plain
+// numbers and a pointer not owned), so Qt's containers may relocate
+// objects instead of copying them one by one.
+Q_DECLARE_TYPEINFO(PdfShape, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ShapeStroke, Q_RELOCATABLE_TYPE);

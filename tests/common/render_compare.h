@@ -1,0 +1,90 @@
+#pragma once
+// Pixel comparisons of what we render against an outside renderer: the page
+// painted by `quillmark-inspect render` and the same page from `pdftoppm`,
+// both at one dpi, compared in gray.
+
+#include "process_run.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+struct PixelDifference {
+    bool compared = false;  // false: a rendering is missing or the sizes differ by more than a pixel
+    QString why;            // what went wrong when not compared
+    double mean = 255.0;    // mean absolute gray difference, 0..255
+    int p99 = 255;          // 99th percentile of the absolute gray difference
+};
+
+// Gray difference of two renderings; sizes may differ by one pixel (rounding
+// of the page size), the common area is compared.
+inline PixelDifference compareGray(const QImage& a, const QImage& b)
+{
+    PixelDifference d;
+    if (a.isNull() || b.isNull()) {
+        d.why = QStringLiteral("missing image");
+        return d;
+    }
+    if (std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1) {
+        d.why = QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+        return d;
+    }
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+    const int w = std::min(ga.width(), gb.width()), h = std::min(ga.height(), gb.height());
+    std::vector<int> histogram(256, 0);
+    double sum = 0;
+    for (int y = 0; y < h; ++y) {
+        const uchar* ra = ga.constScanLine(y);
+        const uchar* rb = gb.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int diff = std::abs(int(ra[x]) - int(rb[x]));
+            ++histogram[size_t(diff)];
+            sum += diff;
+        }
+    }
+    const qint64 count = qint64(w) * h;
+    d.compared = count > 0;
+    d.mean = count > 0 ? sum / double(count) : 0.0;
+    qint64 seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[size_t(v)];
+        if (seen * 100 >= count * 99) {
+            d.p99 = v;
+            break;
+        }
+    }
+    return d;
+}
+
+// Page `page` (from 1) of `pdf` painted by our page painter at `dpi`; a null
+// image when the command failed. `scratch` is a folder for the PNG.
+inline QImage renderWithInspect(const QString& inspect, const QString& pdf, int page, int dpi, const QString& scratch,
+                                const QString& password = QString())
+{
+    const QString out = scratch + QStringLiteral("/inspect-p%1-%2.png").arg(page).arg(dpi);
+    QStringList args{QStringLiteral("render"), pdf, QStringLiteral("--page"), QString::number(page),
+                     QStringLiteral("--dpi"), QString::number(dpi), out};
+    if (!password.isEmpty())
+        args << QStringLiteral("--password") << password;
+    const Run r = run(inspect, args, 300000);
+    return r.exitCode == 0 ? QImage(out) : QImage();
+}
+
+// The same page from pdftoppm (poppler) at `dpi`.
+inline QImage renderWithPdftoppm(const QString& pdf, int page, int dpi, const QString& scratch,
+                                 const QString& password = QString())
+{
+    const QString base = scratch + QStringLiteral("/pdftoppm-p%1-%2").arg(page).arg(dpi);
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                     QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+    if (!password.isEmpty())
+        args << QStringLiteral("-upw") << password;
+    args << pdf << base;
+    const Run r = run(QStringLiteral("pdftoppm"), args, 300000);
+    return r.exitCode == 0 ? QImage(base + QStringLiteral(".png")) : QImage();
+}

@@ -1,0 +1,40 @@
+#include "InspectLoad.h"
+
+#include "Document.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+
+#include <cstdio>
+
+void inspectUseOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int inspectLoad(Document& document, QPDFParser& loader, const QString& file, const QString& password)
+{
+    // Fonts and CMaps are read from beside the program, as in the editor.
+    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    loader.setDocument(&document);
+    const int r = loader.open(file, password);
+    if (r == 1) {
+        std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
+        return 1;
+    }
+    if (r != 0) {
+        std::fprintf(stderr, "quillmark-inspect: cannot read %s\n", file.toLocal8Bit().constData());
+        return 2;
+    }
+    PdfThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+    return 0;
+}
