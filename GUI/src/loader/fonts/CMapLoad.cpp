@@ -306,7 +306,7 @@ bool cmap_name_is_safe(const QString& name)
 int parse_cmap(QPDFParser*, cmap_table** out, ContentCursor& cursor)
 {
     *out = nullptr;
-    Lexer t{cursor};
+    Lexer t{cursor, {}};
     cmap_table* c = cmap_create();
     char remembered[64];
     str_copy_bounded(remembered, ".notdef", sizeof remembered);
