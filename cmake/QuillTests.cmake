@@ -4,7 +4,8 @@
 #   Every tst_<name>.cpp in the calling folder becomes the QtTest executable
 #   tst_<name>, linked with the role library and Qt Test, registered with
 #   CTest and run with the offscreen platform. A file named tst_hostile_*.cpp
-#   also gets the label "hostile"; the sanitizer tree runs only those.
+#   also gets the label "hostile", one named tst_threads_*.cpp (work across
+#   threads) the label "threads"; the sanitizer trees run only those.
 #
 # Tests find their inputs through compile definitions:
 #   QUILL_TEST_DATA  tests/data in the source tree
@@ -39,6 +40,9 @@ function(quill_add_test name)
   set(labels "")
   if(name MATCHES "^tst_hostile_")
     list(APPEND labels hostile)
+  endif()
+  if(name MATCHES "^tst_threads_")
+    list(APPEND labels threads)
   endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

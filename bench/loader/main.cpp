@@ -2,7 +2,8 @@
 //
 // Opens the file through QPDFParser into an offscreen Document, runs the
 // page loop on PdfThread (the program's own road) and prints pages per
-// second, the time to open and to load every page, the objects made and the
+// second, the time to open, from the start of the open to the first page
+// handed over and painted, and to load every page, the objects made and the
 // peak resident memory. Diagnostics are counted, not printed. With --repeat
 // the whole open and load runs N times and the best run is reported.
 
@@ -38,6 +39,7 @@ struct Result {
     int pages = 0;
     long objects = 0;
     double openMs = 0;
+    double firstPaintMs = -1;
     double loadMs = 0;
 };
 
@@ -47,8 +49,9 @@ Result runOnce(const QString& file, const QString& password)
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
     loader.setDocument(&document);
-    QElapsedTimer timer;
+    QElapsedTimer timer, sinceOpen;
     timer.start();
+    sinceOpen.start();
     r.status = loader.open(file, password);
     r.openMs = timer.nsecsElapsed() / 1e6;
     if (r.status != 0)
@@ -56,6 +59,15 @@ Result runOnce(const QString& file, const QString& password)
     PdfThread thread;
     QEventLoop loop;
     QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // Connected after the document's own hand-over, so page 0 has its
+    // objects here; painted as the view would paint it.
+    QObject::connect(&loader, &QPDFParser::updatePage, &loop, [&](int i) {
+        if (i != 0 || r.firstPaintMs >= 0)
+            return;
+        QImage page;
+        document.renderPageAtZoom(&page, document.zoom, 0);
+        r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
+    });
     timer.restart();
     thread.startLoading(&loader);
     loop.exec();
@@ -102,6 +114,7 @@ int main(int argc, char** argv)
     std::printf("pages: %d  objects: %ld  diagnostics: %ld\n", best.pages, best.objects, g_messages);
     std::printf("open: %.2f ms  load: %.2f ms  total: %.2f ms\n", best.openMs, best.loadMs,
                 best.openMs + best.loadMs);
+    std::printf("open to first page painted: %.2f ms\n", best.firstPaintMs);
     std::printf("pages/s: %.1f\n", seconds > 0 ? best.pages / seconds : 0.0);
     std::printf("peak RSS: %ld KiB\n", peakRssKiB());
     return 0;

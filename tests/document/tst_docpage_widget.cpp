@@ -4,6 +4,7 @@
 #include "DocPage.h"
 #include "PageNeighbours.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QPainterPath>
 #include <QtTest>
@@ -64,23 +65,46 @@ private slots:
         QTest::addColumn<int>("situation");
         QTest::addColumn<QStringList>("menu");
         const QString props = QStringLiteral("Object Properties...");
-        QTest::newRow("text selected") << 0 << QStringList {"Copy"};
+        // Entries nothing answers yet are shown disabled (wired false); Paste
+        // and Undo are answered by the page itself.
+        QTest::addColumn<bool>("wired");
+        QTest::newRow("text selected") << 0 << QStringList {"Copy(off)"} << false;
+        QTest::newRow("text selected, copy answered") << 0 << QStringList {"Copy"} << true;
         QTest::newRow("several selected")
-            << 1 << QStringList {"Cut", "Copy", "Paste", "-", "Select All", "UnSelect", "-", "Delete"};
+            << 1
+            << QStringList {"Cut(off)", "Copy(off)", "Paste", "-", "Select All(off)", "UnSelect(off)", "-",
+                            "Delete(off)"}
+            << false;
+        QTest::newRow("several selected, answered")
+            << 1 << QStringList {"Cut", "Copy", "Paste", "-", "Select All", "UnSelect", "-", "Delete"} << true;
         QTest::newRow("current text")
             << 2
+            << QStringList {"Edit text(off)", "-", "Cut(off)", "Copy(off)", "Paste", "-", "Send To Back(off)",
+                            "Bring To Front(off)", "-", "Select All(off)", "Delete(off)", "Undo(off)", "-",
+                            props + "(off)"}
+            << false;
+        QTest::newRow("current text, answered")
+            << 2
             << QStringList {"Edit text", "-", "Cut", "Copy", "Paste", "-", "Send To Back", "Bring To Front", "-",
-                            "Select All", "Delete", "Undo(off)", "-", props + "(off)"};
+                            "Select All", "Delete", "Undo(off)", "-", props + "(off)"}
+            << true;
         QTest::newRow("current form field")
-            << 3 << QStringList {"Select All", "Delete", "Undo", "-", props};
+            << 3 << QStringList {"Select All(off)", "Delete(off)", "Undo", "-", props + "(off)"} << false;
+        QTest::newRow("current form field, answered")
+            << 3 << QStringList {"Select All", "Delete", "Undo", "-", props} << true;
         QTest::newRow("nothing current")
-            << 4 << QStringList {"Paste", "-", "Select All", "Delete(off)", "Undo(off)", "-", props + "(off)"};
+            << 4 << QStringList {"Paste", "-", "Select All", "Delete(off)", "Undo(off)", "-", props + "(off)"}
+            << true;
     }
     void contextMenu()
     {
         QFETCH(int, situation);
         QFETCH(QStringList, menu);
+        QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
+        QCOMPARE(page.unansweredEntries.size(), 10);
+        if (wired)
+            page.unansweredEntries.clear();
         QVERIFY(!page.createContextMenu()); // not loaded yet
         page.loaded = true;
         page.shapes << shape(PdfShape::Text, QRectF(0, 0, 50, 20));

@@ -287,9 +287,99 @@ private slots:
         attach.props->alignment = 5;
         t.doc.addShape(attach, 0);
         t.doc.addShape(attach, 1);
+        // A page that has not been handed over is skipped.
+        t.doc.renameAttachment(QStringLiteral("early"), 5);
+        QVERIFY(t.shapes(0).first().props->caption.isEmpty());
+        t.doc.page(0)->loaded = t.doc.page(1)->loaded = true;
         t.doc.renameAttachment(QStringLiteral("report"), 5);
         QCOMPARE(t.shapes(0).first().props->caption, QStringLiteral("report"));
         QVERIFY(t.shapes(1).first().props->caption.isEmpty());
+    }
+
+    // A loader's objects go to its own list, never to the page, and reach
+    // the page whole at the hand-over, with ids and at the document zoom.
+    void objectsReachThePageAtHandOver()
+    {
+        TwoPages t;
+        t.doc.zoom = 2.0;
+        PdfShape mine(PdfShape::Path, Qt::black, QString(), QRectF(1, 1, 4, 4));
+        t.doc.addShape(mine, 0);  // no build target: straight to the page
+
+        QList<PdfShape> built;
+        Document::setBuildTarget(0, &built);
+        QPainterPath square;
+        square.addRect(10, 10, 20, 20);
+        t.doc.addPathShape(nullptr, 1, 4, square, QPainterPath(), QBrush(Qt::red), QPen(), 0);
+        t.doc.addImageShape(QPainterPath(), QRectF(0, 0, 4, 2), marked(), 0, false);
+        t.doc.setShapeRectByKey(4, 0, 50, 60, 10, 10);
+        t.doc.addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(), 1);
+        Document::setBuildTarget(0, nullptr);
+        t.doc.addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(), 0);
+
+        QCOMPARE(built.size(), 2);  // page 1's object went to page 1
+        QCOMPARE(built[0].rect, QRectF(45, 55, 21, 21));  // the key moved it in the list
+        QCOMPARE(t.shapes(0).size(), 2);
+        QCOMPARE(t.shapes(1).size(), 1);
+
+        // The zoom only stores the zoom on a page that is not loaded.
+        t.doc.setZoomStep(8);
+        const double z = t.doc.zoom;
+        QVERIFY(z != 1.0);
+        QCOMPARE(t.doc.page(0)->zoom, z);
+        QCOMPARE(t.shapes(0).first().zoom, 1.0);
+
+        t.doc.deliverPage(0, built);
+        t.doc.deliverPage(0, QList<PdfShape>{built.first()});  // a second delivery adds
+        QSignalSpy none(&t.doc, &Document::pageChange);
+        QVERIFY(t.doc.updatePage(0));
+        DocPage* page = t.doc.page(0);
+        QVERIFY(page->loaded);
+        QCOMPARE(page->shapes.size(), 5);
+        QStringList ids;
+        for (const PdfShape& s : page->shapes) {
+            ids << s.objectId;
+            QCOMPARE(s.zoom, z);
+        }
+        QCOMPARE(ids, QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(page->shapes[2].rect, QRectF(45 * z, 55 * z, 21 * z, 21 * z));
+
+        // Nothing delivered for a loaded page: nothing happens; an index out
+        // of range is refused; a page loaded without objects still counts.
+        QVERIFY(!t.doc.updatePage(0));
+        QVERIFY(!t.doc.updatePage(7));
+        QVERIFY(t.doc.updatePage(1));
+        QVERIFY(t.doc.page(1)->loaded);
+        QCOMPARE(t.shapes(1).first().zoom, z);
+
+        // Objects delivered for pages of a document that is then emptied do
+        // not reach the next document's pages.
+        t.doc.deliverPage(0, built);
+        t.doc.clear();
+        t.doc.addPage(200, 200, 0, 0, 200, 200);
+        QVERIFY(t.doc.updatePage(0));
+        QVERIFY(t.shapes(0).isEmpty());
+    }
+
+    // A page's new edit drops its redo steps; the document's redo order
+    // must drop that page's ids with them.
+    void redoOrderFollowsDroppedRedo()
+    {
+        TwoPages t;
+        DocPage* page = t.doc.page(0);
+        PdfShape s(PdfShape::Path, Qt::black, QString(), QRectF(0, 0, 10, 10));
+        page->addShape(s, false);
+        page_undo_t move;
+        move.append(0, page->shapes[0], false);
+        page->shapes[0].setRect(QRectF(50, 50, 10, 10));
+        page->pushUndoRecord(move);
+        page->undo();
+        QCOMPARE(t.doc.redoIds, QVector<int>({page->pageId}));
+
+        page_undo_t recolour;
+        recolour.append(0, page->shapes[0], false);
+        page->pushUndoRecord(recolour);
+        QVERIFY(page->redoStack.isEmpty());
+        QVERIFY(t.doc.redoIds.isEmpty());
     }
 
     void rotate_data()

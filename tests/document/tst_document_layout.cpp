@@ -45,7 +45,6 @@ private slots:
         QCOMPARE(doc.currentPage, -1);
         QCOMPARE(doc.zoom, 1.0);
         QCOMPARE(doc.mouseMoveTime, 150);
-        QCOMPARE(QLocale().decimalPoint(), QChar('.'));
         QCOMPARE(doc.currentPageWidth(), 0.0);
         QCOMPARE(doc.currentPageHeight(), 0.0);
     }
@@ -177,6 +176,84 @@ private slots:
         QCOMPARE(empty.lastPage(), -1);
         QCOMPARE(empty.firstPage(), -1);
         QCOMPARE(empty.nextPage(), -1);
+    }
+
+    // Explicit moves keep the page they move to, even one shorter than the
+    // probe distance; a move that is not navigation still picks the page.
+    void navigationOntoAShortPage()
+    {
+        QWidget view;
+        view.resize(600, 800);
+        Document doc(&view, 600, 800, QString());
+        for (double h : {1000.0, 1000.0, 100.0, 1000.0})
+            doc.addPage(500, h, 0, 0, 500, h);
+        doc.layoutPages(false);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(doc.firstPage(), 0);
+        QCOMPARE(doc.nextPage(), 1);
+        QCOMPARE(doc.nextPage(), 2);
+        QCOMPARE(doc.currentPage, 2);
+        QCOMPARE(doc.nextPage(), 3);
+        doc.gotoPage(2);
+        QCOMPARE(doc.currentPage, 2);
+        QCOMPARE(doc.previousPage(), 1);
+
+        QSignalSpy picked(&doc, &Document::needReloadDoc);
+        doc.move(0, -(doc.page(0)->y() + 10));
+        QCOMPARE(doc.currentPage, 0);
+        QCOMPARE(picked.count(), 1);
+    }
+
+    // Page rows are summed in 64 bits; a column taller than a widget can be
+    // is held in part, and navigation brings every page into that part.
+    void tallColumns_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("zoomStep");
+        QTest::newRow("three pages of 1e9 points") << 3 << 1e9 << 0;
+        QTest::newRow("3000 A4 pages, highest zoom") << 3000 << 842.0 << 24;
+    }
+    void tallColumns()
+    {
+        QFETCH(int, pages);
+        QFETCH(double, height);
+        QFETCH(int, zoomStep);
+        QWidget view;
+        view.resize(600, 800);
+        ScreenDocument doc(96);
+        doc.setParent(&view);
+        doc.resolution = 72;
+        for (int i = 0; i < pages; ++i)
+            doc.addPage(595, height, 0, 0, 595, float(height));
+        doc.layoutPages(false);
+        if (zoomStep > 0) {
+            doc.setZoomStep(zoomStep);
+            QCOMPARE(doc.zoom, 8.0);
+        }
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const qint64 pageRows = qRound64(doc.zoom * height) + 3;
+        QCOMPARE(doc.columnHeight(), pages * pageRows);
+        QCOMPARE(doc.pageTop(pages - 1), 2 + (pages - 1) * pageRows);
+        QVERIFY(doc.columnHeight() > Document::kMaxColumnHeight);
+        QCOMPARE(qint64(doc.height()), Document::kMaxColumnHeight);
+
+        for (int target : {pages / 2, pages - 1, 0, pages - 1}) {
+            doc.gotoPage(target);
+            QCOMPARE(doc.currentPage, target);
+            DocPage* p = doc.page(target);
+            QVERIFY(p->shown && !p->isHidden());
+            QCOMPARE(doc.y(), -p->y());
+            QCOMPARE(doc.windowTop() + p->y(), doc.pageTop(target));
+            QVERIFY(p->y() >= 0 && p->y() < doc.height());
+        }
+        QCOMPARE(doc.lastPage(), pages - 1);
+        QCOMPARE(doc.firstPage(), 0);
+        QCOMPARE(doc.windowTop(), 0);
+        QCOMPARE(doc.y(), 0);
     }
 
     void zoom()

@@ -126,6 +126,8 @@ void TestCoreUtils::parseFloat_data()
     QTest::newRow("empty") << QByteArray("") << 0.0f;
     QTest::newRow("negative") << QByteArray("-2.25") << -2.25f;
     QTest::newRow("leading point") << QByteArray(".5") << 0.5f;
+    QTest::newRow("plus sign") << QByteArray("+1.5") << 1.5f;
+    QTest::newRow("trailing point") << QByteArray("-2.") << -2.0f;
     QTest::newRow("infinity") << QByteArray("inf") << 1.0f;
     QTest::newRow("not a number") << QByteArray("nan") << 1.0f;
     QTest::newRow("largest float") << QByteArray("3.4e38") << 3.4e38f;

@@ -1,8 +1,12 @@
 // The page loop on its worker thread: pages are announced in order, then
 // Exit(), then endRead(); a stop ends the loop with Exit() and no endRead();
-// a stop right after the start still delivers Exit().
+// a stop right after the start still delivers Exit(); a stop reaches inside
+// a page's content run; a file without pages fails to open.
+#include "ContentRun.h"
 #include "DocPage.h"
 #include "Document.h"
+#include "ManyPagePdf.h"
+#include "OnePagePdf.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 
@@ -99,6 +103,61 @@ private slots:
         QVERIFY(exits.wait(1000));
         QVERIFY(thread.wait(5000));
         QTRY_COMPARE(ends.size(), 1);
+    }
+
+    // A stop during one huge page ends its content run within a few
+    // thousand operators instead of at the end of the page.
+    void stopInsideAPage()
+    {
+        const int squares = 20 * kContentStopCheck;
+        const QString file = writeManyPagePdf(QStringLiteral("huge.pdf"), 1, squares);
+        Document doc(nullptr, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(&doc);
+        QCOMPARE(loader.open(file, QString()), 0);
+
+        QList<PdfShape> whole;
+        Document::setBuildTarget(0, &whole);
+        loader.setupPage(false, 0);
+        loader.beginPageRender();
+        QCOMPARE(loader.loadPageContent(0), 0);
+        loader.endPageRender();
+        QCOMPARE(whole.size(), squares);
+
+        QList<PdfShape> stopped;
+        Document::setBuildTarget(0, &stopped);
+        loader.abort();
+        loader.beginPageRender();
+        QCOMPARE(loader.loadPageContent(0), -1);
+        loader.endPageRender();
+        Document::setBuildTarget(0, nullptr);
+        QVERIFY(stopped.size() <= kContentStopCheck);
+        QVERIFY(doc.page(0)->shapes.isEmpty());  // the page was never touched
+    }
+
+    // A file whose page tree holds no page opens as a failure.
+    void noPagesFailsToOpen()
+    {
+        const QString one = writeOnePagePdf(QStringLiteral("one.pdf"), "/MediaBox [0 0 100 100]", "");
+        QFile f(one);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        // Same length, so the cross-reference offsets stay right.
+        bytes.replace("/Kids [3 0 R] /Count 1", "/Kids [     ] /Count 0");
+        const QString none = QStringLiteral(QUILL_TEST_TMP "/none.pdf");
+        QFile out(none);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+
+        Document doc(nullptr, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(&doc);
+        QCOMPARE(loader.open(none, QString()), -1);
+        QCOMPARE(doc.pageCount(), 0);
+        QCOMPARE(loader.open(one, QString()), 0);
+        QCOMPARE(doc.pageCount(), 1);
     }
 };
 

@@ -12,8 +12,6 @@
 #include <QPalette>
 #include <QWheelEvent>
 
-#include <clocale>
-
 DocPage::DocPage(QWidget* parent, double width, double height, const QString& dir,
                  QList<doc_font_t>* fonts)
     : QWidget(parent)
@@ -60,10 +58,8 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
     // The other entries are wired by the editing operations that own them.
     connect(actPaste, &QAction::triggered, this, &DocPage::NeedPasteFromClipboard);
     connect(actUndo, &QAction::triggered, this, &DocPage::undo);
-
-    // Numbers handed to the writers are formatted with '.' whatever the
-    // user's locale says.
-    std::setlocale(LC_NUMERIC, "C");
+    unansweredEntries = {actSaveImage, actEditText, actCut, actCopy, actSendToBack, actBringToFront,
+                         actDelete, actProperties, actSelectAll, actUnSelect};
 }
 
 DocPage::~DocPage()
@@ -202,6 +198,18 @@ void DocPage::clearTextSelection(bool notify)
 }
 
 QMenu* DocPage::createContextMenu()
+{
+    QMenu* menu = buildContextMenu();
+    if (menu) {
+        for (QAction* a : menu->actions()) {
+            if (unansweredEntries.contains(a))
+                a->setEnabled(false);
+        }
+    }
+    return menu;
+}
+
+QMenu* DocPage::buildContextMenu()
 {
     if (!loaded)
         return nullptr;

@@ -74,7 +74,8 @@ public:
     void addFormControl(PdfShape& s);
     void clearTextSelection(bool notify);
     // The context menu for the present state, enabled states set, or null
-    // when the page shows none; the caller runs and deletes it.
+    // when the page shows none; the caller runs and deletes it. The entries
+    // in unansweredEntries are shown disabled.
     QMenu* createContextMenu();
 
     // ---- shape list and object ids ------------------------------------
@@ -84,8 +85,16 @@ public:
     PdfShape currentShape() const;
     PdfShape currentShapeCopy() const;
     PdfShape shapeById(const QString& id) const;
+    // The objects a loader built for this page, received whole on the GUI
+    // thread (Document::updatePage): appended after the page's own, each
+    // given a page-unique id. The caller applies the zoom.
+    void takeObjects(QList<PdfShape>&& objects);
     void setShapeRectByKey(int group, double x, double y, double w, double h);
     bool renameAttachment(const QString& description, int attachmentNo);
+    // The same two on a list that is not a page's yet (a loader's).
+    static void setShapeRectByKey(QList<PdfShape>& list, int group, double x, double y, double w,
+                                  double h);
+    static bool renameAttachment(QList<PdfShape>& list, const QString& description, int attachmentNo);
     void clearNewFlags();
     void clearPage();
 
@@ -180,6 +189,9 @@ public:
     QAction* actDelete = nullptr;
     QAction* actUndo = nullptr;
     QAction* actProperties = nullptr;
+    // Entries that no operation answers yet: they show, disabled. The code
+    // that connects one takes it out of this list.
+    QList<QAction*> unansweredEntries;
     QString programDir;
 
 signals:
@@ -220,6 +232,7 @@ protected:
 
 private:
     void placeNoteEditors();
+    QMenu* buildContextMenu();
 
     // Object painters, one per kind.
     void paintShape(QPainter& painter, int index, QRectF& rect);

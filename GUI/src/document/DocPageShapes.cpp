@@ -66,10 +66,29 @@ PdfShape DocPage::shapeById(const QString& id) const
     return i < 0 ? emptyShape() : shapes[i];
 }
 
+void DocPage::takeObjects(QList<PdfShape>&& objects)
+{
+    const qsizetype first = shapes.size();
+    if (shapes.isEmpty())
+        shapes = std::move(objects);
+    else
+        shapes.append(std::move(objects));
+    for (qsizetype i = first; i < shapes.size(); ++i) {
+        objectCounter += 1;
+        shapes[i].objectId = QString::number(objectCounter);
+    }
+}
+
 void DocPage::setShapeRectByKey(int group, double x, double y, double w, double h)
 {
+    setShapeRectByKey(shapes, group, x, y, w, h);
+}
+
+void DocPage::setShapeRectByKey(QList<PdfShape>& list, int group, double x, double y, double w,
+                                double h)
+{
     const QRectF r(x - 5, y - 5, w + 11, h + 11);
-    for (PdfShape& s : shapes) {
+    for (PdfShape& s : list) {
         if (s.annotKey == group) {
             s.rect = r;
             s.unzoomedRect = r;
@@ -78,6 +97,11 @@ void DocPage::setShapeRectByKey(int group, double x, double y, double w, double 
 }
 
 bool DocPage::renameAttachment(const QString& description, int attachmentNo)
+{
+    return renameAttachment(shapes, description, attachmentNo);
+}
+
+bool DocPage::renameAttachment(QList<PdfShape>& shapes, const QString& description, int attachmentNo)
 {
     // Read through const access: a non-const one would give every object
     // its own copy of its properties.

@@ -5,10 +5,9 @@
 
 #include "DocPage.h"
 
-#include <QLocale>
 #include <QMoveEvent>
 
-#include <clocale>
+#include <algorithm>
 
 Document::Document(QWidget* parent, int width, int height, const QString& dir)
     : QWidget(parent)
@@ -16,10 +15,6 @@ Document::Document(QWidget* parent, int width, int height, const QString& dir)
     , documentWidth(width)
 {
     setGeometry(QRect(0, 0, width, height));
-    // Every number the program reads or writes uses a point, whatever the
-    // user's locale says.
-    std::setlocale(LC_NUMERIC, "C");
-    QLocale::setDefault(QLocale::c());
 }
 
 Document::~Document()
@@ -47,6 +42,12 @@ void Document::clear()
     }
     currentPage = -1;
     zoom = 1.0;
+    m_pageTops.clear();
+    m_windowTop = 0;
+    m_totalHeight = 0;
+    // Objects delivered for pages that are gone; the loader has stopped.
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    m_delivered.clear();
 }
 
 // ---- pages -----------------------------------------------------------------
@@ -82,6 +83,7 @@ void Document::connectPage(DocPage* p)
     connect(p, &DocPage::activatePage, this, &Document::activatePage);
     connect(p, &DocPage::addUndo, this, &Document::addUndo);
     connect(p, &DocPage::addRedo, this, &Document::addRedo);
+    connect(p, &DocPage::redoDropped, this, &Document::dropRedo);
     connect(p, &DocPage::ShowMessage, this, &Document::showMessage);
     // Links and buttons (openAction) and the object clipboard (copy, cut,
     // paste) are connected by the operations that answer them.
@@ -107,7 +109,7 @@ void Document::insertPage(double width, double height, float left, float top, fl
     DocPage* p = createPage(width, height);
     p->marginBox = page_margin_t{left, top, right, bottom};
     connectPage(p);
-    p->setZoom(zoom, false);
+    zoomPage(p);
     // An index past the end appends like -1 instead of reaching outside the list.
     if (index < 0 || index > pages.size())
         index = int(pages.size());
@@ -181,14 +183,29 @@ void Document::setPageLayout(int width, int height, float left, float top, float
 
 void Document::scrollToPage(int index)
 {
+    // A page outside the part of the column the widget holds brings that
+    // part to it first.
+    if (index < m_pageTops.size()) {
+        const qint64 top = m_pageTops[index];
+        const qint64 bottom = top + pages[index]->height();
+        if (top < m_windowTop || bottom > m_windowTop + height())
+            placeWindow(top - height() / 4);
+    }
+    // The probe line must not pick another page during the explicit move
+    // (a page shorter than the view would hand over to the next one).
+    m_explicitMove = true;
     move(x(), -pages[index]->y());
+    m_explicitMove = false;
 }
 
 int Document::firstPage()
 {
     if (!pages.isEmpty()) {
         currentPage = 0;
+        placeWindow(0);
+        m_explicitMove = true;
         move(x(), 0);
+        m_explicitMove = false;
     }
     emit pageChange();
     return currentPage;
@@ -254,21 +271,20 @@ void Document::reloadDoc()
 void Document::moveEvent(QMoveEvent* event)
 {
     event->accept();
-    if (rezooming || pages.isEmpty())
+    if (rezooming || m_explicitMove || pages.isEmpty() || m_pageTops.size() != pages.size())
         return;
-    // The probe line: half a mean page height below the top of the view.
-    const int n = int(pages.size());
-    const int probe = -y() + (height() / n) / 2;
-    for (int i = 0; i < n; ++i) {
-        const DocPage* p = pages[i];
-        const int top = p->y();
-        if (top <= probe && probe < top + p->height() - 1) {
-            if (i != currentPage) {
-                currentPage = i;
-                emit needReloadDoc(i);
-            }
-            return;
-        }
+    // The probe line: half a mean page height below the top of the view, in
+    // column coordinates.
+    const qint64 n = pages.size();
+    const qint64 probe = m_windowTop - y() + (m_totalHeight / n) / 2;
+    // The last page whose top is at or above the probe.
+    const auto after = std::upper_bound(m_pageTops.cbegin(), m_pageTops.cend(), probe);
+    if (after == m_pageTops.cbegin())
+        return;
+    const int i = int(after - m_pageTops.cbegin()) - 1;
+    if (probe < m_pageTops[i] + pages[i]->height() - 1 && i != currentPage) {
+        currentPage = i;
+        emit needReloadDoc(i);
     }
 }
 
@@ -276,26 +292,68 @@ void Document::moveEvent(QMoveEvent* event)
 
 void Document::layoutPages(bool repaint)
 {
+    // The column is summed in 64 bits: its height can pass what a widget
+    // holds (and what an int holds) for long documents at high zooms.
     documentWidth = 30.0;
-    int bottom = -1;  // last row of the previous page
+    m_pageTops.resize(pages.size());
+    qint64 bottom = -1;  // last row of the previous page
     for (int i = 0; i < pages.size(); ++i) {
         DocPage* p = pages[i];
         const int w = qRound(zoom * p->pageWidth);
         const int h = qRound(zoom * p->pageHeight);
         // Inclusive corners: the widget is w + 1 by h + 1 pixels and two
         // empty rows separate it from the page above.
-        p->setGeometry(QRect(QPoint(1, bottom + 3), QPoint(w + 1, bottom + 3 + h)));
+        m_pageTops[i] = bottom + 3;
+        p->resize(w + 1, h + 1);
         bottom = bottom + 3 + h;
         documentWidth = qMax(documentWidth, double(w));
-        p->shown = true;
-        p->show();
         p->pageIndex = i;
-        if (repaint) {
+        if (repaint && !p->loaded) {
             p->loaded = true;
-            p->repaint();
+            p->setZoom(zoom, false);
         }
     }
-    setFixedSize(int(documentWidth + 1), bottom + 1);
+    m_totalHeight = bottom + 1;
+    const int windowHeight = int(std::min(m_totalHeight, kMaxColumnHeight));
+    setFixedSize(int(documentWidth + 1), windowHeight);
+    placeWindow(m_windowTop);
+    if (repaint) {
+        for (DocPage* p : pages) {
+            if (p->shown)
+                p->repaint();
+        }
+    }
+}
+
+void Document::placeWindow(qint64 top)
+{
+    const qint64 span = height();
+    m_windowTop = std::clamp(top, qint64(0), std::max(qint64(0), m_totalHeight - span));
+    for (int i = 0; i < pages.size() && i < m_pageTops.size(); ++i) {
+        DocPage* p = pages[i];
+        const qint64 y = m_pageTops[i] - m_windowTop;
+        // Pages outside the part of the column the widget holds are hidden
+        // until a move brings that part in.
+        const bool inside = y + p->height() > 0 && y < span;
+        if (inside) {
+            p->move(1, int(y));
+            p->shown = true;
+            p->show();
+        } else {
+            p->shown = false;
+            p->hide();
+        }
+    }
+}
+
+qint64 Document::columnHeight() const
+{
+    return m_totalHeight;
+}
+
+qint64 Document::pageTop(int index) const
+{
+    return index >= 0 && index < m_pageTops.size() ? m_pageTops[index] : -1;
 }
 
 double Document::screenZoom() const
@@ -304,16 +362,30 @@ double Document::screenZoom() const
     return double(physicalDpiX()) / units;
 }
 
+void Document::zoomPage(DocPage* p)
+{
+    // A page a loader still fills gets its objects zoomed at the hand-over.
+    if (p->loaded)
+        p->setZoom(zoom, false);
+    else
+        p->zoom = zoom;
+}
+
 int Document::applyZoom(double newZoom, int scroll)
 {
     const double oldZoom = zoom;
+    const qint64 columnScroll = m_windowTop + scroll;
     zoom = newZoom;
     for (DocPage* p : pages)
-        p->setZoom(zoom, false);
+        zoomPage(p);
     rezooming = true;
+    const qint64 target = qRound64(newZoom * double(columnScroll) / oldZoom);
+    // Keep the view's point inside the part of the column the widget holds.
+    if (target < m_windowTop || target >= m_windowTop + height())
+        m_windowTop = target - kMaxColumnHeight / 4;
     layoutPages(false);
     rezooming = false;
-    return qRound(newZoom * scroll / oldZoom);
+    return int(qBound(qint64(0), target - m_windowTop, qint64(height())));
 }
 
 int Document::actualSize()
@@ -339,7 +411,7 @@ int Document::setZoomStep(const int& step)
 void Document::rezoomAllPages()
 {
     for (DocPage* p : pages)
-        p->setZoom(zoom, false);
+        zoomPage(p);
 }
 
 void Document::refreshCurrentPage()
@@ -347,7 +419,7 @@ void Document::refreshCurrentPage()
     DocPage* p = page(currentPage);
     if (!p)
         return;
-    p->setZoom(zoom, false);
+    zoomPage(p);
     p->repaint();
 }
 
@@ -383,6 +455,11 @@ void Document::addUndo(int pageId)
 void Document::addRedo(int pageId)
 {
     redoIds.append(pageId);
+}
+
+void Document::dropRedo(int pageId)
+{
+    redoIds.removeAll(pageId);
 }
 
 void Document::WheelEvent(int delta)

@@ -7,9 +7,22 @@
 // moving itself: its y position is minus the scroll offset. Pages are created
 // hidden and not loaded; layoutPages places and shows them.
 //
-// Threads: everything runs on the GUI thread except the builders (and the
-// font adders they use), which the loader thread calls for a page that is
-// not loaded yet. The font list guards itself (DocFont.h).
+// Threads and who owns what:
+//  - The Document, its pages and every page's object list belong to the GUI
+//    thread. A loader thread never touches a page or its list.
+//  - A loader thread builds a page's objects into a list it owns: it names
+//    that list with setBuildTarget() for the page it runs, and the builders
+//    called on that thread for that page append there. At the end of the
+//    page it hands the list over (deliverPage(); the hand-over box is the
+//    only state both threads touch, under its own lock), and the page
+//    receives it whole on the GUI thread in updatePage().
+//  - Until then the page counts as not loaded: a zoom only stores the
+//    zoom (the hand-over applies it); painting, thumbnails, selection and
+//    attachment renames skip the page.
+//  - The builders called without a build target (imports and object
+//    operations on the GUI thread) add to the page directly.
+//  - The font list guards itself (DocFont.h); the builders' font lookups
+//    go through it.
 //
 // The state members are public on purpose: the main window assigns several
 // of them directly (pdfA, resolution, viewHeight, bookmarks, attachments).
@@ -18,6 +31,7 @@
 #include "PdfShape.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
@@ -26,6 +40,8 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <mutex>
 
 class DocPage;
 class AttachmentsPanel;
@@ -77,7 +93,19 @@ public:
     void gotoPage(int n);
 
     // ---- layout and zoom ----------------------------------------------
+    // The tallest the widget grows (Qt's widget size limit). A longer page
+    // column is held in part: the widget shows the part around the view,
+    // and navigation moves that part so that every page can be reached.
+    static constexpr qint64 kMaxColumnHeight = QWIDGETSIZE_MAX;
+    // Places the pages in one column, two rows apart, at the zoom; with
+    // repaint, pages not yet loaded count as loaded (at the zoom).
     void layoutPages(bool repaint);
+    // Height of the whole column in pixels, and the top of page `index` in
+    // it (-1 for an index out of range), as of the last layout.
+    qint64 columnHeight() const;
+    qint64 pageTop(int index) const;
+    // Column row at the widget's top.
+    qint64 windowTop() const { return m_windowTop; }
     // Zoom to the screen's physical resolution; returns the vertical scroll
     // position that keeps the same document point at the top of the view.
     int actualSize();
@@ -107,6 +135,21 @@ public:
     // owns its face.
     int addQtFont(const QString& name, const QFont& font);
     void freeFonts();
+
+    // ---- hand-over of loaded pages ----------------------------------------
+    // Loader thread: until the next call, the builders called on this thread
+    // for page `index` append to `objects` (owned by the caller, not given
+    // ids) instead of to the page. A null list ends it. Per thread.
+    static void setBuildTarget(int index, QList<PdfShape>* objects);
+    // Loader thread: hands over the finished objects of page `index`; they
+    // wait here until updatePage(index) on the GUI thread. A second delivery
+    // for a page that has not been handed over is appended to the first.
+    void deliverPage(int index, QList<PdfShape> objects);
+    // GUI thread: page `index` receives its delivered objects whole, after
+    // any it holds, with page-unique ids, at the document zoom, counts as
+    // loaded and is repainted. False (and nothing done) for an index out of
+    // range, and for a loaded page with nothing delivered.
+    bool updatePage(int index);
 
     // ---- builders for loaders -----------------------------------------
     // Page arguments: -1 (or any negative value where noted) names the
@@ -186,6 +229,8 @@ public slots:
     void reloadDoc();
     void addUndo(int pageId);
     void addRedo(int pageId);
+    // A page's new edit dropped its redo steps: its ids leave the redo order.
+    void dropRedo(int pageId);
 
 private slots:
     // Page signals re-emitted under the document's own.
@@ -205,6 +250,8 @@ private:
     DocPage* createPage(double width, double height);
     void connectPage(DocPage* page);
     void scrollToPage(int index);
+    // Shows the part of the column from row `top` (clamped) in the widget.
+    void placeWindow(qint64 top);
     // Stores a new zoom, gives it to every page and lays them out; returns
     // the scroll position that keeps the view's top document point.
     int applyZoom(double newZoom, int scroll);
@@ -213,4 +260,20 @@ private:
     // The page a builder adds to: a negative index names the current page
     // when currentAllowed is set; null when there is no such page.
     DocPage* builderPage(int index, bool currentAllowed) const;
+    // Where a builder puts its object: the calling thread's build target
+    // when it is set for page `index`, else page `index` (null: nowhere).
+    // False when the object went nowhere.
+    bool addBuilt(int index, bool currentAllowed, PdfShape& shape);
+    // Zoom of one page as the document zoom changes: stored only while the
+    // page is not loaded.
+    void zoomPage(DocPage* page);
+
+    QVector<qint64> m_pageTops;   // column row of each page's top
+    qint64 m_totalHeight = 0;     // column height
+    qint64 m_windowTop = 0;       // column row at the widget's top
+    bool m_explicitMove = false;  // navigation is moving the widget
+
+    // A standard mutex: the thread checkers see its hand-over directly.
+    std::mutex m_handOverLock;                  // guards m_delivered
+    QHash<int, QList<PdfShape>> m_delivered;    // page index -> objects not handed over
 };

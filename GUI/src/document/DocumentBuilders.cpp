@@ -3,8 +3,9 @@
 // through glyph outlines, a finished annotation object) into a PdfShape and
 // appends it on top of a page, without making it current and without undo.
 //
-// The loader thread calls them for pages that are not loaded yet; such a page
-// paints nothing and takes no input, so the page's list is not shared.
+// A loader thread never appends to a page: it names its own list for the
+// page it runs (setBuildTarget), the builders append there, and the list
+// reaches the page whole on the GUI thread (deliverPage, updatePage).
 
 #include "Document.h"
 
@@ -17,6 +18,7 @@
 #include <QTransform>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -67,7 +69,73 @@ bool placeImage(const QImage& image, int W, int H, float a, float b, float c, fl
     return true;
 }
 
+// The calling thread's build target (see Document::setBuildTarget).
+struct BuildTarget {
+    int index = -1;
+    QList<PdfShape>* objects = nullptr;
+};
+thread_local BuildTarget t_buildTarget;
+
+QList<PdfShape>* targetFor(int index)
+{
+    return t_buildTarget.objects && t_buildTarget.index == index ? t_buildTarget.objects : nullptr;
+}
+
 } // namespace
+
+void Document::setBuildTarget(int index, QList<PdfShape>* objects)
+{
+    t_buildTarget.index = objects ? index : -1;
+    t_buildTarget.objects = objects;
+}
+
+void Document::deliverPage(int index, QList<PdfShape> objects)
+{
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    QList<PdfShape>& waiting = m_delivered[index];
+    if (waiting.isEmpty())
+        waiting = std::move(objects);
+    else
+        waiting.append(std::move(objects));
+}
+
+bool Document::updatePage(int index)
+{
+    DocPage* p = page(index);
+    if (!p)
+        return false;
+    QList<PdfShape> objects;
+    bool delivered = false;
+    {
+        std::lock_guard<std::mutex> lock(m_handOverLock);
+        auto it = m_delivered.find(index);
+        if (it != m_delivered.end()) {
+            objects = std::move(it.value());
+            m_delivered.erase(it);
+            delivered = true;
+        }
+    }
+    if (!delivered && p->loaded)
+        return false;
+    p->takeObjects(std::move(objects));
+    p->loaded = true;
+    p->setZoom(zoom, false);
+    p->repaint();
+    return true;
+}
+
+bool Document::addBuilt(int index, bool currentAllowed, PdfShape& shape)
+{
+    if (QList<PdfShape>* objects = targetFor(index)) {
+        objects->append(std::move(shape));
+        return true;
+    }
+    DocPage* p = builderPage(index, currentAllowed);
+    if (!p)
+        return false;
+    p->addShape(shape, false);
+    return true;
+}
 
 DocPage* Document::builderPage(int index, bool currentAllowed) const
 {
@@ -92,8 +160,7 @@ void Document::addTextShape(const QPainterPath& clip, double lineWidth, float a,
                             const QList<glyph_pos_t>& positions, const QList<int>& glyphIds,
                             double alpha, int index, int renderMode)
 {
-    DocPage* p = builderPage(index, true);
-    if (!p)
+    if (!targetFor(index) && !builderPage(index, true))
         return;
     PdfShape s(PdfShape::Text, fill, text,
                QRectF(x0, y0, double(x1) + 1 - x0, double(y1) + 1 - y0));
@@ -114,15 +181,14 @@ void Document::addTextShape(const QPainterPath& clip, double lineWidth, float a,
     s.glyphIds = glyphIds;
     s.renderMode = renderMode;
     s.bold = false;
-    p->addShape(s, false);
+    addBuilt(index, true, s);
 }
 
 void Document::addPathShape(const StrokeStyle* stroke, double scale, int annotGroup,
                             const QPainterPath& path, const QPainterPath& clip, const QBrush& brush,
                             const QPen& pen, int index)
 {
-    DocPage* p = builderPage(index, true);
-    if (!p)
+    if (!targetFor(index) && !builderPage(index, true))
         return;
     PdfShape s(PdfShape::Path, QColor(Qt::black), QString(), pathShapeRect(path, pen.width()));
     if (stroke)
@@ -132,7 +198,7 @@ void Document::addPathShape(const StrokeStyle* stroke, double scale, int annotGr
     s.pen = pen;
     s.brush = brush;
     s.annotKey = annotGroup;
-    p->addShape(s, false);
+    addBuilt(index, true, s);
 }
 
 void Document::addImageShape(const QPainterPath& clip, QRectF rect, const QImage& image, int index,
@@ -140,13 +206,12 @@ void Document::addImageShape(const QPainterPath& clip, QRectF rect, const QImage
 {
     if (index < 0)
         index = currentPage;
-    DocPage* p = page(index);
-    if (!p)
+    if (!targetFor(index) && !page(index))
         return;
     PdfShape s(PdfShape::Image, QColor(Qt::black), QString(), rect);
     s.setClipPath(clip);
     s.setImage(image);
-    p->addShape(s, false);
+    addBuilt(index, false, s);
     if (activate)
         emit needReloadDoc(index);
 }
@@ -157,8 +222,7 @@ void Document::addPDFImageData(const QPainterPath& clip, QRectF rect, const QIma
 {
     if (image.isNull())
         return;
-    DocPage* p = builderPage(index, true);
-    if (!p)
+    if (!targetFor(index) && !builderPage(index, true))
         return;
     PdfShape s(PdfShape::Image, fill, QString(), rect);
     if (imageMask) {
@@ -185,7 +249,7 @@ void Document::addPDFImageData(const QPainterPath& clip, QRectF rect, const QIma
         return;
     s.setImage(picture);
     s.setClipPath(clip);
-    p->addShape(s, false);
+    addBuilt(index, true, s);
 }
 
 void Document::addClipImageTextShape(const QString& text, const QPainterPath& clip, QRectF rect,
@@ -196,8 +260,7 @@ void Document::addClipImageTextShape(const QString& text, const QPainterPath& cl
 {
     if (image.isNull())
         return;
-    DocPage* p = page(index);
-    if (!p)
+    if (!targetFor(index) && !page(index))
         return;
     PdfShape s(PdfShape::ClipImageText, QColor(Qt::black), QString(), rect);
     s.setClipPath(clip);
@@ -222,29 +285,34 @@ void Document::addClipImageTextShape(const QString& text, const QPainterPath& cl
     s.glyphPositions = positions;
     s.glyphIds = glyphIds;
     s.setTextMatrix(a, b, c, d, e, f);
-    p->addShape(s, false);
+    addBuilt(index, false, s);
 }
 
 void Document::addShape(const PdfShape& shape, int index)
 {
-    DocPage* p = builderPage(index, true);
-    if (!p)
-        return;
     PdfShape copy = shape;
-    p->addShape(copy, false);
+    addBuilt(index, true, copy);
 }
 
 void Document::setShapeRectByKey(int annotGroup, int index, double x, double y, double width,
                                  double height)
 {
-    if (DocPage* p = page(index))
+    if (QList<PdfShape>* objects = targetFor(index))
+        DocPage::setShapeRectByKey(*objects, annotGroup, x, y, width, height);
+    else if (DocPage* p = page(index))
         p->setShapeRectByKey(annotGroup, x, y, width, height);
 }
 
 void Document::renameAttachment(const QString& description, int number)
 {
+    // A loader renames in the page it builds; the GUI thread in the pages
+    // that have been handed over.
+    if (t_buildTarget.objects) {
+        DocPage::renameAttachment(*t_buildTarget.objects, description, number);
+        return;
+    }
     for (DocPage* p : pages) {
-        if (p->renameAttachment(description, number))
+        if (p->loaded && p->renameAttachment(description, number))
             return;
     }
 }

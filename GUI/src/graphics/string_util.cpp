@@ -3,6 +3,7 @@
 #include "memory.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,11 +112,22 @@ int utf8_encode(char* out, int code_point)
 
 float parse_float(const char* text)
 {
-    errno = 0;
-    const double v = std::strtod(text, nullptr);
-    // strtod also reads "nan"; like a value beyond single precision it
-    // becomes the harmless 1.0 rather than poisoning later arithmetic.
-    if (errno == ERANGE || v > 3.4028235e38 || v < -3.4028235e38 || v != v)
+    // from_chars reads a point whatever the process locale says (strtod
+    // follows LC_NUMERIC, which the application object sets from the user's
+    // locale); it takes no '+' sign, so one is skipped here.
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r' || *begin == '\f'
+           || *begin == '\v')
+        ++begin;
+    if (*begin == '+')
+        ++begin;
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(begin, begin + std::strlen(begin), v);
+    if (error == std::errc::invalid_argument)
+        return 0.0f;
+    // It also reads "nan"; like a value beyond single precision it becomes
+    // the harmless 1.0 rather than poisoning later arithmetic.
+    if (error == std::errc::result_out_of_range || v > 3.4028235e38 || v < -3.4028235e38 || v != v)
         return 1.0f;
     return static_cast<float>(v);
 }

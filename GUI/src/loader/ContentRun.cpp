@@ -189,6 +189,7 @@ int run_content_loop(QPDFParser* loader, InterpreterState* s, PdfObject* resourc
                      ContentCursor& c, char* buf, int size)
 {
     reset_operands(s);
+    int untilStopCheck = kContentStopCheck;
     for (;;) {
         if (s->operandCount > kMaxOperands)
             return -1;
@@ -233,6 +234,12 @@ int run_content_loop(QPDFParser* loader, InterpreterState* s, PdfObject* resourc
             }
             break;
         case TokKeyword:
+            // A stop (Exit, Open) must not wait for the end of a huge page.
+            if (--untilStopCheck <= 0) {
+                untilStopCheck = kContentStopCheck;
+                if (loader && loader->aborted())
+                    return -1;
+            }
             if (dispatch_operator(loader, s, resources, fonts, c, buf) < 0)
                 return -1;
             reset_operands(s);

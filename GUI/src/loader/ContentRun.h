@@ -6,7 +6,8 @@
 // a file-structure keyword (R, true, obj, stream, ...) used as an operand, a
 // 31st numeric operand, an array or dictionary operand that cannot be read
 // (nested deeper than bounds::kMaxContentOperandNesting included) or a broken
-// inline image. What was drawn before stays.
+// inline image, and when the loader is stopped (its abort flag is looked at
+// every kContentStopCheck operators). What was drawn before stays.
 
 #include "ContentCursor.h"
 
@@ -17,6 +18,7 @@ class QPDFParser;
 struct InterpreterState;
 
 inline constexpr int kContentTokenBuffer = 65536;
+inline constexpr int kContentStopCheck = 4096;
 
 // 0 when the data ended normally, -1 when the run was abandoned.
 int run_content_buffer(QPDFParser* loader, InterpreterState* state, PdfObject* resources,

@@ -12,6 +12,12 @@ LoaderThread::~LoaderThread()
     finish();
 }
 
+bool LoaderThread::isDone() const
+{
+    std::lock_guard<std::mutex> end(m_endLock);
+    return m_done.load();
+}
+
 void LoaderThread::finish()
 {
     {
@@ -19,6 +25,7 @@ void LoaderThread::finish()
         m_done.store(true);
     }
     wait();
+    std::lock_guard<std::mutex> end(m_endLock);
 }
 
 void LoaderThread::startLoop(PageLoop* loop)
@@ -37,6 +44,12 @@ void LoaderThread::stopProcess()
 }
 
 void LoaderThread::run()
+{
+    runLoop();
+    std::lock_guard<std::mutex> end(m_endLock);
+}
+
+void LoaderThread::runLoop()
 {
     if (!m_loop)
         return;

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 // What a loader thread runs. Contract of the loop: it loads the pages in
 // order, emitting its loader's updatePage(int) per page and Exit() once when it
@@ -29,7 +30,9 @@ public:
     // Waits for the thread; the stop road must have ended the page loop.
     ~LoaderThread() override;
 
-    bool isDone() const { return m_done.load(); }
+    // Also orders what the ended loop wrote before the caller's next reads
+    // (see m_endLock).
+    bool isDone() const;
 
 signals:
     void endRead();
@@ -53,7 +56,14 @@ protected:
     void run() override;
 
 private:
+    void runLoop();
+
     std::atomic<bool> m_done{false};
+    // Taken by the thread as the last thing it does, and by isDone() and
+    // finish() after it: Qt's wait() is not seen by thread checkers, this
+    // standard mutex is, so what the loop wrote is ordered before the reads
+    // that follow (destruction included).
+    mutable std::mutex m_endLock;
     PageLoop* m_loop = nullptr;
     QMutex m_mutex;
     const EndOrder m_order;

@@ -12,13 +12,11 @@
 #include "PdfParser.h"
 #include "input_bounds.h"
 
-#include <QLocale>
 
 #include <atomic>
 
 QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent), attachmentNumber(attachmentNumber)
 {
-    QLocale::setDefault(QLocale::c());
     m_device = new SplashQPainter(nullptr);
     m_pageFonts = new PageFontCache;
 }
@@ -33,8 +31,14 @@ QPDFParser::~QPDFParser()
 
 void QPDFParser::setDocument(Document* document)
 {
+    if (m_document)
+        disconnect(this, &QPDFParser::updatePage, m_document, nullptr);
     m_document = document;
     m_device->setDocument(document);
+    // The page takes its objects on the document's (GUI) thread: queued from
+    // the loader thread, at once when the loop runs on the GUI thread.
+    if (document)
+        connect(this, &QPDFParser::updatePage, document, &Document::updatePage);
 }
 
 int QPDFParser::normaliseRotation(int rotate)
@@ -66,6 +70,12 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     const int r = createReader(fileName, password);
     if (r != 0)
         return r;
+    // A file without pages has nothing to show or edit: it fails to open
+    // like an unreadable one.
+    if (m_reader->GetPageCount() < 1) {
+        pdfLog("QPDFParser : ERROR the file has no pages");
+        return -1;
+    }
     pageMode = m_reader->GetPageMode();
     m_reader->ReadInfo(documentInfo);
     for (int i = 0; i < m_reader->GetPageCount(); ++i) {
@@ -197,15 +207,22 @@ void QPDFParser::loadPages()
         }
         m_rotation = normaliseRotation(m_reader->GetPageRotate(i));
         setupPage(false, i);
+        // The page's objects are built into this list, ours until it is
+        // delivered; the page itself is the GUI thread's.
+        QList<PdfShape> objects;
+        Document::setBuildTarget(i, &objects);
         beginPageRender();
         m_annotationNumber = -1;
         loadPageContent(i);
         endPageRender();
+        Document::setBuildTarget(i, nullptr);
         releasePageFonts();
         if (m_abort.load()) {
             emit Exit();
             return;
         }
+        if (m_document)
+            m_document->deliverPage(i, std::move(objects));
         emit updatePage(i);
         ++i;
         m_sourceIndex = i;

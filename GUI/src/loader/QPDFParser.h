@@ -33,14 +33,22 @@ public:
     QPDFParser(QObject* parent, int attachmentNumber);
     ~QPDFParser() override;
 
+    // Not owned. Connects the loader's updatePage signal to the document's
+    // updatePage (queued when the loop runs on another thread).
     void setDocument(Document* document);
     Document* document() const { return m_document; }
     SplashQPainter* device() const { return m_device; }
     PdfParser* reader() const { return m_reader; }
 
+    // Results as above; a file without pages fails like an unreadable one.
     int open(const QString& fileName, const QString& password);
-    // The page loop; emits updatePage(i) after each page and Exit() once at
-    // its end, finished or stopped.
+    // The page loop. Threads: it may run on a worker thread. It never
+    // touches a document page: each page's objects are built into a list
+    // the loop owns (Document::setBuildTarget), delivered to the document
+    // at the page's end (Document::deliverPage), and updatePage(i) is
+    // emitted; the page receives them on the GUI thread
+    // (Document::updatePage). Exit() is emitted once at the end, finished
+    // or stopped; a stopped page is not delivered.
     void loadPages();
     int importPages(const QString& fileName, const QString& password, int from, int to,
                     int insertAfter);
@@ -52,8 +60,9 @@ public:
     // password included).
     int openForPageCount(const QString& fileName, const QString& password);
 
-    // Stops the page loop before the next page, or after the current page's
-    // device end. Safe from any thread.
+    // Stops the page loop before the next page, or inside the current
+    // page's content run (looked at every few thousand operators). Safe
+    // from any thread.
     void abort() { m_abort.store(true); }
     bool aborted() const { return m_abort.load(); }
 

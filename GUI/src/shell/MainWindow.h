@@ -30,6 +30,7 @@ class MainWindow;
 class CredentialStore;
 class PasswordOpenDialog;
 class PdfThread;
+class QEventLoop;
 class QPDFParser;
 class Document;
 class QAction;
@@ -126,6 +127,9 @@ public:
     // True while no PDF page loop is running (set again by the loader's
     // Exit()).
     bool pdfLoadStopped = true;
+    // The local event loop a stop waits in (no user input); null when no
+    // stop is waiting. Exit() quits it.
+    QEventLoop* stopWait = nullptr;
     // Running number of the attachments read from documents, lent to each
     // loader and taken back before it is deleted.
     int attachmentSerial = 0;
@@ -226,8 +230,10 @@ public:
     void openFileByType(const QString& fileName);
     void openPdfFile(const QString& fileName);
     void openXPSFile(const QString& fileName);
-    // Stops a running page loop (waiting for its Exit() while events are
-    // processed) and deletes the loader. Pages already handed over stay.
+    // Stops a running page loop and deletes the loader. It waits for the
+    // loop's Exit() in a local event loop that takes no user input (queued
+    // page hand-overs are delivered); a call made while a stop waits returns
+    // at once. Pages already handed over stay.
     void stopLoading();
     void enabledDocActions(bool on);
     void enabledEditActions(bool on);

@@ -163,12 +163,9 @@ void MainWindow::applyNewDocument(const NewDocumentValues& v)
 
 void MainWindow::updatePage(int i)
 {
-    if (i >= 0 && i < document->pageCount()) {
-        DocPage* page = document->page(i);
-        page->setZoom(document->zoom, false);
-        page->loaded = true;
-        page->repaint();
-    }
+    // The loader hands its objects to the document itself; a page that was
+    // already handed over is left as it is.
+    document->updatePage(i);
 }
 
 void MainWindow::updateDoc()

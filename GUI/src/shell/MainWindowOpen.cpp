@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -68,15 +69,24 @@ void MainWindow::openFile()
 void MainWindow::isPDFExit()
 {
     pdfLoadStopped = true;
+    if (stopWait)
+        stopWait->quit();
 }
 
 void MainWindow::stopLoading()
 {
-    // Exit() comes queued from the loader thread; page hand-overs posted
-    // before it are delivered in this loop.
-    while (!pdfLoadStopped) {
+    if (stopWait)
+        return;
+    if (!pdfLoadStopped) {
+        // Exit() comes queued from the loader thread (the content run looks
+        // at the stop flag every few thousand operators); page hand-overs
+        // posted before it are delivered in this loop too.
+        QEventLoop wait;
+        stopWait = &wait;
         pdfThread->stopProcess();
-        QCoreApplication::processEvents();
+        if (!pdfLoadStopped)
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+        stopWait = nullptr;
     }
     // Exit() is emitted from inside the page loop: the thread may still be
     // reading the loader. Let it end before the loader goes, and so that
