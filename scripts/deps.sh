@@ -18,6 +18,8 @@ PACKAGES=(
   breeze-icon-theme
   # fixture makers and outside oracles for the tests
   qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb
+  # a locale with a decimal comma, compiled by the writer tests
+  locales
 )
 
 missing=()

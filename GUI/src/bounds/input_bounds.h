@@ -235,4 +235,13 @@ inline constexpr int kMaxCMapChainDepth = 8;
 // Most width ranges (/W, /W2, /Widths) one font keeps; the rest is ignored.
 inline constexpr int kMaxFontMetricRanges = 1 << 18;
 
+// ---- writer ---------------------------------------------------------------
+// Largest magnitude of a real number written into a content stream or a
+// dictionary; larger values are clamped to it, so every number has a short
+// form that readers accept.
+inline constexpr double kMaxWrittenRealMagnitude = 4294967295.0;
+// Largest byte offset a written file may hold: the cross-reference table
+// prints offsets with ten digits. A save that passes it fails.
+inline constexpr std::int64_t kMaxWrittenFileOffset = 9999999999LL;
+
 } // namespace bounds

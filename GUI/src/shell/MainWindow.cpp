@@ -23,18 +23,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-void file_settings_t::clearInformation()
-{
-    title.clear();
-    author.clear();
-    subject.clear();
-    keywords.clear();
-    creator.clear();
-    producer.clear();
-    description.clear();
-    category.clear();
-}
-
 MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString& fileName,
                        CredentialStore* store)
     : QMainWindow(parent), ui(new Ui::MainWindow), programDir(programDir), credentials(store)

@@ -11,6 +11,7 @@
 // are reached through their actions, which stay disabled until those
 // features exist (see unbuiltActions()).
 
+#include "FileSettings.h"
 #include "PdfShape.h"
 
 #include <QList>
@@ -45,32 +46,6 @@ class QToolButton;
 class QTreeWidget;
 class ScrollArea;
 class TabWidget;
-
-// The document-properties values the main window keeps for the open
-// document and as the defaults of saved files.
-struct file_settings_t {
-    bool protect = false;
-    bool allowPrint = false;
-    bool allowEdit = false;
-    bool allowCopy = false;
-    bool allowEditNotes = false;
-    bool allowFillAndSign = false;
-    bool allowAccessible = false;
-    bool allowAssemble = false;
-    bool allowHighPrint = false;
-    QString title, author, subject, keywords, creator, producer, description, category;
-    QString userPassword;
-    QString ownerPassword;
-    QString pageMode = QStringLiteral("UseNone");
-    int initialPage = 1;
-    int pageCount = 0;
-    int colorCompression = 0;  // 0 JPEG, 1 JPEG 2000, 2 ZIP
-    int jpegQuality = 80;
-    bool jp2Lossless = false;
-    int monoCompression = 3;  // 2 ZIP, 3 JBIG2
-
-    void clearInformation();
-};
 
 // What File > New creates: page size in points, page count and the
 // contents box (left, top, right, bottom; inclusive).

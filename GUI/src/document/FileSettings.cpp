@@ -1,0 +1,13 @@
+#include "FileSettings.h"
+
+void file_settings_t::clearInformation()
+{
+    title.clear();
+    author.clear();
+    subject.clear();
+    keywords.clear();
+    creator.clear();
+    producer.clear();
+    description.clear();
+    category.clear();
+}

@@ -1,0 +1,343 @@
+// The writer's lifecycle and the layout of the file: header, information
+// dictionary, catalog, pages, page tree, form dictionary, cross-reference
+// table and trailer.
+#include "QPDFWriter.h"
+
+#include "FlateCompressor.h"
+#include "NumberFormat.h"
+#include "security/PdfEncrypt.h"
+#include "PdfStrings.h"
+#include "input_bounds.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("QPDFWriter", text);
+}
+
+} // namespace
+
+QPDFWriter::QPDFWriter(const QString& fileName, int pageCount)
+    : pageCount(pageCount < 0 ? 0 : pageCount), currentPage(std::make_unique<PageContentBuffer>()),
+      creationTime(QDateTime::currentDateTimeUtc()), fileName(fileName)
+{
+    settings.colorCompression = 0;
+    settings.jpegQuality = 80;
+    settings.monoCompression = 2;
+    // Object 0 heads the free list at offset 0.
+    xrefOffsets.append(0);
+    file = std::make_unique<QSaveFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly))
+        fail(tr("Can't save to the file:") + QLatin1Char(' ') + fileName + QLatin1String(": ")
+             + file->errorString());
+}
+
+QPDFWriter::~QPDFWriter()
+{
+    delete encryptor;
+    // A save that did not end well leaves the target as it was.
+    if (file && file->isOpen())
+        file->cancelWriting();
+}
+
+void QPDFWriter::fail(const QString& message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+    if (file && file->isOpen())
+        file->cancelWriting();
+}
+
+bool QPDFWriter::begin(bool acroForm, bool outlines, bool embeddedFiles)
+{
+    if (begun || failed()) return false;
+    begun = true;
+    if (encrypt && !setupEncryption())
+        return false;
+    hasAcroForm = acroForm;
+    hasOutlines = outlines;
+    hasEmbeddedFiles = embeddedFiles;
+    writeHeader();
+    return !failed();
+}
+
+void QPDFWriter::writeHeader()
+{
+    writeBytes("%PDF-1.6\n%QLK-1920\n");
+    writeInfo();
+
+    catalogObject = addXrefEntry(-1, true);
+    pageTreeObject = reserveObjectNumber();
+    xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
+    if (pdfA) {
+        metadataObject = reserveObjectNumber();
+        xprintf("/Metadata %d 0 R\n", metadataObject);
+    }
+    if (hasOutlines) {
+        outlinesObject = reserveObjectNumber();
+        xprintf("/Outlines %d 0 R\n", outlinesObject);
+    }
+    if (hasAcroForm) {
+        acroFormObject = reserveObjectNumber();
+        xprintf("/AcroForm %d 0 R\n", acroFormObject);
+    }
+    if (hasEmbeddedFiles) {
+        embeddedFilesObject = reserveObjectNumber();
+        xprintf("/Names <</EmbeddedFiles %d 0 R>>\n", embeddedFilesObject);
+    }
+    for (int i = 0; i < pageCount; ++i)
+        pageObjects.append(reserveObjectNumber());
+    const int openPage = settings.initialPage;
+    if (openPage > 1 && openPage <= pageObjects.size())
+        xprintf("/OpenAction[%d 0 R /FitH null]\n", pageObjects[openPage - 1]);
+    if (!pageMode.isEmpty() && pageMode != QLatin1String("UseNone")) {
+        writeBytes("/PageMode /");
+        writeName(pageMode);
+        writeBytes(" \n");
+    }
+    writeBytes(">>\nendobj\n");
+
+    if (pdfA)
+        writeXmpMetadata();
+
+    defaultGStateObject = addXrefEntry(-1, true);
+    writeBytes("<<\n/Type /ExtGState\n/SA true\n/SM 0.02\n/ca 1.0\n/CA 1.0\n/AIS false\n/SMask /None>>\nendobj\n");
+    patternColorSpaceObject = addXrefEntry(-1, true);
+    writeBytes("[/Pattern /DeviceRGB]\nendobj\n");
+}
+
+void QPDFWriter::writeInfo()
+{
+    infoObject = addXrefEntry(-1, true);
+    writeBytes("<<\n/Title ");
+    writeString(title, infoObject);
+    writeBytes("\n/Author ");
+    writeString(author, infoObject);
+    writeBytes("\n/Subject ");
+    writeString(subject, infoObject);
+    writeBytes("\n/Keywords ");
+    writeString(keywords, infoObject);
+    writeBytes("\n/Creator ");
+    writeString(creator, infoObject);
+    writeBytes("\n/Producer ");
+    writeString(producer.isEmpty() ? QString::fromLatin1(kDefaultProducer) : producer, infoObject);
+    const QDate d = creationTime.date();
+    const QTime t = creationTime.time();
+    QByteArray date = QByteArray("D:") + QByteArray::number(d.year())
+                      + QString::asprintf("%02d%02d%02d%02d%02d", d.month(), d.day(), t.hour(), t.minute(),
+                                          t.second())
+                            .toLatin1();
+    writeBytes("\n/CreationDate ");
+    if (encrypt) {
+        writeBytes("<");
+        writeEncryptedHex(date, infoObject);
+        writeBytes(">");
+    } else {
+        writeBytes("(" + date + ")");
+    }
+    writeBytes("\n>>\nendobj\n");
+}
+
+void QPDFWriter::newPage(float x, float y, float width, float height,
+                         float cropX0, float cropTop, float cropX1, float cropBottom)
+{
+    if (!begun || ended || pageIndex >= pageCount) {
+        qWarning("QPDFWriter::newPage: more pages than announced; page ignored");
+        return;
+    }
+    pageRect[0] = x;
+    pageRect[1] = y;
+    pageRect[2] = width;
+    pageRect[3] = height;
+    cropBox[0] = cropX0;
+    cropBox[1] = height - cropBottom;
+    cropBox[2] = cropX1;
+    cropBox[3] = height - cropTop;
+    if (resolution != 72 && resolution > 0) {
+        const float s = 72.0f / float(resolution);
+        pageRect[2] *= s;
+        pageRect[3] *= s;
+        for (float& c : cropBox)
+            c *= s;
+    }
+    startPageContent();
+    ++pageIndex;
+}
+
+void QPDFWriter::pageMatrix(float m[6]) const
+{
+    const float s = resolution == 72 || resolution <= 0 ? 1.0f : 72.0f / float(resolution);
+    m[0] = s;
+    m[1] = 0;
+    m[2] = 0;
+    m[3] = -s;
+    m[4] = 0;
+    m[5] = pageRect[3];
+}
+
+void QPDFWriter::startPageContent()
+{
+    writePage();
+    currentPage = std::make_unique<PageContentBuffer>();
+    PageContentBuffer& page = *currentPage;
+    page.width = pageRect[2];
+    page.height = pageRect[3];
+    page.cropX = cropBox[0];
+    page.cropY = cropBox[1];
+    page.cropWidth = double(cropBox[2]) - double(cropBox[0]);
+    page.cropHeight = double(cropBox[3]) - double(cropBox[1]);
+    float m[6];
+    pageMatrix(m);
+    page << "/GSa gs /CSp cs /CSp CS\n" << formatMatrix(m) << "q q\n";
+}
+
+void QPDFWriter::writePage()
+{
+    if (pageObjects.isEmpty() || pageIndex == 0) return;
+    PageContentBuffer& page = *currentPage;
+    page << "Q Q\n";
+    const int n = nextObjectNumber;
+    nextObjectNumber += 4;
+
+    addXrefEntry(pageObjects[pageIndex - 1], true);
+    xprintf("<<\n/Type /Page\n/Parent %d 0 R\n/Contents %d 0 R\n/Resources %d 0 R\n/Annots %d 0 R\n",
+            pageTreeObject, n, n + 2, n + 3);
+    writeBytes("/MediaBox [0 0 " + fixedSix(page.width) + ' ' + fixedSix(page.height) + "]\n");
+    const bool fullCrop = page.cropX == 0 && page.cropY == 0 && page.cropX + page.cropWidth == page.width
+                          && page.cropY + page.cropHeight == page.height;
+    if (!fullCrop)
+        writeBytes("/CropBox [" + fixedSix(page.cropX) + ' ' + fixedSix(page.cropY) + ' '
+                   + fixedSix(page.cropX + page.cropWidth) + ' ' + fixedSix(page.cropY + page.cropHeight) + "]\n");
+    writeBytes(">>\nendobj\n");
+
+    addXrefEntry(n + 2, true);
+    xprintf("<<\n/ColorSpace <<\n/PCSp %d 0 R\n/CSp /DeviceRGB\n/CSpg /DeviceGray\n>>\n/ExtGState <<\n/GSa %d 0 R\n",
+            patternColorSpaceObject, defaultGStateObject);
+    for (const AlphaState& g : page.graphicStates)
+        xprintf("/GState%d %d 0 R\n", g.object, g.object);
+    writeBytes(">>\n/Pattern <<\n");
+    for (int p : page.patterns)
+        xprintf("/Pat%d %d 0 R\n", p, p);
+    writeBytes(">>\n/Font <<\n");
+    for (int f : page.fonts)
+        xprintf("/F%d %d 0 R\n", f, f);
+    writeBytes(">>\n/XObject <<\n");
+    for (int i : page.images)
+        xprintf("/Im%d %d 0 R\n", i, i);
+    writeBytes(">>\n>>\nendobj\n");
+
+    addXrefEntry(n + 3, true);
+    writeBytes("[ ");
+    for (int a : page.annotations)
+        xprintf("%d 0 R ", a);
+    writeBytes("]\nendobj\n");
+
+    StreamBody body = prepareStreamBody(page.bytes(), n);
+    addXrefEntry(n, true);
+    xprintf("<<\n/Length %d 0 R\n", n + 1);
+    if (body.flate)
+        writeBytes("/Filter /FlateDecode\n");
+    writeBytes(">>\nstream\n");
+    writeBytes(body.bytes);
+    writeBytes("endstream\nendobj\n");
+
+    addXrefEntry(n + 1, true);
+    xprintf("%lld\nendobj\n", static_cast<long long>(body.bytes.size()));
+}
+
+void QPDFWriter::writePageTree()
+{
+    addXrefEntry(pageTreeObject, true);
+    writeBytes("<<\n/Type /Pages\n/Kids \n[\n");
+    for (int p : pageObjects)
+        xprintf("%d 0 R\n", p);
+    xprintf("]\n/Count %d\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n", int(pageObjects.size()));
+
+    if (!hasAcroForm) return;
+    addXrefEntry(acroFormObject, true);
+    writeBytes("<</Fields [ ");
+    for (int f : formFields)
+        xprintf("%d 0 R ", f);
+    writeBytes("] ");
+    if (!formFonts.isEmpty()) {
+        writeBytes("/DA(/");
+        writeName(formFonts.first().first);
+        writeBytes(" 0 Tf 0 g )/DR<</Font<<");
+        for (const auto& font : formFonts) {
+            writeBytes("/");
+            writeName(font.first);
+            xprintf(" %d 0 R", font.second);
+        }
+        xprintf("/Encoding<</PDFDocEncoding %d 0 R>>>>>> ", formEncodingObject);
+    }
+    writeBytes("/NeedAppearances true>>\nendobj\n");
+}
+
+void QPDFWriter::writeTail()
+{
+    if (pageIndex < pageCount)
+        qWarning("QPDFWriter::end: %d of %d pages were started", pageIndex, pageCount);
+    writePage();
+    // Font subsets of the text runs are written here, before the page tree.
+    writePageTree();
+    if (encrypt)
+        writeEncryptDictionary();
+
+    // Numbers handed out but never written become free entries, chained from
+    // object 0, so that no entry points at bytes of another object.
+    while (xrefOffsets.size() < nextObjectNumber)
+        xrefOffsets.append(-1);
+    const int size = int(xrefOffsets.size());
+    QVector<int> freeNumbers;
+    for (int i = 1; i < size; ++i) {
+        if (xrefOffsets[i] < 0) {
+            freeNumbers.append(i);
+            qWarning("QPDFWriter::end: object %d was numbered but never written; listed as free", i);
+        }
+    }
+    const std::int64_t xrefStart = streamPosition;
+    if (xrefStart > bounds::kMaxWrittenFileOffset)
+        fail(tr("The file is too large to be written."));
+    xprintf("xref\n0 %d\n%010d 65535 f \n", size, freeNumbers.isEmpty() ? 0 : freeNumbers.first());
+    int nextFree = 0;
+    for (int i = 1; i < size; ++i) {
+        if (xrefOffsets[i] < 0) {
+            ++nextFree;
+            xprintf("%010d 00001 f \n", nextFree < freeNumbers.size() ? freeNumbers[nextFree] : 0);
+        } else {
+            xprintf("%010lld 00000 n \n", static_cast<long long>(xrefOffsets[i]));
+        }
+    }
+    xprintf("trailer\n<<\n/Size %d\n/Info %d 0 R\n/Root %d 0 R\n", size, infoObject, catalogObject);
+    if (encrypt)
+        xprintf("/Encrypt %d 0 R\n", encryptObject);
+    if (encrypt || pdfA) {
+        if (documentId.isEmpty())
+            documentId = makeDocumentId();
+        const QByteArray id = upperHex(documentId);
+        writeBytes("/ID [ <" + id + "> <" + id + "> ]\n");
+    }
+    xprintf(">>\nstartxref\n%lld\n%%%%EOF\n", static_cast<long long>(xrefStart));
+}
+
+bool QPDFWriter::end()
+{
+    if (ended) return false;
+    ended = true;
+    if (!begun && !failed())
+        fail(tr("The file was not begun."));
+    if (!failed())
+        writeTail();
+    if (failed()) return false;
+    if (!file->commit()) {
+        m_error = tr("Can't save to the file:") + QLatin1Char(' ') + fileName + QLatin1String(": ")
+                  + file->errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,225 @@
+#pragma once
+// Writes one document as a complete new PDF 1.6 file in a single forward
+// pass: header and marker comment, information dictionary, optional XMP
+// metadata, catalog, one page object per page with its content stream,
+// resources and annotations array, page tree, form dictionary, optional
+// encryption dictionary (RC4, 128 bits, revision 3), one cross-reference
+// table and the trailer.
+//
+// Calling order (the document's save entry point):
+//   QPDFWriter w(path, pages);  the six information setters;
+//   set pdfA, resolution, pageMode, settings; for a protected file
+//   setPermissions(), encrypt, userPassword, ownerPassword;
+//   w.begin(hasAcroForm, hasOutlines, hasEmbeddedFiles);
+//   for each page: w.newPage(...), then the page's objects through the
+//   drawing operations;
+//   w.end()  -> true only when every byte reached the disk.
+//
+// Saving is all or nothing: the bytes go to a temporary file in the
+// target's folder, which replaces the target only after the last byte was
+// written and flushed. On any failure (the folder cannot be written, a write
+// error, a password that cannot be used, a file past ten-digit offsets) end()
+// returns false, errorString() says why, and an existing target keeps its
+// bytes. Destroying the writer without a successful end() discards the
+// temporary file.
+//
+// Numbers are printed without regard to the process locale. Containers whose
+// order reaches the file keep insertion order, so the same calls give the
+// same bytes, apart from the dates and the file identifier.
+//
+// GUI thread only; the writer takes no locks.
+
+#include "FileSettings.h"
+#include "PageContentBuffer.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+// The producer written when the document names none.
+inline constexpr char kDefaultProducer[] = "Quillmark - 1.9.20";
+
+class FlateCompressor;
+class PdfEncrypt;
+class QBrush;
+class QColor;
+class QPainterPath;
+class QPen;
+class QSaveFile;
+struct StrokeStyle;
+
+class QPDFWriter {
+public:
+    QPDFWriter(const QString& fileName, int pageCount);
+    ~QPDFWriter();
+
+    QPDFWriter(const QPDFWriter&) = delete;
+    QPDFWriter& operator=(const QPDFWriter&) = delete;
+
+    // ---- document-level values, set before begin() ------------------------
+    void setTitle(const QString& text) { title = text; }
+    void setAuthor(const QString& text) { author = text; }
+    void setSubject(const QString& text) { subject = text; }
+    void setKeywords(const QString& text) { keywords = text; }
+    void setCreator(const QString& text) { creator = text; }
+    void setProducer(const QString& text) { producer = text; }
+    // Permission bits as they appear in /P for bits 1 to 8; the handler
+    // stores them XOR 0xFFFFFF00.
+    void setPermissions(int bits) { permissions = bits; }
+
+    // Write the PDF/A-1 identification in the metadata (never into an
+    // encrypted file), text strings in hexadecimal form and a file
+    // identifier. The flag states a claim; nothing checks conformance.
+    bool pdfA = true;
+    int resolution = 72;            // page units per inch of the coordinates given
+    QString pageMode;               // written as /PageMode unless empty or "UseNone"
+    file_settings_t settings;       // open page and image options
+    bool encrypt = false;
+    QString userPassword;           // Latin-1 only; others make begin() fail
+    QString ownerPassword;          // empty: the user password stands in
+    bool compress = true;           // Flate-compress streams
+
+    // ---- lifecycle ----------------------------------------------------------
+    // Sets up encryption, stores the flags and writes the beginning of the
+    // file. A flag passed as true obliges the caller to write that object
+    // before end(): the outline root and the embedded-files tree by their
+    // writers; the form dictionary is written by end(). False when the save
+    // has already failed.
+    bool begin(bool hasAcroForm, bool hasOutlines, bool hasEmbeddedFiles);
+    // Starts the next page: its box and its crop rectangle (left and right x,
+    // top and bottom y in the page's top-down coordinates), in units of
+    // `resolution`. At most pageCount pages; further calls are ignored.
+    void newPage(float x, float y, float width, float height,
+                 float cropX0, float cropTop, float cropX1, float cropBottom);
+    // Writes the last page, the page tree, the form dictionary, the
+    // encryption dictionary, the cross-reference table and the trailer, and
+    // puts the file in place. True when the file was saved.
+    bool end();
+    QString errorString() const { return m_error; }
+
+    // ---- paths, colours and transparency ------------------------------------
+    // Path modes of drawPath.
+    enum PathMode { ClipPath = 0, FillPath = 1, StrokePath = 2, FillStrokePath = 3, BrushPenPath = 4 };
+    // "q\n".
+    void save();
+    // The fill colour of the text that follows, and its transparency.
+    void setFillColor(const QColor& fill);
+    void setFillStrokeColor(const QColor& fill, const QColor& stroke);
+    // One path in page coordinates. Mode 0 opens a group ("q") and clips to
+    // the path; the drawing that follows closes it (restore). Other modes
+    // select the alpha state, the stroke settings and colours the mode needs
+    // and paint by the path's fill rule; a path that nothing paints ends
+    // with "n". restore appends "Q".
+    void drawPath(const QBrush& brush, const QPen& pen, const QPainterPath& path, int mode, bool restore,
+                  const StrokeStyle& stroke);
+
+    // Text runs and their fonts, images, form fields and links, markup
+    // annotations, outlines and embedded files are written by further
+    // operations of this class, which use the output below and the current
+    // page's resource lists.
+
+    // ---- output shared by every part of the writer ---------------------------
+    // Starts object `objectNumber` (a new number when negative) at the
+    // current position and, when print is set, writes "N 0 obj\n".
+    int addXrefEntry(int objectNumber, bool print);
+    // Hands out an object number to be written later.
+    int reserveObjectNumber() { return nextObjectNumber++; }
+    // The writer's own fixed formats only (never text from data); integers
+    // and strings, no floating-point conversions (use fixedSix or the
+    // content formats). At most 9,999 bytes per call.
+    void xprintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Bytes written as they are (data texts, hexadecimal strings).
+    void writeBytes(const QByteArray& bytes);
+    void writeBytes(const char* text);
+    // A name from data, after its "/", escaped.
+    void writeName(const QString& name);
+    // A text string value with its delimiters, for object objectNumber:
+    // hexadecimal and encrypted in an encrypted file, hexadecimal in a PDF/A
+    // file, otherwise a literal of UTF-16BE bytes.
+    void writeString(const QString& text, int objectNumber);
+    // A single-byte literal string with its parentheses (Latin-1; other
+    // characters become "?"), encrypted with the object's key in an
+    // encrypted file.
+    void writeLatin1String(const QString& text, int objectNumber);
+    // Bytes without compression, encrypted first in an encrypted file.
+    void writeEncryptedBytes(QByteArray& data, int objectNumber);
+    // A stream body ready to write: Flate-compressed when `compress` is on
+    // (and zlib succeeded: otherwise the bytes stay as they are and `flate`
+    // is false), then encrypted for objectNumber in an encrypted file.
+    struct StreamBody {
+        QByteArray bytes;
+        bool flate = false;
+    };
+    StreamBody prepareStreamBody(const QByteArray& data, int objectNumber);
+
+    // The page matrix: page coordinates (top-down, units of `resolution`)
+    // to PDF user space.
+    void pageMatrix(float m[6]) const;
+
+    // ---- state the writer's parts share ------------------------------------
+    int nextObjectNumber = 1;
+    int pageCount = 0;
+    int pageIndex = 0;               // pages started so far
+    bool alphaDirty = true;          // select the alpha state again before the next painted path
+    std::unique_ptr<PageContentBuffer> currentPage;
+    QVector<int> pageObjects;
+    QVector<int> formFields;
+    QList<QPair<QString, int>> formFonts;  // resource name -> font object, in order of use
+    int formEncodingObject = -1;
+    QDateTime creationTime;          // UTC
+    QByteArray documentId;           // 16 lower-case hex characters
+    PdfEncrypt* encryptor = nullptr; // while the file is encrypted
+    bool failed() const { return !m_error.isEmpty(); }
+
+private:
+    void fail(const QString& message);
+    void writeRaw(const char* data, qint64 length);
+    // The bytes, encrypted for objectNumber, in upper-case hexadecimal.
+    void writeEncryptedHex(QByteArray bytes, int objectNumber);
+    void writeHeader();
+    void writeInfo();
+    void writeXmpMetadata();
+    bool setupEncryption();
+    void writeEncryptDictionary();
+    void startPageContent();
+    void writePage();
+    void writePageTree();
+    void writeTail();
+    void selectAlphaState(int fillAlpha, int strokeAlpha);
+    QByteArray makeDocumentId() const;
+
+    QString fileName;
+    QString title, author, subject, keywords, creator, producer;
+    int permissions = 0;
+    bool hasAcroForm = false;
+    bool hasOutlines = false;
+    bool hasEmbeddedFiles = false;
+
+    float pageRect[4] = {0, 0, 0, 0};   // x, y, width, height in points
+    float cropBox[4] = {0, 0, 0, 0};    // x0, y0, x1, y1 in points, bottom-up
+
+    int infoObject = 0;
+    int catalogObject = 0;
+    int pageTreeObject = 0;
+    int metadataObject = 0;
+    int outlinesObject = 0;
+    int acroFormObject = 0;
+    int embeddedFilesObject = 0;
+    int defaultGStateObject = 0;
+    int patternColorSpaceObject = 0;
+    int encryptObject = 0;
+
+    QVector<std::int64_t> xrefOffsets;  // -1: never written
+    std::int64_t streamPosition = 0;
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<FlateCompressor> compressor;  // made at the first compressed stream
+    bool begun = false;
+    bool ended = false;
+    QString m_error;
+};
