@@ -102,7 +102,7 @@ private slots:
 
         area.setHighlightShape(QPoint(10, 10), 50, 50, 99, 99, Qt::red);
         QVERIFY(area.highlightVisible());
-        QTRY_VERIFY(counter.paints > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 30000);
         const QImage shot = area.viewport()->grab().toImage();
         // A point inside the wedge from (10, 10) to the left edge's middle fifth.
         QCOMPARE(QColor(shot.pixel(45, 66)), QColor(Qt::red));

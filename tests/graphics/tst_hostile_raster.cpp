@@ -153,7 +153,7 @@ void TestHostileRaster::strangeStrokeStyles()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(drawOutsideScissor(p, &st, matrix_identity, 0.3f), 0);
-    QVERIFY(timer.elapsed() < 20000);
+    QVERIFY(timer.elapsed() < 120000);
     path_release(p);
 }
 

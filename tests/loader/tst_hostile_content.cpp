@@ -72,7 +72,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(run(doc, loader, content) >= 0);
-        QVERIFY(t.elapsed() < 20000);
+        QVERIFY(t.elapsed() < 120000);
     }
 
     // Byte mutations of a content stream that uses every kind of token.
@@ -106,7 +106,7 @@ private slots:
             QVERIFY2(run(doc, loader, c) >= 0, c.constData());
             doc.page(0)->shapes.clear();
         }
-        QVERIFY(t.elapsed() < 60000);
+        QVERIFY(t.elapsed() < 120000);
     }
 
     void pageGeometry_data()

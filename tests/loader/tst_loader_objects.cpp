@@ -113,6 +113,20 @@ private slots:
         QCOMPARE(r270, QRectF(42, 345, 100, 200));
     }
 
+    // A page without any /Resources still runs its content: the three
+    // filled rectangles come out, in their colours.
+    void pageWithoutResources()
+    {
+        const Run r = inspect({"objects", data("noresources.pdf")});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonArray pages = QJsonDocument::fromJson(r.out).object()["pages"].toArray();
+        QCOMPARE(pages.size(), 1);
+        const QJsonArray objects = pages[0].toObject()["objects"].toArray();
+        QCOMPARE(objects.size(), 3);
+        QCOMPARE(objects[0].toObject()["fill"].toString(), QString("#0000ffff"));
+        QCOMPARE(objects[2].toObject()["fill"].toString(), QString("#ff0000ff"));
+    }
+
     void exitStatuses_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -122,6 +136,9 @@ private slots:
             << QStringList{"--password", "nope", "objects", data("encrypted.pdf")} << 1;
         QTest::newRow("text file named .pdf") << QStringList{"objects", data("notpdf.pdf")} << 2;
         QTest::newRow("missing file") << QStringList{"objects", data("no-such-file.pdf")} << 2;
+        // Revision 6: unsupported, not a password question.
+        QTest::newRow("unsupported encryption")
+            << QStringList{"--password", "user", "objects", QStringLiteral(QUILL_TEST_DATA "/security/aes-256-r6.pdf")} << 2;
     }
 
     void exitStatuses()

@@ -38,7 +38,7 @@ private slots:
             expected << QString::number(i);
         expected << "Exit" << "endRead";
         QCOMPARE(events, expected);
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(30000));
         // Every page got its objects: 150 fills, 150 strokes, one clipped fill.
         for (int i = 0; i < 12; ++i)
             QCOMPARE(doc.page(i)->shapes.size(), 301);
@@ -60,7 +60,7 @@ private slots:
         QSignalSpy ends(&thread, &PdfThread::endRead);
         thread.startLoading(&loader);
         QVERIFY(exits.wait(30000));
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(30000));
         QCoreApplication::processEvents();
         QCOMPARE(exits.size(), 1);
         QCOMPARE(pages.size(), 1);
@@ -81,8 +81,8 @@ private slots:
         QSignalSpy ends(&thread, &PdfThread::endRead);
         thread.startLoading(&loader);
         thread.stopProcess();
-        QVERIFY(exits.wait(1000));
-        QVERIFY(thread.wait(5000));
+        QVERIFY(exits.wait(30000));
+        QVERIFY(thread.wait(30000));
         QCoreApplication::processEvents();
         QCOMPARE(exits.size(), 1);
         // Whatever page the worker finished before the stop, a stopped loop
@@ -100,9 +100,9 @@ private slots:
         QSignalSpy exits(&loader, &QPDFParser::Exit);
         QSignalSpy ends(&thread, &PdfThread::endRead);
         thread.startLoading(&loader);
-        QVERIFY(exits.wait(1000));
-        QVERIFY(thread.wait(5000));
-        QTRY_COMPARE(ends.size(), 1);
+        QVERIFY(exits.wait(30000));
+        QVERIFY(thread.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 30000);
     }
 
     // A stop during one huge page ends its content run within a few

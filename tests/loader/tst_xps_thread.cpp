@@ -45,8 +45,8 @@ private slots:
         connect(&loop, &FakeXpsLoop::Exit, this, [&] { events << "Exit"; });
         connect(&thread, &XpsThread::endRead, this, [&] { events << "endRead"; });
         thread.startLoading(&loop);
-        QTRY_VERIFY_WITH_TIMEOUT(events.contains("endRead") && events.contains("Exit"), 5000);
-        QVERIFY(thread.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("endRead") && events.contains("Exit"), 30000);
+        QVERIFY(thread.wait(30000));
         QVERIFY(thread.isDone());
         QCOMPARE(events.mid(0, 5), QStringList({"0", "1", "2", "3", "4"}));
     }
@@ -60,8 +60,8 @@ private slots:
         QSignalSpy ends(&thread, &XpsThread::endRead);
         thread.startLoading(&loop);
         thread.stopProcess();
-        QVERIFY(exits.wait(1000));
-        QVERIFY(thread.wait(5000));
+        QVERIFY(exits.wait(30000));
+        QVERIFY(thread.wait(30000));
         QCoreApplication::processEvents();
         QCOMPARE(exits.size(), 1);
         QCOMPARE(ends.size(), 0);

@@ -180,7 +180,7 @@ void TestCcitt::oracle_data()
     QTest::addColumn<QString>("file");
     for (const char* name : {"ccitt-g4", "ccitt-g3-1d", "ccitt-g3-2d", "ccitt-g4-blackis1",
                              "ccitt-g3-1d-blackis1", "ccitt-g3-1d-eol-align", "ccitt-g4-align",
-                             "ccitt-g3-1d-align", "ccitt-g3-2d-align"})
+                             "ccitt-g3-1d-align", "ccitt-g3-2d-align", "ccitt-g4-eol"})
         QTest::newRow(name) << QString::fromLatin1(name) + ".pdf";
 }
 

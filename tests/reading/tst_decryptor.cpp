@@ -58,7 +58,7 @@ private slots:
         QTest::newRow("V2 Length 127") << "<< /R 3 /V 2 /Length 127" + ou + " >>" << false << 40
                                        << QStringList{"PdfParser::SetupDecryptor: Illegal Length value."};
         QTest::newRow("R6") << "<< /R 6 /V 5" + ou + " >>" << false << 128
-                            << QStringList{"PdfParser::SetupDecryptor: Unknown encryption type 6"};
+                            << QStringList{"PdfParser::SetupDecryptor: Unsupported encryption revision 6"};
         QTest::newRow("V3") << "<< /R 3 /V 3" + ou + " >>" << false << 40
                             << QStringList{"PdfParser::SetupDecryptor: Unsupported V value : 3"};
         QTest::newRow("no R, no V, no P") << "<< /O " + kO32 + " /U " + kO32 + " >>" << false << 40

@@ -62,6 +62,15 @@ private slots:
         QCOMPARE(parser.GetPageRotate(page), rotation);
     }
 
+    // A /Pages node without /Kids is passed over; its sibling's page counts.
+    void pagesNodeWithoutKids()
+    {
+        PdfParser parser(QStringLiteral(QUILL_TEST_DATA "/reader/pages_without_kids.pdf"), QString());
+        QVERIFY(parser.IsOk());
+        QCOMPARE(parser.GetPageCount(), 1);
+        QCOMPARE(parser.FindPageIndex(5), 1);
+    }
+
     // Leaves in depth-first order; FindPageIndex is 1-based.
     void findPageIndex()
     {

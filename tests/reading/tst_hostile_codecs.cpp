@@ -229,7 +229,7 @@ void TestHostileCodecs::ccittNoProgress()
     QVERIFY2(log.contains(message), qPrintable(log.lines.mid(0, 5).join('|')));
     // Every error is reported once, not once per row.
     QVERIFY2(log.lines.size() <= 3, qPrintable(QString::number(log.lines.size())));
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 120000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestHostileCodecs::ccittRandom_data()

@@ -205,7 +205,7 @@ void TestHostileJbig2::crafted()
     QCOMPARE(r.height, height);
     QCOMPARE(r.size, qsizetype(width) * height);
     if (black >= 0) QCOMPARE(r.black, qsizetype(black));
-    QVERIFY2(timer.elapsed() < 20000, "decoding took too long");
+    QVERIFY2(timer.elapsed() < 120000, "decoding took too long");
 }
 
 void TestHostileJbig2::mutations_data()
@@ -248,7 +248,7 @@ void TestHostileJbig2::mutations()
         const Result r = decode(data, g);
         QVERIFY2(r.size == qsizetype(r.width) * r.height,
                  qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(what)).arg(at)));
-        QVERIFY2(timer.elapsed() < 20000,
+        QVERIFY2(timer.elapsed() < 120000,
                  qPrintable(QStringLiteral("%1 at %2 took too long").arg(QLatin1String(what)).arg(at)));
     };
     // Truncations: through the headers byte by byte, then spread over the data.

@@ -224,7 +224,7 @@ void TestHostileReader::brokenStartxrefIsRepaired()
 {
     PdfParser parser(fixture("broken_startxref.pdf"), QString());
     QVERIFY(parser.IsOk());
-    QVERIFY(g_log.contains("PdfParser::ParseXRefSection: xref subsection not found."));
+    QVERIFY2(!g_log.filter("at the startxref offset, repairing").isEmpty(), qPrintable(g_log.join('|')));
     QVERIFY(parser.GetTrailer());
     ObjectPtr content(parser.GetObject(4));
     QVERIFY(streamData(content.get()).contains("(Hello)"));

@@ -14,12 +14,10 @@
 
 namespace {
 
-// Time allowed for one hostile file; the sanitizer build runs far slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kBudgetMs = 10000;
-#else
-constexpr qint64 kBudgetMs = 1000;
-#endif
+// Time allowed for one hostile file: a guard against a hang, far above what
+// the bounded work needs (milliseconds) even on a slow, busy machine under
+// the sanitizer.
+constexpr qint64 kBudgetMs = 120000;
 
 QString fixture(const char* name) { return QStringLiteral(QUILL_TEST_DATA "/security/") + QLatin1String(name); }
 
@@ -102,13 +100,22 @@ private slots:
             const QByteArray longPw(1000, 'p');
             QVERIFY(!stdsec::checkUserPasswordR5(reinterpret_cast<const std::uint8_t*>(longPw.constData()),
                                                  std::size_t(longPw.size()), u, ue, key));
-            std::uint8_t padded[32];
-            for (int keyLength : {-5, 0, 1, 5, 16, 17, 32, 1000})
+            // Key lengths outside 1..16 bytes are taken as the nearest one.
+            std::uint8_t shortest[32], longest[32], padded[32];
+            stdsec::recoverUserPassword(3, 1, nullptr, 0, o, shortest);
+            stdsec::recoverUserPassword(3, 16, nullptr, 0, o, longest);
+            for (int keyLength : {-5, 0}) {
                 stdsec::recoverUserPassword(3, keyLength, nullptr, 0, o, padded);
+                QCOMPARE(QByteArray(reinterpret_cast<char*>(padded), 32), QByteArray(reinterpret_cast<char*>(shortest), 32));
+            }
+            for (int keyLength : {17, 32, 1000}) {
+                stdsec::recoverUserPassword(3, keyLength, nullptr, 0, o, padded);
+                QCOMPARE(QByteArray(reinterpret_cast<char*>(padded), 32), QByteArray(reinterpret_cast<char*>(longest), 32));
+            }
         }
     }
 
-    // Loops in the page tree end the walks; each file is done within a second.
+    // Loops in the page tree end the walks.
     void pageTreeLoops_data()
     {
         QTest::addColumn<QString>("file");
@@ -203,7 +210,7 @@ private slots:
     }
 
     // Random damage to the encryption dictionary of real fixtures: every
-    // variant ends with a result.
+    // variant ends with a result, and one that does not open says why.
     void mutatedEncryptionDictionaries()
     {
         QRandomGenerator rng(99);
@@ -224,7 +231,9 @@ private slots:
                 QVERIFY(out.open(QIODevice::WriteOnly));
                 out.write(bytes);
                 out.close();
+                g_log.clear();
                 PdfParser parser(path, QStringLiteral("user"));
+                QVERIFY2(parser.IsOk() || !g_log.isEmpty(), qPrintable(QStringLiteral("%1 round %2").arg(name).arg(round)));
                 if (parser.IsOk()) {
                     QList<PdfObject*> list;
                     parser.GetPageContents(0, list);

@@ -1,6 +1,7 @@
 // quillmark-inspect against qpdf as an outside oracle, for every fixture that
 // qpdf reads: every stream object decodes to the same bytes as
-// `qpdf --show-object=N --filtered-stream-data`, and the cross-reference
+// `qpdf --decode-level=specialized --show-object=N --filtered-stream-data`,
+// and the cross-reference
 // entries agree with `qpdf --show-xref` on types, offsets and object-stream
 // positions. Also the tool's exit statuses.
 
@@ -79,7 +80,10 @@ void TestInspectOracle::agreesWithQpdf_data()
 {
     QTest::addColumn<QString>("file");
     for (const char* name : {"gs_text.pdf", "objstm.pdf", "qdf.pdf", "compressed.pdf", "lzw.pdf", "predictors.pdf",
-                             "incremental.pdf", "gaps.pdf", "broken_startxref.pdf"})
+                             "incremental.pdf", "gaps.pdf", "broken_startxref.pdf", "runlength.pdf",
+                             "chain_classic_over_stream.pdf", "chain_stream_over_classic.pdf",
+                             "startxref_negative.pdf", "startxref_past_end.pdf", "objstm_indirect_counts.pdf",
+                             "indirect_filter_elements.pdf"})
         QTest::newRow(name) << fixture(name);
 }
 
@@ -112,7 +116,9 @@ void TestInspectOracle::agreesWithQpdf()
             continue;
         }
         ++streams;
-        const Run theirs = run(m_qpdf, {"--show-object=" + number, "--filtered-stream-data", file});
+        // "specialized" makes qpdf decode RunLength too, which we decode.
+        const Run theirs = run(m_qpdf, {"--decode-level=specialized", "--show-object=" + number,
+                                        "--filtered-stream-data", file});
         QVERIFY2(theirs.exitCode == 0 || theirs.exitCode == 3, theirs.err.constData());
         QCOMPARE(mine.exitCode, 0);
         QVERIFY2(mine.out == theirs.out, qPrintable(QString("stream %1: %2 bytes, qpdf %3 bytes")

@@ -120,6 +120,8 @@ private slots:
     void bitmapCombine_data();
     void bitmapCombine();
     void bitmapSliceAndExpand();
+    void stripedPageGrowsWithEveryRegion();
+    void huffmanSymbolTableMatchesLineWalk();
 };
 
 void TestJbig2::conformance_data()
@@ -468,6 +470,60 @@ void TestJbig2::bitmapSliceAndExpand()
     QCOMPARE(grow.GetPixel(2, 3), 1);
     QVERIFY(!grow.Expand(std::int64_t(1) << 40, 0));
     QCOMPARE(grow.Height(), 4);
+}
+
+void TestJbig2::stripedPageGrowsWithEveryRegion()
+{
+    // make-striped.py: a halftone region in the second stripe, and an end of
+    // stripe at row 2199 below it.
+    const Page page = decode(readAll(QStringLiteral("striped-halftone.jb2")));
+    QCOMPARE(page.width, 1700);
+    QCOMPARE(page.height, 2200);
+    auto blackInRow = [&](int y) {
+        return int(page.pixels.mid(qsizetype(y) * page.width, page.width).count(char(0xFF)));
+    };
+    for (int y : {0, 255, 2000, 2199}) QCOMPARE(blackInRow(y), 0);
+    for (int y : {256, 1000, 1999}) QCOMPARE(blackInRow(y), 1700);
+}
+
+void TestJbig2::huffmanSymbolTableMatchesLineWalk()
+{
+    // Symbol ID code lengths as a text region may give them (zeros for
+    // symbols never used, more codes than the lengths hold): the table
+    // decoded by length gives what walking the lines gives, on random bits,
+    // reading the same bits, matched or not.
+    std::vector<HuffmanTableLine> lines(301);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 300; ++i) {
+        lines[std::size_t(i)].rangeLow = i;
+        lines[std::size_t(i)].rangeLength = 0;
+        lines[std::size_t(i)].prefixLength = i % 17 == 0 ? 0 : int(4 + next() % 7);
+    }
+    lines[300] = HuffmanTableLine{};
+    HuffmanDecoder::AssignCodes(lines.data(), 300);
+    HuffmanSymbolTable table;
+    table.Build(lines.data());
+
+    QByteArray bits;
+    for (int i = 0; i < 4096; ++i) bits.append(char(next() & 0xFF));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bits.constData());
+    JBIG2BitReader walkReader, tableReader;
+    walkReader.Reset(data, std::int32_t(bits.size()));
+    tableReader.Reset(data, std::int32_t(bits.size()));
+    HuffmanDecoder walk(&walkReader);
+    int matched = 0;
+    for (int n = 0; n < 2000 && !walkReader.Exhausted(); ++n) {
+        std::int32_t expected = -1, got = -1;
+        int bitsRead = 0;
+        const bool ok = walk.DecodeInt(lines.data(), &expected);
+        QCOMPARE(table.Decode(&tableReader, &got, &bitsRead), ok);
+        QCOMPARE(got, expected);
+        QCOMPARE(tableReader.Position(), walkReader.Position());
+        QCOMPARE(tableReader.BitPosition(), walkReader.BitPosition());
+        if (ok) ++matched;
+    }
+    QVERIFY(matched > 100);
 }
 
 QTEST_GUILESS_MAIN(TestJbig2)

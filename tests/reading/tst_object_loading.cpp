@@ -51,7 +51,9 @@ private slots:
     void referenceToReferenceFollowsOneLevel();
     void streamLengths();
     void streamCutByEndOfFile();
-    void compressedObjectsShareOneDecodedStream();
+    void compressedObjectsCarryTheirOwnNumbers();
+    void objectStreamWithIndirectCounts();
+    void indirectFilterAndParmsElements();
 };
 
 void TestObjectLoading::resolveHandsOutNewObjects()
@@ -121,11 +123,11 @@ void TestObjectLoading::streamCutByEndOfFile()
     QCOMPARE(dataOf(stream.get()), QByteArray());
 }
 
-void TestObjectLoading::compressedObjectsShareOneDecodedStream()
+void TestObjectLoading::compressedObjectsCarryTheirOwnNumbers()
 {
     PdfParser p(QUILL_TEST_DATA "/reader/objstm.pdf", QString());
     QVERIFY(p.IsOk());
-    const QVector<PdfXRefEntry>& table = p.GetXRef();
+    const PdfXRefTable& table = p.GetXRef();
     int compressed = 0;
     for (int n = 0; n < table.size(); ++n) {
         if (table[n].GetType() != 2) continue;
@@ -136,6 +138,34 @@ void TestObjectLoading::compressedObjectsShareOneDecodedStream()
         ++compressed;
     }
     QVERIFY(compressed >= 5);
+}
+
+void TestObjectLoading::objectStreamWithIndirectCounts()
+{
+    // /N and /First of the stream holding the page are references: loading
+    // them must not hand their numbers to the objects of the stream.
+    PdfParser p(QUILL_TEST_DATA "/reader/objstm_indirect_counts.pdf", QString());
+    QVERIFY(p.IsOk());
+    QCOMPARE(p.GetPageCount(), 1);
+    ObjectPtr page(p.GetObject(3));
+    QVERIFY(page);
+    QCOMPARE(page->GetObjectNumber(), 3);
+    QCOMPARE(p.FindPageIndex(3), 1);
+    ObjectPtr seven(p.GetObject(7));
+    QCOMPARE(seven ? seven->GetObjectNumber() : -1, 7);
+    QCOMPARE(PdfObject::GetText(seven.get()), QString("seven"));
+}
+
+void TestObjectLoading::indirectFilterAndParmsElements()
+{
+    // Object 5: PNG-predicted rows under /DecodeParms [6 0 R]; object 7: the
+    // same rows under /Filter [8 0 R]. Both decode to the 10 rows of 15 bytes.
+    PdfParser p(QUILL_TEST_DATA "/reader/indirect_filter_elements.pdf", QString());
+    QVERIFY(p.IsOk());
+    ObjectPtr predicted(p.GetObject(5));
+    ObjectPtr plain(p.GetObject(7));
+    QCOMPARE(dataOf(plain.get()).size(), 150);
+    QCOMPARE(dataOf(predicted.get()), dataOf(plain.get()));
 }
 
 QTEST_APPLESS_MAIN(TestObjectLoading)

@@ -2,8 +2,10 @@
 // insertion and ownership, string text from Latin-1 and UTF-16BE bytes, and
 // the shared text helpers (dates, UTF-16BE, document ID).
 
+#include "PdfLog.h"
 #include "PdfObject.h"
 #include "PdfText.h"
+#include "log_capture.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -43,6 +45,8 @@ private slots:
     void utf16beToUtf8_data();
     void utf16beToUtf8();
     void currentDateIsUtcWithZone();
+    void logEscapesUnprintableBytes_data();
+    void logEscapesUnprintableBytes();
     void documentIdText();
     void truncation();
 };
@@ -185,6 +189,7 @@ void TestObjectModel::stringText_data()
     QTest::newRow("utf16be") << QByteArray("\xfe\xff\x00" "A\x00" "B", 6) << QString("AB");
     QTest::newRow("utf16be surrogate pair") << QByteArray("\xfe\xff\xd8\x3d\xde\x00", 6) << QString::fromUtf8("\xf0\x9f\x98\x80");
     QTest::newRow("utf16be lone surrogate") << QByteArray("\xfe\xff\xd8\x3d\x00" "A", 6) << QString::fromUtf8("\xef\xbf\xbd" "A");
+    QTest::newRow("utf16be zero unit") << QByteArray("\xfe\xff\x00" "A\x00\x00\x00" "B", 8) << QString("AB");
     QTest::newRow("marker only") << QByteArray("\xfe\xff") << QString();
 }
 
@@ -222,7 +227,8 @@ void TestObjectModel::utf16beToUtf8_data()
     QTest::addColumn<QByteArray>("in");
     QTest::addColumn<QByteArray>("out");
     QTest::newRow("ascii") << QByteArray("\x00" "A", 2) << QByteArray("A");
-    QTest::newRow("zero unit") << QByteArray("\x00\x00\x00" "A", 4) << QByteArray("\xc0\x80" "A");
+    // U+0000 is dropped: an overlong C0 80 would read back as two U+FFFD.
+    QTest::newRow("zero unit dropped") << QByteArray("\x00\x00\x00" "A", 4) << QByteArray("A");
     QTest::newRow("three bytes") << QByteArray("\x4e\x2d") << QByteArray("\xe4\xb8\xad");
     QTest::newRow("pair") << QByteArray("\xd8\x3d\xde\x00", 4) << QByteArray("\xf0\x9f\x98\x80");
     QTest::newRow("odd byte ignored") << QByteArray("\x00" "AB", 3) << QByteArray("A");
@@ -266,6 +272,28 @@ void TestObjectModel::truncation()
     QCOMPARE(pdfTruncToInt(std::nan("")), 0);
     QCOMPARE(pdfTruncToInt(-2.9), -2);
     QCOMPARE(pdfTruncToInt64(5e9), std::int64_t(5000000000LL));
+}
+
+void TestObjectModel::logEscapesUnprintableBytes_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("printable kept") << QByteArray("Filter /X~ not supported") << QString("Filter /X~ not supported");
+    QTest::newRow("controls") << QByteArray("a\tb\nc\rd\x1b") << QString("a\\x09b\\x0Ac\\x0Dd\\x1B");
+    QTest::newRow("DEL and high bytes") << QByteArray("\x7f\xe9\xff") << QString("\\x7F\\xE9\\xFF");
+}
+
+void TestObjectModel::logEscapesUnprintableBytes()
+{
+    // Names and strings from a file reach the log; control bytes must not
+    // reach the terminal or the log file as they are.
+    QFETCH(QByteArray, message);
+    QFETCH(QString, line);
+    captureLog();
+    pdfLog(message.constData());
+    pdfLog(nullptr);
+    releaseLog();
+    QCOMPARE(g_log, QStringList{line});
 }
 
 QTEST_APPLESS_MAIN(TestObjectModel)

@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("password");
         for (const char* f : {"rc4-40.pdf", "rc4-128.pdf", "aes-128.pdf", "aes-256-r5.pdf", "rc4-128-empty-user.pdf",
-                              "aes-128-clear-metadata.pdf", "mixed-crypt.pdf"}) {
+                              "aes-128-clear-metadata.pdf", "mixed-crypt.pdf", "identity-default.pdf"}) {
             const bool emptyUser = QByteArray(f).contains("empty-user");
             QTest::newRow(qPrintable(QStringLiteral("%1 user").arg(f))) << f << (emptyUser ? QString() : QStringLiteral("user"));
             QTest::newRow(qPrintable(QStringLiteral("%1 owner").arg(f))) << f << QStringLiteral("owner");
@@ -101,6 +101,40 @@ private slots:
         // The password never reaches the output.
         QVERIFY(password.isEmpty() || !r.err.contains(password.toLatin1()));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // Without /StmF streams are under Identity (in the clear) while /StrF
+    // still names the filter of the strings.
+    void absentCryptFilterIsIdentity()
+    {
+        const Run r = inspect({QStringLiteral("--password"), QStringLiteral("user"), QStringLiteral("info"),
+                               fixture(QStringLiteral("identity-default.pdf"))});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.split('\n').contains("Title: Strings under StdCF"), r.out.constData());
+        const Run content = inspect({QStringLiteral("--password"), QStringLiteral("user"), QStringLiteral("stream"),
+                                     fixture(QStringLiteral("identity-default.pdf")), QStringLiteral("4")});
+        QCOMPARE(content.exitCode, 0);
+        QVERIFY2(content.out.startsWith("BT /F1 18 Tf"), content.out.constData());
+    }
+
+    // Revision 6 is not supported: no password opens it, so the reader says
+    // so (exit 2) instead of asking for another password.
+    void unsupportedRevision_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("right password") << QStringLiteral("user");
+        QTest::newRow("no password") << QString();
+    }
+    void unsupportedRevision()
+    {
+        QFETCH(QString, password);
+        QStringList args;
+        if (!password.isEmpty()) args << QStringLiteral("--password") << password;
+        args << QStringLiteral("info") << fixture(QStringLiteral("aes-256-r6.pdf"));
+        const Run r = inspect(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("unsupported encryption"), r.err.constData());
+        QVERIFY2(!r.err.contains("Bad password"), r.err.constData());
     }
 
     void infoReportsEncryption_data()

@@ -74,6 +74,11 @@ private slots:
     void hybridFile();
     void startxrefChecks_data();
     void startxrefChecks();
+    void updateChainsMixKinds_data();
+    void updateChainsMixKinds();
+    void startxrefLeadingNowhereIsRepaired_data();
+    void startxrefLeadingNowhereIsRepaired();
+    void sparseSubsectionStoresItsEntriesOnly();
 };
 
 void TestXRef::misnumberedFirstSubsection()
@@ -233,6 +238,60 @@ void TestXRef::startxrefChecks()
     for (const QString& m : messages) QTest::ignoreMessage(QtDebugMsg, qPrintable(m));
     PdfParser p(b.write("startxref.pdf"), QString());
     QVERIFY(!p.IsOk());
+}
+
+void TestXRef::updateChainsMixKinds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("classic table over a stream") << QStringLiteral("chain_classic_over_stream.pdf");
+    QTest::newRow("stream over a classic table") << QStringLiteral("chain_stream_over_classic.pdf");
+}
+
+void TestXRef::updateChainsMixKinds()
+{
+    // The update rewrites object 4 and adds 8; object 10 is only in the
+    // older section, of the other kind.
+    QFETCH(QString, file);
+    PdfParser p(QStringLiteral(QUILL_TEST_DATA "/reader/") + file, QString());
+    QVERIFY(p.IsOk());
+    QCOMPARE(p.GetPageCount(), 1);
+    ObjectPtr content(p.GetObject(4));
+    QByteArray data;
+    QVERIFY(content && content->GetTag() == PdfTypeStream);
+    static_cast<PdfStream*>(content.get())->GetData(data);
+    QVERIFY2(data.contains("(new revision)"), data.constData());
+    QCOMPARE(PdfObject::GetText(ObjectPtr(p.GetObject(8)).get()), QString("added in the update"));
+    QCOMPARE(PdfObject::GetText(ObjectPtr(p.GetObject(10)).get()), QString("only in the old revision"));
+}
+
+void TestXRef::startxrefLeadingNowhereIsRepaired_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("negative") << QStringLiteral("startxref_negative.pdf");
+    QTest::newRow("past the end") << QStringLiteral("startxref_past_end.pdf");
+    QTest::newRow("middle of a line") << QStringLiteral("broken_startxref.pdf");
+}
+
+void TestXRef::startxrefLeadingNowhereIsRepaired()
+{
+    QFETCH(QString, file);
+    PdfParser p(QStringLiteral(QUILL_TEST_DATA "/reader/") + file, QString());
+    QVERIFY(p.IsOk());
+    QVERIFY(p.GetTrailer() && p.GetTrailer()->Get("Root"));
+    QCOMPARE(p.GetPageCount(), 1);
+    QCOMPARE(p.GetXRef().size(), 5);
+}
+
+void TestXRef::sparseSubsectionStoresItsEntriesOnly()
+{
+    // A 363-byte file whose catalog is object 7999999.
+    PdfParser p(QUILL_TEST_DATA "/reader/sparse_subsection.pdf", QString());
+    QVERIFY(p.IsOk());
+    QCOMPARE(p.GetPageCount(), 1);
+    QCOMPARE(p.GetXRef().size(), 8000000);
+    QCOMPARE(p.GetXRef().at(7999999).GetType(), 1);
+    QCOMPARE(p.GetXRef().at(7999998).GetType(), -1);
+    QVERIFY2(p.GetXRef().storedEntries() <= 4096 + 1, qPrintable(QString::number(p.GetXRef().storedEntries())));
 }
 
 QTEST_APPLESS_MAIN(TestXRef)

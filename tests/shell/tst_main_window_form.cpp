@@ -238,7 +238,7 @@ private slots:
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral(QUILL_TEST_DATA "/shell/xx.qm")));
         QVERIFY(QCoreApplication::installTranslator(&translator));
-        QTRY_COMPARE(window->sideTabs->tabText(0), QStringLiteral("Seiten"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs->tabText(0), QStringLiteral("Seiten"), 30000);
         QCOMPARE(window->ui->actionNew->text(), QStringLiteral("Neu"));
         QCOMPARE(window->ui->actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
         QCOMPARE(window->ui->menuFile->title(), QStringLiteral("Datei"));
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(window->ui->actionStatusbar->isChecked());  // states are not touched
 
         QVERIFY(QCoreApplication::removeTranslator(&translator));
-        QTRY_COMPARE(window->sideTabs->tabText(0), QStringLiteral("Pages"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs->tabText(0), QStringLiteral("Pages"), 30000);
         QCOMPARE(window->ui->actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
     }

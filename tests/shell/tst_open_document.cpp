@@ -115,7 +115,7 @@ private slots:
         const QString path = data(file + QStringLiteral(".pdf"));
         w->openFileByType(path);
         QVERIFY(waitForLoad(*w));
-        QVERIFY(ends.size() == 1 || ends.wait(5000));
+        QVERIFY(ends.size() == 1 || ends.wait(30000));
         QVERIFY(closer.seen.isEmpty());
 
         QCOMPARE(w->document->pageCount(), int(pages.size()));
@@ -230,7 +230,7 @@ private slots:
         w->openFileByType(data(QStringLiteral("paths.pdf")));
         QCOMPARE(firstExit.size(), 1);
         QVERIFY(waitForLoad(*w));
-        QVERIFY(ends.size() >= 1 || ends.wait(5000));
+        QVERIFY(ends.size() >= 1 || ends.wait(30000));
         QCOMPARE(w->document->pageCount(), 1);
         QCOMPARE(w->document->page(0)->pageHeight, 842.0);
         QVERIFY(w->document->page(0)->loaded);

@@ -54,7 +54,7 @@ int cmdTrailer(PdfParser& parser, const Request&)
 
 int cmdXref(PdfParser& parser, const Request&)
 {
-    const QVector<PdfXRefEntry>& table = parser.GetXRef();
+    const PdfXRefTable& table = parser.GetXRef();
     QByteArray out;
     for (int n = 0; n < table.size(); ++n) {
         const PdfXRefEntry& e = table[n];
@@ -232,6 +232,8 @@ int main(int argc, char** argv)
     PdfParser parser(request.file, request.password);
     if (!parser.IsOk()) {
         const PdfDecryptor* d = parser.GetDecryptor();
+        if (parser.IsUnsupportedEncryption())
+            return fail(kUnreadable, "unsupported encryption in " + request.file.toLocal8Bit());
         if (parser.IsEncrypted() && (!d || !d->IsAuthenticated()))
             return fail(kPassword, "password needed or wrong for " + request.file.toLocal8Bit());
         // A file without a usable catalog or page tree still shows its objects.

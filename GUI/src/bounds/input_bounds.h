@@ -28,6 +28,9 @@ inline constexpr std::int64_t kMaxStringBytes = std::int64_t(64) << 20;
 inline constexpr int kMaxObjectNesting = 256;
 // Most entries in one cross-reference table or stream (and /Size).
 inline constexpr std::int64_t kMaxXrefEntries = 8 * 1000 * 1000;
+// Cross-reference entries always stored densely; past this and past one per
+// byte of the file, entries are stored one by one as sections describe them.
+inline constexpr std::int64_t kMinDenseXrefEntries = 4096;
 // Widest field of a cross-reference stream's /W array, in bytes.
 inline constexpr int kMaxXrefFieldWidth = 8;
 // Longest chain of /Prev and /XRefStm sections followed.

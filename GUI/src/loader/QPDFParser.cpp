@@ -55,6 +55,10 @@ int QPDFParser::createReader(const QString& fileName, const QString& password)
     m_reader = new PdfParser(fileName, password);
     if (m_reader->IsOk())
         return 0;
+    if (m_reader->IsUnsupportedEncryption()) {
+        pdfLog("QPDFParser : ERROR unsupported encryption");
+        return -1;
+    }
     if (m_reader->IsEncrypted()) {
         pdfLog("QPDFParser : ERROR password : ");
         return 1;
@@ -180,13 +184,15 @@ int QPDFParser::loadPageContent(int pageIndex)
     cursor.data = m_content.constData();
     cursor.length = int(m_content.size());
     InterpreterState* state = create_interpreter_state(this, m_reader, m_contentMatrix);
-    if (resources) {
-        PdfObject* fontEntry = GetDictValue(resources, "Font");
-        PdfObject* fonts = fontEntry ? m_reader->Resolve(fontEntry) : nullptr;
-        result = run_content_buffer(this, state, resources, fonts, cursor);
-        if (fonts && fonts->IsCallerOwned())
-            delete fonts;
-    }
+    // A page without resources (none of its own, none inherited) still runs
+    // its content: paths and colours need none.
+    PdfDictionary noResources;
+    PdfObject* used = resources ? resources : &noResources;
+    PdfObject* fontEntry = GetDictValue(used, "Font");
+    PdfObject* fonts = fontEntry ? m_reader->Resolve(fontEntry) : nullptr;
+    result = run_content_buffer(this, state, used, fonts, cursor);
+    if (fonts && fonts->IsCallerOwned())
+        delete fonts;
     destroy_interpreter_state(this, state);
     if (resources && resources->IsCallerOwned())
         delete resources;

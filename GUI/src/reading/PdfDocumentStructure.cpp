@@ -161,6 +161,12 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
     PdfObject* kids = Resolve(kidsValue);
     if (!PdfObject::IsArray(kids)) {
         releaseResolved(kids, kidsValue);
+        // An inner node without /Kids holds no pages: it is skipped and its
+        // siblings still count. Only a root without them leaves no tree.
+        if (depth > 1) {
+            pdfLog("PdfParser::ParsePageTree: /Pages node without /Kids skipped");
+            return true;
+        }
         pdfLog("PdfParser::ParsePageTree: Cannot find /Kids in current /Page-Dictionary");
         return false;
     }

@@ -31,17 +31,26 @@ void PdfParser::GetStreamBytes(PdfStream* stream)
     PdfObject* parmsValue = stream->DictGet("DecodeParms", "DP");
     PdfObject* parms = Resolve(parmsValue);
 
+    // Array elements may be references too; the ones loaded here are
+    // released with the chain.
+    QVector<PdfObject*> loaded;
+    auto element = [this, &loaded](PdfObject* array, int i) {
+        PdfObject* item = PdfObject::GetArrayItem(array, i);
+        PdfObject* resolved = Resolve(item);
+        if (resolved && resolved != item && resolved->IsCallerOwned()) loaded.append(resolved);
+        return resolved;
+    };
     QVector<PdfObject*> filters;
     if (filter && filter->GetTag() == PdfTypeName) {
         filters.append(filter);
     } else if (PdfObject::IsArray(filter)) {
-        for (int i = 0; i < PdfObject::GetArraySize(filter); ++i) filters.append(PdfObject::GetArrayItem(filter, i));
+        for (int i = 0; i < PdfObject::GetArraySize(filter); ++i) filters.append(element(filter, i));
     }
     QVector<PdfObject*> params;
     if (parms && parms->GetTag() == PdfTypeDictionary) {
         params.append(parms);
     } else if (PdfObject::IsArray(parms)) {
-        for (int i = 0; i < PdfObject::GetArraySize(parms); ++i) params.append(PdfObject::GetArrayItem(parms, i));
+        for (int i = 0; i < PdfObject::GetArraySize(parms); ++i) params.append(element(parms, i));
     }
 
     // A filter may resolve objects (and so decode other streams) while it
@@ -62,6 +71,7 @@ void PdfParser::GetStreamBytes(PdfStream* stream)
     }
 
     m_chainEncodedBytes = outerEncoded;
+    qDeleteAll(loaded);
     releaseResolved(filter, filterValue);
     releaseResolved(parms, parmsValue);
 }

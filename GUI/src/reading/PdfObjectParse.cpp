@@ -206,8 +206,14 @@ PdfObject* PdfParser::ParseSingleObject(int n)
         return nullptr;
     }
     m_loading.insert(n);
+    // The key of the object being parsed belongs to this call: the loads
+    // nested in it (an indirect /Length, /N or /First) set their own and
+    // give the caller's back when they return.
+    const CurrentObjectGuard keep(this);
 
     PdfObject* obj = nullptr;
+    int number = n;
+    int generation = 0;
     if (entry.GetType() == 2) {
         const int s = entry.GetStreamNumber();
         if (m_loading.contains(s)) {
@@ -217,21 +223,19 @@ PdfObject* PdfParser::ParseSingleObject(int n)
             // /Length, /First or /N cannot lead back into it.
             m_loading.insert(s);
             PdfStream* objStm = LoadObjectStream(s);
-            if (objStm) {
-                m_currentObject = n;
-                m_currentGeneration = 0;
-                obj = ParseOneObjStm(objStm, entry.GetIndex());
-            }
+            if (objStm) obj = ParseOneObjStm(objStm, entry.GetIndex(), n);
             m_loading.remove(s);
         }
     } else {
         obj = ParseObjectAt(entry.GetOffset());
+        number = m_currentObject;
+        generation = m_currentGeneration;
     }
 
     if (obj) {
         // A reference keeps its target's numbers in these fields: stamping
         // the loaded number on it would make it point at itself.
-        if (!obj->IsReference()) obj->SetObjectNumber(m_currentObject, m_currentGeneration);
+        if (!obj->IsReference()) obj->SetObjectNumber(number, generation);
         if (obj->GetTag() == PdfTypeStream) {
             PdfStream* stream = static_cast<PdfStream*>(obj);
             ReadStreamData(stream);
@@ -311,7 +315,7 @@ bool PdfParser::StreamIsEncrypted(const PdfStream* stream) const
     return true;
 }
 
-PdfObject* PdfParser::ParseOneObjStm(PdfStream* stream, int k)
+PdfObject* PdfParser::ParseOneObjStm(PdfStream* stream, int k, int objectNumber)
 {
     if (!stream) return nullptr;
     if (!stream->GetDevice()) {
@@ -338,6 +342,9 @@ PdfObject* PdfParser::ParseOneObjStm(PdfStream* stream, int k)
         return nullptr;
     }
 
+    // Objects inside an object stream have generation 0.
+    m_currentObject = objectNumber;
+    m_currentGeneration = 0;
     const bool savedEncrypted = m_encrypted;
     PdfTokenizer* savedTokenizer = m_tokenizer;
     PdfTokenizer local(stream->GetDevice());

@@ -5,7 +5,10 @@
 #include "security/PdfDecryptor.h"
 
 PdfParser::PdfParser(const QString& fileName, const QString& password)
-    : m_fileName(fileName), m_password(password)
+    : m_fileName(fileName),
+      // A copy of its own, so that the bytes zeroed after use are the
+      // parser's, not a buffer shared with the caller.
+      m_password(password.constData(), password.size())
 {
     // A file that cannot be opened leaves the device an empty memory device.
     if (!m_device.SetFileName(fileName)) return;

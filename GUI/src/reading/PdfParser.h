@@ -13,6 +13,7 @@
 #include "PdfObject.h"
 #include "PdfPageEntry.h"
 #include "PdfXRefEntry.h"
+#include "PdfXRefTable.h"
 
 #include <QList>
 #include <QMap>
@@ -43,11 +44,14 @@ public:
 
     bool IsOk() const;
     bool IsEncrypted() const { return m_encrypted; }
+    // True when the file is encrypted in a way the reader does not support
+    // (no password would open it); IsOk() is then false.
+    bool IsUnsupportedEncryption() const;
     QString GetVersion() const { return m_version; }
     std::int64_t GetFileSize() const { return m_fileSize; }
     // The document trailer, owned by the parser (null when none was read).
     PdfDictionary* GetTrailer() const { return m_trailer; }
-    const QVector<PdfXRefEntry>& GetXRef() const { return m_xref; }
+    const PdfXRefTable& GetXRef() const { return m_xref; }
     PdfTokenizer* GetTokenizer() const { return m_tokenizer; }
     // The security handler, null when the file is not encrypted.
     const PdfDecryptor* GetDecryptor() const { return m_decryptor; }
@@ -95,7 +99,8 @@ public:
     PdfObject* GetObject(int n);           // caller-owns set, or null
     PdfObject* Resolve(PdfObject* obj);    // follows one reference level
     void ReadStreamData(PdfStream* stream);
-    PdfObject* ParseOneObjStm(PdfStream* stream, int k);
+    // Object k of an object stream, parsed as object `objectNumber`.
+    PdfObject* ParseOneObjStm(PdfStream* stream, int k, int objectNumber);
     // The value under key (or altKey) of a dictionary or stream, resolved,
     // truncated toward zero; 0 when it is not a number.
     int GetInt(PdfObject* obj, const char* key, const char* altKey = "");
@@ -165,6 +170,10 @@ private:
     PdfObject* ParseObjectAt(std::int64_t offset);
     PdfStream* LoadObjectStream(int streamNumber);
     bool ReadXRefStreamAt(std::int64_t offset, bool first, std::int64_t* prev);
+    // Reads the section at `offset` and the older ones its /Prev chain names,
+    // classic or stream; false when the newest one is not a section.
+    bool ReadXRefChain(std::int64_t offset);
+    void ClearXRef();
     void GrowToSize(std::int64_t size);   // /Size of a trailer or stream
 
     bool m_ok = false;
@@ -192,11 +201,24 @@ private:
     bool m_pageLimitReached = false;
     bool m_pageTreeLoopLogged = false;
 
-    // Key of the object being parsed, for decryption.
+    // Key of the object being parsed, for decryption. Each load keeps it
+    // for its own duration: the guard gives the caller's key back.
     int m_currentObject = -1;
     int m_currentGeneration = 0;
+    class CurrentObjectGuard {
+    public:
+        explicit CurrentObjectGuard(PdfParser* p)
+            : m_parser(p), m_object(p->m_currentObject), m_generation(p->m_currentGeneration) {}
+        ~CurrentObjectGuard() { m_parser->m_currentObject = m_object; m_parser->m_currentGeneration = m_generation; }
+        CurrentObjectGuard(const CurrentObjectGuard&) = delete;
+        CurrentObjectGuard& operator=(const CurrentObjectGuard&) = delete;
+    private:
+        PdfParser* m_parser;
+        int m_object;
+        int m_generation;
+    };
 
-    QVector<PdfXRefEntry> m_xref;
+    PdfXRefTable m_xref;
     QMap<int, PdfStream*> m_objectStreams;   // decoded object streams, owned
 
     // Guards against hostile structure.

@@ -23,6 +23,11 @@ bool isNullValue(const PdfObject* obj)
 
 } // namespace
 
+bool PdfParser::IsUnsupportedEncryption() const
+{
+    return m_encrypted && m_decryptor && m_decryptor->IsUnsupported();
+}
+
 bool PdfParser::SetupDecryptor()
 {
     PdfObject* encryptValue = m_trailer ? m_trailer->Get("Encrypt") : nullptr;
@@ -67,14 +72,21 @@ bool PdfParser::SetupDecryptor()
     };
     QByteArray latin1 = upToNul(m_password.toLatin1());
     QByteArray utf8 = upToNul(m_password.toUtf8());
-    bool accepted = m_decryptor->Authenticate(latin1);
+    const bool unsupported = m_decryptor->IsUnsupported();
+    bool accepted = !unsupported && m_decryptor->Authenticate(latin1);
     if (!accepted && m_decryptor->Revision() == 5 && utf8 != latin1) accepted = m_decryptor->Authenticate(utf8);
     secureZero(latin1.data(), std::size_t(latin1.size()));
     secureZero(utf8.data(), std::size_t(utf8.size()));
-    // The parser has no further use for the password.
+    // The parser has no further use for the password. The string holds its
+    // own copy (see the constructor): its bytes are zeroed where they lie,
+    // without the detach a write through the QString API could make.
     if (!m_password.isEmpty()) {
-        m_password.fill(QChar(0));
+        secureZero(const_cast<QChar*>(m_password.constData()), std::size_t(m_password.size()) * sizeof(QChar));
         m_password.clear();
+    }
+    if (unsupported) {
+        pdfLog("PdfParser::SetupDecryptor: Unsupported encryption.");
+        return false;
     }
     if (!accepted) {
         pdfLog("PdfParser::SetupDecryptor: Bad password.");

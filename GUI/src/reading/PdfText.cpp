@@ -39,7 +39,10 @@ void utf16beToUtf8(char* out, const unsigned char* in, int length)
             }
         }
         if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;   // unpaired surrogate
-        if (c >= 1 && c <= 127) {
+        // U+0000 is dropped: the output ends at its first zero byte, and a
+        // two-byte form of it would read back as replacement characters.
+        if (c == 0) continue;
+        if (c <= 127) {
             *o++ = static_cast<unsigned char>(c);
         } else if (c <= 2047) {
             *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));

@@ -1,6 +1,6 @@
 // Reading the cross-reference table: classic sections, cross-reference
-// streams, hybrid files and /Prev chains, newest first, with one repair
-// attempt when the offset after startxref leads nowhere.
+// streams, hybrid files and /Prev chains mixing both, newest first, with one
+// repair attempt when the offset after startxref leads to no section.
 
 #include "PdfParser.h"
 
@@ -35,8 +35,10 @@ void PdfParser::ResizeXRef(std::int64_t n)
         logWithNumber("PdfParser::ResizeXRef: Too many cross-reference entries: ", n);
         return;
     }
-    if (n > m_xref.capacity()) m_xref.reserve(qMax<qsizetype>(n, 2 * m_xref.capacity()));
-    m_xref.resize(n);
+    // Storage stays dense up to one entry per byte of the file; numbers
+    // beyond go to the table's sparse part.
+    m_xref.setDenseLimit(qMax<qsizetype>(m_device.Size(), bounds::kMinDenseXrefEntries));
+    m_xref.grow(n);
 }
 
 void PdfParser::GrowToSize(std::int64_t size)
@@ -52,60 +54,77 @@ void PdfParser::GrowToSize(std::int64_t size)
     ResizeXRef(size);
 }
 
-bool PdfParser::ParseXRef()
+void PdfParser::ClearXRef()
 {
-    m_xrefOffsetsRead.clear();
-    m_xrefSectionsRead = 0;
-
-    m_tokenizer->Seek(m_tokenizer->GetStartXRef());
-    if (!m_tokenizer->NextToken() || !m_tokenizer->IsKeyword("startxref")) {
-        pdfLog("PdfParser::ParseXRef: 'startxref' not found.");
-        return false;
-    }
-    if (!nextRaw(m_tokenizer) || m_tokenizer->Kind() != PdfTokenNumber) {
-        pdfLog("PdfParser::ParseXRef:'startxref' is not followed by a number.");
-        return false;
-    }
-    const std::int64_t offset = m_tokenizer->TokenToInt64();
-
-    if (ParseXRefStream(offset, true)) return true;
-
-    // Not a stream chain: whatever it filled is discarded.
     m_xref.clear();
     delete m_trailer;
     m_trailer = nullptr;
     m_xrefOffsetsRead.clear();
     m_xrefSectionsRead = 0;
+}
 
-    m_tokenizer->Seek(offset);
-    PdfDictionary* trailer = ParseXRefSection();
-    if (!trailer) {
-        // Repair: the newest standalone "xref" keyword near the end of the file.
-        m_xref.clear();
-        m_xrefOffsetsRead.clear();
-        m_tokenizer->ReadXRef();
-        trailer = ParseXRefSection();
-        if (!trailer) return false;
-    }
-    m_trailer = trailer;
+bool PdfParser::ParseXRef()
+{
+    ClearXRef();
 
-    PdfDictionary* current = trailer;
-    for (;;) {
-        PdfObject* prev = current->Get("Prev");
-        if (!prev || !prev->IsNumber()) break;
-        const std::int64_t at = pdfTruncToInt64(PdfObject::GetReal(prev));
-        if (at < 0 || m_xrefOffsetsRead.contains(at)) {
-            logWithNumber("PdfParser::ParseXRef: /Prev chain comes back to offset ", at);
-            break;
-        }
-        m_tokenizer->Seek(at);
-        PdfDictionary* older = ParseXRefSection();
-        if (current != m_trailer) delete current;
-        current = older;
-        if (!current) break;
+    m_tokenizer->Seek(m_tokenizer->GetStartXRef());
+    std::int64_t offset = -1;
+    if (!m_tokenizer->NextToken() || !m_tokenizer->IsKeyword("startxref")) {
+        pdfLog("PdfParser::ParseXRef: 'startxref' not found.");
+    } else if (!nextRaw(m_tokenizer) || m_tokenizer->Kind() != PdfTokenNumber) {
+        pdfLog("PdfParser::ParseXRef:'startxref' is not followed by a number.");
+    } else {
+        offset = m_tokenizer->TokenToInt64();
+        if (ReadXRefChain(offset)) return true;
     }
-    if (current && current != m_trailer) delete current;
+
+    // Repair: whatever the chain filled is discarded, and reading starts
+    // again at the newest standalone "xref" keyword near the end of the file.
+    logWithNumber("PdfParser::ParseXRef: No cross-reference section at the startxref offset, repairing: ", offset);
+    ClearXRef();
+    m_tokenizer->ReadXRef();
+    const std::int64_t found = m_tokenizer->Pos();
+    if (found < 0 || !ReadXRefChain(found)) return false;
     return true;
+}
+
+bool PdfParser::ReadXRefChain(std::int64_t offset)
+{
+    // Each section names the one before it with /Prev, whichever kind either
+    // is: classic tables and cross-reference streams mix in one chain.
+    const std::int64_t fileSize = m_device.Size();
+    for (bool newest = true;; newest = false) {
+        if (offset < 0 || offset >= fileSize) {
+            if (newest) return false;
+            logWithNumber("PdfParser::ParseXRef: /Prev outside the file: ", offset);
+            return true;
+        }
+        if (m_xrefOffsetsRead.contains(offset)) {
+            logWithNumber("PdfParser::ParseXRef: /Prev chain comes back to offset ", offset);
+            return true;
+        }
+        if (m_xrefSectionsRead >= bounds::kMaxXrefSections) {
+            pdfLog("PdfParser::ParseXRef: Too many cross-reference sections.");
+            return true;
+        }
+        std::int64_t prev = -1;
+        m_tokenizer->Seek(offset);
+        const bool classic = m_tokenizer->NextValidToken() && m_tokenizer->IsKeyword("xref");
+        m_tokenizer->Seek(offset);
+        PdfDictionary* trailer = classic ? ParseXRefSection() : nullptr;
+        if (trailer) {
+            PdfObject* prevObj = trailer->Get("Prev");
+            if (prevObj && prevObj->IsNumber()) prev = pdfTruncToInt64(PdfObject::GetReal(prevObj));
+            if (newest) m_trailer = trailer;
+            else delete trailer;
+        } else if (classic || !ReadXRefStreamAt(offset, newest, &prev)) {
+            if (newest) return false;
+            logWithNumber("PdfParser::ParseXRef: No cross-reference section at the /Prev offset ", offset);
+            return true;
+        }
+        if (prev < 0) return true;
+        offset = prev;
+    }
 }
 
 PdfDictionary* PdfParser::ParseXRefSection()
@@ -184,8 +203,7 @@ PdfDictionary* PdfParser::ParseXRefSection()
                 return nullptr;
             }
             ResizeXRef(n + 1);
-            if (n >= m_xref.size() || !m_xref[n].IsEmpty()) continue;
-            m_xref[n] = inUse ? PdfXRefEntry(1, offset, generation) : PdfXRefEntry(0, -1, 0);
+            m_xref.setIfEmpty(n, inUse ? PdfXRefEntry(1, offset, generation) : PdfXRefEntry(0, -1, 0));
         }
     }
 }
@@ -321,15 +339,15 @@ bool PdfParser::ReadXRefStreamAt(std::int64_t offset, bool first, std::int64_t* 
                 break;
             }
             ResizeXRef(n + 1);
-            if (!m_xref[n].IsEmpty()) continue;
+            if (n >= m_xref.size() || !m_xref[n].IsEmpty()) continue;
             if (f0 == 1) {
                 if (f1 > std::uint64_t(INT64_MAX) || f2 > std::uint64_t(INT32_MAX)) continue;
-                m_xref[n] = PdfXRefEntry(1, std::int64_t(f1), int(f2));
+                m_xref.setIfEmpty(n, PdfXRefEntry(1, std::int64_t(f1), int(f2)));
             } else if (f0 == 2) {
                 if (f1 > std::uint64_t(INT32_MAX) || f2 > std::uint64_t(INT32_MAX)) continue;
-                m_xref[n] = PdfXRefEntry(2, std::int64_t(f2), int(f1));
+                m_xref.setIfEmpty(n, PdfXRefEntry(2, std::int64_t(f2), int(f1)));
             } else if (f0 == 0) {
-                m_xref[n] = PdfXRefEntry(0, -1, 0);
+                m_xref.setIfEmpty(n, PdfXRefEntry(0, -1, 0));
             }
         }
     }

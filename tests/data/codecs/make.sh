@@ -10,7 +10,8 @@
 #   ccitt-*                       CCITTFaxEncode of picture-1bit.ps:
 #     g4 (K -1), g3-1d (K 0), g3-2d (K 4, EOLs), g4-blackis1, g3-1d-blackis1,
 #     g3-1d-eol-align (K 0, EOLs, EncodedByteAlign), g4-align (K -1, EncodedByteAlign),
-#     g3-1d-align (K 0, EncodedByteAlign), g3-2d-align (K 4, EOLs, EncodedByteAlign)
+#     g3-1d-align (K 0, EncodedByteAlign), g3-2d-align (K 4, EOLs, EncodedByteAlign),
+#     g4-eol (K -1 with EOLs, which Group 4 readers accept)
 #   ccitt-badcode                 ccitt-g4 with two bytes in the middle set to 0
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -68,4 +69,5 @@ ccitt ccitt-g3-1d-eol-align "/K 0 /EndOfLine true /EncodedByteAlign true"
 ccitt ccitt-g4-align "/K -1 /EncodedByteAlign true"
 ccitt ccitt-g3-1d-align "/K 0 /EncodedByteAlign true"
 ccitt ccitt-g3-2d-align "/K 4 /EndOfLine true /EncodedByteAlign true"
+ccitt ccitt-g4-eol "/K -1 /EndOfLine true"
 replace ccitt-g4.pdf ccitt-badcode.pdf 'd[:len(d)//2] + b"\x00\x00" + d[len(d)//2 + 2:]'

@@ -8,6 +8,8 @@
 #   landscape.pdf  ghostscript landscape page (842 x 595) with one filled box
 #   negorigin.pdf  hand-written page with MediaBox [-100 -50 300 250] and a
 #                  square drawn at the box's lower-left corner
+#   noresources.pdf  hand-written page with three filled rectangles and no
+#                  /Resources at all (none on the page, none inherited)
 #   encrypted.pdf  paths.pdf encrypted (128-bit AES) with user password "secret"
 #   notpdf.pdf     a text file named .pdf
 #   pages.pdf      ghostscript, 12 pages of 150 filled, stroked and clipped
@@ -59,6 +61,26 @@ for off in offsets:
     out += b"%010d 00000 n \n" % off
 out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
 open("negorigin.pdf", "wb").write(out)
+PY
+python3 - <<'PY'
+content = b"0 0 1 rg 10 10 50 50 re f\n0 1 0 rg 70 10 50 50 re f\n1 0 0 rg 130 10 50 50 re f\n"
+objs = [
+    b"<< /Type /Catalog /Pages 2 0 R >>",
+    b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+    b"<< /Length %d >>\nstream\n" % len(content) + content + b"endstream",
+]
+out = bytearray(b"%PDF-1.4\n")
+offsets = []
+for i, o in enumerate(objs, 1):
+    offsets.append(len(out))
+    out += b"%d 0 obj\n" % i + o + b"\nendobj\n"
+xref = len(out)
+out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
+for off in offsets:
+    out += b"%010d 00000 n \n" % off
+out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
+open("noresources.pdf", "wb").write(out)
 PY
 qpdf --encrypt secret owner 128 --use-aes=y -- paths.pdf encrypted.pdf
 echo "This is a text file, not a PDF." > notpdf.pdf

@@ -9,6 +9,7 @@
 #     rc4-128-empty-user.pdf  R3, 128-bit RC4, empty user password
 #     aes-128-clear-metadata.pdf  R4, AESV2, /EncryptMetadata false
 #     aes-256-r5-utf8.pdf  R5 with the passwords "Zoë-user" and "Zoë-owner"
+#     aes-256-r6.pdf  R6 (AES-256 of PDF 2.0), which the reader reports as unsupported
 #   keys.txt: per encrypted file, the dictionary values and the file key that
 #   qpdf reports (one line: name R V P O U OE UE ID key EncryptMetadata), for
 #   the key tests.
@@ -23,6 +24,7 @@ qpdf $keep --allow-weak-crypto --encrypt user owner 256 --force-R5 -- base.pdf a
 qpdf --allow-weak-crypto $keep --encrypt "" owner 128 --use-aes=n -- base.pdf rc4-128-empty-user.pdf
 qpdf $keep --encrypt user owner 128 --use-aes=y --cleartext-metadata -- base.pdf aes-128-clear-metadata.pdf
 qpdf $keep --allow-weak-crypto --encrypt "Zoë-user" "Zoë-owner" 256 --force-R5 -- base.pdf aes-256-r5-utf8.pdf
+qpdf $keep --encrypt user owner 256 -- base.pdf aes-256-r6.pdf
 
 python3 - <<'PY' > keys.txt
 import re, subprocess

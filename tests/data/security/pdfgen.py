@@ -16,6 +16,8 @@ mixed-crypt.pdf   V4 R4 without a top-level /Length: streams under /StdCF
                   (AESV2), strings under /StrCF (RC4 128)
 huge-cf-length.pdf  a crypt filter with /Length 4294967296
 short-aes.pdf     AESV2 with a stream of 20 bytes and a string of 8 bytes
+identity-default.pdf  V4 R4 without /StmF: streams default to Identity (in
+                  the clear), strings under /StdCF (AESV2)
 No encryption library is used: MD5 from hashlib, RC4 below, AES-CBC through
 the openssl command.
 """
@@ -238,7 +240,7 @@ def encrypted_file(path, cf, stmf, strf, stream_data, string_value):
     w.obj(4, stream(b"", stream_data(key, 4)))
     w.obj(5, b"<< /Title " + pdf_string(string_value(key, 5)) + b" >>")
     w.obj(6, b"<< /Filter /Standard /V 4 /R 4 /P %d " % p + b"/O " + pdf_string(o) + b" /U " + pdf_string(u)
-             + b" /CF " + cf + b" /StmF " + stmf + b" /StrF " + strf + b" >>")
+             + b" /CF " + cf + (b" /StmF " + stmf if stmf else b"") + (b" /StrF " + strf if strf else b"") + b" >>")
     w.write(path, b"/Root 1 0 R /Info 5 0 R /Encrypt 6 0 R /ID [" + pdf_string(FILE_ID) + pdf_string(FILE_ID) + b"]")
 
 
@@ -261,6 +263,11 @@ def crypted():
         b"<< /StdCF << /CFM /AESV2 /Length 16 >> >>", b"/StdCF", b"/StdCF",
         lambda key, num: aes_encrypt(key, num, text)[:20],
         lambda key, num: bytes(range(8)))
+    encrypted_file(
+        "identity-default.pdf",
+        b"<< /StdCF << /CFM /AESV2 /Length 16 >> >>", None, b"/StdCF",
+        lambda key, num: text,
+        lambda key, num: aes_encrypt(key, num, b"Strings under StdCF"))
 
 
 if __name__ == "__main__":

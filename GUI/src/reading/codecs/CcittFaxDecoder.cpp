@@ -453,6 +453,10 @@ void CcittFaxDecoder::Decode2D()
 void CcittFaxDecoder::DecodeG4()
 {
     for (int y = 0; y < rows_ && !atEnd(); ++y) {
+        // Group 4 data has no EOLs, but encoders write them (before rows, or
+        // two as the end of the data): passed over, as other readers do.
+        while (const int eol = eolLength()) skipBits(eol);
+        if (atEnd()) break;
         const RowEnd r = decode2DRow(bitmap_.data() + std::size_t(y) * std::size_t(stride_), true);
         finishRow();
         if (r == RowEnd::Fatal) break;

@@ -16,8 +16,6 @@ struct AesTables {
     std::uint32_t rev[4][256];
 };
 
-AesTables g_tables;
-bool g_tablesReady = false;
 
 inline std::uint8_t xtime(std::uint8_t x) { return std::uint8_t((x << 1) ^ ((x & 0x80) ? 0x1b : 0)); }
 
@@ -34,11 +32,9 @@ std::uint8_t gmul(std::uint8_t a, std::uint8_t b)
 
 inline std::uint32_t ror8(std::uint32_t x) { return (x >> 8) | (x << 24); }
 
-// Built once; every thread that gets here first writes the same values.
-void buildTables()
+AesTables makeTables()
 {
-    if (g_tablesReady) return;
-    AesTables& t = g_tables;
+    AesTables t;
 
     // Powers and logarithms of the generator 3 give the multiplicative inverse.
     std::uint8_t pow[256], log[256];
@@ -78,7 +74,15 @@ void buildTables()
             t.rev[k][i] = ror8(t.rev[k - 1][i]);
         }
     }
-    g_tablesReady = true;
+    return t;
+}
+
+// Built once, by the first thread that keys AES; a function-local static
+// makes the others wait for it.
+const AesTables& tables()
+{
+    static const AesTables built = makeTables();
+    return built;
 }
 
 inline std::uint32_t load32(const std::uint8_t* p)
@@ -93,7 +97,7 @@ inline void store32(std::uint8_t* p, std::uint32_t v)
 
 inline std::uint32_t subWord(std::uint32_t w)
 {
-    const std::uint8_t* s = g_tables.sbox;
+    const std::uint8_t* s = tables().sbox;
     return std::uint32_t(s[w >> 24]) << 24 | std::uint32_t(s[(w >> 16) & 255]) << 16
          | std::uint32_t(s[(w >> 8) & 255]) << 8 | s[w & 255];
 }
@@ -117,7 +121,7 @@ void expandKey(std::uint32_t* w, const std::uint8_t* key, int keyBits, int round
     for (int i = nk; i < total; ++i) {
         std::uint32_t temp = w[i - 1];
         if (i % nk == 0)
-            temp = subWord((temp << 8) | (temp >> 24)) ^ g_tables.rcon[i / nk - 1];
+            temp = subWord((temp << 8) | (temp >> 24)) ^ tables().rcon[i / nk - 1];
         else if (nk > 6 && i % nk == 4)
             temp = subWord(temp);
         w[i] = w[i - nk] ^ temp;
@@ -152,12 +156,12 @@ void cryptBlock(const AesContext* ctx, const std::uint32_t (&mix)[4][256], const
 
 void encryptBlock(const AesContext* ctx, const std::uint8_t in[16], std::uint8_t out[16])
 {
-    cryptBlock(ctx, g_tables.fwd, g_tables.sbox, 1, in, out);
+    cryptBlock(ctx, tables().fwd, tables().sbox, 1, in, out);
 }
 
 void decryptBlock(const AesContext* ctx, const std::uint8_t in[16], std::uint8_t out[16])
 {
-    cryptBlock(ctx, g_tables.rev, g_tables.inverse, 3, in, out);
+    cryptBlock(ctx, tables().rev, tables().inverse, 3, in, out);
 }
 
 } // namespace
@@ -172,7 +176,6 @@ bool aes_set_encrypt_key(AesContext* ctx, const std::uint8_t* key, int keyBits)
 {
     const int rounds = roundsFor(keyBits);
     if (rounds == 0 || !key) return false;
-    buildTables();
     ctx->rounds = rounds;
     ctx->rk = ctx->buffer;
     expandKey(ctx->buffer, key, keyBits, rounds);
@@ -183,13 +186,12 @@ bool aes_set_decrypt_key(AesContext* ctx, const std::uint8_t* key, int keyBits)
 {
     const int rounds = roundsFor(keyBits);
     if (rounds == 0 || !key) return false;
-    buildTables();
     std::uint32_t w[60];
     expandKey(w, key, keyBits, rounds);
 
     // Equivalent inverse cipher: round keys in reverse order, the inner ones
     // passed through InvMixColumns.
-    const AesTables& t = g_tables;
+    const AesTables& t = tables();
     ctx->rounds = rounds;
     ctx->rk = ctx->buffer;
     std::uint32_t* dk = ctx->buffer;

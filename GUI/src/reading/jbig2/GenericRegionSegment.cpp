@@ -48,11 +48,12 @@ void GenericRegionSegment::Read()
         Decoders()->arithmetic->Start();
     }
     std::unique_ptr<JBIG2Bitmap> bitmap =
-        JBIG2Bitmap::Create(m_regionWidth, m_regionHeight, Decoders(), "generic region");
+        JBIG2Bitmap::Create(m_regionWidth, m_regionHeight, Decoders(), "generic region",
+                            mmr ? JBIG2Bitmap::Start::Clear : JBIG2Bitmap::Start::Unset);
     if (bitmap) {
         bitmap->ReadBitmap(mmr, tpl, m_flags.GetValue("TPGDON") != 0, false, nullptr, m_atX, m_atY,
                            dataLength < 0 ? 0 : dataLength);
-        Place(std::move(bitmap), true);
+        Place(std::move(bitmap));
     }
     if (m_unknownLength) {
         r.EndWindow();

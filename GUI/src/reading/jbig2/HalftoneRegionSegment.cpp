@@ -51,7 +51,8 @@ void HalftoneRegionSegment::Read()
         Decoders()->arithmetic->Start();
     }
     std::unique_ptr<JBIG2Bitmap> region =
-        JBIG2Bitmap::Create(m_regionWidth, m_regionHeight, Decoders(), "halftone region");
+        JBIG2Bitmap::Create(m_regionWidth, m_regionHeight, Decoders(), "halftone region",
+                            JBIG2Bitmap::Start::Unset);
     if (!region) return;
     region->Clear(m_flags.GetValue("H_DEF_PIXEL"));
 
@@ -112,5 +113,5 @@ void HalftoneRegionSegment::Read()
         }
         if (Decoders()->overBudget) return;
     }
-    Place(std::move(region), false);
+    Place(std::move(region));
 }

@@ -69,6 +69,41 @@ void HuffmanDecoder::AssignCodes(HuffmanTableLine* lines, int count)
     }
 }
 
+void HuffmanSymbolTable::Build(const HuffmanTableLine* lines)
+{
+    *this = HuffmanSymbolTable();
+    for (int i = 0; lines && lines[i].rangeLength != HuffmanTableLine::kEnd; ++i) {
+        const HuffmanTableLine& line = lines[i];
+        if (line.prefixLength < 1 || line.prefixLength > kMaxPrefixLength) continue;
+        Length& l = m_lengths[line.prefixLength];
+        if (l.count == 0) {
+            l.firstCode = line.prefixCode;
+            l.start = std::uint32_t(m_values.size());
+        }
+        ++l.count;
+        m_values.push_back(line.rangeLow);
+        m_maxLength = std::max(m_maxLength, line.prefixLength);
+    }
+}
+
+bool HuffmanSymbolTable::Decode(JBIG2BitReader* reader, std::int32_t* value, int* bitsRead) const
+{
+    std::uint64_t code = 0;
+    for (int length = 1; length <= m_maxLength; ++length) {
+        code = (code << 1) | std::uint64_t(reader->ReadBit());
+        *bitsRead = length;
+        const Length& l = m_lengths[length];
+        // Codes AssignCodes pushed past `length` bits (an over-full table)
+        // never match, as they never match in a line-by-line walk.
+        if (l.count && code >= l.firstCode && code - l.firstCode < l.count) {
+            *value = m_values[std::size_t(l.start + (code - l.firstCode))];
+            return true;
+        }
+    }
+    *value = -1;
+    return false;
+}
+
 namespace {
 
 struct StdLine {

@@ -3,6 +3,7 @@
 // tables B.1 to B.15.
 
 #include <cstdint>
+#include <vector>
 
 class JBIG2BitReader;
 
@@ -40,6 +41,33 @@ private:
     JBIG2BitReader* m_reader;
     std::int32_t m_value = -1;
     bool m_ok = false;
+};
+
+// A table of plain lines (range length 0, a value each) whose prefix codes
+// AssignCodes gave, decoded one prefix length at a time: codes of one length
+// are consecutive, so a value costs at most one step per bit read, however
+// many lines the table holds. Used for the symbol ID codes of text regions,
+// which may have a line per symbol.
+class HuffmanSymbolTable {
+public:
+    static constexpr int kMaxPrefixLength = 32;
+
+    // `lines` as AssignCodes left them: prefix lengths ascending up to the
+    // end line.
+    void Build(const HuffmanTableLine* lines);
+    // The value of the next code; false when the bits match no line. The
+    // number of bits read goes to *bitsRead.
+    bool Decode(JBIG2BitReader* reader, std::int32_t* value, int* bitsRead) const;
+
+private:
+    struct Length {
+        std::uint64_t firstCode = 0;   // code of the first line of this length
+        std::uint32_t count = 0;       // lines of this length
+        std::uint32_t start = 0;       // index of that first line in m_values
+    };
+    Length m_lengths[kMaxPrefixLength + 1];
+    int m_maxLength = 0;
+    std::vector<std::int32_t> m_values;
 };
 
 // The standard tables, index 1 to 15 (B.1 .. B.15); each ends with an end line.

@@ -10,14 +10,17 @@
 #include <cstring>
 #include <string>
 
-JBIG2Bitmap::JBIG2Bitmap(int width, int height, JBIG2Decoders* decoders)
-    : m_width(width < 0 ? 0 : width), m_height(height < 0 ? 0 : height),
-      m_data(std::size_t(m_width) * std::size_t(m_height), 0), m_decoders(decoders)
+JBIG2Bitmap::JBIG2Bitmap(int width, int height, JBIG2Decoders* decoders, Start start)
+    : m_width(width < 0 ? 0 : width), m_height(height < 0 ? 0 : height), m_decoders(decoders)
 {
+    const std::size_t size = std::size_t(m_width) * std::size_t(m_height);
+    if (start == Start::Clear) m_data.assign(size, 0);
+    else m_data.resize(size);
+    m_unset = start == Start::Unset;
 }
 
 std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Create(std::int64_t width, std::int64_t height,
-                                                 JBIG2Decoders* decoders, const char* what)
+                                                 JBIG2Decoders* decoders, const char* what, Start start)
 {
     if (!bounds::fitsJbig2Bitmap(width, height)) {
         const std::string msg = std::string("JBIG2: ") + what + " size " + std::to_string(width) +
@@ -26,12 +29,13 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Create(std::int64_t width, std::int64_
         return nullptr;
     }
     if (decoders && !decoders->Spend(width * height)) return nullptr;
-    return std::make_unique<JBIG2Bitmap>(int(width), int(height), decoders);
+    return std::make_unique<JBIG2Bitmap>(int(width), int(height), decoders, start);
 }
 
 void JBIG2Bitmap::Clear(int value)
 {
     std::fill(m_data.begin(), m_data.end(), value ? std::uint8_t(0xFF) : std::uint8_t(0));
+    m_unset = false;
 }
 
 bool JBIG2Bitmap::Expand(std::int64_t newHeight, int value)
@@ -39,7 +43,7 @@ bool JBIG2Bitmap::Expand(std::int64_t newHeight, int value)
     if (newHeight <= m_height) return true;
     if (!bounds::fitsJbig2Bitmap(m_width, newHeight)) return false;
     if (m_decoders && !m_decoders->Spend(m_width * (newHeight - m_height))) return false;
-    m_data.resize(std::size_t(m_width) * std::size_t(newHeight), value ? 0xFF : 0x00);
+    m_data.resize(std::size_t(m_width) * std::size_t(newHeight), std::uint8_t(value ? 0xFF : 0x00));
     m_height = int(newHeight);
     return true;
 }
@@ -98,6 +102,17 @@ void JBIG2Bitmap::DuplicateRow(int destinationRow, int sourceRow)
 void JBIG2Bitmap::ReadBitmap(bool useMMR, int genericTemplate, bool typicalPrediction, bool useSkip,
                              const JBIG2Bitmap* skipBitmap, const int* atX, const int* atY,
                              std::int64_t mmrDataLength)
+{
+    // MMR decoding only sets black runs, and a bitmap that decoding does not
+    // reach (no budget left, no data) must still read clear.
+    if (m_unset && useMMR) Clear(0);
+    ReadGeneric(useMMR, genericTemplate, typicalPrediction, useSkip, skipBitmap, atX, atY, mmrDataLength);
+    if (m_unset) Clear(0);
+}
+
+void JBIG2Bitmap::ReadGeneric(bool useMMR, int genericTemplate, bool typicalPrediction, bool useSkip,
+                              const JBIG2Bitmap* skipBitmap, const int* atX, const int* atY,
+                              std::int64_t mmrDataLength)
 {
     if (!m_decoders || (m_decoders->overBudget)) return;
     if (!m_decoders->Spend(Size())) return;
@@ -242,13 +257,26 @@ void JBIG2Bitmap::ReadArithmetic(int tpl, bool typicalPrediction, bool useSkip,
     auto px = [this, w](const std::uint8_t* row, int x) -> std::uint32_t {
         return (row && x >= 0 && x < w) ? (row[x] & 1u) : 0u;
     };
-    const int ax0 = atX[0], ay0 = atY[0];
-    const int ax1 = tpl == 0 ? atX[1] : 0, ay1 = tpl == 0 ? atY[1] : 0;
-    const int ax2 = tpl == 0 ? atX[2] : 0, ay2 = tpl == 0 ? atY[2] : 0;
-    const int ax3 = tpl == 0 ? atX[3] : 0, ay3 = tpl == 0 ? atY[3] : 0;
+    // Every pixel is written in decoding order. An adaptive pixel at or after
+    // the one being decoded (allowed only by broken data) is not decoded yet
+    // and reads 0; it is moved out of the bitmap so that GetPixel says so
+    // without reading the unset byte.
+    auto ahead = [](int ax, int ay) { return ay > 0 || (ay == 0 && ax >= 0); };
+    constexpr int kOutside = -(1 << 20);
+    const int nAt = tpl == 0 ? 4 : 1;
+    int atx[4] = {0, 0, 0, 0}, aty[4] = {0, 0, 0, 0};
+    for (int i = 0; i < nAt; ++i) {
+        atx[i] = atX[i];
+        aty[i] = ahead(atX[i], atY[i]) ? kOutside : atY[i];
+    }
+    const int ax0 = atx[0], ay0 = aty[0];
+    const int ax1 = atx[1], ay1 = aty[1];
+    const int ax2 = atx[2], ay2 = aty[2];
+    const int ax3 = atx[3], ay3 = aty[3];
     for (int y = 0; y < h; ++y) {
         if (arith->Exhausted()) {
             pdfLog("JBIG2: arithmetic data ended early; bitmap left partly decoded");
+            std::memset(&m_data[std::size_t(y) * std::size_t(w)], 0, std::size_t(h - y) * std::size_t(w));
             break;
         }
         if (typicalPrediction) {
@@ -297,14 +325,13 @@ void JBIG2Bitmap::ReadArithmetic(int tpl, bool typicalPrediction, bool useSkip,
                 break;
             }
             int bit = 0;
-            if (!(skipRow && skipRow[x])) {
-                bit = arith->DecodeBit(cx, stats);
-                if (bit) row[x] = 0xFF;
-            }
+            if (!(skipRow && skipRow[x])) bit = arith->DecodeBit(cx, stats);
+            row[x] = bit ? 0xFF : 0x00;
             const std::uint32_t mask = (tpl == 1 || tpl == 2) ? (tpl == 1 ? 7u : 3u) : 15u;
             r0 = ((r0 << 1) | std::uint32_t(bit)) & mask;
         }
     }
+    m_unset = false;
 }
 
 namespace {

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "JBIG2Decoders.h"
 
 struct HuffmanTableLine;
+class HuffmanSymbolTable;
 
 // Inputs of the text region decoding procedure (T.88 6.4).
 struct TextRegionParams {
@@ -18,7 +21,7 @@ struct TextRegionParams {
     std::int64_t numInstances = 0;
     int logStrips = 0;
     std::int64_t numSymbols = 0;
-    const HuffmanTableLine* symbolIdTable = nullptr;   // Huffman; null: plain bits
+    const HuffmanSymbolTable* symbolIdTable = nullptr;   // Huffman; null: plain bits
     int symbolCodeLength = 0;
     const std::vector<class JBIG2Bitmap*>* symbols = nullptr;
     int defaultPixel = 0;
@@ -44,13 +47,20 @@ public:
     // Reference corners of text regions.
     enum { kBottomLeft = 0, kTopLeft = 1, kBottomRight = 2, kTopRight = 3 };
 
-    // A clear bitmap. Sizes must have passed bounds::fitsJbig2Bitmap; use
-    // Create() for sizes taken from a file.
-    JBIG2Bitmap(int width, int height, JBIG2Decoders* decoders);
+    // How a new bitmap's pixels start: clear, or unset for a caller that
+    // writes every pixel before any is read (Clear, or arithmetic generic
+    // decoding). Filling a page-sized bitmap that is overwritten anyway costs
+    // as much as decoding it.
+    enum class Start { Clear, Unset };
+
+    // Sizes must have passed bounds::fitsJbig2Bitmap; use Create() for sizes
+    // taken from a file.
+    JBIG2Bitmap(int width, int height, JBIG2Decoders* decoders, Start start = Start::Clear);
     // Null (with a message naming `what`) when the size is out of bounds or
     // the work budget is spent.
     static std::unique_ptr<JBIG2Bitmap> Create(std::int64_t width, std::int64_t height,
-                                               JBIG2Decoders* decoders, const char* what);
+                                               JBIG2Decoders* decoders, const char* what,
+                                               Start start = Start::Clear);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -86,6 +96,8 @@ public:
     // Generic region decoding (T.88 6.2). atX/atY: four offsets for template
     // 0, one otherwise. mmrDataLength < 0: the data ends with an EOFB code.
     // Stops early (keeping the rows decoded) when the coded data runs out.
+    // Arithmetic decoding writes every pixel (rows it does not reach are
+    // cleared), so it may start on an Unset bitmap; MMR needs a clear one.
     void ReadBitmap(bool useMMR, int genericTemplate, bool typicalPrediction, bool useSkip,
                     const JBIG2Bitmap* skipBitmap, const int* atX, const int* atY,
                     std::int64_t mmrDataLength);
@@ -99,6 +111,9 @@ public:
     JBIG2Decoders* Decoders() const { return m_decoders; }
 
 private:
+    void ReadGeneric(bool useMMR, int genericTemplate, bool typicalPrediction, bool useSkip,
+                     const JBIG2Bitmap* skipBitmap, const int* atX, const int* atY,
+                     std::int64_t mmrDataLength);
     void ReadMMR(std::int64_t mmrDataLength);
     void ReadArithmetic(int genericTemplate, bool typicalPrediction, bool useSkip,
                         const JBIG2Bitmap* skipBitmap, const int* atX, const int* atY);
@@ -106,6 +121,19 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::int32_t m_number = 0;
-    std::vector<std::uint8_t> m_data;
+    // Resizing leaves new bytes unset unless a value is given.
+    template <typename T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <typename U> struct rebind { using other = UnsetAllocator<U>; };
+        UnsetAllocator() = default;
+        template <typename U> UnsetAllocator(const UnsetAllocator<U>&) {}
+        template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> m_data;
+    bool m_unset = false;   // made Unset and not yet written
     JBIG2Decoders* m_decoders = nullptr;
 };

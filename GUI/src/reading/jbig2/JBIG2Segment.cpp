@@ -31,8 +31,21 @@ void PageInformationSegment::Read()
     m_flags.Parse(std::uint32_t(r.ReadByte()));
     m_striping = r.ReadUInt16();
     const std::int64_t height = HeightUnknown() ? (m_striping & 0x7FFF) : std::int64_t(m_pageHeight);
-    m_bitmap = JBIG2Bitmap::Create(m_pageWidth, height, Decoders(), "page");
+    m_bitmap = JBIG2Bitmap::Create(m_pageWidth, height, Decoders(), "page", JBIG2Bitmap::Start::Unset);
     if (m_bitmap) m_bitmap->Clear(DefaultPixel());
+}
+
+void PageInformationSegment::GrowTo(std::int64_t rows)
+{
+    if (!m_bitmap || !HeightUnknown() || rows <= m_bitmap->Height()) return;
+    if (!m_bitmap->Expand(rows, DefaultPixel())) pdfLog("JBIG2: striped page cannot grow any further");
+}
+
+void EndOfStripeSegment::Read()
+{
+    const std::uint32_t endRow = Reader().ReadUInt32();
+    PageInformationSegment* page = m_decoder->FindPageSegment(m_header.pageAssociation);
+    if (page) page->GrowTo(std::int64_t(endRow) + 1);
 }
 
 void RegionSegment::ReadRegionInfo()
@@ -53,18 +66,14 @@ PageInformationSegment* RegionSegment::Page()
 void RegionSegment::GrowPage()
 {
     PageInformationSegment* page = Page();
-    if (!page || !page->PageBitmap() || !page->HeightUnknown()) return;
-    const std::int64_t bottom = std::int64_t(m_regionY) + m_regionHeight;
-    if (bottom > page->PageBitmap()->Height() &&
-        !page->PageBitmap()->Expand(bottom, page->DefaultPixel()))
-        pdfLog("JBIG2: striped page cannot grow any further");
+    if (page) page->GrowTo(std::int64_t(m_regionY) + m_regionHeight);
 }
 
-void RegionSegment::Place(std::unique_ptr<JBIG2Bitmap> bitmap, bool grow)
+void RegionSegment::Place(std::unique_ptr<JBIG2Bitmap> bitmap)
 {
     if (!bitmap) return;
     if (m_immediate) {
-        if (grow) GrowPage();
+        GrowPage();
         PageInformationSegment* page = Page();
         if (!page || !page->PageBitmap()) {
             pdfLog("JBIG2: region belongs to no page; dropped");

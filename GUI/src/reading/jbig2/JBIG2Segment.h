@@ -81,6 +81,9 @@ public:
     JBIG2Bitmap* PageBitmap() const { return m_bitmap.get(); }
     bool HeightUnknown() const { return m_pageHeight == 0xFFFFFFFFu; }
     int DefaultPixel() const { return m_flags.GetValue("DEFAULT_PIXEL_VALUE"); }
+    // A striped page of unknown height grows to `rows` rows (filled with the
+    // default pixel); a page of known height stays as it is.
+    void GrowTo(std::int64_t rows);
 
 private:
     PageInformationFlags m_flags;
@@ -92,9 +95,12 @@ private:
     std::unique_ptr<JBIG2Bitmap> m_bitmap;
 };
 
+// End of a stripe: the page (of unknown height) reaches at least to the
+// stripe's last row, even where no region covered it.
 class EndOfStripeSegment : public Segment {
 public:
     using Segment::Segment;
+    void Read() override;
 };
 
 class ExtensionSegment : public Segment {
@@ -111,9 +117,9 @@ protected:
     // Region segment information: width, height, x, y, flags byte.
     void ReadRegionInfo();
     // Immediate: combines into the page with the external combination
-    // operator (growing a page of unknown height first when `grow`).
-    // Intermediate: numbers the bitmap and hands it to the decoder's list.
-    void Place(std::unique_ptr<JBIG2Bitmap> bitmap, bool grow);
+    // operator, growing a page of unknown height first, whatever the region
+    // type. Intermediate: numbers the bitmap and hands it to the decoder's list.
+    void Place(std::unique_ptr<JBIG2Bitmap> bitmap);
     // Grows a page of unknown height to cover this region.
     void GrowPage();
     PageInformationSegment* Page();

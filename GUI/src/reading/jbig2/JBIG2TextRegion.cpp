@@ -67,8 +67,9 @@ void JBIG2Bitmap::ReadTextRegion(const TextRegionParams& p)
             std::int64_t id;
             if (p.huffman) {
                 if (p.symbolIdTable) {
-                    dec->Spend(p.numSymbols / 64);
-                    id = huff->DecodeInt(p.symbolIdTable, &v) ? v : -1;
+                    int bits = 0;
+                    id = p.symbolIdTable->Decode(reader, &v, &bits) ? v : -1;
+                    dec->Spend(bits);
                 } else {
                     id = reader->ReadBits(p.symbolCodeLength);
                 }

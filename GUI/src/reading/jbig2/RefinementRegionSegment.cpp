@@ -47,5 +47,5 @@ void RefinementRegionSegment::Read()
     if (!bitmap) return;
     bitmap->ReadGenericRefinementRegion(tpl, m_flags.GetValue("TPGDON") != 0, *reference, 0, 0,
                                         m_atX, m_atY);
-    Place(std::move(bitmap), false);
+    Place(std::move(bitmap));
 }

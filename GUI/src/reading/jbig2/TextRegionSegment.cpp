@@ -72,6 +72,7 @@ void TextRegionSegment::Read()
 
     TextRegionParams p;
     std::vector<HuffmanTableLine> symbolIdTable;
+    HuffmanSymbolTable symbolIds;
     if (!sbHuff) {
         arith->ResetIntStats(codeLength);
         arith->Start();
@@ -138,12 +139,13 @@ void TextRegionSegment::Read()
         symbolIdTable[std::size_t(numSymbols)] = HuffmanTableLine{};
         HuffmanDecoder::AssignCodes(symbolIdTable.data(), int(numSymbols));
         r.ConsumeRemainingBits();
-        p.symbolIdTable = symbolIdTable.data();
+        symbolIds.Build(symbolIdTable.data());
+        p.symbolIdTable = &symbolIds;
     }
     if (refine) arith->ResetRefinementStats(m_flags.GetValue("SB_R_TEMPLATE"), nullptr);
 
     std::unique_ptr<JBIG2Bitmap> bitmap =
-        JBIG2Bitmap::Create(m_regionWidth, m_regionHeight, dec, "text region");
+        JBIG2Bitmap::Create(m_regionWidth, m_regionHeight, dec, "text region", JBIG2Bitmap::Start::Unset);
     if (!bitmap) return;
     p.huffman = sbHuff;
     p.refine = refine;
@@ -163,6 +165,6 @@ void TextRegionSegment::Read()
     p.refinementAtY[0] = m_refAtY[0];
     p.refinementAtY[1] = m_refAtY[1];
     bitmap->ReadTextRegion(p);
-    Place(std::move(bitmap), false);
+    Place(std::move(bitmap));
     r.ConsumeRemainingBits();
 }

@@ -46,6 +46,9 @@ public:
     int DecryptData(int objectNumber, int generation, unsigned char* data, int length, PdfCryptTarget target);
 
     bool IsOk() const { return m_ok; }
+    // True when the dictionary names a revision this handler cannot read
+    // (6 and later): no password opens the file, so none should be asked.
+    bool IsUnsupported() const { return m_unsupported; }
     int Revision() const { return m_r; }
     int Version() const { return m_v; }
     int KeyLengthBits() const { return m_keyLength * 8; }
@@ -70,6 +73,7 @@ private:
     bool CompareKey(const unsigned char* value) const;
 
     bool m_ok = true;
+    bool m_unsupported = false;
     QByteArray m_fileId;
     unsigned char m_ue[32];
     unsigned char m_oe[32];

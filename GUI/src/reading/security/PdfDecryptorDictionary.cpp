@@ -75,7 +75,13 @@ PdfDecryptor::PdfDecryptor(const PdfDictionary* encrypt, const PdfObject* cf, co
         m_ok = false;
     } else {
         m_r = pdfTruncToInt(PdfObject::GetReal(r));
-        if (m_r < 2 || m_r > 5) {
+        if (m_r > 5) {
+            // Revision 6 (AES-256 with the hardened key derivation) and
+            // later: no password can open it here.
+            logWithNumber("PdfParser::SetupDecryptor: Unsupported encryption revision ", m_r);
+            m_ok = false;
+            m_unsupported = true;
+        } else if (m_r < 2) {
             logWithNumber("PdfParser::SetupDecryptor: Unknown encryption type ", m_r);
             m_ok = false;
         }
@@ -143,9 +149,9 @@ PdfDecryptor::PdfDecryptor(const PdfDictionary* encrypt, const PdfObject* cf, co
         QString lastName;
         PdfCryptMethod lastMethod = PdfCryptNone;
         auto methodFor = [&](const char* key) {
-            QString name = encrypt->GetName(key);
-            if (name == QLatin1String("Identity")) return PdfCryptNone;
-            if (name.isEmpty()) name = QStringLiteral("StdCF");
+            // Without an entry the filter is Identity: data left in the clear.
+            const QString name = encrypt->GetName(key);
+            if (name.isEmpty() || name == QLatin1String("Identity")) return PdfCryptNone;
             if (name == lastName) return lastMethod;   // read (and reported) once
             std::int64_t bits = 0;
             lastMethod = ReadCryptFilter(cf, name, &bits);

@@ -157,6 +157,15 @@ def make_lzw():
     write("lzw.pdf", pdf.build(b"/Root 1 0 R"))
 
 
+# RunLength data: literal runs, repeated runs and the end marker.
+def make_runlength():
+    pdf = Pdf()
+    basic_objects(pdf)
+    data = b"".join(bytes([2, 65, 66, 67]) + bytes([257 - 40, 0x2D]) for _ in range(20)) + b"\x80"
+    pdf.add(5, stream_obj(b"/Filter /RunLengthDecode", data))
+    write("runlength.pdf", pdf.build(b"/Root 1 0 R"))
+
+
 # Flate with PNG predictors (every row tag) and with the TIFF predictor.
 def make_predictors():
     pdf = Pdf()
@@ -355,6 +364,130 @@ def make_hostile():
     write("hostile_predictor.pdf", pdf.build(b"/Root 1 0 R"))
 
 
+# ---- update chains and structure ------------------------------------------
+
+def stream_xref_section(records_by_num, size, at, num, prev=None, root=b"1 0 R"):
+    """A cross-reference stream object numbered `num` at offset `at`, listing
+    the given numbers (each (type, f1, f2)) in /Index runs."""
+    nums = sorted(records_by_num)
+    runs = []
+    for n in nums:
+        if runs and runs[-1][-1] == n - 1:
+            runs[-1].append(n)
+        else:
+            runs.append([n])
+    index = b" ".join(b"%d %d" % (r[0], len(r)) for r in runs)
+    data = b"".join(bytes([t]) + a.to_bytes(4, "big") + b.to_bytes(2, "big")
+                    for n in nums for (t, a, b) in [records_by_num[n]])
+    d = b"/Type /XRef /Size %d /W [1 4 2] /Index [%s] /Root %s " % (size, index, root)
+    if prev is not None:
+        d += b"/Prev %d " % prev
+    return b"%d 0 obj\n" % num + stream_obj(d, data) + b"\nendobj\n"
+
+
+# A classic update (table with /Prev) over a file whose first section is a
+# cross-reference stream, and a stream update over a classic file. In both,
+# object 4 (the page content) is rewritten and object 8 added: readers must
+# show the update and still find object 10, which only the older section
+# lists.
+def make_mixed_chains():
+    objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+            2: b"<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+            3: b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+            4: stream_obj(b"", b"BT /F1 24 Tf 72 700 Td (old revision) Tj ET"),
+            5: objstm([(10, b"(only in the old revision)")])}
+    base = xref_stream_file(objs, lambda o, x, a: std_entries(o, x, a, compressed={10: (5, 0)}))
+    base_xref = int(base[base.rindex(b"startxref") + 10:].split()[0])
+    upd = Pdf()
+    upd.add(4, stream_obj(b"", b"BT /F1 24 Tf 72 700 Td (new revision) Tj ET"))
+    upd.add(8, b"(added in the update)")
+    body, offsets = upd.layout(start=len(base), head=b"")
+    xref_at = len(base) + len(body)
+    table = b"xref\n0 1\n0000000000 65535 f \n4 1\n%010d 00000 n \n8 1\n%010d 00000 n \n" % (offsets[4], offsets[8])
+    tail = table + b"trailer\n<< /Size 11 /Root 1 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (base_xref, xref_at)
+    write("chain_classic_over_stream.pdf", base + body + tail)
+
+    pdf = Pdf(b"1.5")
+    basic_objects(pdf, b"BT /F1 24 Tf 72 700 Td (old revision) Tj ET")
+    pdf.add(10, b"(only in the old revision)")
+    base = pdf.build(b"/Root 1 0 R")
+    base_xref = base.rindex(b"xref\n0 ")
+    upd = Pdf()
+    upd.add(4, stream_obj(b"", b"BT /F1 24 Tf 72 700 Td (new revision) Tj ET"))
+    upd.add(8, b"(added in the update)")
+    body, offsets = upd.layout(start=len(base), head=b"")
+    xref_at = len(base) + len(body)
+    records = {4: (1, offsets[4], 0), 8: (1, offsets[8], 0), 11: (1, xref_at, 0)}
+    tail = stream_xref_section(records, 12, xref_at, 11, prev=base_xref)
+    write("chain_stream_over_classic.pdf", base + body + tail + b"startxref\n%d\n%%%%EOF\n" % xref_at)
+
+
+# startxref offsets that lead to no section: negative, and past the end of
+# the file. Both must go to the repair, which finds the table.
+def make_bad_startxref():
+    pdf = Pdf()
+    basic_objects(pdf)
+    write("startxref_negative.pdf", pdf.build(b"/Root 1 0 R", startxref=-1))
+    write("startxref_past_end.pdf", pdf.build(b"/Root 1 0 R", startxref=999999))
+
+
+# The page lives in an object stream whose /First and /N are references to
+# objects in the file: the page must keep its own number.
+def make_objstm_indirect_counts():
+    inner = objstm([(3, b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>"),
+                    (7, b"(seven)")])
+    first = int(inner.split(b"/First ")[1].split()[0])
+    inner = inner.replace(b"/N 2 /First %d" % first, b"/N 10 0 R /First 11 0 R")
+    objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+            2: b"<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+            4: stream_obj(b"", b"0 0 m 100 100 l S"),
+            5: inner,
+            10: b"2",
+            11: b"%d" % first}
+    write("objstm_indirect_counts.pdf", xref_stream_file(
+        objs, lambda o, x, a: std_entries(o, x, a, compressed={3: (5, 0), 7: (5, 1)})))
+
+
+# A /DecodeParms array whose element is a reference, and a /Filter array
+# whose element is a reference to the filter name.
+def make_indirect_filter_elements():
+    pdf = Pdf()
+    basic_objects(pdf)
+    rows = sample_rows(10, 15, 7)
+    pdf.add(5, stream_obj(b"/Filter [/FlateDecode] /DecodeParms [6 0 R]", zlib.compress(png_rows(rows, 3))))
+    pdf.add(6, b"<< /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 5 >>")
+    pdf.add(7, stream_obj(b"/Filter [8 0 R]", zlib.compress(b"".join(rows))))
+    pdf.add(8, b"/FlateDecode")
+    write("indirect_filter_elements.pdf", pdf.build(b"/Root 1 0 R"))
+
+
+# One subsection far beyond the file: the catalog is object 7999999. The
+# table must hold it without one entry per number below it.
+def make_sparse_subsection():
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Pages /Kids [2 0 R] /Count 1 /MediaBox [0 0 612 792] >>")
+    pdf.add(2, b"<< /Type /Page /Parent 1 0 R >>")
+    body, offsets = pdf.layout()
+    cat_at = len(body)
+    body += b"7999999 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n"
+    xref_at = len(body)
+    table = b"xref\n0 3\n0000000000 65535 f \n%010d 00000 n \n%010d 00000 n \n" % (offsets[1], offsets[2])
+    table += b"7999999 1\n%010d 00000 n \n" % cat_at
+    write("sparse_subsection.pdf", body + table +
+          b"trailer\n<< /Size 8000000 /Root 7999999 0 R >>\nstartxref\n%d\n%%%%EOF\n" % xref_at)
+
+
+# A /Pages node without /Kids beside one that holds the page.
+def make_pages_without_kids():
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 /MediaBox [0 0 612 792] >>")
+    pdf.add(3, b"<< /Type /Pages /Parent 2 0 R /Count 0 >>")
+    pdf.add(4, b"<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>")
+    pdf.add(5, b"<< /Type /Page /Parent 4 0 R >>")
+    write("pages_without_kids.pdf", pdf.build(b"/Root 1 0 R"))
+
+
 if __name__ == "__main__":
     make_lzw()
     make_predictors()
@@ -362,3 +495,10 @@ if __name__ == "__main__":
     make_broken_startxref()
     make_gaps()
     make_hostile()
+    make_mixed_chains()
+    make_runlength()
+    make_bad_startxref()
+    make_objstm_indirect_counts()
+    make_indirect_filter_elements()
+    make_sparse_subsection()
+    make_pages_without_kids()
