@@ -13,6 +13,7 @@
 #include "QPDFParser.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -48,6 +49,8 @@ Result runOnce(const QString& file, const QString& password)
     Result r;
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
+    // Fonts and CMaps beside the program, so text is loaded as in the editor.
+    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     loader.setDocument(&document);
     QElapsedTimer timer, sinceOpen;
     timer.start();

@@ -4,6 +4,7 @@
 #include "PdfThread.h"
 #include "QPDFParser.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
 
@@ -17,6 +18,8 @@ void inspectUseOffscreen()
 
 int inspectLoad(Document& document, QPDFParser& loader, const QString& file, const QString& password)
 {
+    // Fonts and CMaps are read from beside the program, as in the editor.
+    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     loader.setDocument(&document);
     const int r = loader.open(file, password);
     if (r == 1) {

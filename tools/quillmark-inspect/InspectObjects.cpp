@@ -7,13 +7,16 @@
 // pen colours as #rrggbbaa (null when absent), pen width, dash ("solid",
 // "dot") and the bounds of its clip path (null when it has none); for an
 // image its pixel size, colour kind ("mono", "gray", "rgb") and mask kind
-// ("stencil", "alpha" when some pixel is not opaque, "none"). Form fields,
-// links and annotations add their properties (InteractiveJson.h).
+// ("stencil", "alpha" when some pixel is not opaque, "none"); for text runs
+// also the text, font, face, font size, glyph count, render mode and glyph
+// origins (page units, y down). Form fields, links and annotations add their
+// properties (InteractiveJson.h).
 
 #include "InspectObjects.h"
 #include "InspectLoad.h"
 #include "InteractiveJson.h"
 
+#include "DocFont.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "PdfParser.h"
@@ -25,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -58,7 +62,29 @@ bool imageHasTransparency(const QImage& image)
     return false;
 }
 
-QJsonObject shapeValue(const PdfShape& s)
+
+// Text runs: the PDF font name the run was loaded with, the PostScript name
+// of the face that draws it (for a substituted font, the substitute's),
+// the font size on the page and the origin of every glyph.
+void textValues(QJsonObject& o, const PdfShape& s, Document& document)
+{
+    auto round2 = [](double v) { return qRound(v * 100.0) / 100.0; };
+    o["text"] = s.text;
+    doc_font_t entry;
+    const bool known = fontListEntry(document.fontList(), s.fontIndex, &entry);
+    o["font"] = known ? QJsonValue(entry.familyName) : QJsonValue();
+    o["face"] = known ? QJsonValue(document.fontPostscriptName(s.fontIndex)) : QJsonValue();
+    const PdfShape::TextMatrix& m = s.textMatrix;
+    o["fontSize"] = round2(std::sqrt(std::fabs(double(m.a) * m.d - double(m.b) * m.c)) * s.fontSize);
+    o["glyphs"] = int(s.glyphIds.size());
+    o["renderMode"] = s.renderMode;
+    QJsonArray origins;
+    for (const glyph_pos_t& g : s.glyphPositions)
+        origins.append(QJsonArray{round2(g.x), round2(g.y)});
+    o["origins"] = origins;
+}
+
+QJsonObject shapeValue(const PdfShape& s, Document& document)
 {
     QJsonObject o;
     o["kind"] = PdfShape::typeName(s.type);
@@ -76,8 +102,8 @@ QJsonObject shapeValue(const PdfShape& s)
     }
     o["clip"] = s.unzoomedClipPath.isEmpty() ? QJsonValue() : QJsonValue(rectValue(s.unzoomedClipPath.boundingRect()));
     if (s.type == PdfShape::Text) {
-        o["text"] = s.text;
-        o["font"] = s.fontIndex;
+        o["fill"] = colorValue(s.fillColor);
+        textValues(o, s, document);
     }
     if (s.type == PdfShape::Image) {
         o["imageWidth"] = s.image.width();
@@ -118,7 +144,7 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
         p["rotation"] = QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
         QJsonArray objects;
         for (const PdfShape& s : page->shapes)
-            objects.append(shapeValue(s));
+            objects.append(shapeValue(s, document));
         p["objects"] = objects;
         pages.append(p);
     }

@@ -267,6 +267,18 @@ inline constexpr std::int64_t kMaxBmpFileBytes = std::int64_t(1) << 30;       //
 inline constexpr std::int64_t kMaxBmpSide = 65535;
 inline constexpr std::int64_t kMaxBmpPixels = kMaxPageImagePixels;
 
+// ---- fonts and CMaps -------------------------------------------------------
+// CMap names from a file become file names under cmaps/: only these
+// characters, at most this many, and never "..".
+inline constexpr int kMaxCMapNameLength = 64;
+// Largest CMap file read from cmaps/ and largest font file read from fonts/.
+inline constexpr std::int64_t kMaxCMapFileBytes = std::int64_t(16) << 20;    // 16 MiB
+inline constexpr std::int64_t kMaxFontFileBytes = std::int64_t(64) << 20;    // 64 MiB
+// Deepest chain of CMaps based on one another through usecmap.
+inline constexpr int kMaxCMapChainDepth = 8;
+// Most width ranges (/W, /W2, /Widths) one font keeps; the rest is ignored.
+inline constexpr int kMaxFontMetricRanges = 1 << 18;
+
 // ---- writer ---------------------------------------------------------------
 // Largest magnitude of a real number written into a content stream or a
 // dictionary; larger values are clamped to it, so every number has a short

@@ -49,6 +49,7 @@ SplashQPainter::SplashQPainter(QObject* parent) : QObject(parent) {}
 
 SplashQPainter::~SplashQPainter()
 {
+    releasePendingText();
     qDeleteAll(m_clipList);
 }
 
@@ -85,6 +86,7 @@ void SplashQPainter::endPage()
 void SplashQPainter::clearObjects(int pageIndex)
 {
     m_pageIndex = pageIndex;
+    releasePendingText();
 }
 
 void SplashQPainter::mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)

@@ -18,12 +18,23 @@
 #include "stroke_style.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPainterPath>
 #include <QRect>
 
 class Document;
+struct text_span;
+
+// A text run recorded by clipText: the images and shadings drawn next are
+// shown through its glyphs. The span copy holds its own font reference, so
+// the run stays valid after the page's fonts are released.
+struct PendingTextItem {
+    text_span* span = nullptr;   // owned copy
+    matrix ctm = matrix_identity;
+    int accumulate = 0;
+};
 
 // One open clip or group: its alpha (1 for a clip) and its outline in page
 // pixels, not turned by the page rotation; empty when the clip has no area.
@@ -78,6 +89,21 @@ public:
     void beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha);
     void endGroup();
 
+    // A text run becomes a Text object (mode 0 fill, 1 stroke, 2 both, 3
+    // invisible). `bounds` is the run's rectangle in user space under ctm.
+    // Colours may be null (black); the stroke style may be null.
+    void addText(const rect& bounds, const text_span* span, matrix ctm, const colorspace* fillCs,
+                 const colorspace* strokeCs, const float* fillColor, const float* strokeColor,
+                 float fillAlpha, float strokeAlpha, const StrokeStyle* style, int mode);
+    // Records a copy of the run as a pending clip-text run; nothing is drawn.
+    void clipText(const text_span* span, matrix ctm, int accumulate);
+    // One ClipImageText object from the last pending run: the image in
+    // rectangle r (page pixels) shown through its glyphs, with image matrix
+    // m. The run is removed whether or not an object was made.
+    void flushText(const QRect& r, const QImage& image, matrix m);
+    bool textClip() const { return !m_pendingText.isEmpty(); }
+    int pendingTextCount() const { return int(m_pendingText.size()); }
+
     // Every glyph position and the rectangle turned by the page rotation
     // (page height a, page width b).
     static void mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
@@ -106,9 +132,14 @@ private:
     // Logs the first drawing of a page that needed pixels.
     void rasterSkipped(const char* message);
     void pushClip(const QPainterPath& outline, float alpha = 1.0f);
+    // The document font-list index of the span's font (added when new), -1
+    // when it cannot be added.
+    int fontIndexFor(struct font* f, bool fillResourceName);
+    void releasePendingText();
 
     Document* m_document = nullptr;
     QList<ClipEntry*> m_clipList;
+    QList<PendingTextItem*> m_pendingText;
     float m_clipAlpha = 1.0f;
     // Clips refused past bounds::kMaxDeviceClips; as many pops are ignored.
     int m_ignoredClips = 0;

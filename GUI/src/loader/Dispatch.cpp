@@ -5,6 +5,7 @@
 
 #include "InterpreterState.h"
 #include "QPDFParser.h"
+#include "TextOperators.h"
 #include "XObjects.h"
 
 #include "PdfLog.h"
@@ -27,8 +28,6 @@ constexpr int pack(const char* k)
 // Operators whose drawing belongs to stages of the interpreter that are not
 // built yet: each is logged once per interpreter state and skipped.
 enum Skipped : unsigned {
-    SkipText = 1u << 0,
-    SkipTextShow = 1u << 1,
     SkipShading = 1u << 3,
     SkipExtGState = 1u << 4,
 };
@@ -96,27 +95,23 @@ int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resour
     case pack("W"): run_cmd_W(loader, s, false); break;
     case pack("W*"): run_cmd_W(loader, s, true); break;
     // text state, kept in the graphics state
-    case pack("BT"):
-        s->inText = 1;
-        s->lineMatrix = matrix_identity;
-        s->textMatrix = matrix_identity;
-        break;
-    case pack("ET"): s->inText = 0; break;
+    case pack("BT"): run_cmd_BT(loader, s); break;
+    case pack("ET"): run_cmd_ET(loader, s); break;
     case pack("Tc"): g.charSpacing = o[0]; break;
     case pack("Tw"): g.wordSpacing = o[0]; break;
     case pack("TL"): g.leading = o[0]; break;
     case pack("Ts"): g.rise = o[0]; break;
     case pack("Tr"): g.renderMode = pdfTruncToInt(o[0]); break;
-    case pack("Tz"):
-    case pack("Tf"):
-    case pack("Td"):
-    case pack("TD"):
-    case pack("Tm"):
-    case pack("T*"): skipOnce(s, SkipText, keyword); break;
+    case pack("Tz"): run_cmd_Tz(loader, s); break;
+    case pack("Tf"): run_cmd_Tf(loader, s, resources, fonts); break;
+    case pack("Td"): run_cmd_Td(loader, s); break;
+    case pack("TD"): run_cmd_TD(loader, s); break;
+    case pack("Tm"): run_cmd_Tm(loader, s); break;
+    case pack("T*"): run_cmd_Tstar(loader, s); break;
     case pack("Tj"):
-    case pack("TJ"):
-    case pack("'"):
-    case pack("\""): skipOnce(s, SkipTextShow, keyword); break;
+    case pack("TJ"): run_cmd_Tj(loader, s); break;
+    case pack("'"): run_cmd_quote(loader, s); break;
+    case pack("\""): run_cmd_dquote(loader, s); break;
     // XObjects, shadings, inline images
     case pack("Do"): run_cmd_Do(loader, s, resources); break;
     case pack("sh"): skipOnce(s, SkipShading, keyword); break;

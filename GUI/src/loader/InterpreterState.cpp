@@ -2,6 +2,7 @@
 
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
+#include "TextOperators.h"
 
 #include "PdfLog.h"
 #include "PdfObject.h"
@@ -35,6 +36,8 @@ void destroy_interpreter_state(QPDFParser* loader, InterpreterState* s)
 {
     if (!s)
         return;
+    // A run still pending when the content ends without ET is painted.
+    flush_text(loader, s);
     s->ignoredSaves = 0;
     while (s->top > 0)
         run_cmd_Q(loader, s);
@@ -76,8 +79,9 @@ void drop_paint(PaintSource& p)
     p.cs = nullptr;
 }
 
-void set_paint_colorspace(QPDFParser*, InterpreterState* s, bool stroke, colorspace* cs)
+void set_paint_colorspace(QPDFParser* loader, InterpreterState* s, bool stroke, colorspace* cs)
 {
+    flush_text(loader, s);
     PaintSource& p = stroke ? s->gs().strokePaint : s->gs().fillPaint;
     colorspace_release(p.cs);
     p.kind = PaintColor;
@@ -86,8 +90,9 @@ void set_paint_colorspace(QPDFParser*, InterpreterState* s, bool stroke, colorsp
     p.components[3] = 1.0f;
 }
 
-void set_paint_color(QPDFParser*, InterpreterState* s, bool stroke, const float* values)
+void set_paint_color(QPDFParser* loader, InterpreterState* s, bool stroke, const float* values)
 {
+    flush_text(loader, s);
     PaintSource& p = stroke ? s->gs().strokePaint : s->gs().fillPaint;
     if (p.kind != PaintColor && p.kind != PaintPattern)
         return;
@@ -100,8 +105,10 @@ void set_paint_color(QPDFParser*, InterpreterState* s, bool stroke, const float*
 
 // ---- graphics-state stack ------------------------------------------------
 
-int run_cmd_q(QPDFParser*, InterpreterState* s)
+int run_cmd_q(QPDFParser* loader, InterpreterState* s)
 {
+    // A run is painted with the state it was shown in: q, Q and cm end it.
+    flush_text(loader, s);
     if (s->top >= kGraphicsStateStack - 1) {
         pdfLog("g save overflow");
         ++s->ignoredSaves;   // its Q is ignored as well
@@ -116,6 +123,7 @@ int run_cmd_q(QPDFParser*, InterpreterState* s)
 
 int run_cmd_Q(QPDFParser* loader, InterpreterState* s)
 {
+    flush_text(loader, s);
     if (s->ignoredSaves > 0) {
         --s->ignoredSaves;
         return 0;
@@ -134,8 +142,9 @@ int run_cmd_Q(QPDFParser* loader, InterpreterState* s)
     return 0;
 }
 
-int run_cmd_cm(QPDFParser*, InterpreterState* s)
+int run_cmd_cm(QPDFParser* loader, InterpreterState* s)
 {
+    flush_text(loader, s);
     const float* o = s->operands;
     const matrix m = {o[0], o[1], o[2], o[3], o[4], o[5]};
     s->gs().transformation = matrix_multiply(m, s->gs().transformation);
@@ -144,8 +153,9 @@ int run_cmd_cm(QPDFParser*, InterpreterState* s)
 
 // ---- line style ------------------------------------------------------------
 
-int run_cmd_w(QPDFParser*, InterpreterState* s)
+int run_cmd_w(QPDFParser* loader, InterpreterState* s)
 {
+    flush_text(loader, s);
     s->gs().strokeStyle.line_width = s->operands[0];
     return 0;
 }

@@ -12,6 +12,8 @@
 class PdfObject;
 class PdfParser;
 class QPDFParser;
+struct font_record;
+struct text_span;
 
 inline constexpr int kGraphicsStateStack = 64;
 inline constexpr int kOperandSlots = 32;
@@ -43,6 +45,8 @@ struct GraphicsState {
     float horizontalScale = 1;
     float leading = 0;
     float fontSize = -1;
+    // The current font; the page's font cache owns it, states only point.
+    font_record* font = nullptr;
     int renderMode = 0;
     float rise = 0;
     int blendMode = 0;
@@ -63,6 +67,11 @@ struct InterpreterState {
     matrix lineMatrix = matrix_identity;
     matrix textMatrix = matrix_identity;
     matrix baseMatrix = matrix_identity;
+    // The run being collected (null when none), its render mode, and 1 until
+    // the first clipping run of the current text object, then 2.
+    text_span* pendingText = nullptr;
+    int pendingTextMode = 0;
+    int textClipState = 1;
     // ---- graphics-state stack ----
     GraphicsState states[kGraphicsStateStack];
     int top = 0;

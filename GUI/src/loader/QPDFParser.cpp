@@ -3,6 +3,7 @@
 #include "ContentRun.h"
 #include "DeviceConvert.h"
 #include "InterpreterState.h"
+#include "PageFontCache.h"
 #include "SplashQPainter.h"
 
 #include "Document.h"
@@ -12,13 +13,18 @@
 #include "input_bounds.h"
 
 
+#include <atomic>
+
 QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent), attachmentNumber(attachmentNumber)
 {
     m_device = new SplashQPainter(nullptr);
+    m_pageFonts = new PageFontCache;
 }
 
 QPDFParser::~QPDFParser()
 {
+    releasePageFonts();
+    delete m_pageFonts;
     delete m_device;
     delete m_reader;
 }
@@ -160,6 +166,11 @@ void QPDFParser::endPageRender()
     m_device->endPage();
 }
 
+void QPDFParser::releasePageFonts()
+{
+    m_pageFonts->clear();
+}
+
 int QPDFParser::loadPageContent(int pageIndex)
 {
     m_content.clear();
@@ -224,6 +235,7 @@ void QPDFParser::loadPages()
         loadPageAnnotations(i);
         endPageRender();
         Document::setBuildTarget(i, nullptr);
+        releasePageFonts();
         if (m_abort.load()) {
             emit Exit();
             return;
@@ -255,6 +267,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
         loadPageContent(m_sourceIndex);
         loadPageAnnotations(m_sourceIndex);
         endPageRender();
+        releasePageFonts();
     }
     if (m_document)
         m_document->layoutPages(true);
@@ -267,6 +280,10 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     m_reader = new PdfParser(fileName, QString());
     if (!m_reader->IsOk() || pageIndex < 0 || pageIndex >= m_reader->GetPageCount())
         return -1;
+    // A counter unique in the process names this import's fonts.
+    static std::atomic<unsigned> importCounter{0};
+    importContent = true;
+    importSuffix = QByteArray::number(++importCounter, 16);
     m_targetIndex = targetIndex;
     m_sourceIndex = pageIndex;
     m_rotation = normaliseRotation(m_reader->GetPageRotate(pageIndex));
@@ -276,6 +293,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     loadPageContent(pageIndex);
     loadPageAnnotations(pageIndex);
     endPageRender();
+    releasePageFonts();
     return 0;
 }
 

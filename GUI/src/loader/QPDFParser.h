@@ -27,6 +27,7 @@ class QPainterPath;
 class Document;
 class PdfObject;
 struct ContentCursor;
+class PageFontCache;
 class PdfParser;
 class SplashQPainter;
 
@@ -92,6 +93,16 @@ public:
     // cursor with a copy of its decoded data in a new[] array that the
     // cursor's owner frees with delete[]: 0, or -1 for anything else.
     int loadStreamBuffer(ContentCursor& cursor, PdfObject* obj);
+
+    // ---- fonts of the page being loaded ----
+    PageFontCache& pageFonts() { return *m_pageFonts; }
+    // Releases the page's fonts; done after every page.
+    void releasePageFonts();
+    // Set while one page's content is imported into an existing page: the
+    // names of its fonts carry importSuffix, unique in the process, so they
+    // are not taken for the document's fonts of the same name.
+    bool importContent = false;
+    QByteArray importSuffix;
 
     // /Rotate reduced modulo 360 to 0, 90, 180 or 270 (rounded down to a
     // quarter turn).
@@ -185,4 +196,5 @@ private:
     double m_pageHeight = 0;
     matrix m_contentMatrix = matrix_identity;
     SplashQPainter* m_device = nullptr;
+    PageFontCache* m_pageFonts = nullptr;
 };

@@ -1,0 +1,167 @@
+// The text branch of the rendering device: text runs become Text objects,
+// clip-text runs wait for the image or shading they show, and then become
+// ClipImageText objects.
+#include "SplashQPainter.h"
+
+#include "DeviceConvert.h"
+#include "Document.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
+#include "text_span.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool finite(matrix m)
+{
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
+           && std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+// Glyph records, text and ids of the items that carry a glyph: positions are
+// the item origins under `toPage` (page pixels, y down).
+void collectGlyphs(const text_span* span, matrix toPage, QList<glyph_pos_t>& positions, QList<int>& ids,
+                   QString& text)
+{
+    for (int i = 0; i < span->len; ++i) {
+        const text_item& it = span->items[i];
+        if (it.glyph_id < 0)
+            continue;
+        const point p = point_transform(toPage, point{it.x, it.y});
+        glyph_pos_t g;
+        g.x = bounds::clampPageCoordinate(p.x);
+        g.y = bounds::clampPageCoordinate(p.y);
+        g.pdfWidth = std::isfinite(it.advance) ? std::int32_t(std::fmax(-1e9f, std::fmin(it.advance, 1e9f))) : 0;
+        positions.append(g);
+        ids.append(it.glyph_id);
+        text.append(QChar(char16_t(it.unicode)));
+    }
+}
+
+} // namespace
+
+void SplashQPainter::releasePendingText()
+{
+    for (PendingTextItem* item : m_pendingText) {
+        text_span_release(item->span);
+        delete item;
+    }
+    m_pendingText.clear();
+}
+
+int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
+{
+    if (!f || !m_document)
+        return -1;
+    if (fillResourceName && f->resource_name[0] == 0)
+        std::memcpy(f->resource_name, f->name, sizeof f->name);
+    const QString name = QString::fromLatin1(f->name);
+    const QString key = QString::fromLatin1(f->resource_name);
+    int index = m_document->findFontWithKey(name, key, f->object_number);
+    if (index < 0 && f->ft_data && f->ft_size > 0)
+        index = m_document->addEmbeddedFont(reinterpret_cast<const char*>(f->ft_data), f->ft_size, name, key, true,
+                                            f->object_number);
+    return index;
+}
+
+void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix ctm, const colorspace* fillCs,
+                             const colorspace* strokeCs, const float* fillColor, const float* strokeColor,
+                             float fillAlpha, float, const StrokeStyle* style, int mode)
+{
+    if (!m_document || !span)
+        return;
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    if (!finite(m) || !finite(span->text_matrix)) {
+        pdfLog("text with a non-finite matrix: skipped");
+        return;
+    }
+    const rect r = rect_transform(m_pageMatrix, bounds);
+    const bbox b = rect_round_out(r);
+    QRect box(QPoint(b.x0 - 5, b.y0 - 5), QPoint(b.x1 + 5, b.y1 + 5));
+
+    const QColor fill = fillColor ? objectColor(fillCs, fillColor) : QColor(0, 0, 0, 255);
+    const QColor stroke = strokeColor && mode >= 1 ? objectColor(strokeCs, strokeColor) : QColor(0, 0, 0, 255);
+
+    QList<glyph_pos_t> positions;
+    QList<int> ids;
+    QString text;
+    collectGlyphs(span, m, positions, ids, text);
+    if (positions.isEmpty()) {
+        pdfLog("error add new text");
+        return;
+    }
+    const int fontIndex = fontIndexFor(span->font, true);
+
+    double lineWidth = 0.3;
+    if (mode == 1 || mode == 2) {
+        if (style) {
+            lineWidth = std::sqrt(std::fabs(ctm.a * ctm.d - ctm.b * ctm.c)) * style->line_width;
+            if (!(lineWidth >= 0.01))
+                lineWidth = 0.3;
+        } else {
+            lineWidth = 1.0;
+        }
+    }
+    // The glyph matrix keeps y up (the glyph painter renders with it); the
+    // positions above carry the page's y-down placement.
+    matrix t = matrix_multiply(span->text_matrix, ctm);
+    t.e = float(positions.first().x);
+    t.f = float(positions.first().y);
+    if (m_pageRotation != 0) {
+        t = matrix_multiply(t, matrix_rotation(float(-m_pageRotation)));
+        mapTextToPage(m_pageHeight, m_pageWidth, m_pageRotation, positions, box);
+    }
+    if (fontIndex < 0) {
+        pdfLog("Erorr add text fontId = -1");
+        return;
+    }
+    m_document->addTextShape(m_clipOutline, lineWidth, t.a, t.b, t.c, t.d, t.e, t.f, box.left(), box.top(),
+                             box.right(), box.bottom(), text, fill, stroke, fontIndex, 1, positions, ids,
+                             double(fillAlpha), m_pageIndex, mode);
+}
+
+void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
+{
+    if (!span)
+        return;
+    text_span* copy = text_span_clone(span);
+    if (!copy)
+        return;
+    auto* item = new PendingTextItem;
+    item->span = copy;
+    item->ctm = ctm;
+    item->accumulate = accumulate;
+    m_pendingText.append(item);
+}
+
+void SplashQPainter::flushText(const QRect& r, const QImage& image, matrix m)
+{
+    if (m_pendingText.isEmpty())
+        return;
+    PendingTextItem* item = m_pendingText.takeLast();
+    const text_span* span = item->span;
+    const matrix m1 = matrix_multiply(item->ctm, m_pageMatrix);
+    const int fontIndex = fontIndexFor(span->font, false);
+    QList<glyph_pos_t> positions;
+    QList<int> ids;
+    QString text;
+    if (finite(m1))
+        collectGlyphs(span, m1, positions, ids, text);
+    matrix t = matrix_multiply(span->text_matrix, item->ctm);
+    if (!positions.isEmpty()) {
+        t.e = float(positions.first().x);
+        t.f = float(positions.first().y);
+    }
+    QRect rect = r;
+    if (m_pageRotation != 0) {
+        t = matrix_multiply(t, matrix_rotation(float(-m_pageRotation)));
+        mapTextToPage(m_pageHeight, m_pageWidth, m_pageRotation, positions, rect);
+    }
+    if (fontIndex >= 0 && m_document && !positions.isEmpty())
+        m_document->addClipImageTextShape(text, m_clipOutline, QRectF(rect), image, m_pageIndex, m.a, m.b, m.c, m.d,
+                                          m.e, m.f, t.a, t.b, t.c, t.d, t.e, t.f, 1, positions, ids, fontIndex);
+    text_span_release(item->span);
+    delete item;
+}

@@ -1,0 +1,304 @@
+#include "TextOperators.h"
+
+#include "FontLoad.h"
+#include "InterpreterState.h"
+#include "PageFontCache.h"
+#include "QPDFParser.h"
+#include "SplashQPainter.h"
+#include "font_record.h"
+
+#include "PdfLog.h"
+#include "PdfObject.h"
+#include "text_span.h"
+
+#include <QByteArray>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+bool sameShape(matrix a, matrix b)
+{
+    return std::fabs(a.a - b.a) <= FLT_EPSILON && std::fabs(a.b - b.b) <= FLT_EPSILON
+           && std::fabs(a.c - b.c) <= FLT_EPSILON && std::fabs(a.d - b.d) <= FLT_EPSILON;
+}
+
+// Appends `suffix` to a NUL-terminated field of `size` bytes, shortening the
+// name in front when both do not fit, so the suffix is always whole.
+void appendSuffix(char* field, int size, const QByteArray& suffix)
+{
+    const int room = size - 1;
+    if (suffix.size() >= room)
+        return;
+    int len = int(qstrnlen(field, size_t(size)));
+    if (len + suffix.size() > room)
+        len = room - int(suffix.size());
+    memcpy(field + len, suffix.constData(), size_t(suffix.size()));
+    field[len + suffix.size()] = 0;
+}
+
+void newLine(InterpreterState* s)
+{
+    s->lineMatrix = matrix_multiply(matrix_translation(0, -s->gs().leading), s->lineMatrix);
+    s->textMatrix = s->lineMatrix;
+}
+
+} // namespace
+
+void run_cmd_BT(QPDFParser*, InterpreterState* s)
+{
+    s->inText = 1;
+    s->lineMatrix = matrix_identity;
+    s->textMatrix = matrix_identity;
+}
+
+void run_cmd_ET(QPDFParser* loader, InterpreterState* s)
+{
+    flush_text(loader, s);
+    s->textClipState = 1;
+    s->inText = 0;
+}
+
+void run_cmd_Tz(QPDFParser* loader, InterpreterState* s)
+{
+    flush_text(loader, s);
+    s->gs().horizontalScale = s->operands[0] / 100.0f;
+}
+
+void run_cmd_Tf(QPDFParser* loader, InterpreterState* s, PdfObject* resources, PdfObject* fonts)
+{
+    GraphicsState& g = s->gs();
+    g.fontSize = s->operands[0];
+    g.font = nullptr;
+    if (!fonts)
+        return;
+    PdfObject* entry = GetDictValue(fonts, s->name);
+    if (!entry)
+        return;
+    PageFontCache& cache = loader->pageFonts();
+    const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
+    if (number >= 0) {
+        if (font_record* f = cache.find(number)) {
+            g.font = f;
+            return;
+        }
+        // A font that failed on this page is not tried again at every Tf.
+        if (cache.failed(number))
+            return;
+    }
+    ResolvedObject dict(loader->reader(), entry);
+    font_record* f = nullptr;
+    if (!dict || !dict.get()->IsDictOrStream() || load_font(loader, &f, resources, dict.get()) < 0 || !f->font) {
+        font_record_release(f);
+        pdfLog((QByteArray("error load font name:") + s->name).constData());
+        if (number >= 0)
+            cache.markFailed(number);
+        return;
+    }
+    font* core = f->font;
+    if (core->resource_name[0] == 0)
+        qstrncpy(core->resource_name, s->name, sizeof core->resource_name);
+    if (loader->importContent) {
+        appendSuffix(core->name, int(sizeof core->name), loader->importSuffix);
+        appendSuffix(core->resource_name, int(sizeof core->resource_name), loader->importSuffix);
+    }
+    core->object_number = number;
+    // Fonts given directly in /Font have no object number: they are kept
+    // for release with the page but never found again, so two of them are
+    // never taken for one another.
+    cache.add(number, f);
+    g.font = f;
+}
+
+void run_cmd_Td(QPDFParser* loader, InterpreterState* s)
+{
+    const matrix line = matrix_multiply(matrix_translation(s->operands[0], s->operands[1]), s->lineMatrix);
+    if (!(line.f == s->textMatrix.f))
+        flush_text(loader, s);
+    s->lineMatrix = line;
+    s->textMatrix = line;
+}
+
+void run_cmd_TD(QPDFParser* loader, InterpreterState* s)
+{
+    s->gs().leading = -s->operands[1];
+    run_cmd_Td(loader, s);
+}
+
+void run_cmd_Tm(QPDFParser* loader, InterpreterState* s)
+{
+    flush_text(loader, s);
+    const float* o = s->operands;
+    s->textMatrix = matrix{o[0], o[1], o[2], o[3], o[4], o[5]};
+    s->lineMatrix = s->textMatrix;
+}
+
+void run_cmd_Tstar(QPDFParser* loader, InterpreterState* s)
+{
+    flush_text(loader, s);
+    newLine(s);
+}
+
+void run_cmd_Tj(QPDFParser* loader, InterpreterState* s)
+{
+    if (s->stringLength > 0)
+        show_string(loader, s, reinterpret_cast<const unsigned char*>(s->string), s->stringLength);
+    else
+        show_string_object(loader, s, s->currentObject);
+}
+
+void run_cmd_quote(QPDFParser* loader, InterpreterState* s)
+{
+    newLine(s);
+    run_cmd_Tj(loader, s);
+}
+
+void run_cmd_dquote(QPDFParser* loader, InterpreterState* s)
+{
+    s->gs().wordSpacing = s->operands[0];
+    s->gs().charSpacing = s->operands[1];
+    run_cmd_quote(loader, s);
+}
+
+void show_string_object(QPDFParser* loader, InterpreterState* s, PdfObject* obj)
+{
+    if (!obj)
+        return;
+    if (obj->GetTag() == PdfTypeString) {
+        int length = 0;
+        const char* bytes = static_cast<PdfString*>(obj)->GetData(length);
+        show_string(loader, s, reinterpret_cast<const unsigned char*>(bytes), length);
+        return;
+    }
+    if (obj->GetTag() != PdfTypeArray)
+        return;
+    const int n = PdfObject::GetArraySize(obj);
+    for (int i = 0; i < n; ++i) {
+        PdfObject* e = PdfObject::GetArrayItem(obj, i);
+        if (e && e->GetTag() == PdfTypeString) {
+            int length = 0;
+            const char* bytes = static_cast<PdfString*>(e)->GetData(length);
+            show_string(loader, s, reinterpret_cast<const unsigned char*>(bytes), length);
+        } else {
+            const double v = e && e->IsNumber() ? PdfObject::GetReal(e) : 0.0;
+            text_advance(loader, s, float(-v * s->gs().fontSize * 0.001));
+        }
+    }
+}
+
+void show_string(QPDFParser* loader, InterpreterState* s, const unsigned char* bytes, int length)
+{
+    font_record* f = s->gs().font;
+    if (!f || !f->encoding || !bytes)
+        return;
+    const unsigned char* p = bytes;
+    const unsigned char* end = bytes + length;
+    while (p < end) {
+        int n = 1;
+        const unsigned code = cmap_decode_code(f->encoding, p, end, &n);
+        p += n;
+        const int cid = cmap_lookup(f->encoding, code);
+        if (cid >= 0)
+            show_glyph(loader, s, cid);
+        if (code == 32)
+            text_advance(loader, s, s->gs().wordSpacing);
+    }
+}
+
+void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
+{
+    GraphicsState& g = s->gs();
+    font_record* f = g.font;
+    if (!f || !f->font)
+        return;
+    int unicode[CMAP_MAX_MULTI];
+    int count = f->to_unicode ? cmap_lookup_full(f->to_unicode, unsigned(cid), unicode) : 0;
+    if (count == 1 && unicode[0] == 0)
+        unicode[0] = '?';
+    if (count == 0) {
+        unicode[0] = cid < f->cid_to_ucs_len && f->cid_to_ucs[cid] ? f->cid_to_ucs[cid] : '?';
+        count = 1;
+    }
+    const int gid = int(font_cid_to_gid(f, cid));
+    const float size = g.fontSize;
+    matrix place{size * g.horizontalScale, 0, 0, size, 0, g.rise};
+    vmetric vm{};
+    if (f->wmode == 1) {
+        vm = font_vmetric(f, cid);
+        place.e = -0.001f * vm.x * size;
+        place.f = g.rise - 0.001f * vm.y * size;
+    }
+    const matrix trm = matrix_multiply(place, s->textMatrix);
+
+    text_span* run = s->pendingText;
+    if (!run || run->font != f->font || run->writing_mode != f->wmode || !sameShape(run->text_matrix, trm)
+        || g.renderMode != s->pendingTextMode) {
+        flush_text(loader, s);
+        run = text_span_create(f->font, matrix{trm.a, trm.b, trm.c, trm.d, 0, 0}, f->wmode);
+        if (!run)
+            return;
+        s->pendingText = run;
+        s->pendingTextMode = g.renderMode;
+    }
+    const int width = font_hmetric(f, cid).width;
+    const float advance = f->substituted ? float(width) : 0.0f;
+    text_span_add_glyph(run, gid, unicode[0], trm.e, trm.f, advance);
+    for (int i = 1; i < count; ++i)
+        text_span_add_glyph(run, -1, unicode[i], trm.e, trm.f, advance);
+
+    if (f->wmode == 1) {
+        const float ty = vm.width * 0.001f * size + g.charSpacing;
+        s->textMatrix = matrix_multiply(matrix_translation(0, ty), s->textMatrix);
+    } else {
+        const float tx = (width * 0.001f * size + g.charSpacing) * g.horizontalScale;
+        s->textMatrix = matrix_multiply(matrix_translation(tx, 0), s->textMatrix);
+    }
+}
+
+void text_advance(QPDFParser*, InterpreterState* s, float distance)
+{
+    const GraphicsState& g = s->gs();
+    if (!g.font)
+        return;
+    const matrix t = g.font->wmode == 1 ? matrix_translation(0, distance)
+                                        : matrix_translation(distance * g.horizontalScale, 0);
+    s->textMatrix = matrix_multiply(t, s->textMatrix);
+}
+
+void flush_text(QPDFParser* loader, InterpreterState* s)
+{
+    text_span* run = s->pendingText;
+    if (!run)
+        return;
+    s->pendingText = nullptr;
+    const int mode = s->pendingTextMode;
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    GraphicsState& g = s->gs();
+    if (device && mode >= 0 && mode <= 7) {
+        const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+        const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+        const bool clip = mode >= 4;
+        const rect bounds = text_span_bounds(run, g.transformation);
+        if (mode == 3)
+            device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs, nullptr, nullptr,
+                            g.fillPaint.alpha, g.strokePaint.alpha, &g.strokeStyle, 3);
+        if (clip) {
+            // The device keeps clip-text runs apart from its clip stack, so
+            // no clip level is counted for Q to pop.
+            device->clipText(run, g.transformation, s->textClipState);
+            s->textClipState = 2;
+        }
+        // Pattern and shading paints are not drawn for text yet, as for paths.
+        const bool fillColour = fill && g.fillPaint.kind == PaintColor;
+        const bool strokeColour = stroke && g.strokePaint.kind == PaintColor;
+        if (fillColour || strokeColour) {
+            const int objectMode = fillColour && strokeColour ? 2 : strokeColour ? 1 : 0;
+            device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs,
+                            fillColour ? g.fillPaint.components : nullptr,
+                            strokeColour ? g.strokePaint.components : nullptr, g.fillPaint.alpha,
+                            g.strokePaint.alpha, &g.strokeStyle, objectMode);
+        }
+    }
+    text_span_release(run);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Substitutes for fonts whose program is not in the PDF (or cannot be
+// opened): a file from the fonts/ folder beside the program, chosen from the
+// font's names, its descriptor flags and, for CID fonts, its collection.
+
+#include <QByteArray>
+#include <QString>
+
+struct font_record;
+class QPDFParser;
+
+// The file under fonts/ (e.g. "NimbusSanL-Bold", "droid/DroidSansFallback.ttf")
+// for these inputs. Pure: no file is touched.
+QString choose_substitute_file(const QByteArray& fontName, const QByteArray& baseFont,
+                               const QByteArray& collection, int flags);
+// Chooses the file and loads it into the record's core font: 0 or -1.
+int find_substitute_font(QPDFParser* loader, font_record* f, const QByteArray& fontName,
+                         const QByteArray& baseFont, const QByteArray& collection);
+// Reads the file whole (at most bounds::kMaxFontFileBytes) and makes it the
+// record's core font; sets `substituted`. 0 or -1, nothing logged.
+int load_font_file(QPDFParser* loader, font_record* f, const QString& path);

@@ -1,0 +1,37 @@
+#!/bin/sh
+# Fixtures of the text tests. Run from this folder: sh make.sh
+# Needs ghostscript, Debian's python3 with python3-fonttools, and the
+# fonts-droid-fallback package.
+#   styles.pdf      ghostscript page, LibreOffice-like: regular, bold, italic
+#                   and bold italic lines in 10, 14 and 20 points, fonts
+#                   embedded as CFF subsets
+#   differences.pdf hand-written: Times-Roman (not embedded) with
+#                   WinAnsiEncoding plus /Differences
+#   tounicode.pdf   hand-written: Helvetica with a ToUnicode CMap of bfrange
+#                   arrays
+#   standard14.pdf  hand-written: the Latin standard fonts and Symbol, none
+#                   embedded
+#   type3.pdf       hand-written: a Type 3 font (boxes for glyphs) with an
+#                   /Encoding of glyph names
+#   cjk-identity.pdf hand-written: Type0 Identity-H over an embedded TrueType
+#                   subset of Droid Sans Fallback (CIDToGIDMap /Identity)
+#   japan1.pdf      hand-written: Type0 with the predefined UniJIS-UCS2-H
+#                   CMap over a non-embedded Adobe-Japan1 CIDFont
+set -e
+cat > styles.ps <<'PS'
+%!PS
+<< /PageSize [420 300] >> setpagedevice
+/line { exch findfont exch scalefont setfont moveto show } def
+(Regular text in ten points) 30 260 /Helvetica 10 line
+(Bold text in ten points) 30 244 /Helvetica-Bold 10 line
+(Italic text in ten points) 30 228 /Helvetica-Oblique 10 line
+(Serif regular in fourteen) 30 200 /Times-Roman 14 line
+(Serif bold in fourteen) 30 180 /Times-Bold 14 line
+(Serif italic in fourteen) 30 160 /Times-Italic 14 line
+(Large heading) 30 120 /Times-BoldItalic 20 line
+(Mono code line) 30 90 /Courier 14 line
+showpage
+PS
+gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dPDFSETTINGS=/prepress -dCompatibilityLevel=1.4 -sOutputFile=styles.pdf styles.ps
+rm -f styles.ps
+/usr/bin/python3 make_text_fixtures.py

@@ -1,0 +1,129 @@
+// Glyph names and encodings: glyph-list lookups with their fallbacks, the
+// duplicate list, the built-in encodings, /Differences with codes out of
+// range, and the choice of substitute files.
+#include "FontLoad.h"
+#include "FontSubstitute.h"
+#include "font_record.h"
+#include "glyph_names.h"
+
+#include "PdfObject.h"
+
+#include <QtTest>
+
+class TstGlyphNames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookups_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<uint>("unicode");
+        QTest::newRow("list") << QByteArray("A") << 0x41u;
+        QTest::newRow("list, last name") << QByteArray("zukatakana") << 0x30BAu;
+        QTest::newRow("suffix after dot") << QByteArray("Euro.alt") << 0x20ACu;
+        QTest::newRow("suffix after underscore") << QByteArray("Euro_1") << 0x20ACu;
+        QTest::newRow("uniXXXX") << QByteArray("uni0041") << 0x41u;
+        QTest::newRow("uXXXXX") << QByteArray("u1F600") << 0x1F600u;
+        QTest::newRow("a and decimal") << QByteArray("a65") << 65u;
+        QTest::newRow("a too short") << QByteArray("a7") << 0u;
+        QTest::newRow("unknown") << QByteArray("notaglyph") << 0u;
+        QTest::newRow("empty") << QByteArray("") << 0u;
+    }
+    void lookups()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(uint, unicode);
+        QCOMPARE(uint(agl_lookup(name.constData())), unicode);
+    }
+
+    void duplicatesAndEncodings()
+    {
+        const char* const* names = nullptr;
+        QCOMPARE(agl_duplicates(0x20, &names), 2);
+        QCOMPARE(QByteArray(names[0]), QByteArray("space"));
+        QCOMPARE(QByteArray(names[1]), QByteArray("spacehackarabic"));
+        QCOMPARE(agl_duplicates(0xA0, &names), 2);   // nbspace, nonbreakingspace
+        QCOMPARE(agl_duplicates(0x41, &names), 0);
+        QCOMPARE(kDuplicateListSize, 378);
+        for (int code : {127, 129, 141, 143, 144, 157})
+            QCOMPARE(QByteArray(kWinAnsiEncoding[code]), QByteArray("bullet"));
+        QCOMPARE(QByteArray(kWinAnsiEncoding[0x80]), QByteArray("Euro"));
+        QCOMPARE(QByteArray(kStandardEncoding[0x27]), QByteArray("quoteright"));
+        QVERIFY(!kStandardEncoding[0x80]);
+        QCOMPARE(mac_roman_code("Adieresis"), 0x80);
+        QCOMPARE(mac_roman_code("nosuchname"), -1);
+    }
+
+    void differences_data()
+    {
+        QTest::addColumn<QList<QVariant>>("items");   // int codes, QByteArray names
+        QTest::addColumn<QList<QVariant>>("expect");  // code, name pairs
+        QTest::newRow("past 255 piles on 255")
+            << QList<QVariant>{250, "a", "b", "c", "d", "e", "f", "g"}
+            << QList<QVariant>{250, "a", 254, "e", 255, "g"};
+        QTest::newRow("negative start is 0") << QList<QVariant>{-5, "x"} << QList<QVariant>{0, "x"};
+        QTest::newRow("huge start is 255") << QList<QVariant>{100000, "y"} << QList<QVariant>{255, "y"};
+        QTest::newRow("restart") << QList<QVariant>{65, "B", 97, "b", "c"}
+                                 << QList<QVariant>{65, "B", 97, "b", 98, "c", 66, "B"};
+    }
+    void differences()
+    {
+        QFETCH(QList<QVariant>, items);
+        QFETCH(QList<QVariant>, expect);
+        PdfArray array;
+        for (const QVariant& v : items) {
+            if (v.typeId() == QMetaType::Int)
+                array.Append(new PdfNumber(v.toInt()));
+            else
+                array.Append(new PdfName(v.toString()));
+        }
+        GlyphNames names;
+        builtin_encoding_table(names, "WinAnsiEncoding");
+        apply_differences(names, &array);
+        for (int i = 0; i < expect.size(); i += 2)
+            QCOMPARE(names.names[expect[i].toInt()], expect[i + 1].toByteArray());
+    }
+
+    void substitutes_data()
+    {
+        QTest::addColumn<QByteArray>("fontName");
+        QTest::addColumn<QByteArray>("collection");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("table") << QByteArray("Arial,BoldItalic") << QByteArray() << 0 << "NimbusSanL-BoldItal";
+        QTest::newRow("table wins over flags") << QByteArray("Times-Roman") << QByteArray() << int(FontForceBold)
+                                               << "NimbusRomNo9L-Regu";
+        QTest::newRow("keyword, lower case") << QByteArray("arial") << QByteArray() << 0 << "NimbusSanL-Regu";
+        QTest::newRow("no keyword") << QByteArray("helvetica") << QByteArray() << 0 << "droid/DroidSansFallback.ttf";
+        QTest::newRow("subset prefix") << QByteArray("ABCDEF+Arial-BoldMT") << QByteArray() << 0
+                                       << "NimbusSanL-Bold";
+        QTest::newRow("narrow bold") << QByteArray("Arial Narrow Bold") << QByteArray() << 0
+                                     << "droid/DroidSans-Bold.ttf";
+        QTest::newRow("black is bold") << QByteArray("Arial Black") << QByteArray() << 0 << "NimbusSanL-Bold";
+        QTest::newRow("console is mono") << QByteArray("Lucida Console") << QByteArray() << int(FontItalic)
+                                         << "NimbusMonL-ReguObli";
+        // A serif face without a table entry takes the serif substitute.
+        QTest::newRow("serif flag") << QByteArray("Georgia") << QByteArray() << int(FontSerif)
+                                    << "NimbusRomNo9L-Regu";
+        QTest::newRow("serif name, bold") << QByteArray("DejaVuSerif-Bold") << QByteArray() << 0
+                                          << "NimbusRomNo9L-Medi";
+        QTest::newRow("force bold") << QByteArray("Foo") << QByteArray() << int(FontForceBold)
+                                    << "droid/DroidSans-Bold.ttf";
+        QTest::newRow("CJK collection") << QByteArray("MS-Gothic-Bold") << QByteArray("Adobe-Japan1") << 0
+                                        << "droid/DroidSansFallback.ttf";
+        QTest::newRow("identity collection, bold") << QByteArray("Foo-Bold") << QByteArray("Adobe-Identity") << 0
+                                                   << "droid/DroidSans-Bold.ttf";
+        QTest::newRow("other registry") << QByteArray("Arial") << QByteArray("Foo-Bar") << 0 << "NimbusSanL-Regu";
+    }
+    void substitutes()
+    {
+        QFETCH(QByteArray, fontName);
+        QFETCH(QByteArray, collection);
+        QFETCH(int, flags);
+        QFETCH(QString, file);
+        QCOMPARE(choose_substitute_file(fontName, fontName, collection, flags), file);
+    }
+};
+
+QTEST_MAIN(TstGlyphNames)
+#include "tst_glyph_names.moc"
