@@ -2,6 +2,7 @@
 // document: what becomes a Path object, with which colour, pen and clip, and
 // where a run is abandoned.
 #include "ContentRun.h"
+#include "ImageFixtures.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "InterpreterState.h"
@@ -10,11 +11,13 @@
 
 #include <QtTest>
 
+#include <memory>
+
 class TstContentInterpreter : public QObject {
     Q_OBJECT
 
     // Runs `content` on a fresh 200 x 200 page; the run's result in *result.
-    static QList<PdfShape> run(const QByteArray& content, int* result = nullptr)
+    static QList<PdfShape> run(const QByteArray& content, int* result = nullptr, PdfObject* resources = nullptr)
     {
         Document doc(nullptr, 400, 400, QString());
         doc.insertPage(200, 200, 0, 0, 200, 200, -1);
@@ -26,7 +29,7 @@ class TstContentInterpreter : public QObject {
         ContentCursor cursor;
         cursor.data = content.constData();
         cursor.length = int(content.size());
-        const int r = run_content_buffer(&loader, state, nullptr, nullptr, cursor);
+        const int r = run_content_buffer(&loader, state, resources, nullptr, cursor);
         destroy_interpreter_state(&loader, state);
         if (result)
             *result = r;
@@ -69,13 +72,13 @@ private slots:
             << QByteArray("BT /F1 12 Tf 10 10 Td [(A) -500 (B)] TJ (C) Tj ET 0 0 10 10 re f") << 1 << 0;
         QTest::newRow("degenerate matrix skips the stroke")
             << QByteArray("0 0 0 0 0 0 cm 0 0 m 10 10 l S") << 0 << 0;
-        // Inline images end at EI followed by white space, a delimiter or
-        // the end of the data.
-        QTest::newRow("EI then LF") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID abcd\nEI\n0 0 10 10 re f") << 1 << 0;
-        QTest::newRow("EI then CR") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID abcd\nEI\r0 0 10 10 re f") << 1 << 0;
-        QTest::newRow("EI then delimiter") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID abcdEI/x gs 0 0 10 10 re f") << 1 << 0;
-        QTest::newRow("EIx inside the data") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID aEIxd EI 0 0 10 10 re f") << 1 << 0;
-        QTest::newRow("EI at the end") << QByteArray("0 0 10 10 re f BI /W 1 /H 1 /BPC 8 /CS /G ID aEI") << 1 << 0;
+        // Inline images (one Image object each) end at EI followed by white
+        // space, a delimiter or the end of the data.
+        QTest::newRow("EI then LF") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID abcd\nEI\n0 0 10 10 re f") << 2 << 0;
+        QTest::newRow("EI then CR") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID abcd\nEI\r0 0 10 10 re f") << 2 << 0;
+        QTest::newRow("EI then delimiter") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID abcdEI/x gs 0 0 10 10 re f") << 2 << 0;
+        QTest::newRow("EIx inside the data") << QByteArray("BI /W 2 /H 2 /BPC 8 /CS /G ID aEIxd EI 0 0 10 10 re f") << 2 << 0;
+        QTest::newRow("EI at the end") << QByteArray("0 0 10 10 re f BI /W 1 /H 1 /BPC 8 /CS /G ID aEI") << 2 << 0;
         QTest::newRow("BI without ID") << QByteArray("0 0 10 10 re f BI /W 1") << 1 << 0;
     }
 
@@ -142,7 +145,8 @@ private slots:
         QTest::newRow("huge gray clamped") << QByteArray("99999999999 g 0 0 10 10 re f") << QColor(255, 255, 255);
         QTest::newRow("stroke colour leaves fill") << QByteArray("1 0 0 rg 0.2 G 0 0 10 10 re f") << QColor(255, 0, 0);
         QTest::newRow("device cs") << QByteArray("/DeviceRGB cs 0 0 1 sc 0 0 10 10 re f") << QColor(0, 0, 255);
-        QTest::newRow("unknown cs keeps colour") << QByteArray("0 1 0 rg /CS0 cs 0 0 10 10 re f") << QColor(0, 255, 0);
+        QTest::newRow("cs without resources keeps colour") << QByteArray("0 1 0 rg /CS0 cs 0 0 10 10 re f")
+                                                           << QColor(0, 255, 0);
     }
 
     void colours()
@@ -153,6 +157,61 @@ private slots:
         QCOMPARE(shapes.size(), 1);
         QCOMPARE(shapes[0].brush.color(), fill);
         QCOMPARE(shapes[0].pen.style(), Qt::NoPen);
+    }
+
+    // Colour spaces named in the resources are loaded; one that cannot be
+    // loaded leaves the paint as it was.
+    void namedColourSpaces_data()
+    {
+        QTest::addColumn<QByteArray>("space");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QColor>("fill");
+        const QByteArray indexed = "[/Indexed /DeviceRGB 1 <ff0000 00ff00>]";
+        QTest::newRow("indexed entry 0") << indexed << QByteArray("/CS0 cs 0 sc") << QColor(255, 0, 0);
+        QTest::newRow("indexed past hival") << indexed << QByteArray("/CS0 cs 1 sc") << QColor(0, 255, 0);
+        QTest::newRow("CalRGB") << QByteArray("[/CalRGB << /WhitePoint [1 1 1] >>]") << QByteArray("/CS0 cs 0 0 1 sc")
+                                << QColor(0, 0, 255);
+        QTest::newRow("string names a device space") << QByteArray("[(DeviceRGB)]")
+                                                     << QByteArray("/CS0 cs 1 1 0 sc") << QColor(255, 255, 0);
+        QTest::newRow("Pattern over RGB") << QByteArray("[/Pattern /DeviceRGB]") << QByteArray("/CS0 cs 1 0 0 sc")
+                                          << QColor(255, 0, 0);
+        QTest::newRow("Separation through its alternate")
+            << QByteArray("[/Separation /Spot /DeviceCMYK << /FunctionType 2 >>]") << QByteArray("/CS0 cs 1 sc")
+            << QColor(0, 0, 0);
+        QTest::newRow("DeviceN of four through CMYK")
+            << QByteArray("[/DeviceN [/C /M /Y /K] /DeviceCMYK << /FunctionType 2 >>]")
+            << QByteArray("/CS0 cs 0 0 0 0 sc") << QColor(255, 255, 255);
+        QTest::newRow("bare CalRGB fails, paint kept") << QByteArray("/CalRGB")
+                                                       << QByteArray("0 1 0 rg /CS0 cs") << QColor(0, 255, 0);
+        QTest::newRow("DeviceN of 33 fails, paint kept")
+            << "[/DeviceN [" + QByteArray("/A ").repeated(33) + "] /DeviceCMYK << >>]"
+            << QByteArray("0 1 0 rg /CS0 cs") << QColor(0, 255, 0);
+    }
+
+    void namedColourSpaces()
+    {
+        QFETCH(QByteArray, space);
+        QFETCH(QByteArray, content);
+        QFETCH(QColor, fill);
+        std::unique_ptr<PdfObject> resources(parsePdf("/ColorSpace << /CS0 " + space + " >>"));
+        QVERIFY(resources);
+        const QList<PdfShape> shapes = run(content + " 0 0 10 10 re f", nullptr, resources.get());
+        QCOMPARE(shapes.size(), 1);
+        QCOMPARE(shapes[0].brush.color(), fill);
+    }
+
+    // An ICCBased space is its /N's device space: /CS0 cs 1 0 0 sc is red.
+    void iccBasedNamedSpace()
+    {
+        std::unique_ptr<PdfObject> resources(parsePdf("/ColorSpace << >>"));
+        auto* table = static_cast<PdfDictionary*>(GetDictValue(resources.get(), "ColorSpace"));
+        auto* space = new PdfArray;
+        space->Append(new PdfName("ICCBased"));
+        space->Append(imageStream("/N 3", QByteArray("profile")));
+        table->Set("CS0", space);
+        const QList<PdfShape> shapes = run("0 1 0 rg /CS0 cs 1 0 0 sc 0 0 10 10 re f", nullptr, resources.get());
+        QCOMPARE(shapes.size(), 1);
+        QCOMPARE(shapes[0].brush.color(), QColor(255, 0, 0));
     }
 
     // A q refused at the top of the stack has its Q ignored too, so every

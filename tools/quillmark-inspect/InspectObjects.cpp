@@ -5,7 +5,9 @@
 // Per page: index, width, height (page units, as shown) and rotation; per
 // object: kind, bounds [x, y, w, h] of its outline in page units, fill and
 // pen colours as #rrggbbaa (null when absent), pen width, dash ("solid",
-// "dot") and the bounds of its clip path (null when it has none).
+// "dot") and the bounds of its clip path (null when it has none); for an
+// image its pixel size, colour kind ("mono", "gray", "rgb") and mask kind
+// ("stencil", "alpha" when some pixel is not opaque, "none").
 
 #include "InspectObjects.h"
 #include "InspectLoad.h"
@@ -35,6 +37,29 @@ QJsonArray rectValue(const QRectF& r)
     return QJsonArray{round2(r.x()), round2(r.y()), round2(r.width()), round2(r.height())};
 }
 
+// "mono" for a one-bit picture, "gray" when every pixel is gray, else "rgb".
+QString imageColorKind(const QImage& image)
+{
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB)
+        return QStringLiteral("mono");
+    return image.allGray() ? QStringLiteral("gray") : QStringLiteral("rgb");
+}
+
+// True when some pixel is not fully opaque.
+bool imageHasTransparency(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
 QJsonObject shapeValue(const PdfShape& s)
 {
     QJsonObject o;
@@ -59,6 +84,8 @@ QJsonObject shapeValue(const PdfShape& s)
     if (s.type == PdfShape::Image) {
         o["imageWidth"] = s.image.width();
         o["imageHeight"] = s.image.height();
+        o["colorKind"] = imageColorKind(s.image);
+        o["maskKind"] = s.isMask ? QString("stencil") : imageHasTransparency(s.image) ? QString("alpha") : QString("none");
     }
     return o;
 }

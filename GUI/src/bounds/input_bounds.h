@@ -239,6 +239,18 @@ inline constexpr double kMaxPageSide = 28800.0;
 // ignored (and their pops with them).
 inline constexpr int kMaxDeviceClips = 4096;
 
+// ---- images, colour spaces and forms of page content ----
+// Nesting of colour spaces inside colour spaces (Indexed base, Separation
+// alternate, Pattern base); deeper or self-referring spaces fail to load.
+inline constexpr int kMaxColorSpaceNesting = 8;
+// Form XObjects running inside one another; a deeper Do (or a form that
+// calls itself) is skipped.
+inline constexpr int kMaxFormNesting = 16;
+// Masks of masks: an image's mask may itself have one mask, no more.
+inline constexpr int kMaxImageMaskNesting = 2;
+// Largest Width or Height of an image in a PDF file.
+inline constexpr std::int64_t kMaxPdfImageSide = 65536;
+
 // ---- writer ---------------------------------------------------------------
 // Largest magnitude of a real number written into a content stream or a
 // dictionary; larger values are clamped to it, so every number has a short

@@ -3,6 +3,8 @@
 #include "DeviceConvert.h"
 #include "RotateImage.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -27,6 +29,31 @@ bool needsRgb(const pixmap* p)
     return p->n == 2 && p->source_bpc == 4;
 }
 
+// True when every pixel is opaque and its colour bytes are all 0 or all
+// 255: only such a picture keeps its look as a one-bit image.
+bool blackAndWhite(const pixmap* p)
+{
+    const std::int64_t count = std::int64_t(p->w) * p->h;
+    const int k = p->n - 1;
+    const unsigned char* s = p->samples;
+    for (std::int64_t i = 0; i < count; ++i, s += p->n) {
+        if (s[k] != 255)
+            return false;
+        for (int c = 0; c < k; ++c)
+            if (s[c] != s[0] || (s[0] != 0 && s[0] != 255))
+                return false;
+    }
+    return true;
+}
+
+// A premultiplied colour byte back on its own scale.
+int unpremultiplied(int c, int a)
+{
+    if (a == 0 || a == 255)
+        return a == 0 ? 0 : c;
+    return std::min(255, (c * 255 + a / 2) / a);
+}
+
 bool sameSize(const pixmap* a, const pixmap* b)
 {
     return a->w == b->w && a->h == b->h;
@@ -49,9 +76,8 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
         }
         converted->x = source->x;
         converted->y = source->y;
-        // The converted pixmap has no mask.
-        pixmap_release(converted->mask);
-        converted->mask = nullptr;
+        // pixmap_convert handed the source's mask over: the converted image
+        // shows through it as the source would.
         p = converted;
     }
     const int w = p->w, h = p->h, n = p->n;
@@ -71,17 +97,19 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
                     const int g = px(x, y)[0];
                     img.setPixel(x, y, qRgba(g, g, g, maskByte(x, y)));
                 }
-        } else if (!mask && alpha == 255 && p->source_bpc == 1) {
+        } else if (!mask && alpha == 255 && p->source_bpc == 1 && blackAndWhite(p)) {
             img = oneBit(w, h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                     if (px(x, y)[0] == 0) img.setPixel(x, y, 1);
         } else {
+            // The pixel's own alpha (a colour key's hidden pixels) counts too.
             img = QImage(w, h, QImage::Format_ARGB32);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const int g = px(x, y)[0];
-                    img.setPixel(x, y, qRgba(g, g, g, alpha));
+                    const int own = px(x, y)[1];
+                    const int g = unpremultiplied(px(x, y)[0], own);
+                    img.setPixel(x, y, qRgba(g, g, g, qMin(alpha, own)));
                 }
         }
     } else if (n == 1) {
@@ -102,7 +130,7 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
                     if (px(x, y)[0] != 0) img.setPixel(x, y, 1);
         }
     } else {   // n == 4: RGB and alpha
-        if (p->source_bpc == 1 && !mask) {
+        if (p->source_bpc == 1 && !mask && alpha == 255 && blackAndWhite(p)) {
             img = oneBit(w, h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
@@ -136,9 +164,12 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const unsigned char* s = px(x, y);
-                    const int a = alpha == 255 ? s[3] : qMin(alpha, int(s[3]));
+                    // Stored premultiplied by the pixel's alpha.
+                    const int own = s[3];
+                    const int a = alpha == 255 ? own : qMin(alpha, own);
                     if (a != 0) *visible = true;
-                    img.setPixel(x, y, qRgba(s[0], s[1], s[2], a));
+                    img.setPixel(x, y, qRgba(unpremultiplied(s[0], own), unpremultiplied(s[1], own),
+                                             unpremultiplied(s[2], own), a));
                 }
         }
     }

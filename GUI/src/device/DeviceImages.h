@@ -11,7 +11,9 @@
 // The pixmap as a QImage drawn with constant alpha `alpha` (0..255).
 // *visible tells whether the image has a pixel that shows. Gray and RGB
 // pixmaps without a mask keep their one-bit look when they came from one-bit
-// samples. A null image when a needed conversion cannot be made.
+// samples and are opaque black and white. A pixmap converted to RGB first
+// (CMYK, Indexed, Separation, 4-bit gray) keeps its mask. A null image when
+// a needed conversion cannot be made.
 QImage pixmapToQImage(const pixmap* pix, bool* visible, int alpha);
 // An alpha-only pixmap as a 32-bit image: covered pixels (byte not 0) in
 // `color` at `alpha`, the others transparent.

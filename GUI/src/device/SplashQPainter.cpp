@@ -203,7 +203,7 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
                              m_pageIndex);
 }
 
-void SplashQPainter::pushClip(const QPainterPath& outline)
+void SplashQPainter::pushClip(const QPainterPath& outline, float alpha)
 {
     if (m_clipList.size() >= bounds::kMaxDeviceClips) {
         if (m_ignoredClips++ == 0)
@@ -211,7 +211,7 @@ void SplashQPainter::pushClip(const QPainterPath& outline)
         return;
     }
     auto* entry = new ClipEntry;
-    entry->alpha = 1.0f;
+    entry->alpha = alpha;
     entry->outline = outline;
     if (m_clipList.isEmpty()) {
         entry->combined = outline;

@@ -14,6 +14,7 @@
 #include "colorspace.h"
 #include "geometry.h"
 #include "path.h"
+#include "pixmap.h"
 #include "stroke_style.h"
 
 #include <QColor>
@@ -62,6 +63,21 @@ public:
     // Ends the last clip.
     void popClip();
 
+    // ---- images (DeviceImageOutput.cpp) ----
+    // An image (its mask, when set, is its soft or explicit mask) placed by
+    // the unit square under ctm becomes an Image object, its alpha scaled by
+    // the open groups' alpha. Drawings that need pixels are skipped.
+    void fillImage(const pixmap* image, matrix ctm, float alpha);
+    // A stencil (alpha-only pixmap) painted in a colour becomes a two-colour
+    // Image object.
+    void fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
+    void addImageShape(const pixmap* image, matrix ctm, float alpha);
+    // A transparency group at object level: a clip entry of the group's
+    // alpha over its bounds (user space under the page matrix, rounded out),
+    // so that every object inside takes that alpha. endGroup removes it.
+    void beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha);
+    void endGroup();
+
     // Every glyph position and the rectangle turned by the page rotation
     // (page height a, page width b).
     static void mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
@@ -89,7 +105,7 @@ private:
     void updateClipPath();
     // Logs the first drawing of a page that needed pixels.
     void rasterSkipped(const char* message);
-    void pushClip(const QPainterPath& outline);
+    void pushClip(const QPainterPath& outline, float alpha = 1.0f);
 
     Document* m_document = nullptr;
     QList<ClipEntry*> m_clipList;

@@ -1,6 +1,7 @@
 #include "ContentRun.h"
 
 #include "ContentLexer.h"
+#include "ImageLoading.h"
 #include "InterpreterState.h"
 #include "QPDFParser.h"
 
@@ -8,7 +9,10 @@
 #include "string_util.h"
 
 #include "PdfLog.h"
+#include "PdfDevice.h"
 #include "PdfObject.h"
+#include "PdfParser.h"
+#include "pixmap.h"
 
 #include <QByteArray>
 
@@ -278,19 +282,33 @@ int read_inline_image_data(ContentCursor& c, QByteArray& out)
 
 int run_cmd_BI(QPDFParser* loader, InterpreterState* s, PdfObject* resources, ContentCursor& c)
 {
-    int id = -1;
-    for (int i = c.position; i + 1 < c.length; ++i)
-        if (c.data[i] == 'I' && c.data[i + 1] == 'D') {
-            id = i;
-            break;
-        }
-    if (id < 0)
-        return 0;
-    c.position = id + 2;
+    // The dictionary is read as tokens up to the keyword ID; nothing past it
+    // is looked at, so a run of BI's costs one pass over the content.
+    char buf[1024];
+    PdfObject* parsed = nullptr;
+    if (parse_content_dict(loader, &parsed, c, buf, int(sizeof buf), 1) < 0)
+        return c.position >= c.length ? 0 : -1;   // the content ended inside it: nothing to draw
+    auto* dict = static_cast<PdfDictionary*>(parsed);
+    dict->Set("Subtype", new PdfName("Image"));
     QByteArray data;
     read_inline_image_data(c, data);
-    // Images are drawn by a later stage of the interpreter; the data is
-    // stepped over so that the content after EI runs.
-    pdfLog("inline image not drawn yet: skipped");
+
+    PdfStream stream;
+    stream.SetDictionary(dict);
+    auto* device = new PdfDevice;
+    int length = int(data.size());
+    if (length > 0)
+        device->Write(data.constData(), length);
+    device->Close();
+    stream.SetDevice(device);
+    if (loader && loader->reader())
+        loader->reader()->GetStreamBytes(&stream);
+    pixmap* pix = nullptr;
+    if (load_inline_image(loader, &pix, resources, &stream) == 0) {
+        show_image(loader, s, pix);
+        pixmap_release(pix);
+    } else {
+        pdfLog("error load inline image");
+    }
     return 0;
 }

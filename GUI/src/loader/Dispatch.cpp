@@ -5,6 +5,7 @@
 
 #include "InterpreterState.h"
 #include "QPDFParser.h"
+#include "XObjects.h"
 
 #include "PdfLog.h"
 #include "PdfObject.h"
@@ -28,7 +29,6 @@ constexpr int pack(const char* k)
 enum Skipped : unsigned {
     SkipText = 1u << 0,
     SkipTextShow = 1u << 1,
-    SkipXObject = 1u << 2,
     SkipShading = 1u << 3,
     SkipExtGState = 1u << 4,
 };
@@ -118,7 +118,7 @@ int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resour
     case pack("'"):
     case pack("\""): skipOnce(s, SkipTextShow, keyword); break;
     // XObjects, shadings, inline images
-    case pack("Do"): skipOnce(s, SkipXObject, keyword); break;
+    case pack("Do"): run_cmd_Do(loader, s, resources); break;
     case pack("sh"): skipOnce(s, SkipShading, keyword); break;
     case pack("BI"):
         if (run_cmd_BI(loader, s, resources, cursor) < 0) {

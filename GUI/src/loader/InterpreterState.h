@@ -71,6 +71,11 @@ struct InterpreterState {
     // Operators not drawn yet that were already logged in this state's runs,
     // one bit each (see dispatch_operator).
     unsigned skippedLogged = 0;
+    // ---- forms running inside this run (XObjects.cpp) ----
+    int formDepth = 0;
+    // Object numbers of the forms being run, so that a form calling itself
+    // ends; at most bounds::kMaxFormNesting entries.
+    int formsRunning[32] = {};
 
     GraphicsState& gs() { return states[top]; }
 };

@@ -1,6 +1,8 @@
 // Colour, path construction, path painting and clipping operators.
 #include "InterpreterState.h"
 
+#include "ColorSpaceLoading.h"
+
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 
@@ -55,9 +57,14 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
     if (!entry) {
         logWithName("cannot load ColorSpace by name ", name);
     } else {
-        // Colour spaces other than the device ones are loaded by a later
-        // stage of the interpreter; until then the paint stays as it was.
-        logWithName("cannot load colorspace ", name);
+        colorspace* cs = nullptr;
+        if (load_colorspace_object(loader, &cs, entry) < 0) {
+            logWithName("cannot load colorspace ", name);
+        } else {
+            set_paint_colorspace(loader, s, stroke, cs);
+            colorspace_release(cs);
+            result = 0;
+        }
     }
     if (resolved->IsCallerOwned()) delete resolved;
     return result;

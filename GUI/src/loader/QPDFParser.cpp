@@ -281,7 +281,10 @@ int QPDFParser::readStreamData(char* buffer, int length, PdfObject* obj)
     if (target && target->GetTag() == PdfTypeStream) {
         QByteArray data;
         static_cast<PdfStream*>(target)->GetData(data);
-        memcpy(buffer, data.constData(), size_t(qMin<qsizetype>(length, data.size())));
+        // At most the bytes the stream has; the rest of the buffer is zero.
+        const qsizetype copied = qMin<qsizetype>(length, data.size());
+        memcpy(buffer, data.constData(), size_t(copied));
+        memset(buffer + copied, 0, size_t(length - copied));
         result = 0;
     }
     if (target && target != obj && target->IsCallerOwned())

@@ -78,8 +78,8 @@ public:
 
     // ---- stream helpers of the resource loaders ----
     // When obj is a stream, or a reference to one, copies the first `length`
-    // bytes of its decoded data into buffer (the rest of the buffer is left
-    // as it was when the data is shorter): 0, or -1 for anything else.
+    // bytes of its decoded data into buffer (the rest of the buffer is zeroed
+    // when the data is shorter): 0, or -1 for anything else.
     int readStreamData(char* buffer, int length, PdfObject* obj);
     // When obj itself is a stream (references are not followed), fills the
     // cursor with a copy of its decoded data in a new[] array that the

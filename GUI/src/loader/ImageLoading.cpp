@@ -1,0 +1,542 @@
+#include "ImageLoading.h"
+
+#include "ColorSpaceLoading.h"
+#include "InterpreterState.h"
+#include "QPDFParser.h"
+#include "ResolvedObject.h"
+#include "SplashQPainter.h"
+
+#include "PdfDevice.h"
+#include "PdfLog.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
+#include "codecs/J2kDecoder.h"
+#include "input_bounds.h"
+#include "pixmap.h"
+#include "raster/pixmap_paint.h"
+#include "raster/sample_unpack.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+PdfParser* readerOf(QPDFParser* loader)
+{
+    return loader ? loader->reader() : nullptr;
+}
+
+// A number entry (with its short form), resolved and truncated; 0 when
+// absent or not a number.
+int numberEntry(QPDFParser* loader, PdfObject* dict, const char* key, const char* alt)
+{
+    PdfObject* value = GetDictValue(dict, key);
+    if (!value)
+        value = GetDictValue(dict, alt);
+    ResolvedObject r(readerOf(loader), value);
+    return r && r->IsNumber() ? PdfObject::GetInt(r.get()) : 0;
+}
+
+bool boolEntry(QPDFParser* loader, PdfObject* dict, const char* key, const char* alt)
+{
+    PdfObject* value = GetDictValue(dict, key);
+    if (!value)
+        value = GetDictValue(dict, alt);
+    ResolvedObject r(readerOf(loader), value);
+    return r && r->GetTag() == PdfTypeBoolean && static_cast<PdfBoolean*>(r.get())->GetValue();
+}
+
+bool filterNamed(PdfObject* image, const char* name)
+{
+    PdfObject* f = GetDictValue(image, "Filter");
+    if (!f)
+        return false;
+    if (f->GetTag() == PdfTypeName)
+        return PdfObject::GetText(f) == QLatin1String(name);
+    for (int i = 0; i < PdfObject::GetArraySize(f); ++i)
+        if (PdfObject::GetText(PdfObject::GetArrayItem(f, i)) == QLatin1String(name))
+            return true;
+    return false;
+}
+
+// Sample `index` of a packed row at 1, 2, 4, 8 or 16 bits, on its own scale.
+int rawSample(const unsigned char* row, std::int64_t index, int bits)
+{
+    switch (bits) {
+    case 1: return (row[index >> 3] >> (7 - (index & 7))) & 1;
+    case 2: return (row[index >> 2] >> ((3 - (index & 3)) * 2)) & 3;
+    case 4: return (row[index >> 1] >> ((1 - (index & 1)) * 4)) & 15;
+    case 8: return row[index];
+    case 16: return (row[index * 2] << 8) | row[index * 2 + 1];
+    default: return 0;
+    }
+}
+
+// The mask resampled (nearest sample) to w x h, so that every later reader
+// finds one mask byte per image pixel. Null when memory is out.
+pixmap* fitMask(pixmap* mask, int w, int h)
+{
+    if (mask->w == w && mask->h == h)
+        return pixmap_retain(mask);
+    pixmap* fitted = pixmap_create(nullptr, w, h);
+    if (!fitted)
+        return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const int sy = int(std::int64_t(y) * mask->h / h);
+        for (int x = 0; x < w; ++x) {
+            const int sx = int(std::int64_t(x) * mask->w / w);
+            fitted->samples[std::int64_t(y) * w + x] = mask->samples[(std::int64_t(sy) * mask->w + sx) * mask->n];
+        }
+    }
+    return fitted;
+}
+
+// Attaches `mask` (taken over) to pix, resampled to pix's size when the two
+// differ. False when the resampled mask cannot be made.
+bool attachMask(pixmap* pix, pixmap* mask)
+{
+    if (!mask)
+        return true;
+    if (mask->w != pix->w || mask->h != pix->h)
+        pdfLog("image mask size differs from the image: mask resampled");
+    pixmap* fitted = mask->w > 0 && mask->h > 0 && pix->w > 0 && pix->h > 0 ? fitMask(mask, pix->w, pix->h)
+                                                                             : nullptr;
+    pixmap_release(mask);
+    if (!fitted)
+        return false;
+    pixmap_release(pix->mask);
+    pix->mask = fitted;
+    return true;
+}
+
+int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject* image, bool softMaskMode,
+              bool skipMaskStreams, int maskDepth);
+
+// The /SMask, else /Mask, stream of an image as a one-channel pixmap.
+// 0 with *mask set (or left null when there is no mask stream), -1 when a
+// mask stream is present but cannot be loaded.
+int loadMaskStream(QPDFParser* loader, PdfObject* resources, PdfObject* mask, int maskDepth, pixmap** result)
+{
+    *result = nullptr;
+    if (!mask || mask->GetTag() != PdfTypeStream)
+        return 0;
+    if (maskDepth >= bounds::kMaxImageMaskNesting) {
+        pdfLog("image masks nested too deeply: mask ignored");
+        return 0;
+    }
+    return loadImage(loader, result, resources, mask, true, false, maskDepth + 1);
+}
+
+int loadJpx(QPDFParser* loader, pixmap** out, PdfObject* image, int maskDepth)
+{
+    if (!image || image->GetTag() != PdfTypeStream)
+        return -1;
+    QByteArray data;
+    static_cast<PdfStream*>(image)->GetData(data);
+    colorspace* cs = nullptr;
+    if (PdfObject* entry = GetDictValue(image, "ColorSpace")) {
+        if (load_colorspace_object(loader, &cs, entry) < 0)
+            cs = nullptr;   // the decoder picks a space itself
+    }
+    pixmap* pix = nullptr;
+    const int r = decodeJpx(&pix, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), cs);
+    colorspace_release(cs);
+    if (r < 0)
+        return -1;
+    pix->source_size = int(data.size());
+
+    PdfObject* maskEntry = GetDictValue(image, "SMask");
+    if (!maskEntry)
+        maskEntry = GetDictValue(image, "Mask");
+    ResolvedObject mask(readerOf(loader), maskEntry);
+    if (mask && mask->GetTag() == PdfTypeStream) {
+        pixmap* m = nullptr;
+        if (loadMaskStream(loader, nullptr, mask.get(), maskDepth, &m) < 0 || !attachMask(pix, m)) {
+            pixmap_release(pix);
+            return -1;
+        }
+    } else if (PdfObject::IsArray(mask.get())) {
+        // The key is on the codestream's own sample scale, which the 8-bit
+        // pixmap no longer holds: the image is kept without it.
+        pdfLog("colour key of a JPEG 2000 image ignored");
+    }
+    *out = pix;
+    return 0;
+}
+
+int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject* image, bool softMaskMode,
+              bool skipMaskStreams, int maskDepth)
+{
+    if (!image || image->GetTag() != PdfTypeStream)
+        return -1;
+    const bool jbig2 = filter_has_jbig2(image);
+    if (filter_has_jpx(image)) {
+        pixmap* pix = nullptr;
+        if (loadJpx(loader, &pix, image, maskDepth) < 0) {
+            pdfLog("error load jpx image");
+            return -1;
+        }
+        if (!softMaskMode) {
+            *out = pix;
+            return 0;
+        }
+        if (pix->n != 2) {
+            pixmap_release(pix);
+            pdfLog("softmask is mot grayscale");
+            return -1;
+        }
+        pixmap* alpha = pixmap_alpha_from_luminosity(pix, 1);
+        pixmap_release(pix);
+        if (!alpha)
+            return -1;
+        *out = alpha;
+        return 0;
+    }
+
+    const int w = numberEntry(loader, image, "Width", "W");
+    const int h = numberEntry(loader, image, "Height", "H");
+    int bpc = numberEntry(loader, image, "BitsPerComponent", "BPC");
+    const bool imageMask = boolEntry(loader, image, "ImageMask", "IM");
+    const bool interpolate = boolEntry(loader, image, "Interpolate", "I");
+    if (imageMask)
+        bpc = 1;
+    if (w == 0) {
+        pdfLog("error load image w=0");
+        return -1;
+    }
+    if (h == 0) {
+        pdfLog("error load image h=0");
+        return -1;
+    }
+    if (w < 0 || h < 0 || bpc < 0) {
+        pdfLog("error load image: negative size or depth");
+        return -1;
+    }
+    if (bpc == 0) {
+        pdfLog("error load image bpc=0");
+        bpc = 1;
+    } else if (bpc > 16) {
+        pdfLog("error load image bpc>16");
+        return -1;
+    }
+    if (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16) {
+        pdfLog("error load image: unsupported bits per component");
+        return -1;
+    }
+    if (w > bounds::kMaxPdfImageSide) {
+        pdfLog("error load image w>max");
+        return -1;
+    }
+    if (h > bounds::kMaxPdfImageSide) {
+        pdfLog("error load image h>max");
+        return -1;
+    }
+
+    // ---- colour space ----
+    colorspace* cs = nullptr;
+    PdfObject* csEntry = GetDictValue(image, "ColorSpace");
+    if (!csEntry)
+        csEntry = GetDictValue(image, "CS");
+    if (csEntry && !imageMask && !softMaskMode) {
+        int r = -1;
+        ResolvedObject value(readerOf(loader), csEntry);
+        if (value && value->GetTag() == PdfTypeName) {
+            ResolvedObject table(readerOf(loader), GetDictValue(resources, "ColorSpace"));
+            PdfObject* named = table ? GetDictValue(table.get(), PdfObject::GetText(value.get()).toLatin1().constData())
+                                     : nullptr;
+            r = load_colorspace_object(loader, &cs, named ? named : value.get());
+        } else if (value) {
+            r = load_colorspace_object(loader, &cs, value.get());
+        }
+        if (r < 0) {
+            pdfLog("error load image ColorSpace");
+            return -1;
+        }
+    }
+    // JBIG2 data is one byte per pixel: a gray image whatever space was named.
+    if (jbig2 && cs && cs->n != 1) {
+        pdfLog("JBIG2 image with a colour space of more than one component: shown in gray");
+        colorspace_release(cs);
+        cs = colorspace_device_gray;
+    }
+    const int n = cs ? cs->n : 1;
+    const bool indexed = colorspace_is_indexed(cs);
+    const int maxSample = (1 << bpc) - 1;
+
+    // ---- Decode ----
+    std::vector<float> decode(size_t(2 * n));
+    PdfObject* decodeEntry = GetDictValue(image, "Decode");
+    if (!decodeEntry)
+        decodeEntry = GetDictValue(image, "D");
+    if (PdfObject::IsArray(decodeEntry)) {
+        for (int i = 0; i < 2 * n; ++i) {
+            PdfObject* e = PdfObject::GetArrayItem(decodeEntry, i);
+            decode[size_t(i)] = e && e->IsNumber() ? float(PdfObject::GetReal(e)) : 0.0f;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            decode[size_t(2 * i)] = 0.0f;
+            decode[size_t(2 * i + 1)] = indexed ? float(maxSample) : 1.0f;
+        }
+    }
+
+    // ---- budget, before anything large is made ----
+    const int channels = cs ? n + 1 : 1;
+    const std::int64_t stride = jbig2 ? std::int64_t(w) : (std::int64_t(bpc) * w * n + 7) / 8;
+    if (!bounds::fitsSamples(w, h, channels) || stride * h > bounds::kMaxDecodedStreamBytes) {
+        pdfLog("error load image: samples past the image budget");
+        colorspace_release(cs);
+        return -1;
+    }
+
+    // ---- masks ----
+    pixmap* mask = nullptr;
+    std::vector<int> key;
+    {
+        PdfObject* maskEntry = GetDictValue(image, "SMask");
+        if (!maskEntry)
+            maskEntry = GetDictValue(image, "Mask");
+        ResolvedObject m(readerOf(loader), maskEntry);
+        if (m && m->GetTag() == PdfTypeStream) {
+            if (!skipMaskStreams && loadMaskStream(loader, resources, m.get(), maskDepth, &mask) < 0) {
+                pdfLog("error load image Mask");
+                colorspace_release(cs);
+                return -1;
+            }
+        } else if (PdfObject::IsArray(m.get()) && !softMaskMode && !imageMask) {
+            key.resize(size_t(2 * n));
+            for (int i = 0; i < 2 * n; ++i)
+                key[size_t(i)] = pdfTruncToInt(PdfObject::NumberValue(PdfObject::GetArrayItem(m.get(), i)));
+        }
+    }
+
+    pixmap* pix = pixmap_create(cs, w, h);
+    colorspace_release(cs);
+    if (!pix) {
+        pixmap_release(mask);
+        pdfLog("error load image: no memory for the samples");
+        return -1;
+    }
+    pix->interpolate = interpolate ? 1 : 0;
+    if (!attachMask(pix, mask)) {
+        pixmap_release(pix);
+        return -1;
+    }
+
+    // ---- samples ----
+    QByteArray data;
+    static_cast<PdfStream*>(image)->GetData(data);
+    const int sourceSize = int(std::min<qsizetype>(data.size(), 0x7fffffff));
+    if (data.size() < stride * h)
+        data.append(QByteArray(qsizetype(stride * h - data.size()), '\0'));
+    const auto* packed = reinterpret_cast<const unsigned char*>(data.constData());
+    if (jbig2) {
+        // 0xFF for a set (black) pixel. A mask paints where set; a gray
+        // image is black there and white elsewhere, opaque.
+        const std::int64_t count = std::int64_t(w) * h;
+        if (!cs) {
+            std::memcpy(pix->samples, packed, size_t(count));
+        } else {
+            for (std::int64_t i = 0; i < count; ++i) {
+                pix->samples[2 * i] = (unsigned char)(255 - packed[i]);
+                pix->samples[2 * i + 1] = 255;
+            }
+            pixmap_decode(pix, decode.data());
+        }
+    } else {
+        if (imageMask) {
+            for (qsizetype i = 0; i < data.size(); ++i)
+                data[i] = char(~data[i]);
+            packed = reinterpret_cast<const unsigned char*>(data.constData());
+        }
+        if (!pixmap_unpack_samples(pix, packed, n, bpc, int(stride), indexed ? 1 : 0)) {
+            pixmap_release(pix);
+            return -1;
+        }
+    }
+
+    if (indexed) {
+        pixmap_decode_indexed(pix, decode.data(), maxSample);
+        pixmap* expanded = expand_indexed_pixmap(pix);
+        pixmap_release(pix);
+        if (!expanded) {
+            pdfLog("error load image: indexed image cannot be expanded");
+            return -1;
+        }
+        pix = expanded;
+    } else if (!jbig2) {
+        pixmap_decode(pix, decode.data());
+    }
+    // The key compares the samples as stored, so it may run after the
+    // decoding and the palette expansion.
+    if (!key.empty() && !jbig2)
+        apply_color_key(pix, packed, int(stride), bpc, n, key.data());
+    pix->source_size = sourceSize;
+    pix->source_bpc = bpc;
+    *out = pix;
+    return 0;
+}
+
+} // namespace
+
+bool filter_has_jbig2(PdfObject* image)
+{
+    return filterNamed(image, "JBIG2Decode");
+}
+
+bool filter_has_jpx(PdfObject* image)
+{
+    return filterNamed(image, "JPXDecode");
+}
+
+int load_image(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject* image, bool softMaskMode,
+               bool skipMaskStreams)
+{
+    return loadImage(loader, out, resources, image, softMaskMode, skipMaskStreams, 0);
+}
+
+int load_image_xobject(QPDFParser* loader, pixmap** out, PdfObject* image)
+{
+    return loadImage(loader, out, nullptr, image, false, false, 0);
+}
+
+int load_inline_image(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject* image)
+{
+    return loadImage(loader, out, resources, image, false, true, 0);
+}
+
+int load_jpx_image(QPDFParser* loader, pixmap** out, PdfObject* image)
+{
+    return loadJpx(loader, out, image, 0);
+}
+
+void apply_color_key(pixmap* pix, const unsigned char* packed, int stride, int bits, int n, const int* ranges)
+{
+    if (!pix || !packed || !ranges || n < 1)
+        return;
+    for (int y = 0; y < pix->h; ++y) {
+        const unsigned char* row = packed + std::int64_t(y) * stride;
+        for (int x = 0; x < pix->w; ++x) {
+            bool inside = true;
+            for (int k = 0; k < n && inside; ++k) {
+                const int v = rawSample(row, std::int64_t(x) * n + k, bits);
+                inside = v >= ranges[2 * k] && v <= ranges[2 * k + 1];
+            }
+            if (inside)
+                std::memset(pix->samples + (std::int64_t(y) * pix->w + x) * pix->n, 0, size_t(pix->n));
+        }
+    }
+}
+
+pixmap* expand_indexed_pixmap(const pixmap* pix)
+{
+    if (!pix || !colorspace_is_indexed(pix->colorspace) || pix->n != 2)
+        return nullptr;
+    const auto* d = static_cast<const indexed_data*>(pix->colorspace->data);
+    pixmap* out = pixmap_create(d->base, pix->w, pix->h);
+    if (!out)
+        return nullptr;
+    const int bn = d->base->n;
+    const std::int64_t count = std::int64_t(pix->w) * pix->h;
+    const unsigned char* s = pix->samples;
+    unsigned char* o = out->samples;
+    for (std::int64_t i = 0; i < count; ++i, s += 2, o += out->n) {
+        const int index = std::min<int>(s[0], d->hival);
+        const int a = s[1];
+        const unsigned char* entry = d->lookup + index * bn;
+        for (int k = 0; k < bn; ++k) {
+            const int t = entry[k] * a + 128;
+            o[k] = (unsigned char)((t + (t >> 8)) >> 8);
+        }
+        o[bn] = (unsigned char)a;
+    }
+    out->mask = pixmap_retain(pix->mask);
+    out->interpolate = pix->interpolate;
+    return out;
+}
+
+int decodeJpx(pixmap** out, const unsigned char* data, int length, colorspace* cs)
+{
+    if (!data || length < 2)
+        return -1;
+    J2kImage img;
+    if (!decodeJ2k(data, size_t(length), &img))
+        return -1;
+    const int c = int(img.components.size());
+    int colours = c;
+    bool alpha = false;
+    if (c == 4 && (img.colorSpace == J2kImage::SRGB || img.colorSpace == J2kImage::SYCC)) {
+        colours = 3;
+        alpha = true;
+    } else if (c == 2) {
+        colours = 1;
+        alpha = true;
+    } else if (c >= 5) {
+        colours = 4;
+        alpha = true;
+    }
+    colorspace* space = cs && cs->n == colours && !colorspace_is_indexed(cs) ? cs
+                        : colours == 1                                   ? colorspace_device_gray
+                        : colours == 3                                   ? colorspace_device_rgb
+                        : colours == 4                                   ? colorspace_device_cmyk
+                                                                         : nullptr;
+    if (!space)
+        return -1;
+    pixmap* pix = pixmap_create(space, img.width, img.height);
+    if (!pix)
+        return -1;
+    const int p = img.precision;
+    const std::int64_t offset = img.isSigned ? (std::int64_t(1) << (p - 1)) : 0;
+    const std::int64_t top = (std::int64_t(1) << p) - 1;
+    auto toByte = [&](std::int32_t raw) {
+        std::int64_t v = std::clamp<std::int64_t>(std::int64_t(raw) + offset, 0, top);
+        if (p < 8)
+            return (unsigned char)(v * 255 / top);
+        return (unsigned char)(v >> (p - 8));
+    };
+    const std::int64_t count = std::int64_t(img.width) * img.height;
+    unsigned char* o = pix->samples;
+    for (std::int64_t i = 0; i < count; ++i, o += pix->n) {
+        for (int k = 0; k < colours; ++k)
+            o[k] = toByte(img.components[size_t(k)][size_t(i)]);
+        o[colours] = alpha ? toByte(img.components[size_t(colours)][size_t(i)]) : 255;
+    }
+    if (alpha && colours == 4) {
+        pixmap* rgb = pixmap_create(colorspace_device_rgb, pix->w, pix->h);
+        if (!rgb || pixmap_convert(pix, rgb) != 0) {
+            pixmap_release(rgb);
+            pixmap_release(pix);
+            return -1;
+        }
+        pixmap_release(pix);
+        pix = rgb;
+    }
+    if (alpha)
+        pixmap_premultiply(pix);
+    *out = pix;
+    return 0;
+}
+
+void show_image(QPDFParser* loader, InterpreterState* state, pixmap* pix)
+{
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    if (!device || !pix || !state)
+        return;
+    const GraphicsState& g = state->gs();
+    const matrix ctm = g.transformation;
+    if (pix->colorspace) {
+        device->fillImage(pix, ctm, g.fillPaint.alpha);
+        return;
+    }
+    const PaintSource& paint = g.fillPaint;
+    if (paint.kind == PaintColor) {
+        device->fillImageMask(pix, ctm, paint.cs, paint.components, paint.alpha);
+        return;
+    }
+    // Pattern and shading paints need the raster layers of the device.
+    if (paint.kind != PaintNone)
+        pdfLog("stencil image with a pattern or shading paint not drawn yet: skipped");
+}

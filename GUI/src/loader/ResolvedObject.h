@@ -1,0 +1,33 @@
+#pragma once
+// A PDF object resolved through the loader's reader for one step of work:
+// when the lookup loaded a new object (caller-owned), it is deleted with the
+// holder; an object that was not a reference is only borrowed.
+
+#include "PdfObject.h"
+#include "PdfParser.h"
+
+class ResolvedObject {
+public:
+    ResolvedObject(PdfParser* parser, PdfObject* object)
+        : m_object(parser && object ? parser->Resolve(object) : object)
+    {
+        if (object && object->IsReference() && m_object == object)
+            m_object = nullptr;   // a reference that nothing resolves
+        m_owned = m_object && m_object != object && m_object->IsCallerOwned();
+    }
+    ~ResolvedObject()
+    {
+        if (m_owned)
+            delete m_object;
+    }
+    ResolvedObject(const ResolvedObject&) = delete;
+    ResolvedObject& operator=(const ResolvedObject&) = delete;
+
+    PdfObject* get() const { return m_object; }
+    PdfObject* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    PdfObject* m_object = nullptr;
+    bool m_owned = false;
+};

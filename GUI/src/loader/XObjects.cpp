@@ -1,0 +1,236 @@
+#include "XObjects.h"
+
+#include "ColorSpaceLoading.h"
+#include "ContentRun.h"
+#include "ImageLoading.h"
+#include "InterpreterState.h"
+#include "QPDFParser.h"
+#include "ResolvedObject.h"
+#include "SplashQPainter.h"
+
+#include "PdfLog.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
+#include "input_bounds.h"
+#include "path.h"
+#include "pixmap.h"
+
+#include <QByteArray>
+
+static_assert(bounds::kMaxFormNesting <= int(sizeof(InterpreterState::formsRunning) / sizeof(int)),
+              "the state records every running form");
+
+namespace {
+
+PdfParser* readerOf(QPDFParser* loader)
+{
+    return loader ? loader->reader() : nullptr;
+}
+
+matrix matrixFrom(const float v[6])
+{
+    return matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+rect rectFrom(const float v[4])
+{
+    return rect{v[0], v[1], v[2], v[3]};
+}
+
+bool formRunning(const InterpreterState* s, int number)
+{
+    for (int i = 0; i < s->formDepth; ++i)
+        if (s->formsRunning[i] == number)
+            return true;
+    return false;
+}
+
+// The bounding box as the current clip, counted on the current state.
+void clipToBox(QPDFParser* loader, InterpreterState* s, rect box)
+{
+    path* p = path_create();
+    if (!p)
+        return;
+    path_move_to(p, box.x0, box.y0);
+    path_line_to(p, box.x1, box.y0);
+    path_line_to(p, box.x1, box.y1);
+    path_line_to(p, box.x0, box.y1);
+    path_close(p);
+    ++s->gs().clipDepth;
+    if (loader && loader->device())
+        loader->device()->clipPath(p, 0, s->gs().transformation);
+    path_release(p);
+}
+
+// Runs the form's content with the resources it names, else `fallback`.
+int runFormContent(QPDFParser* loader, InterpreterState* s, PdfObject* fallback, FormXObject* form,
+                   PdfObject* formStream)
+{
+    PdfObject* holder = formStream;
+    PdfObject* fetched = nullptr;
+    if (!holder && form->objectNumber > 0 && readerOf(loader)) {
+        fetched = readerOf(loader)->GetObject(form->objectNumber);
+        holder = fetched;
+    }
+    int result = 0;
+    {
+        ResolvedObject own(readerOf(loader), GetDictValue(holder, "Resources"));
+        PdfObject* resources = own && own->IsDictOrStream() ? own.get() : fallback;
+        ResolvedObject fonts(readerOf(loader), GetDictValue(resources, "Font"));
+        ContentCursor cursor = form->content;
+        cursor.position = 0;
+        result = run_content_buffer(loader, s, resources, fonts.get(), cursor);
+    }
+    delete fetched;
+    return result;
+}
+
+int runForm(QPDFParser* loader, InterpreterState* s, PdfObject* resources, FormXObject* form, matrix m,
+            PdfObject* formStream)
+{
+    const int before = s->top;
+    run_cmd_q(loader, s);
+    if (s->top == before) {
+        // The save was refused at the top of the stack: so is the form.
+        --s->ignoredSaves;
+        pdfLog("form not run: graphics state stack full");
+        return 0;
+    }
+    const int base = s->top;
+    // Saves the form's content refuses are its own to balance.
+    const int outerIgnored = s->ignoredSaves;
+    s->ignoredSaves = 0;
+    GraphicsState& g = s->gs();
+    g.transformation = matrix_multiply(matrix_multiply(form->formMatrix, m), g.transformation);
+
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    if (form->transparency && device) {
+        device->beginGroup(rect_transform(g.transformation, form->bbox), form->isolated, form->knockout,
+                           g.blendMode, g.fillPaint.alpha);
+        g.blendMode = 0;
+        g.fillPaint.alpha = 1.0f;
+        g.strokePaint.alpha = 1.0f;
+    }
+    clipToBox(loader, s, form->bbox);
+    const matrix savedBase = s->baseMatrix;
+    s->baseMatrix = g.transformation;
+
+    if (form->objectNumber > 0)
+        s->formsRunning[s->formDepth] = form->objectNumber;
+    else
+        s->formsRunning[s->formDepth] = -1;
+    ++s->formDepth;
+    if (runFormContent(loader, s, resources, form, formStream) < 0)
+        pdfLog("cannot run XObject buffer");
+    --s->formDepth;
+
+    s->baseMatrix = savedBase;
+    // What the content left open is closed, then the form's own save.
+    s->ignoredSaves = 0;
+    while (s->top > base)
+        run_cmd_Q(loader, s);
+    run_cmd_Q(loader, s);
+    s->ignoredSaves = outerIgnored;
+    if (form->transparency && device)
+        device->endGroup();
+    return 0;
+}
+
+} // namespace
+
+int load_xobject(QPDFParser* loader, FormXObject** out, PdfObject* stream)
+{
+    auto* form = new FormXObject;
+    if (!loader || loader->loadStreamBuffer(form->content, stream) < 0) {
+        pdfLog("cannot load_xobject ");
+        delete form;
+        return -1;
+    }
+    float box[4];
+    GetDictRect(box, stream, "BBox");
+    form->bbox = rectFrom(box);
+    float m[6];
+    GetDictMatrix(m, stream, "Matrix");
+    form->formMatrix = matrixFrom(m);
+    form->objectNumber = stream->GetObjectNumber();
+    ResolvedObject group(readerOf(loader), GetDictValue(stream, "Group"));
+    if (group && group->GetTag() == PdfTypeDictionary) {
+        form->isolated = GetDictBool(group.get(), "I") == 1 ? 1 : 0;
+        form->knockout = GetDictBool(group.get(), "K") == 1 ? 1 : 0;
+        form->transparency = GetDictLatin1(group.get(), "S") == "Transparency" ? 1 : 0;
+        if (PdfObject* cs = GetDictValue(group.get(), "CS")) {
+            colorspace* space = nullptr;
+            if (load_colorspace_object(loader, &space, cs) == 0)
+                form->groupSpace = space;
+        }
+    }
+    *out = form;
+    return 0;
+}
+
+void keep_xobject(FormXObject* form)
+{
+    if (form)
+        ++form->references;
+}
+
+void drop_xobject(FormXObject* form)
+{
+    if (!form || --form->references > 0)
+        return;
+    colorspace_release(form->groupSpace);
+    delete[] form->content.data;
+    delete form;
+}
+
+int run_form_xobject(QPDFParser* loader, InterpreterState* state, PdfObject* resources, FormXObject* form,
+                     matrix m)
+{
+    if (!form || !state)
+        return 0;
+    return runForm(loader, state, resources, form, m, nullptr);
+}
+
+void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
+{
+    PdfParser* reader = readerOf(loader);
+    ResolvedObject table(reader, GetDictValue(resources, "XObject"));
+    if (!table || !table->IsDictOrStream())
+        return;
+    PdfObject* entry = GetDictValue(table.get(), s->name);
+    if (!entry)
+        return;
+    const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
+    QByteArray subtype;
+    {
+        // The subtype decides before the object (and its data) is loaded
+        // a second time for a form that is already running.
+        ResolvedObject x(reader, entry);
+        if (!x || x->GetTag() != PdfTypeStream)
+            return;
+        subtype = GetDictLatin1(x.get(), "Subtype");
+        if (subtype == "Form" && GetDictValue(x.get(), "Subtype2"))
+            subtype = GetDictLatin1(x.get(), "Subtype2");
+        if (subtype == "Form") {
+            if (s->formDepth >= bounds::kMaxFormNesting || (number > 0 && formRunning(s, number))) {
+                pdfLog("form XObject nested too deeply or calling itself: skipped");
+                return;
+            }
+            FormXObject* form = nullptr;
+            if (load_xobject(loader, &form, x.get()) < 0)
+                return;
+            if (number > 0)
+                form->objectNumber = number;
+            runForm(loader, s, resources, form, matrix_identity, x.get());
+            drop_xobject(form);
+        } else if (subtype == "Image") {
+            pixmap* pix = nullptr;
+            if (load_image_xobject(loader, &pix, x.get()) < 0) {
+                pdfLog("error load image");
+                return;
+            }
+            show_image(loader, s, pix);
+            pixmap_release(pix);
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// XObjects of page content: the Do operator, which runs a form XObject
+// inside a saved graphics state (its matrix, its bounding box as a clip, its
+// own resources) or paints an image XObject, and the form record itself.
+//
+// Forms nest at most bounds::kMaxFormNesting deep, and a form that is
+// already running (by object number) is not run again: both skip the Do
+// with one log line.
+
+#include "ContentCursor.h"
+#include "geometry.h"
+
+class PdfObject;
+class QPDFParser;
+struct InterpreterState;
+struct colorspace;
+
+// One loaded form XObject, reference counted.
+struct FormXObject {
+    int references = 1;
+    matrix formMatrix = matrix_identity;
+    rect bbox = {0, 0, 0, 0};
+    int isolated = 0;
+    int knockout = 0;
+    int transparency = 0;              // /Group /S /Transparency
+    colorspace* groupSpace = nullptr;  // /Group /CS, counted; null when absent
+    int objectNumber = -1;
+    ContentCursor content;             // owned bytes (new[])
+};
+
+// 0 with a new record in *out, or -1 ("cannot load_xobject " logged) when
+// `stream` is not a stream.
+int load_xobject(QPDFParser* loader, FormXObject** out, PdfObject* stream);
+void keep_xobject(FormXObject* form);
+void drop_xobject(FormXObject* form);
+
+// Runs a form with resources R (used when the form has none of its own)
+// under matrix m; the graphics-state stack and the device clips are back as
+// they were afterwards. Always 0.
+int run_form_xobject(QPDFParser* loader, InterpreterState* state, PdfObject* resources, FormXObject* form,
+                     matrix m);
+// The Do operator with the name operand in state->name.
+void run_cmd_Do(QPDFParser* loader, InterpreterState* state, PdfObject* resources);
