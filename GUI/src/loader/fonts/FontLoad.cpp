@@ -19,17 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-ResolvedObject::ResolvedObject(PdfParser* parser, PdfObject* obj)
-    : m_obj(parser ? parser->Resolve(obj) : obj), m_original(obj)
-{
-}
-
-ResolvedObject::~ResolvedObject()
-{
-    if (m_obj && m_obj != m_original && m_obj->IsCallerOwned())
-        delete m_obj;
-}
-
 namespace {
 
 QByteArray textOf(const PdfObject* obj)

@@ -8,6 +8,7 @@
 // caller's) is stored through `out`. A failed load releases what it built.
 
 #include "font_record.h"
+#include "ResolvedObject.h"
 
 #include <QByteArray>
 
@@ -35,17 +36,3 @@ void builtin_encoding_table(GlyphNames& names, const char* encodingName);
 // Walks a /Differences array into `names`. Codes are clamped to 0..255.
 void apply_differences(GlyphNames& names, const PdfObject* differences);
 
-// A value resolved for one step: deleted with the helper when the parser
-// loaded it for us.
-class ResolvedObject {
-public:
-    ResolvedObject(PdfParser* parser, PdfObject* obj);
-    ~ResolvedObject();
-    ResolvedObject(const ResolvedObject&) = delete;
-    ResolvedObject& operator=(const ResolvedObject&) = delete;
-    PdfObject* get() const { return m_obj; }
-    explicit operator bool() const { return m_obj != nullptr; }
-private:
-    PdfObject* m_obj;
-    PdfObject* m_original;
-};
