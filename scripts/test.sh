@@ -13,7 +13,7 @@ status=0
 # The roles a real load passes through, for the thread-crossing tests.
 load_roles="bounds;reading;graphics;document;device;loader"
 # The sanitizer tree also takes the package readers, which hostile tests feed.
-asan_roles="$load_roles;zip;xps;imageformats"
+asan_roles="$load_roles;editors;zip;xps;imageformats"
 
 asan="$root/build-asan"
 QUILL_BUILD_DIR="$asan" bash "$root/scripts/build.sh" \
