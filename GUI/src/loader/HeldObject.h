@@ -2,7 +2,9 @@
 // Ownership of objects the reader hands out: a lookup that resolved a
 // reference returns an object the caller owns (caller-owns flag set), a
 // direct value belongs to its container. HeldObject deletes what it holds at
-// the end of its scope exactly when the caller owns it.
+// the end of its scope exactly when the caller owns it. Whether it owns the
+// object is decided when it takes it: a held direct value may already be gone
+// with its container when the holder ends, so the end never looks at it.
 
 #include "PdfObject.h"
 #include "PdfParser.h"
@@ -11,19 +13,26 @@ class HeldObject {
 public:
     HeldObject() = default;
     // Takes an object a lookup returned (GetNames, GetPageAnnots, ...).
-    explicit HeldObject(PdfObject* obj) : m_obj(obj) {}
+    explicit HeldObject(PdfObject* obj) : m_obj(obj), m_owned(obj && obj->IsCallerOwned()) {}
     // Resolves one reference level of value (a direct value is held as is).
-    HeldObject(PdfParser* reader, PdfObject* value) : m_obj(reader ? reader->Resolve(value) : value) {}
+    HeldObject(PdfParser* reader, PdfObject* value)
+        : m_obj(reader ? reader->Resolve(value) : value), m_owned(m_obj && m_obj->IsCallerOwned()) {}
     ~HeldObject() { release(); }
     HeldObject(const HeldObject&) = delete;
     HeldObject& operator=(const HeldObject&) = delete;
-    HeldObject(HeldObject&& other) noexcept : m_obj(other.m_obj) { other.m_obj = nullptr; }
+    HeldObject(HeldObject&& other) noexcept : m_obj(other.m_obj), m_owned(other.m_owned)
+    {
+        other.m_obj = nullptr;
+        other.m_owned = false;
+    }
     HeldObject& operator=(HeldObject&& other) noexcept
     {
         if (this != &other) {
             release();
             m_obj = other.m_obj;
+            m_owned = other.m_owned;
             other.m_obj = nullptr;
+            other.m_owned = false;
         }
         return *this;
     }
@@ -43,11 +52,13 @@ public:
 private:
     void release()
     {
-        if (m_obj && m_obj->IsCallerOwned())
+        if (m_owned)
             delete m_obj;
         m_obj = nullptr;
+        m_owned = false;
     }
     PdfObject* m_obj = nullptr;
+    bool m_owned = false;
 };
 
 // Text of a string or name under key of a dictionary or stream ("" otherwise).
