@@ -91,7 +91,7 @@ void LoaderActions::actions_data()
         {"SubmitForm:A flags=36 file=u.cgi fields="});
     row("reset", false, {"<< /S /ResetForm /Fields [(a)] /Flags 1 >>"}, {"ResetForm:A flags=1 fields=a"});
     row("launch name", false, {"<< /S /Launch /F /readme >>"}, {"Launch:A file="});
-    row("launch spec", false, {"<< /S /Launch /F << /F (r.txt) /UF (x.txt) >> >>"}, {"Launch:A file=r.txt"});
+    row("launch with file dictionary", false, {"<< /S /Launch /F << /F (r.txt) /UF (x.txt) >> >>"}, {"Launch:A file=r.txt"});
     row("javascript", false, {"<< /S /JavaScript /JS (go\\(\\)) >>"}, {"JavaScript:A script=go()"});
     row("no kind", false, {"<< /URI (x) >>"}, {":A"});
     row("chain", false,

@@ -18,15 +18,15 @@ void QPDFParser::readEmbeddedFiles()
         return;
     walkNameTree(m_reader, tree.get(), "QPDFParser::readEmbeddedFiles", [this](PdfArray* arr) {
         for (int i = 0; i < arr->GetSize(); ++i) {
-            HeldObject spec(m_reader, arr->At(i));
-            if (!spec.isDict())
+            HeldObject fileEntry(m_reader, arr->At(i));
+            if (!fileEntry.isDict())
                 continue;   // the name-tree key, or something unusable
             // The name: /UF, else /F (older writers give only /F).
-            QString name = textStringToQString(spec.entry("UF"));
+            QString name = textStringToQString(fileEntry.entry("UF"));
             if (name.isEmpty())
-                name = textStringToQString(spec.entry("F"));
-            const QString description = textStringToQString(spec.entry("Desc"));
-            HeldObject ef(m_reader, spec.entry("EF"));
+                name = textStringToQString(fileEntry.entry("F"));
+            const QString description = textStringToQString(fileEntry.entry("Desc"));
+            HeldObject ef(m_reader, fileEntry.entry("EF"));
             if (!ef.isDict())
                 continue;
             HeldObject file(m_reader, ef.entry("F"));
