@@ -9,6 +9,8 @@ PACKAGES=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qtkeychain-qt6-dev
+  # TIFF and other picture formats for QImage (pictures inside XPS packages)
+  qt6-image-formats-plugins
   # codecs and fonts
   zlib1g-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev libtiff-dev
   libopenjp2-7-dev libopenjp2-tools libleptonica-dev

@@ -1,7 +1,8 @@
-// bench-loader FILE.pdf [--password P] [--repeat N]
+// bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]
 //
-// Opens the file through QPDFParser into an offscreen Document, runs the
-// page loop on PdfThread (the program's own road) and prints pages per
+// Opens the file through QPDFParser (or, for a name ending in "xps", the XPS
+// loader) into an offscreen Document, runs the page loop on its thread (the
+// program's own road) and prints pages per
 // second, the time to open, from the start of the open to the first page
 // handed over and painted, and to load every page, the objects made and the
 // peak resident memory. Diagnostics are counted, not printed. With --repeat
@@ -11,6 +12,10 @@
 #include "Document.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#ifdef QUILL_HAVE_XPS
+#include "XpsParser.h"
+#include "XpsThread.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -82,6 +87,42 @@ Result runOnce(const QString& file, const QString& password)
     return r;
 }
 
+#ifdef QUILL_HAVE_XPS
+Result runOnceXps(const QString& file)
+{
+    Result r;
+    Document document(nullptr, 800, 600, QString());
+    xpsParser loader(nullptr);
+    QElapsedTimer timer, sinceOpen;
+    timer.start();
+    sinceOpen.start();
+    r.status = loader.open(file, &document) ? 0 : 2;
+    r.openMs = timer.nsecsElapsed() / 1e6;
+    if (r.status != 0)
+        return r;
+    XpsThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &xpsParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(&loader, &xpsParser::updatePage, &loop, [&](int i) {
+        document.updatePage(i);
+        if (i != 0 || r.firstPaintMs >= 0)
+            return;
+        QImage page;
+        document.renderPageAtZoom(&page, document.zoom, 0);
+        r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
+    });
+    timer.restart();
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+    r.loadMs = timer.nsecsElapsed() / 1e6;
+    r.pages = document.pageCount();
+    for (int i = 0; i < r.pages; ++i)
+        r.objects += document.page(i)->shapes.size();
+    return r;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,13 +139,17 @@ int main(int argc, char** argv)
         else file = a;
     }
     if (file.isEmpty()) {
-        std::fprintf(stderr, "usage: bench-loader FILE.pdf [--password P] [--repeat N]\n");
+        std::fprintf(stderr, "usage: bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]\n");
         return 4;
     }
     qInstallMessageHandler(countMessage);
     Result best;
     for (int k = 0; k < repeat; ++k) {
+#ifdef QUILL_HAVE_XPS
+        const Result r = file.right(3).toLower() == QLatin1String("xps") ? runOnceXps(file) : runOnce(file, password);
+#else
         const Result r = runOnce(file, password);
+#endif
         if (r.status != 0) {
             std::fprintf(stderr, "bench-loader: open failed (%d)\n", r.status);
             return r.status == 1 ? 1 : 2;

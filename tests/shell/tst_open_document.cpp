@@ -193,7 +193,7 @@ private slots:
         QVERIFY(closer.seen.isEmpty());
     }
 
-    // A text file named .pdf, and any .xps file (there is no XPS reader).
+    // A text file named .pdf, and a file named .xps that is no package.
     void unreadableFileGivesTheErrorAndTheBlankPage_data()
     {
         QTest::addColumn<QString>("path");

@@ -81,7 +81,8 @@ int inspectExportImage(int argc, char** argv, const QStringList& args, const QSt
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    if (const int r = inspectLoad(document, loader, o.file, password))
+    if (const int r = inspectIsXps(o.file) ? inspectLoadXps(document, o.file, nullptr)
+                                           : inspectLoad(document, loader, o.file, password))
         return r;
     const int count = document.pageCount();
     if (o.first == 0) {

@@ -38,3 +38,16 @@ int inspectLoad(Document& document, QPDFParser& loader, const QString& file, con
     thread.wait();
     return 0;
 }
+
+bool inspectIsXps(const QString& file)
+{
+    return file.right(3).toLower() == QLatin1String("xps");
+}
+
+#ifndef QUILL_HAVE_XPS
+int inspectLoadXps(Document&, const QString& file, QVector<OutlineRow>*)
+{
+    std::fprintf(stderr, "quillmark-inspect: built without the XPS reader: %s\n", file.toLocal8Bit().constData());
+    return 2;
+}
+#endif

@@ -3,7 +3,10 @@
 // look at what the editor holds (objects, render): the same open call and
 // page loop the main window runs, waited for to the end.
 
+#include "PdfBookmark.h"
+
 #include <QString>
+#include <QVector>
 
 class Document;
 class QPDFParser;
@@ -15,3 +18,11 @@ void inspectUseOffscreen();
 // thread until it ends. Returns 0 loaded, 1 password needed or wrong, 2 the
 // file cannot be read (the reason is printed on standard error).
 int inspectLoad(Document& document, QPDFParser& loader, const QString& file, const QString& password);
+
+// Whether the commands read file as an XPS package: a name ending in "xps",
+// either case, as the window decides.
+bool inspectIsXps(const QString& file);
+// Opens an XPS package into document and runs its page loop to the end; the
+// outline rows go to *outline when given. Returns 0 loaded, 2 the file
+// cannot be read as a package (reason on standard error).
+int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline);

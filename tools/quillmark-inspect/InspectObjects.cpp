@@ -128,7 +128,8 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
     QPDFParser loader(nullptr, 0);
     QAttachment attachments;
     loader.attachmentsPanel = &attachments;
-    const int r = inspectLoad(document, loader, file, password);
+    const bool xps = inspectIsXps(file);
+    const int r = xps ? inspectLoadXps(document, file, nullptr) : inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
 
@@ -141,7 +142,7 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
         p["index"] = i + 1;
         p["width"] = page->pageWidth;
         p["height"] = page->pageHeight;
-        p["rotation"] = QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
+        p["rotation"] = xps ? 0 : QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
         QJsonArray objects;
         for (const PdfShape& s : page->shapes)
             objects.append(shapeValue(s, document));

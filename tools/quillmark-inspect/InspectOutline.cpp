@@ -57,10 +57,12 @@ int inspectOutline(int argc, char** argv, const QString& file, const QString& pa
     document.attachments = &attachments;
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
-    const int r = inspectLoad(document, loader, file, password);
+    QVector<OutlineRow> xpsOutline;
+    const bool xps = inspectIsXps(file);
+    const int r = xps ? inspectLoadXps(document, file, &xpsOutline) : inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
-    tree.addOutline(loader.outline);
+    tree.addOutline(xps ? xpsOutline : loader.outline);
     // Rows queued by the page loop before its end.
     QCoreApplication::processEvents();
 

@@ -22,7 +22,8 @@ int inspectRender(int argc, char** argv, const QString& file, const QString& pas
     QApplication app(argc, argv);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    const int r = inspectLoad(document, loader, file, password);
+    const int r = inspectIsXps(file) ? inspectLoadXps(document, file, nullptr)
+                                     : inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
     if (onlyPage < 1 || onlyPage > document.pageCount()) {

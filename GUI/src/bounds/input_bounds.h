@@ -237,6 +237,24 @@ inline constexpr std::int64_t kMaxZipEntries = 65535;
 // a ZIP64 value, which we neither write nor read.
 inline constexpr std::int64_t kMaxZipField = 0xFFFFFFFE;
 
+// ---- XPS pages ------------------------------------------------------------
+// Deepest nesting of Canvas elements, of visual brushes drawing their visual
+// and of resource dictionaries reached through Source; deeper content is
+// skipped with a log line.
+inline constexpr int kMaxXpsNesting = 64;
+// Most tiles one tiling brush draws; a brush that would need more draws none.
+inline constexpr std::int64_t kMaxXpsTilesPerBrush = 4096;
+// Most tiles of all brushes of one page together (visual brushes nest, so
+// per-brush caps alone would multiply); further tiles are skipped.
+inline constexpr std::int64_t kMaxXpsTilesPerPage = 16384;
+// Most glyphs one cluster mapping of an Indices text may ask for, and most
+// glyphs one Glyphs element lays out; the rest of the run is dropped.
+inline constexpr int kMaxXpsGlyphsPerCluster = 64;
+inline constexpr int kMaxXpsGlyphsPerRun = 1 << 16;
+// Most pixels of the picture a gradient brush is rendered into (the brushed
+// area, cut to the page, one pixel per point).
+inline constexpr std::int64_t kMaxXpsGradientPixels = std::int64_t(16) << 20;
+
 // ---- loader ---------------------------------------------------------------
 // Deepest nesting of array and dictionary operands in page content; past it
 // the content run is abandoned.

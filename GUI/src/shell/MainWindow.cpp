@@ -9,6 +9,7 @@
 #include "KeychainStore.h"
 #include "PageNeighbours.h"
 #include "PdfThread.h"
+#include "XpsThread.h"
 #include "ProductInfo.h"
 #include "ScrollArea.h"
 #include "Startup.h"
@@ -48,6 +49,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     connect(document, &Document::pageChange, this, &MainWindow::PageChange);
     pdfThread = new PdfThread(this);
     connect(pdfThread, &PdfThread::endRead, this, &MainWindow::updateDoc);
+    xpsThread = new XpsThread(this);
+    connect(xpsThread, &XpsThread::endRead, this, &MainWindow::updateDoc);
 
     createToolbarsMenu();
     createToolBars();

@@ -31,6 +31,8 @@ class MainWindow;
 class CredentialStore;
 class PasswordOpenDialog;
 class PdfThread;
+class XpsThread;
+class xpsParser;
 class QEventLoop;
 class QPDFParser;
 class QAttachment;
@@ -104,6 +106,10 @@ public:
     // True while no PDF page loop is running (set again by the loader's
     // Exit()).
     bool pdfLoadStopped = true;
+    // The same for XPS files (the XPS loader is owned; null when none).
+    xpsParser* xpsLoader = nullptr;
+    XpsThread* xpsThread = nullptr;
+    bool xpsLoadStopped = true;
     // The local event loop a stop waits in (no user input); null when no
     // stop is waiting. Exit() quits it.
     QEventLoop* stopWait = nullptr;
@@ -174,6 +180,7 @@ public slots:
     void on_actionOpen_triggered(bool checked);
     void openFile();
     void isPDFExit();
+    void isXPSExit();
     void newPDF();
     void on_actionExit_triggered(bool checked);
     void on_actionAbout_Quillmark_triggered(bool checked);
@@ -216,6 +223,8 @@ public:
     // page hand-overs are delivered); a call made while a stop waits returns
     // at once. Pages already handed over stay.
     void stopLoading();
+    // The XPS half of stopLoading.
+    void stopXpsLoading();
     void enabledDocActions(bool on);
     void enabledEditActions(bool on);
     void enabledFontActions(bool on);

@@ -70,15 +70,6 @@ void MainWindow::openFileByType(const QString& fileName)
     }
 }
 
-// There is no XPS reader yet: an XPS file takes the failure road, which
-// shows the message and the blank document.
-void MainWindow::openXPSFile(const QString& fileName)
-{
-    Q_UNUSED(fileName);
-    clearDocument();
-    openFailed();
-}
-
 void MainWindow::openFailed()
 {
     show();

@@ -100,6 +100,7 @@ void MainWindow::stopLoading()
         delete pdfParser;
         pdfParser = nullptr;
     }
+    stopXpsLoading();
 }
 
 void MainWindow::openPdfFile(const QString& fileName)

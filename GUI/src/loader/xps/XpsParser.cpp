@@ -1,0 +1,156 @@
+#include "XpsParser.h"
+
+#include "Document.h"
+#include "XpsDrawState.h"
+#include "xps_metadata.h"
+#include "xps_package.h"
+#include "xps_page.h"
+
+#include <QList>
+
+xpsParser::xpsParser(QObject* parent) : QObject(parent), m_drawState(std::make_unique<XpsDrawState>()) {}
+
+xpsParser::~xpsParser()
+{
+    // A loader opened but never run still holds its package.
+    closePackage();
+}
+
+void xpsParser::closePackage()
+{
+    if (m_package) {
+        xps_close_document(m_context, m_package);
+        m_package = nullptr;
+    }
+    if (m_context) {
+        zipReaderDelete(&m_context->zip);
+        delete m_context;
+        m_context = nullptr;
+    }
+    m_drawer.reset();
+}
+
+bool xpsParser::open(const QString& fileName, Document* document)
+{
+    closePackage();
+    m_document = document;
+    m_abort.store(false);
+    m_drawState->setDocument(document);
+    m_documentPageOf.clear();
+    m_documentPages.clear();
+    m_outline.clear();
+    m_info = PdfInfo();
+
+    m_context = new XpsContext;
+    m_context->draw_state = m_drawState.get();
+    zipReaderCreate(&m_context->zip, fileName);
+    m_drawer = std::make_unique<XpsPageDrawer>();
+    m_drawer->draw_state = m_drawState.get();
+    m_drawer->ctx = m_context;
+    // A file that is no zip archive (no directory to read) is no package.
+    if (!zipReaderIsReadable(&m_context->zip) || m_context->zip.reader->fileNames().isEmpty()) {
+        closePackage();
+        return false;
+    }
+
+    m_package = xps_open_document(m_context);
+    const int count = xps_count_pages(m_context, m_package);
+
+    const XpsCoreProperties core = xps_read_core_properties(m_context);
+    m_info.Title = core.title;
+    m_info.Subject = core.subject;
+    m_info.description = core.description;
+    m_info.Author = core.author;
+    m_info.Keywords = core.keywords;
+    m_info.category = core.category;
+
+    const QMap<QString, int> targets = xps_read_link_targets(m_context, m_package);
+    placeOutline(xps_read_outline(m_context, m_package, targets));
+
+    // A package page that cannot be loaded becomes no document page; the
+    // loop maps package pages to the document pages they became.
+    m_documentPageOf.fill(-1, count);
+    for (int i = 0; i < count; ++i) {
+        XpsPageEntry* page = nullptr;
+        if (xps_load_page(m_context, &page, m_package, i) != 0)
+            continue;
+        const double w = page->width * XpsDrawState::kScale;
+        const double h = page->height * XpsDrawState::kScale;
+        m_documentPageOf[i] = int(m_documentPages.size());
+        m_documentPages.append({w, h});
+        if (m_document)
+            m_document->addPage(w, h, 0.0f, 0.0f, float(w), float(h));
+        xps_free_page(m_context, page);
+    }
+    // A package without a page the editor could show opens nothing, as a
+    // PDF file without pages does.
+    if (m_documentPages.isEmpty()) {
+        closePackage();
+        return false;
+    }
+    return true;
+}
+
+void xpsParser::placeOutline(const QVector<XpsOutlineEntry>& entries)
+{
+    // At most two levels: entries above level 0 become children of the last
+    // level-0 entry until the level decreases, after which they go to the
+    // top level until the next level-0 entry.
+    QVector<int> parentOf;
+    int current = -1;
+    int lastLevel = 0;
+    for (const XpsOutlineEntry& e : entries) {
+        OutlineRow row;
+        pdf_bookmarks& b = row.bookmark;
+        b.level = e.level;
+        b.title = e.title;
+        b.page = e.page;
+        pdf_action_t action;
+        action.index = -1;
+        action.kind = QStringLiteral("GoTo");
+        action.trigger = QStringLiteral("A");
+        action.page = e.page;
+        b.actions.append(action);
+        const int self = int(m_outline.size());
+        if (e.level == 0) {
+            lastLevel = 0;
+            row.mode = 0;
+            row.reference = current;
+            parentOf.append(current >= 0 ? parentOf[current] : -1);
+            current = self;
+        } else {
+            if (e.level < lastLevel && current >= 0)
+                current = parentOf[current];
+            lastLevel = e.level;
+            row.mode = 1;
+            row.reference = current;
+            parentOf.append(current);
+        }
+        m_outline.append(row);
+    }
+}
+
+void xpsParser::readPages()
+{
+    const int count = m_package ? xps_count_pages(m_context, m_package) : 0;
+    for (int i = 0; i < count && !m_abort.load(); ++i) {
+        const int target = i < m_documentPageOf.size() ? m_documentPageOf[i] : -1;
+        if (target < 0)
+            continue;
+        XpsPageEntry* page = nullptr;
+        QList<PdfShape> objects;
+        if (xps_load_page(m_context, &page, m_package, i) == 0) {
+            Document::setBuildTarget(target, &objects);
+            m_drawState->reset(target, m_documentPages[target].width, m_documentPages[target].height);
+            m_drawer->tiles_drawn = 0;
+            xps_draw_fixed_page(m_drawer.get(), m_package, page);
+            Document::setBuildTarget(-1, nullptr);
+            xps_free_page(m_context, page);
+        }
+        if (m_document)
+            m_document->deliverPage(target, objects);
+        emit updatePage(target);
+    }
+    closePackage();
+    emit Exit();
+}

@@ -1,0 +1,306 @@
+// XPS packages opened into the document: pages and sizes (1/96 inch scaled
+// to points), objects of the fixed-page markup, text in the package's own
+// fonts, brushes, the outline and the document information; renderings of
+// packages made from PDF fixtures against pdftoppm of those PDFs.
+#include "XpsLoad.h"
+
+#include "process_run.h"
+#include "render_compare.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+QString xps(const QString& name)
+{
+    return QStringLiteral(QUILL_TEST_DATA "/xps/") + name;
+}
+
+QString normalised(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+
+QString shapesText(const QList<PdfShape>& shapes)
+{
+    QString text;
+    for (const PdfShape& s : shapes)
+        if (s.type == PdfShape::Text)
+            text += s.text + QLatin1Char(' ');
+    return text;
+}
+
+QList<const PdfShape*> ofType(const QList<PdfShape>& shapes, PdfShape::Type type)
+{
+    QList<const PdfShape*> out;
+    for (const PdfShape& s : shapes)
+        if (s.type == type)
+            out << &s;
+    return out;
+}
+
+int gray(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y));
+}
+
+} // namespace
+
+class TstXpsPages : public QObject {
+    Q_OBJECT
+private slots:
+    // Packages that ghostscript made from PDF fixtures: the page count and
+    // sizes of the PDF (within the 1/96-inch rounding of the package), the
+    // same text, and each page drawn as poppler draws the PDF.
+    void madeFromPdf_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("pdf");
+        // ghostscript's xpswrite draws text as filled rectangles, so a package
+        // made from a PDF with text has none to compare.
+        QTest::addColumn<bool>("sameText");
+        QTest::newRow("paths") << "paths.xps" << "export/paths.pdf" << true;
+        QTest::newRow("images") << "images.xps" << "images/images.pdf" << true;
+        QTest::newRow("text as ghostscript draws it") << "styles.xps" << "text/styles.pdf" << false;
+        QTest::newRow("landscape") << "landscape.xps" << "loader/landscape.pdf" << true;
+    }
+    void madeFromPdf()
+    {
+        QFETCH(QString, package);
+        QFETCH(QString, pdf);
+        QFETCH(bool, sameText);
+        const QString pdfPath = QStringLiteral(QUILL_TEST_DATA "/") + pdf;
+        XpsLoad x;
+        QVERIFY(x.load(xps(package)));
+
+        const Run info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                        QStringLiteral("-l"), QStringLiteral("999"), pdfPath});
+        QCOMPARE(info.exitCode, 0);
+        const QRegularExpression sizeLine(QStringLiteral("Page +(\\d+) size: +([\\d.]+) x ([\\d.]+)"));
+        int pages = 0;
+        for (auto it = sizeLine.globalMatch(QString::fromUtf8(info.out)); it.hasNext();) {
+            const auto m = it.next();
+            const int i = m.captured(1).toInt() - 1;
+            QVERIFY2(i < x.document->pageCount(), qPrintable(QStringLiteral("page %1 missing").arg(i + 1)));
+            QVERIFY(qAbs(x.document->page(i)->pageWidth - m.captured(2).toDouble()) < 1.0);
+            QVERIFY(qAbs(x.document->page(i)->pageHeight - m.captured(3).toDouble()) < 1.0);
+            ++pages;
+        }
+        QCOMPARE(x.document->pageCount(), pages);
+        QCOMPARE(x.announced.size(), pages);
+
+        QString ours;
+        for (int i = 0; i < pages; ++i)
+            ours += shapesText(x.shapes(i));
+        const Run text = run(QStringLiteral("pdftotext"), {pdfPath, QStringLiteral("-")});
+        QCOMPARE(text.exitCode, 0);
+        if (sameText)
+            QCOMPARE(normalised(ours), normalised(QString::fromUtf8(text.out)));
+
+        const QString scratch = QStringLiteral(QUILL_TEST_TMP);
+        for (int page = 1; page <= pages; ++page) {
+            const QImage mine = renderWithInspect(QStringLiteral(QUILL_INSPECT), xps(package), page, 72, scratch);
+            const QImage theirs = renderWithPdftoppm(pdfPath, page, 72, scratch);
+            const PixelDifference d = compareGray(mine, theirs);
+            QVERIFY2(d.compared, qPrintable(d.why));
+            QVERIFY2(d.mean < 4.0, qPrintable(QStringLiteral("page %1: mean %2").arg(page).arg(d.mean)));
+        }
+    }
+
+    // Text runs: one character per glyph, the font from the package (also an
+    // obfuscated one) registered under its part name, the size from the run's
+    // matrix, clusters as the Indices text maps them.
+    void glyphRuns()
+    {
+        XpsLoad x;
+        QVERIFY(x.load(xps(QStringLiteral("text.xps"))));
+        const QList<const PdfShape*> runs = ofType(x.shapes(0), PdfShape::Text);
+        QCOMPARE(runs.size(), 5);
+        for (const PdfShape* s : runs) {
+            QCOMPARE(s->text.size(), s->glyphIds.size());
+            QCOMPARE(s->glyphPositions.size(), s->glyphIds.size());
+            QVERIFY(s->fontIndex >= 0);
+        }
+        QCOMPARE(runs[0]->text, QStringLiteral("AAA"));
+        QCOMPARE(runs[0]->fontSize, 72.0);
+        QCOMPARE(x.document->findFont(QStringLiteral("quill.ttf"), QStringLiteral("Quill Test")), runs[0]->fontIndex);
+        QCOMPARE(runs[0]->glyphPositions[0].x, 72.0);
+        QCOMPARE(runs[0]->glyphPositions[0].y, 144.0);
+
+        // The obfuscated part opens once its key is undone.
+        QCOMPARE(runs[1]->text, QStringLiteral("BA"));
+        QVERIFY(x.document->findFont(QStringLiteral("0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0"),
+                                     QStringLiteral("Quill Test")) >= 0);
+
+        // "(2:1)" gives the cluster's last character, "(1:2)" two glyphs of
+        // one character; an advance of 50 moves half the em (24 units).
+        QCOMPARE(runs[2]->text, QStringLiteral("ixxA"));
+        QCOMPARE(runs[2]->glyphPositions[2].x - runs[2]->glyphPositions[1].x, 0.5 * 24 * 0.75);
+        QCOMPARE(runs[2]->glyphPositions[3].x - runs[2]->glyphPositions[2].x,
+                 runs[2]->glyphPositions[1].x - runs[2]->glyphPositions[0].x);
+
+        // Rotated and mirrored: the size is the matrix's scale, never 0.
+        QCOMPARE(runs[3]->fontSize, 15.0);
+
+        QCOMPARE(runs[4]->text, QStringLiteral("A") + QChar(QChar::ReplacementCharacter) + QStringLiteral("A"));
+
+        // The glyph of 'A' is a square from 100 to 1000 units across and 0 to
+        // 700 up (2048 per em): at 72 points it stands on the baseline.
+        const QImage page = renderWithInspect(QStringLiteral(QUILL_INSPECT), xps(QStringLiteral("text.xps")), 1, 72,
+                                              QStringLiteral(QUILL_TEST_TMP));
+        QVERIFY(!page.isNull());
+        QVERIFY(gray(page, 90, 130) < 64);   // inside the first square
+        QVERIFY(gray(page, 90, 112) > 192);  // above it
+        QVERIFY(gray(page, 90, 150) > 192);  // below the baseline
+        QVERIFY(gray(page, 73, 130) > 192);  // before its left side
+    }
+
+    void brushes()
+    {
+        XpsLoad x;
+        QVERIFY(x.load(xps(QStringLiteral("brushes.xps"))));
+        const QList<PdfShape>& shapes = x.shapes(0);
+        int tiles = 0;
+        // Tiles inside the brushed box (72, 216)-(216, 264); a tile beyond it
+        // (rounding at the area's edge) would be clipped away.
+        for (const PdfShape* s : ofType(shapes, PdfShape::Image)) {
+            const QRectF r = s->unzoomedRect;
+            if (r.top() >= 215 && r.bottom() <= 265 && r.left() >= 71 && r.right() <= 217)
+                ++tiles;
+        }
+        QCOMPARE(tiles, 6);
+
+        bool half = false, blue = false;
+        for (const PdfShape* s : ofType(shapes, PdfShape::Path)) {
+            const QColor c = s->brush.color();
+            if (s->brush.style() == Qt::SolidPattern && c.green() == 255 && c.alpha() == 128)
+                half = true;
+            if (s->brush.style() == Qt::SolidPattern && c == QColor(0, 0, 255))
+                blue = true;
+            // Under two clips that do not overlap nothing is added.
+            QVERIFY(!(c == QColor(255, 0, 0) && s->unzoomedRect.bottom() > 500));
+        }
+        QVERIFY(half);
+        QVERIFY(blue);
+
+        const QImage page = renderWithInspect(QStringLiteral(QUILL_INSPECT), xps(QStringLiteral("brushes.xps")), 1, 72,
+                                              QStringLiteral(QUILL_TEST_TMP));
+        QVERIFY(!page.isNull());
+        const QColor left = page.pixelColor(75, 108), right = page.pixelColor(212, 108);
+        QVERIFY(left.red() > 200 && left.blue() < 60);
+        QVERIFY(right.blue() > 200 && right.red() < 60);
+        // Radial: white in the middle, dark at the rim, and nothing outside
+        // the circle although the picture is its box.
+        QVERIFY(gray(page, 324, 108) > 220);
+        QVERIFY(gray(page, 324, 108 + 33) < 60);
+        QVERIFY(gray(page, 290, 74) > 240);
+        // The visual brush's square.
+        QCOMPARE(page.pixelColor(324, 252), QColor(0, 0, 255));
+    }
+
+    void outlineAndInformation()
+    {
+        XpsLoad x;
+        QVERIFY(x.load(xps(QStringLiteral("outline.xps"))));
+        QCOMPARE(x.document->pageCount(), 3);
+        QCOMPARE(x.document->page(0)->pageWidth, 612.0);
+        QCOMPARE(x.document->page(0)->pageHeight, 792.0);
+        QCOMPARE(x.document->page(1)->pageWidth, 72.0);
+        const PdfInfo info = x.loader->documentInfo();
+        QCOMPARE(info.Title, QStringLiteral("Fish & Chips \u00e9t\u00e9"));
+        QCOMPARE(info.Author, QStringLiteral("A <B>"));
+        QCOMPARE(info.Subject, QStringLiteral("Menus"));
+        QCOMPARE(info.Keywords, QStringLiteral("food, fish"));
+        QCOMPARE(info.description, QStringLiteral("Three pages"));
+        QCOMPARE(info.category, QStringLiteral("Test"));
+
+        // The bookmark panel as the inspect tool shows it: two levels, in
+        // order, each entry going to its link target's page.
+        const Run r = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("outline"), xps(QStringLiteral("outline.xps"))});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonArray top = QJsonDocument::fromJson(r.out).object().value("bookmarks").toArray();
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top[0]["title"].toString(), QStringLiteral("Start"));
+        QCOMPARE(top[0]["page"].toInt(), 1);
+        const QJsonArray children = top[0]["children"].toArray();
+        QCOMPARE(children.size(), 2);
+        QCOMPARE(children[0]["title"].toString(), QStringLiteral("Middle"));
+        QCOMPARE(children[0]["page"].toInt(), 2);
+        QCOMPARE(children[1]["title"].toString(), QStringLiteral("End & more"));
+        QCOMPARE(children[1]["page"].toInt(), 3);
+        QCOMPARE(top[1]["title"].toString(), QStringLiteral("Again"));
+        QCOMPARE(top[1]["page"].toInt(), 2);
+        QCOMPARE(top[1]["actions"].toArray().size(), 1);
+    }
+
+    // Package pages that cannot be loaded become no document page, and the
+    // pages after them still get their own objects.
+    void unloadablePagesAreSkipped()
+    {
+        XpsLoad x;
+        QVERIFY(x.load(xps(QStringLiteral("hostile/zero-page.xps"))));
+        QCOMPARE(x.document->pageCount(), 2);
+        QCOMPARE(x.document->page(0)->pageWidth, 150.0);
+        QCOMPARE(x.document->page(1)->pageWidth, 75.0);
+        QCOMPARE(x.announced, QList<int>({0, 1}));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(x.shapes(i).size(), 1);
+            QVERIFY(x.document->page(i)->loaded);
+        }
+    }
+
+    void notAPackage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << QByteArray("not a zip archive at all");
+        QTest::newRow("zip header only") << QByteArray("PK\x03\x04 broken");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void notAPackage()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/broken.xps");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        XpsLoad x;
+        QVERIFY(!x.load(path));
+        QCOMPARE(x.document->pageCount(), 0);
+        QVERIFY(!x.load(QStringLiteral(QUILL_TEST_TMP "/missing.xps")));
+    }
+
+    // The loop looks at the stop before every page and always ends with
+    // Exit(), also when it was stopped before it began.
+    void stopBeforeTheLoop()
+    {
+        XpsLoad x;
+        QVERIFY(x.loader->open(xps(QStringLiteral("paths.xps")), x.document.get()));
+        QSignalSpy pages(x.loader.get(), &xpsParser::updatePage);
+        QSignalSpy exits(x.loader.get(), &xpsParser::Exit);
+        x.loader->abort();
+        x.loader->readPages();
+        QCOMPARE(pages.size(), 0);
+        QCOMPARE(exits.size(), 1);
+
+        XpsLoad y;
+        QVERIFY(y.loader->open(xps(QStringLiteral("paths.xps")), y.document.get()));
+        QSignalSpy threadExits(y.loader.get(), &xpsParser::Exit);
+        XpsThread thread;
+        QSignalSpy ends(&thread, &XpsThread::endRead);
+        thread.startLoading(y.loader.get());
+        thread.stopProcess();
+        if (threadExits.isEmpty())
+            QVERIFY(threadExits.wait(60000));
+        QVERIFY(thread.wait(60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(threadExits.size(), 1);
+        QCOMPARE(ends.size(), 0);
+    }
+};
+
+QTEST_MAIN(TstXpsPages)
+#include "tst_xps_pages.moc"

@@ -1,0 +1,31 @@
+#include "InspectLoad.h"
+
+#include "Document.h"
+#include "XpsParser.h"
+#include "XpsThread.h"
+
+#include <QEventLoop>
+#include <QObject>
+
+#include <cstdio>
+
+int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline)
+{
+    xpsParser loader(nullptr);
+    if (!loader.open(file, &document)) {
+        std::fprintf(stderr, "quillmark-inspect: cannot read %s as an XPS package\n", file.toLocal8Bit().constData());
+        return 2;
+    }
+    if (outline)
+        *outline = loader.outline();
+    // The window's road: pages are handed over on this thread as the loop
+    // announces them.
+    QObject::connect(&loader, &xpsParser::updatePage, &document, &Document::updatePage, Qt::QueuedConnection);
+    XpsThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &xpsParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+    return 0;
+}
