@@ -104,6 +104,8 @@ void MainWindow::openXPSFile(const QString& fileName)
     document->firstPage();
     scrollArea->scrollToWidgetTop();
     enabledDocActions(true);
+    if (!printerHandOver)
+        addRecentFile(fileName);
     xpsLoadStopped = false;
     xpsThread->startLoading(xpsLoader);
     setCursor(Qt::ArrowCursor);
