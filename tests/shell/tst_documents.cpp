@@ -78,9 +78,24 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
+    void newAsksWithTheNewPageDialog()
+    {
+        ModalCloser closer;  // closing the dialog cancels New
+        auto w = makeWindow();
+        QPointer<DocPage> page = w->document->page(0);
+        w->ui->actionNew->trigger();
+        QCOMPARE(closer.seen, QStringList{"NewPageDialog"});
+        QCOMPARE(w->document->page(0), page.data());
+    }
+
     void newWithDefaultsMakesOnePage()
     {
         auto w = makeWindow();
+        // What the New Page dialog hands out when accepted as it opens.
+        w->newDocumentPrompt = [](NewDocumentValues* v) {
+            *v = NewDocumentValues();
+            return true;
+        };
         QPointer<DocPage> blank = w->document->page(0);
         w->modified = true;
         w->currentFile = QStringLiteral("/somewhere/old.pdf");
