@@ -20,10 +20,18 @@
 class TestDocuments : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> makeWindow(const QString& fileName = QString())
+    // New is answered as the New Page dialog answers when accepted as it
+    // opens (one 420 x 595 page), unless realNewDialog is set.
+    std::unique_ptr<MainWindow> makeWindow(const QString& fileName = QString(), bool realNewDialog = false)
     {
-        return std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), fileName,
-                                            &credentials);
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), fileName, &credentials);
+        if (!realNewDialog) {
+            w->newDocumentPrompt = [](NewDocumentValues* v) {
+                *v = NewDocumentValues();
+                return true;
+            };
+        }
+        return w;
     }
 
     static QString writeFile(const QString& path)
@@ -81,7 +89,7 @@ private slots:
     void newAsksWithTheNewPageDialog()
     {
         ModalCloser closer;  // closing the dialog cancels New
-        auto w = makeWindow();
+        auto w = makeWindow(QString(), true);
         QPointer<DocPage> page = w->document->page(0);
         w->ui->actionNew->trigger();
         QCOMPARE(closer.seen, QStringList{"NewPageDialog"});
@@ -91,11 +99,6 @@ private slots:
     void newWithDefaultsMakesOnePage()
     {
         auto w = makeWindow();
-        // What the New Page dialog hands out when accepted as it opens.
-        w->newDocumentPrompt = [](NewDocumentValues* v) {
-            *v = NewDocumentValues();
-            return true;
-        };
         QPointer<DocPage> blank = w->document->page(0);
         w->modified = true;
         w->currentFile = QStringLiteral("/somewhere/old.pdf");
