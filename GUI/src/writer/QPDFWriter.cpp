@@ -283,7 +283,7 @@ void QPDFWriter::writeTail()
     if (pageIndex < pageCount)
         qWarning("QPDFWriter::end: %d of %d pages were started", pageIndex, pageCount);
     writePage();
-    // Font subsets of the text runs are written here, before the page tree.
+    writeFonts();
     writePageTree();
     if (encrypt)
         writeEncryptDictionary();
