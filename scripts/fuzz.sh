@@ -5,7 +5,8 @@
 # Targets: reader (open a file, resolve every object), codecs (DCT, CCITT,
 # JBIG2), content (one page's content through the interpreter and device).
 # Environment: FUZZ_JOBS (build jobs, default 2), FUZZ_WORK (corpus and
-# crash folder, default build-fuzz/work), FUZZ_NICE (nice level, default 19).
+# crash folder, default build-fuzz/work), FUZZ_NICE (nice level, default 19),
+# FUZZ_NO_BUILD (set: run what is built).
 # Each target's corpus starts from the committed seeds (fuzz/seeds/), the
 # crash reproducers (fuzz/regressions/) and, for the reader, every PDF
 # fixture; what the fuzzer adds stays in the work folder between runs. A
@@ -27,7 +28,8 @@ if [ ! -f "$build/build.ninja" ]; then
     -DQUILL_FUZZ=ON -DQUILL_SANITIZE=ON "-DQUILL_ROLES=bounds;reading;graphics;imageformats;document;device;loader" \
     >/dev/null
 fi
-nice -n "$level" cmake --build "$build" --parallel "${FUZZ_JOBS:-2}" --target "${targets[@]/#/fuzz_}"
+[ -n "${FUZZ_NO_BUILD:-}" ] || \
+  nice -n "$level" cmake --build "$build" --parallel "${FUZZ_JOBS:-2}" --target "${targets[@]/#/fuzz_}"
 
 status=0
 for t in "${targets[@]}"; do
