@@ -50,7 +50,7 @@ void MainWindow::on_actionOpen_triggered(bool)
     const QString fileName = QFileDialog::getOpenFileName(
         this, tr("Open File"), openPath + QDir::separator(),
         tr("All Files (*.pdf *.xps);;PDF Files (*.pdf);;XPS Files (*.xps)"));
-    if (!fileName.isEmpty()) {
+    if (!fileName.isEmpty() && checToSave()) {
         if (fileName.right(3).toLower() == QLatin1String("pdf")) {
             isPdfFile = true;
             isXpsFile = false;
@@ -196,4 +196,5 @@ void MainWindow::openPdfFile(const QString& fileName)
         qMin(4, int(baseName(currentFile).size())));
     isPdfFile = true;
     isXpsFile = false;
+    addRecentFile(fileName);
 }
