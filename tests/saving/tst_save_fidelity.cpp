@@ -72,6 +72,8 @@ class SaveFidelityTest : public QObject {
 private slots:
     void fixtureSurvivesSave_data();
     void fixtureSurvivesSave();
+    void pageRange_data();
+    void pageRange();
 };
 
 void SaveFidelityTest::fixtureSurvivesSave_data()
@@ -156,6 +158,48 @@ void SaveFidelityTest::fixtureSurvivesSave()
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
     QCOMPARE(normalisedText(saved, QString()), normalisedText(source, password));
+}
+
+// --pages A-B writes those pages alone, each as the source shows it; ranges
+// that do not fit are refused.
+void SaveFidelityTest::pageRange_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("first");  // first source page written
+    QTest::addColumn<int>("count");
+    QTest::newRow("middle") << "3-5" << 0 << 3 << 3;
+    QTest::newRow("one page") << "12" << 0 << 12 << 1;
+    QTest::newRow("past the end") << "11-13" << 3 << 0 << 0;
+    QTest::newRow("backwards") << "5-3" << 4 << 0 << 0;
+    QTest::newRow("not a range") << "x" << 4 << 0 << 0;
+}
+
+void SaveFidelityTest::pageRange()
+{
+    QFETCH(QString, range);
+    QFETCH(int, exitCode);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    const QString source = kData + QStringLiteral("loader/pages.pdf");
+    const QString scratch = kScratch + QStringLiteral("/range-") + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(scratch + QStringLiteral("/saved")));
+    const QString saved = scratch + QStringLiteral("/saved.pdf");
+    QFile::remove(saved);
+    const Run s = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), source, saved, QStringLiteral("--pages"), range},
+                      300000);
+    QCOMPARE(s.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY(!QFile::exists(saved));
+        return;
+    }
+    QCOMPARE(pageSizes(saved, QString()), pageSizes(source, QString()).mid(first - 1, count));
+    for (int i = 0; i < count; ++i) {
+        const QImage a = renderWithPdftoppm(source, first + i, 72, scratch, QString());
+        const QImage b = renderWithPdftoppm(saved, i + 1, 72, scratch + QStringLiteral("/saved"), QString());
+        const PixelDifference d = compareGray(a, b);
+        QVERIFY2(d.compared && d.mean <= 3.0, qPrintable(QStringLiteral("page %1: %2 %3").arg(i + 1).arg(d.why).arg(d.mean)));
+    }
 }
 
 QTEST_GUILESS_MAIN(SaveFidelityTest)

@@ -187,6 +187,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     if (fileSettings.initialPage > 1)
         document->gotoPage(fileSettings.initialPage - 1);
     setCursor(Qt::ArrowCursor);
+    addRecentFile(fileName);
     pdfThread->startLoading(pdfParser);
 
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
@@ -196,5 +197,4 @@ void MainWindow::openPdfFile(const QString& fileName)
         qMin(4, int(baseName(currentFile).size())));
     isPdfFile = true;
     isXpsFile = false;
-    addRecentFile(fileName);
 }
