@@ -92,10 +92,12 @@ private slots:
     {
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("p");
-        QTest::newRow("196") << 196 << -60;
-        QTest::newRow("0") << 0 << -256;
-        QTest::newRow("255") << 255 << -1;
-        QTest::newRow("0x904 clears 0x800 and 0x100") << 0x904 << int(0xFFFFF604u);
+        // Flags as the document computes them: 4..32 allowed, 0x100..0x800 denied.
+        QTest::newRow("print") << 4 << -60;
+        QTest::newRow("nothing, reserved 7-8 and 13-32 set") << 0 << -64;
+        QTest::newRow("bits 1-2 cleared, 7-8 kept set") << 255 << -4;
+        QTest::newRow("0x904 clears 0x800 and 0x100") << 0x904 << int(0xFFFFF6C4u);
+        QTest::newRow("print only: 9-12 cleared") << (4 | 0xF00) << -3900;
     }
     void permissionBits()
     {

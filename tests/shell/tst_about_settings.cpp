@@ -78,6 +78,23 @@ private slots:
         QCOMPARE(w->defaultFont, QStringLiteral("Standart Font: Helvetica"));
         QVERIFY(w->ui->actionMain_Tool_Bar->isChecked());
         QVERIFY(w->createBackupFile);
+        // Saving and protection.
+        QCOMPARE(w->openImagePath, docs);
+        QCOMPARE(w->strDestinationSaveAs, docs);
+        QCOMPARE(w->destinationSaveAs, 0);
+        QVERIFY(!w->openPdfAfterSaving);
+        QVERIFY(!w->pdfA);
+        QCOMPARE(w->tiffFormat, 0);
+        QVERIFY(w->imageFormat.isEmpty());
+        const file_settings_t& f = w->fileSettings;
+        QVERIFY(!f.protect);
+        for (bool allowed : {f.allowPrint, f.allowEdit, f.allowCopy, f.allowEditNotes, f.allowFillAndSign,
+                             f.allowAccessible, f.allowAssemble, f.allowHighPrint})
+            QVERIFY(!allowed);
+        QVERIFY(f.userPassword.isEmpty() && f.ownerPassword.isEmpty());
+        QVERIFY(!f.jp2Lossless);
+        QCOMPARE(f.pageMode, QStringLiteral("UseNone"));
+        QVERIFY(w->recentFilesMenu->actions().isEmpty());
     }
 
     void storedCodesAreBroughtIntoRange_data()

@@ -9,6 +9,7 @@
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -84,7 +85,17 @@ private slots:
         w->modified = true;
         w->currentFile = QStringLiteral("/somewhere/old.pdf");
         w->setWindowTitle(QStringLiteral("Quillmark- old.pdf"));
+        // The changes are given up when asked.
+        int asked = 0;
+        w->modifiedPrompt = [&asked](QMessageBox* box) -> QAbstractButton* {
+            ++asked;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Close Without Saving"))
+                    return b;
+            return nullptr;
+        };
         w->ui->actionNew->trigger();
+        QCOMPARE(asked, 1);
         QCOMPARE(w->document->pageCount(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(blank.isNull());  // the old document is gone

@@ -142,7 +142,7 @@ inline bool writeScene(const QString& scene, const QString& path)
         w.encrypt = true;
         w.userPassword = QStringLiteral("user");
         w.ownerPassword = QStringLiteral("owner");
-        w.setPermissions(4);  // print
+        w.setPermissions(4 | 0xF00);  // print only
     }
     if (!w.begin(false, false, false)) return false;
     if (empty) {

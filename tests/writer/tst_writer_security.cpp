@@ -28,7 +28,7 @@ bool writeProtected(const QString& path, const QString& user, const QString& own
     w.encrypt = true;
     w.userPassword = user;
     w.ownerPassword = owner;
-    w.setPermissions(4 | 16);  // print, copy
+    w.setPermissions(4 | 16 | 0xF00);  // print and copy only
     w.setTitle(QStringLiteral("Secret title"));
     w.setSubject(QStringLiteral("Secret subject"));
     if (!w.begin(false, false, false)) return false;
@@ -50,13 +50,13 @@ void WriterSecurityTest::protectedFileOpensWithItsPasswords()
     const Run enc = run("qpdf", {"--show-encryption", "--password=owner", path});
     QVERIFY2(enc.exitCode == 0, enc.err);
     QVERIFY2(enc.out.contains("R = 3"), enc.out);
-    // Print asked for (bit 3); bits 9 and above are given inverted.
-    QVERIFY(enc.out.contains("P = -252\n"));
+    // Print only: bit 3 set, bits 9 to 12 cleared, reserved bits set.
+    QVERIFY(enc.out.contains("P = -3900\n"));
     QVERIFY(enc.out.contains("print low resolution: allowed"));
-    QVERIFY(enc.out.contains("modify other: not allowed"));
-    QVERIFY(enc.out.contains("modify annotations: not allowed"));
-    QVERIFY(enc.out.contains("extract for any purpose: not allowed"));
-    QVERIFY(QRegularExpression("<</Filter/Standard /Length 128/R 3/V 2\\n/P -252\\n/O <[0-9A-F]{64}> /U <[0-9A-F]{64}>\\n>>")
+    for (const char* denied : {"print high resolution", "modify document assembly", "modify forms", "modify other",
+                               "modify annotations", "extract for any purpose", "extract for accessibility"})
+        QVERIFY2(enc.out.contains(QByteArray(denied) + ": not allowed"), denied);
+    QVERIFY(QRegularExpression("<</Filter/Standard /Length 128/R 3/V 2\\n/P -3900\\n/O <[0-9A-F]{64}> /U <[0-9A-F]{64}>\\n>>")
                 .match(QString::fromLatin1(fileBytes(path))).hasMatch());
 
     QVERIFY(run("pdfinfo", {path}).exitCode != 0);

@@ -18,6 +18,9 @@
 #include "InspectOutline.h"
 #include "InspectExportImage.h"
 #endif
+#ifdef QUILL_INSPECT_SAVE
+#include "InspectSave.h"
+#endif
 #ifdef QUILL_INSPECT_ZIP
 #include "InspectZip.h"
 #endif
@@ -167,6 +170,7 @@ int usage()
                          "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png\n"
                          "       quillmark-inspect [--password P] export-image FILE OUTBASE --format bmp|png|jpg|tif "
                          "[--dpi D] [--pages A-B] [--compression 0-4] [--quality Q] [--multipage]\n"
+                         "       quillmark-inspect [--password P] save FILE OUT [--pages A-B]\n"
                          "       quillmark-inspect zip list|extract|create ARCHIVE ...\n");
     return kUsage;
 }
@@ -212,6 +216,12 @@ int main(int argc, char** argv)
     if (args.size() < 2) return usage();
 #ifdef QUILL_INSPECT_ZIP
     if (args[0] == QLatin1String("zip")) return inspectZip(args.mid(1));
+#endif
+#ifdef QUILL_INSPECT_SAVE
+    if (args[0] == QLatin1String("save")) {
+        const int r = inspectSave(argc, argv, args.mid(1), request.password);
+        return r == 4 ? usage() : r;
+    }
 #endif
 #ifdef QUILL_INSPECT_OBJECTS
     if (args[0] == QLatin1String("export-image")) return inspectExportImage(argc, argv, args.mid(1), request.password);

@@ -29,6 +29,7 @@
 class QAction;
 class QMenu;
 class QPainter;
+class QPDFWriter;
 class AttachmentsPanel;
 struct doc_font_t;
 
@@ -117,6 +118,13 @@ public:
     // ---- painting -----------------------------------------------------
     void paintTo(QImage& out, const int& maxSide);
     void renderAtZoom(QImage& out, const double& zoom);
+
+    // ---- saving (built by the saving role) ----------------------------
+    // Hands the page's objects to the writer's current page in stacking
+    // order, annotations after all content. Called once per page, after the
+    // writer began the page. Only the rectangles of the form-field and
+    // annotation records change (they take their objects' rectangles).
+    void writeShapes(QPDFWriter* writer);
 
     // ---- state (see the class comment) --------------------------------
     bool cleared = false;

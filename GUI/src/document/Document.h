@@ -28,7 +28,9 @@
 // of them directly (pdfA, resolution, viewHeight, bookmarks, attachments).
 
 #include "DocFont.h"
+#include "FileSettings.h"
 #include "ImageExportResult.h"
+#include "PdfSaveResult.h"
 #include "PdfShape.h"
 
 #include <QColor>
@@ -132,6 +134,23 @@ public:
     ImageExportResult saveAsImage(const QString& baseName, const QString& format, const int& firstPage,
                                   const int& lastPage, const double& zoom, int tiffCompression,
                                   int jpegQuality, int dpi, bool multiPage);
+
+    // ---- saving (built by the saving role) ------------------------------
+    // The permission flags of a protected file from the eight options: 4, 8,
+    // 16, 32 when print, modify, copy, notes are allowed; 0x100, 0x200,
+    // 0x400, 0x800 when fill and sign, accessibility, assembly, high-quality
+    // print are NOT allowed (the security handler inverts bits 9 and up).
+    // Stored in `permissions`.
+    void computePdfPermissionFlags(const file_settings_t& options);
+    // Writes pages [from, to) (0-based; -1 for from means 0, -1 for to the
+    // page count; either -1 writes the whole document) as a new PDF file.
+    // The whole document carries the outline and the attachments and is
+    // encrypted when the options ask for protection and give a password; a
+    // page range never is. Every page of the range must be loaded: a page the
+    // loader has not filled yet makes the save fail rather than be written
+    // empty. The file appears only when complete; on failure an existing
+    // file keeps its bytes. GUI thread.
+    PdfSaveResult savePdf(const QString& fileName, const file_settings_t& options, int from, int to);
 
     // ---- font list ----------------------------------------------------
     int findFont(const QString& name, const QString& familyName);

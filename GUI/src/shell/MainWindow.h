@@ -36,6 +36,7 @@ class QPDFParser;
 class QAttachment;
 class QBookmarksTree;
 class Document;
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QGridLayout;
@@ -74,6 +75,14 @@ public:
     // names the file) and returns its exec() result; the default runs the
     // dialog modally. The entered password is read from the dialog.
     std::function<int(PasswordOpenDialog*)> passwordPrompt;
+
+    // Asks for the file of Save As: given the proposed path and the filter
+    // list, returns the chosen path (empty when cancelled) and sets the
+    // chosen filter. The default runs QFileDialog::getSaveFileName.
+    std::function<QString(const QString& proposed, const QString& filters, QString* selectedFilter)> saveAsPrompt;
+    // Answers the modified-document question (its text already set): the
+    // button clicked, null for Escape. The default runs the box modally.
+    std::function<QAbstractButton*(QMessageBox*)> modifiedPrompt;
 
     // Whether fileName is a print hand-over: a name ending in "_printer"
     // that is a regular file (not a link) inside the user's temporary
@@ -188,6 +197,10 @@ public slots:
     void on_actionForm_Fields_triggered(bool checked);
     void on_actionView_Tool_Bar_triggered(bool checked);
     void on_actionSave_As_Image_triggered(bool checked);
+    void on_actionSave_triggered(bool checked);
+    void on_actionSave_As_triggered(bool checked);
+    void on_actionClose_triggered(bool checked);
+    void MenuOpen_triggered(QAction* action);
 
     void updatePage(int page);
     void updateDoc();
@@ -222,7 +235,32 @@ public:
     void readSettings();
     void writeSettings();
 
+    // ---- saving and closing ---------------------------------------------
+    // Save and Save As; true when the document was written. On failure the
+    // "Save failed" box has said why, the original file is untouched and the
+    // document stays modified.
+    bool saveDocument();
+    bool saveDocumentAs();
+    // The modified-document question before the document is replaced or
+    // the window closes: true when the caller may go on (nothing to save,
+    // saved, or the user chose to close without saving).
+    bool checToSave();
+    // Lets a running page loop finish, taking no user input meanwhile, so
+    // that every page holds its content; then releases the loader.
+    void finishLoading();
+    // The name a file's backup takes beside it: the name cut at its last dot,
+    // "_backup." and the suffix.
+    static QString backupName(const QString& path);
+
+    // ---- recent files ---------------------------------------------------
+    void updateRecentFilesMenu();
+    void addRecentFile(const QString& path);
+    // The paths the menu lists, newest first.
+    QStringList recentFiles() const;
+    QAction* clearRecentAction = nullptr;
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -239,6 +277,10 @@ private:
     void applyNewDocument(const NewDocumentValues& values);
     void applyEditingSettings();
     bool hasFormFields() const;
+    // Writes the document to path through a temporary file beside it; true
+    // when path then holds the new file.
+    bool writeDocumentTo(const QString& path);
+    void showSaveFailed(const QString& path, const QString& reason);
     void setActionOn(QAction* action, bool on);
     QString untitledName() const;
 

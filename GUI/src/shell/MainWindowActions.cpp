@@ -18,8 +18,7 @@
 QStringList MainWindow::unbuiltActions()
 {
     return {
-        QStringLiteral("actionSave"), QStringLiteral("actionSave_As"),
-        QStringLiteral("actionPrint"), QStringLiteral("actionClose"), QStringLiteral("actionAdd_Text"),
+        QStringLiteral("actionPrint"), QStringLiteral("actionAdd_Text"),
         QStringLiteral("actionAdd_Image"), QStringLiteral("actionSend_to_Back"),
         QStringLiteral("actionBring_To_Front"), QStringLiteral("actionDelete"),
         QStringLiteral("actionGoto_Page"), QStringLiteral("actionInsert_Page"),
@@ -77,10 +76,9 @@ void MainWindow::createToolbarsMenu()
 
 void MainWindow::createToolBars()
 {
-    // The Recent Files list arrives with the recent-files feature; until
-    // then the submenu is empty and disabled.
     recentFilesMenu = new QMenu(tr("Recent Files"));
-    recentFilesMenu->setEnabled(false);
+    connect(recentFilesMenu, &QMenu::triggered, this, &MainWindow::MenuOpen_triggered);
+    updateRecentFilesMenu();
     ui->menuFile->insertMenu(ui->actionSave, recentFilesMenu);
     ui->menuFile->insertSeparator(ui->actionSave);
 

@@ -129,6 +129,8 @@ void MainWindow::on_actionNew_triggered(bool)
     NewDocumentValues values;
     if (!newDocumentPrompt || !newDocumentPrompt(&values))
         return;  // cancelled: the open document stays as it was
+    if (!checToSave())
+        return;  // the changes of the open document come first
     applyNewDocument(values);
     documentName = untitledName();
     isPdfFile = false;

@@ -50,7 +50,7 @@ void MainWindow::on_actionOpen_triggered(bool)
     const QString fileName = QFileDialog::getOpenFileName(
         this, tr("Open File"), openPath + QDir::separator(),
         tr("All Files (*.pdf *.xps);;PDF Files (*.pdf);;XPS Files (*.xps)"));
-    if (!fileName.isEmpty()) {
+    if (!fileName.isEmpty() && checToSave()) {
         if (fileName.right(3).toLower() == QLatin1String("pdf")) {
             isPdfFile = true;
             isXpsFile = false;
@@ -187,6 +187,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     if (fileSettings.initialPage > 1)
         document->gotoPage(fileSettings.initialPage - 1);
     setCursor(Qt::ArrowCursor);
+    addRecentFile(fileName);
     pdfThread->startLoading(pdfParser);
 
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);

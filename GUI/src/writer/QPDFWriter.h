@@ -72,8 +72,11 @@ public:
     void setKeywords(const QString& text) { keywords = text; }
     void setCreator(const QString& text) { creator = text; }
     void setProducer(const QString& text) { producer = text; }
-    // Permission bits as they appear in /P for bits 1 to 8; the handler
-    // stores them XOR 0xFFFFFF00.
+    // Permission flags as Document::computePdfPermissionFlags makes them:
+    // 4, 8, 16, 32 when print, modify, copy, notes are allowed; 0x100,
+    // 0x200, 0x400, 0x800 when fill and sign, accessibility, assembly,
+    // high-quality print are denied. The security handler inverts bits 9
+    // and up for /P, so a print-only file passes 4 | 0xF00.
     void setPermissions(int bits) { permissions = bits; }
 
     // Write the PDF/A-1 identification in the metadata (never into an

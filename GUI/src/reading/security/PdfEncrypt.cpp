@@ -52,8 +52,11 @@ void PdfEncrypt::GenerateEncryptionKeys(const QByteArray& userPassword, const QB
     // An empty owner password would let every reader open the file as owner.
     PadPassword(ownerPassword.isEmpty() || ownerPassword.at(0) == '\0' ? userPassword : ownerPassword, ownerPadded);
 
-    // The low eight bits keep their values, every higher bit is inverted.
-    pValue = int(unsigned(permissions) ^ 0xFFFFFF00u);
+    // Bits 3 to 6 (print, modify, copy, notes) are set when allowed; the
+    // flags for bits 9 to 12 (fill and sign, accessibility, assembly,
+    // high-quality print) are set when NOT allowed and are inverted here.
+    // Bits 1 and 2 must be 0; the reserved bits 7, 8 and 13 to 32 are 1.
+    pValue = int(((unsigned(permissions) & 0xF3Cu) ^ 0xFFFFFF00u) | 0xC0u);
 
     ComputeOwnerKey(userPadded, ownerPadded);
 

@@ -1,0 +1,13 @@
+#pragma once
+// What a PDF save reports to its caller.
+
+#include <QString>
+
+struct PdfSaveResult {
+    bool saved = false;
+    // Why the file was not saved, for the user (empty when saved).
+    QString error;
+    // Protection was asked for but neither password was given: the file was
+    // written without encryption.
+    bool protectionSkipped = false;
+};

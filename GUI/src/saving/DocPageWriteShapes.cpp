@@ -1,0 +1,64 @@
+// DocPage::writeShapes: a page's objects as drawing calls on the PDF writer's
+// current page, in stacking order (what comes later in the list lies on
+// top). The page's own objects are read, never changed.
+//
+// Objects by kind:
+//   Path (not part of an annotation)  drawPath by pen and brush, inside its
+//                                     clip when it has one
+//   Text                              drawText / drawTextTransformed
+//   Image                             drawImage / drawImageMask
+//   ClipImageText                     glyphs as a clip, then the picture
+//   form fields and links             writeFormField (rectangle = object's)
+//   annotation groups                 second pass: writeAnnotation and the
+//                                     appearance from the group's paths
+// A kind whose writer operation does not exist yet is left out of the file;
+// the fidelity test of the save road names the kinds concerned.
+
+#include "DocPage.h"
+#include "TextColourState.h"
+
+#include "QPDFWriter.h"
+
+#include <stroke_style.h>
+
+namespace {
+
+void writePath(QPDFWriter& writer, const PdfShape& s)
+{
+    const StrokeStyle stroke = s.strokeStyle.toStrokeStyle();
+    if (s.unzoomedClipPath.isEmpty()) {
+        writer.drawPath(s.brush, s.pen, s.unzoomedPath, QPDFWriter::BrushPenPath, false, stroke);
+        return;
+    }
+    writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false, stroke);
+    writer.drawPath(s.brush, s.pen, s.unzoomedPath, QPDFWriter::BrushPenPath, true, stroke);
+}
+
+} // namespace
+
+void DocPage::writeShapes(QPDFWriter* writer)
+{
+    if (!writer || !writer->currentPage)
+        return;
+    TextColourState colours;
+    for (const PdfShape& s : shapes) {
+        switch (s.type) {
+        case PdfShape::Path:
+            if (s.annotKey != -1)
+                break;  // an annotation's appearance: written in the second pass
+            writePath(*writer, s);
+            colours.forget();
+            break;
+        case PdfShape::Text:
+        case PdfShape::Image:
+        case PdfShape::ClipImageText:
+            // Written once the writer draws text runs and pictures.
+            break;
+        default:
+            // Form fields, buttons, signature fields and links (interactive,
+            // no annotation group) are written once the writer writes form
+            // fields; the records of annotation groups in the second pass.
+            break;
+        }
+    }
+}

@@ -1,0 +1,91 @@
+// Document::savePdf and the permission flags of a protected file: the
+// writer is made, given the document's values in a fixed order, every page
+// of the range writes its objects into it, and the file is finished.
+
+#include "DocPage.h"
+#include "Document.h"
+
+#include "QPDFWriter.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+void Document::computePdfPermissionFlags(const file_settings_t& o)
+{
+    qint32 flags = 0;
+    if (o.allowPrint) flags += 4;
+    if (o.allowEdit) flags += 8;
+    if (o.allowCopy) flags += 16;
+    if (o.allowEditNotes) flags += 32;
+    if (!o.allowFillAndSign) flags += 0x100;
+    if (!o.allowAccessible) flags += 0x200;
+    if (!o.allowAssemble) flags += 0x400;
+    if (!o.allowHighPrint) flags += 0x800;
+    permissions = flags;
+}
+
+PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& options, int from, int to)
+{
+    PdfSaveResult result;
+    const bool whole = from == -1 || to == -1;
+    const int count = int(pages.size());
+    const int first = from < 0 ? 0 : from;
+    const int end = to < 0 ? count : qMin(to, count);
+    if (first > end) {
+        result.error = QCoreApplication::translate("Document", "The page range %1-%2 is not in the document.")
+                           .arg(from + 1).arg(to);
+        return result;
+    }
+    // A page not filled yet would be written empty over what the source holds.
+    for (int i = first; i < end; ++i) {
+        if (!pages[i]->loaded) {
+            result.error = QCoreApplication::translate("Document", "Page %1 has not finished loading.").arg(i + 1);
+            return result;
+        }
+    }
+
+    auto writer = std::make_unique<QPDFWriter>(fileName, end - first);
+    writer->setTitle(options.title);
+    writer->setAuthor(options.author);
+    writer->setSubject(options.subject);
+    writer->setKeywords(options.keywords);
+    writer->setCreator(options.creator);
+    writer->setProducer(options.producer);
+    writer->pdfA = pdfA;
+    writer->resolution = resolution;
+    writer->pageMode = options.pageMode;
+    writer->settings = options;
+
+    if (whole && options.protect) {
+        if (options.userPassword.isEmpty() && options.ownerPassword.isEmpty()) {
+            result.protectionSkipped = true;
+        } else {
+            writer->setPermissions(permissions);
+            writer->encrypt = true;
+            writer->userPassword = options.userPassword;
+            writer->ownerPassword = options.ownerPassword;
+        }
+    }
+
+    bool hasForms = false;
+    for (int i = first; i < end && !hasForms; ++i)
+        hasForms = pages[i]->hasFormFields();
+    // The outline and the embedded files join the whole-document save when
+    // the writer writes them; until then begin() is not told of them, since
+    // a flag passed as true obliges their writing.
+    if (!writer->begin(hasForms, false, false)) {
+        result.error = writer->errorString();
+        return result;
+    }
+    for (int i = first; i < end; ++i) {
+        DocPage* p = pages[i];
+        const page_margin_t& m = p->marginBox;
+        writer->newPage(0.0f, 0.0f, float(p->pageWidth), float(p->pageHeight), m.left, m.top, m.right, m.bottom);
+        p->writeShapes(writer.get());
+    }
+    result.saved = writer->end();
+    if (!result.saved)
+        result.error = writer->errorString();
+    return result;
+}

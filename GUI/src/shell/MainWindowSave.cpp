@@ -1,0 +1,304 @@
+// The save and close roads of the main window: Save, Save As, the backup
+// copy, the modified-document question, Close and the window's close event.
+//
+// A save never harms the file it replaces: the new file is written beside
+// it under a temporary name, takes the original's permissions, and only
+// then does the original move to its backup name (or away) and the new file
+// take its place. Any failure leaves the original as it was, shows "Save
+// failed", and keeps the document modified.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+
+#include "PdfParser.h"
+#include "PdfThread.h"
+#include "ProductInfo.h"
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
+#include "ScrollArea.h"
+#include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+const char kPdfFilter[] = "PDF Files (*.pdf)";
+
+// Whether path can take a new file, tested without creating anything: an
+// existing file must open for appending (which leaves it as it is), a new
+// one needs a folder that exists and can be written.
+bool canWrite(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (info.isDir())
+            return false;
+        QFile f(path);
+        const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Append);
+        f.close();
+        return ok;
+    }
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+// Whether the PDF file at path is encrypted (false when it cannot be read).
+bool isProtectedPdf(const QString& path)
+{
+    PdfParser parser(path, QString());
+    return parser.IsEncrypted();
+}
+
+} // namespace
+
+QString MainWindow::backupName(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_backup.") + info.suffix();
+}
+
+void MainWindow::showSaveFailed(const QString& path, const QString& reason)
+{
+    messageBox.setWindowTitle(tr("Save failed"));
+    // The writer's reason when it gave one, else the usual suspects.
+    const QString text = tr("Can't save to the file:") + path +
+                         (reason.isEmpty() ? tr("\nThe file may be read-only or used by another application.")
+                                           : QLatin1Char('\n') + reason);
+    messageBox.setText(text);
+    messageBox.exec();
+}
+
+void MainWindow::finishLoading()
+{
+    if (!pdfLoadStopped && !stopWait) {
+        // The loader's Exit() quits this loop (isPDFExit); the page
+        // hand-overs queued before it are delivered here.
+        QEventLoop wait;
+        stopWait = &wait;
+        if (!pdfLoadStopped)
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+        stopWait = nullptr;
+    }
+    stopLoading();
+}
+
+bool MainWindow::writeDocumentTo(const QString& path)
+{
+    const QFileInfo target(path);
+    const bool existed = target.exists();
+    if (!canWrite(path)) {
+        showSaveFailed(path, QString());
+        return false;
+    }
+    // Every page must hold its content before anything is written.
+    finishLoading();
+
+    const bool protecting =
+        fileSettings.protect && !(fileSettings.userPassword.isEmpty() && fileSettings.ownerPassword.isEmpty());
+    // An unprotected copy beside a protected file would give away what the
+    // protection keeps.
+    bool backup = createBackupFile && existed && !QFile::exists(backupName(path));
+    bool backupWithheld = false;
+    if (backup && protecting && !isProtectedPdf(path)) {
+        backup = false;
+        backupWithheld = true;
+    }
+
+    // The new file is written under a temporary name in the same folder.
+    QString temporary;
+    {
+        QTemporaryFile slot(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                            QStringLiteral(".XXXXXX"));
+        slot.setAutoRemove(false);
+        if (!slot.open()) {
+            showSaveFailed(path, slot.errorString());
+            return false;
+        }
+        temporary = slot.fileName();
+    }
+
+    const QCursor cursorBefore = cursor();
+    setCursor(Qt::WaitCursor);
+    const file_settings_t options = fileSettings;
+    document->computePdfPermissionFlags(options);
+    const PdfSaveResult result = document->savePdf(temporary, options, -1, -1);
+    setCursor(cursorBefore);
+    if (!result.saved) {
+        QFile::remove(temporary);
+        showSaveFailed(path, result.error);
+        return false;
+    }
+
+    // The original's permissions pass to the new file.
+    if (existed)
+        QFile::setPermissions(temporary, QFile::permissions(path));
+    const QString backupPath = backupName(path);
+    const bool movedAway = backup && QFile::rename(path, backupPath);
+    // rename(2) replaces an existing target in one step.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (movedAway)
+            QFile::rename(backupPath, path);  // the original goes back where it was
+        QFile::remove(temporary);
+        showSaveFailed(path, QString());
+        return false;
+    }
+    isXpsFile = false;
+
+    QStringList notes;
+    if (result.protectionSkipped)
+        notes << tr("The file was saved without protection: no password was given.");
+    if (backupWithheld)
+        notes << tr("No backup copy was made: the original file is not protected, and an unprotected copy "
+                    "would defeat the protection of the new file.");
+    if (!notes.isEmpty()) {
+        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        messageBox.setText(notes.join(QLatin1Char('\n')));
+        messageBox.exec();
+    }
+    return true;
+}
+
+bool MainWindow::saveDocument()
+{
+    if (document->pageCount() == 0)
+        return false;
+    // A new document has no file yet; an XPS document is saved as PDF under
+    // a name the user chooses, never as PDF bytes under its .xps name.
+    if (currentFile.size() < 4 || (!isPdfFile && currentFile.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive)))
+        return saveDocumentAs();
+    if (!writeDocumentTo(currentFile))
+        return false;
+    documentName = currentFile;
+    modified = false;
+    setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + currentFile);
+    if (openPdfAfterSaving)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(currentFile));
+    return true;
+}
+
+bool MainWindow::saveDocumentAs()
+{
+    if (document->pageCount() == 0)
+        return false;
+    // Documents are saved as PDF; the XPS writer is not part of the program.
+    const QString filters = tr(kPdfFilter);
+    QString proposed = savePath;
+    if (destinationSaveAs == 1 && !currentFile.isEmpty())
+        proposed = currentFile.left(qMax(currentFile.lastIndexOf(QLatin1Char('/')),
+                                         currentFile.lastIndexOf(QLatin1Char('\\'))) + 1);
+    else if (destinationSaveAs == 2)
+        proposed = strDestinationSaveAs;
+    if (!currentFile.isEmpty()) {
+        QString name = currentFile.mid(currentFile.lastIndexOf(QLatin1Char('\\')) + 1);
+        name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+        proposed += name;
+    }
+    QString selected;
+    const QString chosen = saveAsPrompt ? saveAsPrompt(proposed, filters, &selected)
+                                        : QFileDialog::getSaveFileName(this, tr("Save As..."), proposed, filters,
+                                                                       &selected, QFileDialog::DontResolveSymlinks);
+    if (chosen.size() < 4)
+        return false;
+    QString path = chosen;
+    if (path.right(4).toLower() != QLatin1String(".pdf"))
+        path += QStringLiteral(".pdf");
+    if (!writeDocumentTo(path))
+        return false;
+    // The new name, the title and the folder count only once the file is there.
+    currentFile = path;
+    documentName = currentFile;
+    modified = false;
+    savePath = QFileInfo(currentFile).absoluteDir().absolutePath() + QLatin1Char('/');
+    setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + currentFile);
+    if (openPdfAfterSaving)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(currentFile));
+    return true;
+}
+
+void MainWindow::on_actionSave_triggered(bool)
+{
+    saveDocument();
+}
+
+void MainWindow::on_actionSave_As_triggered(bool)
+{
+    saveDocumentAs();
+}
+
+bool MainWindow::checToSave()
+{
+    if (!modified)
+        return true;
+    QMessageBox box;
+    QString text = tr("The document %s has been modified. \nDo you want to save your changes?");
+    text.replace(QStringLiteral("%s"), documentName);
+    box.setText(text);
+    QPushButton* save = box.addButton(tr("Save"), QMessageBox::ActionRole);
+    QPushButton* discard = box.addButton(tr("Close Without Saving"), QMessageBox::ActionRole);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton* clicked = nullptr;
+    if (modifiedPrompt) {
+        clicked = modifiedPrompt(&box);
+    } else {
+        box.exec();
+        clicked = box.clickedButton();
+    }
+    if (clicked == save)
+        return saveDocumentAs();  // true only when the file was written
+    if (clicked == discard) {
+        modified = false;
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!checToSave()) {
+        event->ignore();
+        return;
+    }
+    stopLoading();
+    event->accept();
+}
+
+void MainWindow::on_actionClose_triggered(bool)
+{
+    if (!checToSave())
+        return;
+    stopLoading();
+    enabledDocActions(false);
+    msgWindow->hide();
+    document->clear();
+    attachments->clear();
+    bookmarksTree->clear();
+    isPdfFile = false;
+    isXpsFile = false;
+    document->adjustSize();
+    document->resolution = 72;
+    document->layoutPages(true);
+    PageChange();
+    enabledEditActions(false);
+    enabledFontActions(false);
+    ui->actionPaste->setEnabled(false);
+    ui->actionSave->setEnabled(false);
+    ui->actionPrint->setEnabled(false);
+    scrollArea->setAlignment(Qt::AlignCenter);
+    setCursor(Qt::ArrowCursor);
+    repaint();
+    modified = false;
+    setWindowTitle(QString::fromLatin1(g_productName));
+}

@@ -1,0 +1,206 @@
+// The save road end to end on the committed fixtures: each file is opened
+// through the loader, saved by `quillmark-inspect save`, and the new file is
+// checked by outside tools: qpdf finds nothing wrong, the pages keep their
+// count and sizes, poppler renders every page within a mean gray difference
+// of 3 of the original, and the extracted text is the same.
+
+#include "render_compare.h"
+
+#include <QDir>
+#include <QMap>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString kData = QStringLiteral(QUILL_TEST_DATA "/");
+const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
+
+// Content the writer does not write yet, with the work that brings it. A
+// fixture holding one of these kinds is skipped with that reason.
+const QMap<QString, QString> kNotWrittenYet = {
+    {QStringLiteral("text"), QStringLiteral("text runs are not written yet (writer text, issue 22)")},
+    {QStringLiteral("images"), QStringLiteral("pictures are not written yet (writer images, issue 23)")},
+    {QStringLiteral("interactive"),
+     QStringLiteral("form fields, links and annotations are not written yet (writer interactive, issue 24)")},
+};
+
+// The size of every page as shown (width x height in whole points, the
+// page's rotation applied), from pdfinfo's "Page N size:" and "Page N rot:".
+QStringList pageSizes(const QString& pdf, const QString& password)
+{
+    QStringList args{QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("100000")};
+    if (!password.isEmpty())
+        args << QStringLiteral("-upw") << password;
+    args << pdf;
+    const Run r = run(QStringLiteral("pdfinfo"), args);
+    const QString out = QString::fromUtf8(r.out);
+    static const QRegularExpression sizeLine(QStringLiteral("^Page\\s+(\\d+) size:\\s+([0-9.]+) x ([0-9.]+)"),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression rotLine(QStringLiteral("^Page\\s+(\\d+) rot:\\s+(-?\\d+)"),
+                                            QRegularExpression::MultilineOption);
+    QMap<int, int> rotation;
+    for (auto it = rotLine.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        rotation[m.captured(1).toInt()] = ((m.captured(2).toInt() % 360) + 360) % 360;
+    }
+    QStringList sizes;
+    for (auto it = sizeLine.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        int w = qRound(m.captured(2).toDouble()), h = qRound(m.captured(3).toDouble());
+        if (rotation.value(m.captured(1).toInt()) % 180 == 90)
+            std::swap(w, h);
+        sizes << QStringLiteral("%1x%2").arg(w).arg(h);
+    }
+    return sizes;
+}
+
+QString normalisedText(const QString& pdf, const QString& password)
+{
+    QStringList args;
+    if (!password.isEmpty())
+        args << QStringLiteral("-upw") << password;
+    args << pdf << QStringLiteral("-");
+    const Run r = run(QStringLiteral("pdftotext"), args);
+    return QString::fromUtf8(r.out).simplified();
+}
+
+} // namespace
+
+class SaveFidelityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fixtureSurvivesSave_data();
+    void fixtureSurvivesSave();
+    void pageRange_data();
+    void pageRange();
+};
+
+void SaveFidelityTest::fixtureSurvivesSave_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("kinds");  // content kinds the fixture's pages hold
+    const QStringList paths{QStringLiteral("paths")};
+    const QStringList text{QStringLiteral("text")};
+    const QStringList images{QStringLiteral("images")};
+    const QStringList interactive{QStringLiteral("interactive")};
+    auto row = [](const char* name, const QString& password, const QStringList& kinds) {
+        QTest::newRow(name) << QString::fromLatin1(name) << password << kinds;
+    };
+    row("loader/paths.pdf", {}, paths);
+    row("loader/pages.pdf", {}, paths);
+    row("loader/landscape.pdf", {}, paths);
+    row("loader/negorigin.pdf", {}, paths);
+    row("loader/noresources.pdf", {}, paths);
+    row("loader/rot90.pdf", {}, paths);
+    row("loader/rot270.pdf", {}, paths);
+    row("loader/encrypted.pdf", QStringLiteral("secret"), paths);
+    row("export/paths.pdf", {}, paths);
+    row("images/images.pdf", {}, images);
+    row("images/images-rot90.pdf", {}, images);
+    row("images/imagemask.pdf", {}, images);
+    row("codecs/dct-rgb.pdf", {}, images);
+    row("codecs/dct-gray.pdf", {}, images);
+    row("codecs/dct-cmyk.pdf", {}, images);
+    row("codecs/ccitt-g4.pdf", {}, images);
+    row("codecs/ccitt-g3-2d.pdf", {}, images);
+    row("jbig2/jbig2-embedded.pdf", {}, images);
+    row("text/standard14.pdf", {}, text);
+    row("text/styles.pdf", {}, text);
+    row("text/differences.pdf", {}, text);
+    row("text/tounicode.pdf", {}, text);
+    row("text/type3.pdf", {}, text);
+    row("text/cjk-identity.pdf", {}, text);
+    row("text/japan1.pdf", {}, text);
+    row("interactive/form.pdf", {}, interactive);
+    row("interactive/annots.pdf", {}, interactive);
+    row("interactive/annots-rot90.pdf", {}, interactive);
+    row("interactive/outline.pdf", {}, interactive);
+}
+
+void SaveFidelityTest::fixtureSurvivesSave()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, password);
+    QFETCH(QStringList, kinds);
+    for (const QString& kind : kinds) {
+        if (kNotWrittenYet.contains(kind))
+            QSKIP(qPrintable(kNotWrittenYet.value(kind)));
+    }
+
+    const QString source = kData + fixture;
+    const QString scratch = kScratch + QLatin1Char('/') + QString(fixture).replace(QLatin1Char('/'), QLatin1Char('_'));
+    QVERIFY(QDir().mkpath(scratch));
+    const QString saved = scratch + QStringLiteral("/saved.pdf");
+    QFile::remove(saved);
+    QStringList args{QStringLiteral("save"), source, saved};
+    if (!password.isEmpty())
+        args << QStringLiteral("--password") << password;
+    const Run s = run(QStringLiteral(QUILL_INSPECT), args, 300000);
+    QVERIFY2(s.exitCode == 0, s.err.constData());
+
+    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
+    QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
+
+    const QStringList before = pageSizes(source, password);
+    const QStringList after = pageSizes(saved, QString());
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(after, before);
+
+    const QString savedScratch = scratch + QStringLiteral("/saved");
+    QVERIFY(QDir().mkpath(savedScratch));
+    for (int page = 1; page <= before.size(); ++page) {
+        const QImage a = renderWithPdftoppm(source, page, 72, scratch, password);
+        const QImage b = renderWithPdftoppm(saved, page, 72, savedScratch, QString());
+        const PixelDifference d = compareGray(a, b);
+        QVERIFY2(d.compared, qPrintable(QStringLiteral("page %1: %2").arg(page).arg(d.why)));
+        QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
+    }
+    QCOMPARE(normalisedText(saved, QString()), normalisedText(source, password));
+}
+
+// --pages A-B writes those pages alone, each as the source shows it; ranges
+// that do not fit are refused.
+void SaveFidelityTest::pageRange_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("first");  // first source page written
+    QTest::addColumn<int>("count");
+    QTest::newRow("middle") << "3-5" << 0 << 3 << 3;
+    QTest::newRow("one page") << "12" << 0 << 12 << 1;
+    QTest::newRow("past the end") << "11-13" << 3 << 0 << 0;
+    QTest::newRow("backwards") << "5-3" << 4 << 0 << 0;
+    QTest::newRow("not a range") << "x" << 4 << 0 << 0;
+}
+
+void SaveFidelityTest::pageRange()
+{
+    QFETCH(QString, range);
+    QFETCH(int, exitCode);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    const QString source = kData + QStringLiteral("loader/pages.pdf");
+    const QString scratch = kScratch + QStringLiteral("/range-") + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(scratch + QStringLiteral("/saved")));
+    const QString saved = scratch + QStringLiteral("/saved.pdf");
+    QFile::remove(saved);
+    const Run s = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), source, saved, QStringLiteral("--pages"), range},
+                      300000);
+    QCOMPARE(s.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY(!QFile::exists(saved));
+        return;
+    }
+    QCOMPARE(pageSizes(saved, QString()), pageSizes(source, QString()).mid(first - 1, count));
+    for (int i = 0; i < count; ++i) {
+        const QImage a = renderWithPdftoppm(source, first + i, 72, scratch, QString());
+        const QImage b = renderWithPdftoppm(saved, i + 1, 72, scratch + QStringLiteral("/saved"), QString());
+        const PixelDifference d = compareGray(a, b);
+        QVERIFY2(d.compared && d.mean <= 3.0, qPrintable(QStringLiteral("page %1: %2 %3").arg(i + 1).arg(d.why).arg(d.mean)));
+    }
+}
+
+QTEST_GUILESS_MAIN(SaveFidelityTest)
+#include "tst_save_fidelity.moc"

@@ -1,0 +1,12 @@
+#pragma once
+// quillmark-inspect save FILE OUT [--pages A-B]: the file opened through the
+// loader into an offscreen document, every page waited for, and saved as a
+// new PDF through the document's save entry point, as File > Save does.
+
+#include <QString>
+#include <QStringList>
+
+// args: FILE OUT [--pages A-B] (pages from 1, inclusive). Exit 0 saved,
+// 1 password needed or wrong, 2 unreadable, 3 no such pages, 4 usage,
+// 5 the save failed (the reason on standard error).
+int inspectSave(int argc, char** argv, const QStringList& args, const QString& password);
