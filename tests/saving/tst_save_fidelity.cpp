@@ -20,7 +20,6 @@ const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
 // fixture holding one of these kinds is skipped with that reason.
 const QMap<QString, QString> kNotWrittenYet = {
     {QStringLiteral("text"), QStringLiteral("text runs are not written yet (writer text, issue 22)")},
-    {QStringLiteral("images"), QStringLiteral("pictures are not written yet (writer images, issue 23)")},
     {QStringLiteral("interactive"),
      QStringLiteral("form fields, links and annotations are not written yet (writer interactive, issue 24)")},
 };

@@ -34,6 +34,25 @@ void writePath(QPDFWriter& writer, const PdfShape& s)
     writer.drawPath(s.brush, s.pen, s.unzoomedPath, QPDFWriter::BrushPenPath, true, stroke);
 }
 
+// An image or a stencil mask, inside its clip when it has one. Only the shown
+// part of the image is written.
+void writeImageShape(QPDFWriter& writer, const PdfShape& s)
+{
+    if (s.image.isNull())
+        return;
+    const bool part = s.imageRect.isValid() && s.imageRect != s.image.rect();
+    const QImage image = part ? s.image.copy(s.imageRect) : s.image;
+    const QRectF source(0, 0, image.width(), image.height());
+    const bool clipped = !s.unzoomedClipPath.isEmpty();
+    if (clipped)
+        writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
+                        s.strokeStyle.toStrokeStyle());
+    if (s.isMask)
+        writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
+    else
+        writer.drawImage(s.unzoomedRect, image, source, clipped);
+}
+
 } // namespace
 
 void DocPage::writeShapes(QPDFWriter* writer)
@@ -49,8 +68,11 @@ void DocPage::writeShapes(QPDFWriter* writer)
             writePath(*writer, s);
             colours.forget();
             break;
-        case PdfShape::Text:
         case PdfShape::Image:
+            writeImageShape(*writer, s);
+            colours.forget();
+            break;
+        case PdfShape::Text:
         case PdfShape::ClipImageText:
             // Written once the writer draws text runs and pictures.
             break;
