@@ -181,7 +181,8 @@ void WriterFormatsTest::namesFromData_data()
     QTest::newRow("blank") << "Option 1" << QByteArray("Option#201");
     QTest::newRow("number sign") << "A#B" << QByteArray("A#23B");
     QTest::newRow("delimiters") << "(a)/[b]%" << QByteArray("#28a#29#2F#5Bb#5D#25");
-    QTest::newRow("latin-1") << QString::fromUtf8("Ré") << QByteArray("R#E9");
+    QTest::newRow("latin-1") << QString::fromUtf8("Ré") << QByteArray("R#C3#A9");
+    QTest::newRow("beyond latin-1") << QString::fromUtf8("Ω") << QByteArray("#CE#A9");
 }
 
 void WriterFormatsTest::namesFromData()

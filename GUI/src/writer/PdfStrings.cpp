@@ -38,10 +38,10 @@ QByteArray upperHex(const QByteArray& bytes)
 QByteArray pdfNameBytes(const QString& name)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray latin = name.toLatin1();
+    const QByteArray utf8 = name.toUtf8();
     QByteArray out;
-    out.reserve(latin.size());
-    for (const char ch : latin) {
+    out.reserve(utf8.size());
+    for (const char ch : utf8) {
         const unsigned char c = static_cast<unsigned char>(ch);
         const bool plain = c >= '!' && c <= '~' && !QByteArray("()<>[]{}/%#").contains(char(c));
         if (plain) {

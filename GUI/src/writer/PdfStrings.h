@@ -15,7 +15,7 @@ QByteArray escapeLiteralBytes(const QByteArray& bytes);
 // Two upper-case hexadecimal digits per byte.
 QByteArray upperHex(const QByteArray& bytes);
 
-// A name from data, written after its "/": Latin-1 bytes, with every byte
+// A name from data, written after its "/": UTF-8 bytes, with every byte
 // outside "!".."~", every delimiter and "#" written as "#" and two hex digits.
 // "Option 1" -> "Option#201".
 QByteArray pdfNameBytes(const QString& name);

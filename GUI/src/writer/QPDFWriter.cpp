@@ -165,6 +165,12 @@ void QPDFWriter::newPage(float x, float y, float width, float height,
         for (float& c : cropBox)
             c *= s;
     }
+    // An annotation still open ends before the page's objects are written.
+    writeAppearanceXObject();
+    // GoTo views on this page convert their tops with its height.
+    if (knownPageHeights.size() < pageCount)
+        knownPageHeights.resize(pageCount, -1.0);
+    knownPageHeights[pageIndex] = pageRect[3];
     startPageContent();
     ++pageIndex;
 }
@@ -258,30 +264,17 @@ void QPDFWriter::writePageTree()
         xprintf("%d 0 R\n", p);
     xprintf("]\n/Count %d\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n", int(pageObjects.size()));
 
-    if (!hasAcroForm) return;
-    addXrefEntry(acroFormObject, true);
-    writeBytes("<</Fields [ ");
-    for (int f : formFields)
-        xprintf("%d 0 R ", f);
-    writeBytes("] ");
-    if (!formFonts.isEmpty()) {
-        writeBytes("/DA(/");
-        writeName(formFonts.first().first);
-        writeBytes(" 0 Tf 0 g )/DR<</Font<<");
-        for (const auto& font : formFonts) {
-            writeBytes("/");
-            writeName(font.first);
-            xprintf(" %d 0 R", font.second);
-        }
-        xprintf("/Encoding<</PDFDocEncoding %d 0 R>>>>>> ", formEncodingObject);
-    }
-    writeBytes("/NeedAppearances true>>\nendobj\n");
+    // Radio groups are fields whether or not the form is listed.
+    writeRadioGroups();
+    if (hasAcroForm)
+        writeFormDictionary();
 }
 
 void QPDFWriter::writeTail()
 {
     if (pageIndex < pageCount)
         qWarning("QPDFWriter::end: %d of %d pages were started", pageIndex, pageCount);
+    writeAppearanceXObject();
     writePage();
     // Font subsets of the text runs are written here, before the page tree.
     writePageTree();

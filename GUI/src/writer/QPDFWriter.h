@@ -29,8 +29,12 @@
 //
 // GUI thread only; the writer takes no locks.
 
+#include "AttachmentRecord.h"
+#include "FieldProperties.h"
 #include "FileSettings.h"
 #include "PageContentBuffer.h"
+#include "PdfAction.h"
+#include "PdfBookmark.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -178,10 +182,66 @@ private:
     bool imageFitsBounds(int width, int height);
 
 public:
-    // Text runs and their fonts, form fields and links, markup
-    // annotations, outlines and embedded files are written by further
+    // Text runs and their fonts are written by further
     // operations of this class, which use the output below and the current
     // page's resource lists.
+
+    // ---- interactive content ------------------------------------------------
+    // Actions (WriterActions.cpp), outlines and embedded files
+    // (WriterOutline.cpp), form fields and links (WriterFields.cpp), markup
+    // annotations and their appearances (WriterAnnotations.cpp). Every text
+    // from a record is written verbatim or escaped, never as a format.
+
+    // Heights of all pages, in units of `resolution`, in page order: a GoTo
+    // view on a page not yet started is converted with it. A started page's
+    // own height always wins; without either the current page's is used.
+    void setPageHeights(const QVector<double>& heights);
+
+    // Writes one object per action, chaining the actions of each trigger
+    // through /Next, and the additional-actions object when a trigger other
+    // than "A" is used. `entries` becomes the text the owner appends to its
+    // own dictionary: empty for an empty list, else the optional "/A n 0 R",
+    // the optional "/AA n 0 R" and a line end. Sets objectNumber and
+    // nextActionObject of the records. A GoTo whose page is outside the
+    // document is left out (numbered -1, written nowhere).
+    void writeActions(QString& entries, QVector<pdf_action_t>& actions);
+    // One action object under the record's objectNumber; called by
+    // writeActions after the numbers are given.
+    void writeAction(const pdf_action_t& action);
+
+    // The outline root (reserved by begin(hasOutlines)) and one item per
+    // entry reachable from entry 0 through firstChild / nextSibling, each
+    // with /Parent, /Prev, /Next, /First, /Last and /Count (the number of
+    // its descendants: every item is written open). Sets objectNumber and
+    // written of the entries. Nothing when begin() had no outline.
+    void writeOutlines(QVector<pdf_outline_item_t>& items);
+    void writeOutlineItem(QVector<pdf_outline_item_t>& items, int index);
+    // One file specification and embedded-file stream per record with
+    // isEmbeddedFile set (fileSpecNumber is set), then the name tree
+    // reserved by begin(hasEmbeddedFiles), its keys in byte order.
+    void writeEmbeddedFiles(QVector<AttachmentRecord>& records);
+
+    // One form field (kinds 1 to 7) or link (kind 0) of the current page,
+    // with its fonts, its actions and, for check boxes and radio buttons,
+    // its on and Off appearances. The record's rect is the object's unzoomed
+    // rectangle (points, y down). Radio buttons sharing a name become the
+    // kids of one field, written by end(). Lists the annotation on the page
+    // and the field in the form. The record may be changed (defaults).
+    void writeFormField(pdf_field_prop_t& field);
+
+    // A markup annotation in three calls: writeAnnotation starts the object
+    // (after a file attachment's file specification) and leaves it open;
+    // writeAnnotationAppearance draws each of its paths (page coordinates)
+    // into its appearance; writeAppearanceXObject closes the object and
+    // writes the appearance form. No other object may be written between
+    // the first and the last call. A text note also gets its pop-up.
+    void writeAnnotation(const pdf_field_prop_t& annotation);
+    void writeAnnotationAppearance(const QBrush& brush, const QPen& pen, const QPainterPath& path, int mode,
+                                   bool closeGroup);
+    void writeAppearanceXObject();
+    // A file attachment's file specification and embedded file; returns the
+    // specification's number.
+    int writeAnnotationFileSpec(const pdf_field_prop_t& annotation);
 
     // ---- output shared by every part of the writer ---------------------------
     // Starts object `objectNumber` (a new number when negative) at the
@@ -231,6 +291,28 @@ public:
     QVector<int> formFields;
     QList<QPair<QString, int>> formFonts;  // resource name -> font object, in order of use
     int formEncodingObject = -1;
+    // Radio buttons grouped by name; written by end() as parent fields.
+    struct RadioGroup {
+        QString name;
+        int object = 0;        // the parent field
+        int fieldFlags = 0;
+        QByteArray onState;    // name bytes of the checked kid's state, empty for none
+        QVector<int> kids;
+    };
+    QVector<RadioGroup> radioGroups;
+    // The markup annotation between writeAnnotation and writeAppearanceXObject.
+    struct OpenAnnotation {
+        ByteStream content;
+        double cropX = 0, cropY = 0, cropWidth = 0, cropHeight = 0;
+        double originY = 0;     // page y (down) of the rectangle's lower edge
+        bool multiplyBlend = false;
+        int object = 0;
+        int popupObject = -1;   // text notes: the pop-up written after the appearance
+        bool popupOpen = false;
+        double popupRect[4] = {0, 0, 0, 0};
+    };
+    std::unique_ptr<OpenAnnotation> appearanceContent;
+    QVector<double> knownPageHeights;   // points, per page; <= 0 unknown
     QDateTime creationTime;          // UTC
     QByteArray documentId;           // 16 lower-case hex characters
     PdfEncrypt* encryptor = nullptr; // while the file is encrypted
@@ -251,6 +333,13 @@ private:
     void writePageTree();
     void writeTail();
     void selectAlphaState(int fillAlpha, int strokeAlpha);
+    // Interactive content: helpers of the files named above.
+    double goToPageHeight(int page) const;
+    int formFont(const QString& resourceName, const QString& baseFont, bool withEncoding);
+    void writeLiteralBytes(QByteArray bytes, int objectNumber);
+    void writeRadioGroups();
+    void writeFormDictionary();
+    void writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject);
     QByteArray makeDocumentId() const;
 
     QString fileName;

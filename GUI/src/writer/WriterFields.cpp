@@ -1,0 +1,431 @@
+// Form fields and links: the widget or link annotation of each, the
+// standard fonts their default appearances name, the appearances of check
+// boxes and radio buttons, the parent fields of radio groups and the form
+// dictionary.
+#include "QPDFWriter.h"
+
+#include "NumberFormat.h"
+#include "PdfStrings.h"
+#include "StandardFonts.h"
+
+#include <QtDebug>
+
+namespace {
+
+// The encoding of the form's text fonts, written once per file.
+const char kFormEncoding[] =
+    "<</Differences[24/breve/caron/circumflex/dotaccent/hungarumlaut/ogonek/ring/tilde 39/quotesingle 96/grave "
+    "128/bullet/dagger/daggerdbl/ellipsis/emdash/endash/florin/fraction/guilsinglleft/guilsinglright/minus/"
+    "perthousand/quotedblbase/quotedblleft/quotedblright/quoteleft/quoteright/quotesinglbase/trademark/fi/fl/"
+    "Lslash/OE/Scaron/Ydieresis/Zcaron/dotlessi/lslash/oe/scaron/zcaron 160/Euro 164/currency 166/brokenbar "
+    "168/dieresis/copyright/ordfeminine 172/logicalnot/.notdef/registered/macron/degree/plusminus/twosuperior/"
+    "threesuperior/acute/mu 183/periodcentered/cedilla/onesuperior/ordmasculine 188/onequarter/onehalf/"
+    "threequarters 192/Agrave/Aacute/Acircumflex/Atilde/Adieresis/Aring/AE/Ccedilla/Egrave/Eacute/Ecircumflex/"
+    "Edieresis/Igrave/Iacute/Icircumflex/Idieresis/Eth/Ntilde/Ograve/Oacute/Ocircumflex/Otilde/Odieresis/"
+    "multiply/Oslash/Ugrave/Uacute/Ucircumflex/Udieresis/Yacute/Thorn/germandbls/agrave/aacute/acircumflex/"
+    "atilde/adieresis/aring/ae/ccedilla/egrave/eacute/ecircumflex/edieresis/igrave/iacute/icircumflex/"
+    "idieresis/eth/ntilde/ograve/oacute/ocircumflex/otilde/odieresis/divide/oslash/ugrave/uacute/ucircumflex/"
+    "udieresis/yacute/thorn/ydieresis]/Type/Encoding>>";
+
+// The font of check marks and radio dots.
+const char kSymbolFont[] = "ZapfDingbats";
+// The default font's resource name when the field names no font.
+const char kDefaultFontResource[] = "HF";
+
+bool colourSet(const QColor& c)
+{
+    return c != QColor(Qt::transparent);
+}
+
+QByteArray components(const QColor& c)
+{
+    const QColor rgb = c.toRgb();
+    return fixedSix(rgb.red() / 255.0) + ' ' + fixedSix(rgb.green() / 255.0) + ' ' + fixedSix(rgb.blue() / 255.0);
+}
+
+// "/BC[ r g b]" and the like.
+QByteArray colourEntry(const char* key, const QColor& c)
+{
+    return QByteArray(key) + "[ " + components(c) + "]";
+}
+
+QByteArray linkHighlight(int mode)
+{
+    switch (mode) {
+    case 1: return "I";
+    case 2: return "O";
+    case 3: return "P";
+    default: return "N";
+    }
+}
+
+QByteArray buttonHighlight(int mode)
+{
+    switch (mode) {
+    case 1: return "P";
+    case 2: return "O";
+    case 3: return "I";
+    default: return "N";
+    }
+}
+
+// A field kind decides its field type: the flag bits that tell buttons
+// and choices apart follow the kind, whatever the record carried.
+int flagsForKind(int kind, int flags)
+{
+    using P = pdf_field_prop_t;
+    switch (kind) {
+    case P::KindPushButton: return (flags | P::FlagPushButton) & ~P::FlagRadio;
+    case P::KindCheckBox: return flags & ~(P::FlagPushButton | P::FlagRadio);
+    case P::KindRadioButton: return (flags | P::FlagRadio) & ~P::FlagPushButton;
+    case P::KindComboBox: return flags | P::FlagCombo;
+    case P::KindListBox: return flags & ~P::FlagCombo;
+    default: return flags;
+    }
+}
+
+bool symbolic(const QString& baseFont)
+{
+    return baseFont == QLatin1String("Symbol") || baseFont == QLatin1String(kSymbolFont);
+}
+
+} // namespace
+
+int QPDFWriter::formFont(const QString& resourceName, const QString& baseFont, bool withEncoding)
+{
+    for (const auto& font : std::as_const(formFonts))
+        if (font.first == resourceName)
+            return font.second;
+    if (withEncoding && formEncodingObject < 0) {
+        formEncodingObject = addXrefEntry(-1, true);
+        writeBytes(kFormEncoding);
+        writeBytes("\nendobj\n");
+    }
+    const int f = addXrefEntry(-1, true);
+    formFonts.append({resourceName, f});
+    writeBytes("<</Subtype/Type1/Name/");
+    writeName(resourceName);
+    writeBytes("/BaseFont/");
+    writeName(baseFont);
+    if (withEncoding)
+        xprintf("/Encoding %d 0 R", formEncodingObject);
+    writeBytes("/Type/Font>>\nendobj\n");
+    return f;
+}
+
+void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject)
+{
+    const double w = qMax(0.0, field.rect.width());
+    const double h = qMax(0.0, field.rect.height());
+    QByteArray content;
+    if (colourSet(field.fillColor))
+        content += components(field.fillColor) + " rg 0 0 " + fixedSix(w) + ' ' + fixedSix(h) + " re f\n";
+    if (colourSet(field.borderColor) && field.borderWidth > 0) {
+        const double b = field.borderWidth;
+        content += components(field.borderColor) + " RG " + QByteArray::number(field.borderWidth) + " w "
+                   + fixedSix(b / 2) + ' ' + fixedSix(b / 2) + ' ' + fixedSix(qMax(0.0, w - b)) + ' '
+                   + fixedSix(qMax(0.0, h - b)) + " re S\n";
+    }
+    if (on) {
+        const double size = field.fontSize > 0 ? field.fontSize : qMin(w, h) * 0.8;
+        QByteArray glyph = field.checkChar.isEmpty() ? QByteArray("4") : field.checkChar.toLatin1();
+        const QColor text = field.textColor.isValid() ? field.textColor : QColor(Qt::black);
+        content += "q BT /" + pdfNameBytes(QLatin1String(kSymbolFont)) + ' ' + fixedSix(size) + " Tf "
+                   + components(text) + " rg " + fixedSix((w - 0.78 * size) / 2) + ' '
+                   + fixedSix((h - 0.7 * size) / 2) + " Td (" + escapeLiteralBytes(glyph) + ") Tj ET Q\n";
+    }
+    const StreamBody body = prepareStreamBody(content, object);
+    addXrefEntry(object, true);
+    writeBytes("<</Type/XObject/Subtype/Form/BBox[0 0 " + fixedSix(w) + ' ' + fixedSix(h) + "]");
+    if (on) {
+        writeBytes("/Resources<</Font<</");
+        writeName(QLatin1String(kSymbolFont));
+        xprintf(" %d 0 R>>>>", fontObject);
+    }
+    xprintf("/Length %d 0 R%s>>\nstream\n", object + 1, body.flate ? "/Filter/FlateDecode" : "");
+    writeBytes(body.bytes);
+    writeBytes("\nendstream\nendobj\n");
+    addXrefEntry(object + 1, true);
+    xprintf("%lld\nendobj\n", static_cast<long long>(body.bytes.size()));
+}
+
+void QPDFWriter::writeFormField(pdf_field_prop_t& field)
+{
+    using P = pdf_field_prop_t;
+    if (!begun || ended || pageIndex == 0 || failed()) {
+        qWarning("QPDFWriter::writeFormField: no page is being written; field left out");
+        return;
+    }
+    const int kind = field.kind;
+    if (kind < P::KindLink || kind > P::KindSignature) {
+        qWarning("QPDFWriter::writeFormField: unknown field kind %d; left out", kind);
+        return;
+    }
+    const bool button = kind == P::KindCheckBox || kind == P::KindRadioButton;
+    const bool usesFont = kind != P::KindLink && !button;
+    const QString bf = baseFontName(field.fontName);
+    if (field.fontSize < 0)
+        field.fontSize = 0;
+    if (field.borderStyle.isEmpty())
+        field.borderStyle = QStringLiteral("S");
+    if (button && field.exportValue.isEmpty())
+        field.exportValue = QStringLiteral("YES");
+
+    // Fonts: every font a /DA names is in the form's resources; check marks
+    // are drawn with the symbol font.
+    const bool writesDA = usesFont || field.textColor != QColor(Qt::black);
+    int symbolFont = -1;
+    if (button)
+        symbolFont = formFont(QLatin1String(kSymbolFont), QLatin1String(kSymbolFont), false);
+    QString daFont;
+    if (button) {
+        daFont = QLatin1String(kSymbolFont);
+    } else if (writesDA) {
+        daFont = bf.isEmpty() ? QLatin1String(kDefaultFontResource) : bf;
+        const QString base = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
+        formFont(daFont, base, !symbolic(base));
+    }
+
+    QString actionEntries;
+    writeActions(actionEntries, field.actions);
+    const QByteArray entries = actionEntries.toLatin1();
+
+    const int W = addXrefEntry(-1, true);
+    const int F = (field.printable ? 4 : 0) + (field.visible ? 0 : 32) + (field.locked ? 128 : 0);
+    const int ff = flagsForKind(kind, field.fieldFlags);
+    const double H = pageRect[3];
+    const QRectF& b = field.rect;
+    const QByteArray rect = "/Rect[ " + fixedSix(b.x()) + ' ' + fixedSix(H - b.y()) + ' ' + fixedSix(b.x() + b.width())
+                            + ' ' + fixedSix(H - (b.y() + b.height())) + " ]";
+    const bool borderSet = colourSet(field.borderColor);
+    const bool fillSet = colourSet(field.fillColor);
+    auto writeMkColours = [&] {
+        if (borderSet)
+            writeBytes(colourEntry("/BC", field.borderColor));
+        if (fillSet)
+            writeBytes(colourEntry("/BG", field.fillColor));
+    };
+    auto writeBorderStyle = [&] {
+        xprintf("/BS<</W %d/S/", field.borderWidth);
+        writeName(field.borderStyle);
+        writeBytes(">>");
+    };
+    const int pageObject = pageObjects.value(pageIndex - 1);
+    int appearance = -1;    // on state, its length, Off state, its length
+    int fieldObject = W;    // what the form lists
+
+    switch (kind) {
+    case P::KindLink:
+        xprintf("<</F %d/Type /Annot /Subtype/Link", F);
+        writeBytes(rect);
+        if (borderSet && field.linkBorderWidth > 0)
+            writeBytes(colourEntry("/C", field.borderColor));
+        writeBytes("/H /" + linkHighlight(field.highlightMode));
+        if (borderSet && field.linkBorderWidth > 0) {
+            xprintf("/BS<</W %d /S/", field.linkBorderWidth);
+            writeName(field.borderStyle);
+            writeBytes(">>");
+        }
+        xprintf("/Border[ 0 0 %d ]", field.linkBorderWidth);
+        writeBytes(entries);
+        break;
+    case P::KindTextField:
+        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect);
+        xprintf("\n/FT/Tx \n/Ff %d\n/F %d\n/T", ff, F);
+        writeString(field.name, W);
+        writeBytes("\n/V");
+        writeString(field.value, W);
+        writeBytes("\n/DV");
+        writeString(field.value, W);
+        xprintf("\n/MK<</R %d \n", field.rotation);
+        writeMkColours();
+        writeBytes(">>\n");
+        writeBorderStyle();
+        xprintf("\n/Q %d", field.alignment);
+        if (field.maxLength > 0)
+            xprintf("/MaxLen %d", field.maxLength);
+        if (!field.tooltip.isEmpty()) {
+            writeBytes("/TU");
+            writeString(field.tooltip, W);
+        }
+        writeBytes("\n" + entries);
+        break;
+    case P::KindPushButton:
+        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect);
+        xprintf("\n/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
+        writeString(field.name, W);
+        writeBytes("\n");
+        writeBorderStyle();
+        writeBytes("\n");
+        if (!field.tooltip.isEmpty()) {
+            writeBytes("/TU");
+            writeString(field.tooltip, W);
+            writeBytes("\n");
+        }
+        xprintf("/MK<</R %d \n/CA ", field.rotation);
+        writeString(field.caption, W);
+        writeBytes("\n");
+        if (!field.downCaption.isEmpty()) {
+            writeBytes("/AC");
+            writeString(field.downCaption, W);
+            writeBytes("\n");
+        }
+        if (!field.rolloverCaption.isEmpty()) {
+            writeBytes("/RC");
+            writeString(field.rolloverCaption, W);
+            writeBytes("\n");
+        }
+        writeMkColours();
+        writeBytes(">>\n/H /" + buttonHighlight(field.highlightMode) + "\n");
+        writeBytes(entries);
+        break;
+    case P::KindCheckBox:
+    case P::KindRadioButton: {
+        const QByteArray on = pdfNameBytes(field.exportValue);
+        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect + "\n");
+        if (kind == P::KindRadioButton) {
+            // Buttons sharing a name are the kids of one field, which holds
+            // the type, the flags and the value; the checked kid's state is
+            // the value.
+            RadioGroup* group = nullptr;
+            for (RadioGroup& g : radioGroups)
+                if (g.name == field.name) {
+                    group = &g;
+                    break;
+                }
+            if (!group) {
+                radioGroups.append({field.name, reserveObjectNumber(), ff, QByteArray(), {}});
+                group = &radioGroups.last();
+            }
+            group->kids.append(W);
+            if (field.checked && group->onState.isEmpty())
+                group->onState = on;
+            fieldObject = group->object;
+            xprintf("/F %d\n/Parent %d 0 R\n/P %d 0 R\n", F, group->object, pageObject);
+        } else {
+            xprintf("/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
+            writeString(field.name, W);
+            writeBytes("\n");
+            if (field.checked)
+                writeBytes("/DV /" + on + " /V /" + on + "\n");
+        }
+        writeBorderStyle();
+        writeBytes("\n/MK<<\n/CA");
+        writeLiteralBytes(field.checkChar.isEmpty() ? QByteArray("4") : field.checkChar.toLatin1(), W);
+        xprintf("\n/R %d \n", field.rotation);
+        writeMkColours();
+        writeBytes(">>\n");
+        appearance = reserveObjectNumber();
+        reserveObjectNumber();
+        reserveObjectNumber();
+        reserveObjectNumber();
+        writeBytes("/AP <</N <</" + on + ' ' + QByteArray::number(appearance) + " 0 R/Off "
+                   + QByteArray::number(appearance + 2) + " 0 R>> >> ");
+        writeBytes("/AS /" + (field.checked ? on : QByteArray("Off")) + "\n");
+        writeBytes(entries);
+        break;
+    }
+    case P::KindComboBox:
+    case P::KindListBox:
+        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect + "\n");
+        writeBytes(kind == P::KindComboBox ? "/FT /Ch" : "/FT /Ch\n");
+        xprintf("/Ff %d\n/F %d\n\n/T", ff, F);
+        writeString(field.name, W);
+        writeBytes("\n");
+        writeBorderStyle();
+        xprintf("\n/MK<</R %d \n", field.rotation);
+        writeMkColours();
+        writeBytes(">>\n/Opt[");
+        for (qsizetype i = 0; i < field.items.size(); ++i) {
+            const QString& item = field.items[i];
+            if (i >= field.exportValues.size() || field.exportValues[i] == item) {
+                writeString(item, W);
+            } else {
+                writeBytes("[");
+                writeString(field.exportValues[i], W);
+                writeString(item, W);
+                writeBytes("]");
+            }
+        }
+        xprintf("]\n/I[ %d] /V", field.selectedIndex);
+        writeString(field.exportValue.isEmpty() ? field.value : field.exportValue, W);
+        writeBytes("/DV");
+        writeString(field.exportValue.isEmpty() ? field.value : field.exportValue, W);
+        writeBytes("\n" + entries);
+        break;
+    case P::KindSignature:
+        xprintf("<</Type/Annot\n/Subtype/Widget/FT/Sig /F %d\n", F);
+        writeBytes(rect + "\n\n/T");
+        writeString(field.name, W);
+        xprintf("\n/P %d 0 R/MK<</R %d \n", pageObject, field.rotation);
+        writeMkColours();
+        writeBytes(">>\n");
+        writeBorderStyle();
+        writeBytes("\n" + entries);
+        break;
+    }
+
+    if (writesDA) {
+        const QColor text = field.textColor.toRgb();
+        writeBytes("/DA");
+        writeLiteralBytes("/" + pdfNameBytes(daFont) + ' ' + QByteArray::number(field.fontSize) + " Tf "
+                              + components(text) + " rg",
+                          W);
+        writeBytes("\n");
+    }
+    writeBytes(">>\nendobj\n");
+
+    if (appearance > 0) {
+        writeCheckAppearance(appearance, field, true, symbolFont);
+        writeCheckAppearance(appearance + 2, field, false, symbolFont);
+    }
+    if (!currentPage->annotations.contains(W))
+        currentPage->annotations.append(W);
+    if (kind != P::KindLink && !formFields.contains(fieldObject))
+        formFields.append(fieldObject);
+}
+
+void QPDFWriter::writeRadioGroups()
+{
+    for (const RadioGroup& g : std::as_const(radioGroups)) {
+        addXrefEntry(g.object, true);
+        xprintf("<</FT/Btn/Ff %d/T", g.fieldFlags);
+        writeString(g.name, g.object);
+        writeBytes("/V /" + (g.onState.isEmpty() ? QByteArray("Off") : g.onState) + "/Kids[");
+        for (int kid : g.kids)
+            xprintf("%d 0 R ", kid);
+        writeBytes("]>>\nendobj\n");
+    }
+}
+
+void QPDFWriter::writeFormDictionary()
+{
+    addXrefEntry(acroFormObject, true);
+    writeBytes("<</Fields [ ");
+    for (int f : std::as_const(formFields))
+        xprintf("%d 0 R ", f);
+    writeBytes("] ");
+    if (!formFonts.isEmpty()) {
+        // The form's default font: the first text font, the symbol font
+        // only when there is no other.
+        QString first = formFonts.first().first;
+        for (const auto& font : std::as_const(formFonts))
+            if (font.first != QLatin1String(kSymbolFont)) {
+                first = font.first;
+                break;
+            }
+        writeBytes("/DA");
+        writeLiteralBytes("/" + pdfNameBytes(first) + " 0 Tf 0 g ", acroFormObject);
+        writeBytes("/DR<</Font<<");
+        for (const auto& font : std::as_const(formFonts)) {
+            writeBytes("/");
+            writeName(font.first);
+            xprintf(" %d 0 R", font.second);
+        }
+        writeBytes(">>");
+        if (formEncodingObject >= 0)
+            xprintf("/Encoding<</PDFDocEncoding %d 0 R>>", formEncodingObject);
+        writeBytes(">> ");
+    }
+    writeBytes("/NeedAppearances true>>\nendobj\n");
+}
