@@ -20,8 +20,6 @@ const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
 // fixture holding one of these kinds is skipped with that reason.
 const QMap<QString, QString> kNotWrittenYet = {
     {QStringLiteral("text"), QStringLiteral("text runs are not written yet (writer text, issue 22)")},
-    {QStringLiteral("interactive"),
-     QStringLiteral("form fields, links and annotations are not written yet (writer interactive, issue 24)")},
 };
 
 // The size of every page as shown (width x height in whole points, the
@@ -61,7 +59,11 @@ QString normalisedText(const QString& pdf, const QString& password)
         args << QStringLiteral("-upw") << password;
     args << pdf << QStringLiteral("-");
     const Run r = run(QStringLiteral("pdftotext"), args);
-    return QString::fromUtf8(r.out).simplified();
+    // Check marks and radio dots are drawn from the symbol font by viewers
+    // that build field appearances; they are not text of the page.
+    QString text = QString::fromUtf8(r.out);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{25A0}-\\x{27BF}]")));
+    return text.simplified();
 }
 
 } // namespace

@@ -20,10 +20,18 @@
 class TestDocuments : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> makeWindow(const QString& fileName = QString())
+    // New is answered as the New Page dialog answers when accepted as it
+    // opens (one 420 x 595 page), unless realNewDialog is set.
+    std::unique_ptr<MainWindow> makeWindow(const QString& fileName = QString(), bool realNewDialog = false)
     {
-        return std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), fileName,
-                                            &credentials);
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), fileName, &credentials);
+        if (!realNewDialog) {
+            w->newDocumentPrompt = [](NewDocumentValues* v) {
+                *v = NewDocumentValues();
+                return true;
+            };
+        }
+        return w;
     }
 
     static QString writeFile(const QString& path)
@@ -76,6 +84,16 @@ private slots:
         QCOMPARE(w->document->pageCount(), 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
         QVERIFY(QFile::exists(path));
+    }
+
+    void newAsksWithTheNewPageDialog()
+    {
+        ModalCloser closer;  // closing the dialog cancels New
+        auto w = makeWindow(QString(), true);
+        QPointer<DocPage> page = w->document->page(0);
+        w->ui->actionNew->trigger();
+        QCOMPARE(closer.seen, QStringList{"NewPageDialog"});
+        QCOMPARE(w->document->page(0), page.data());
     }
 
     void newWithDefaultsMakesOnePage()

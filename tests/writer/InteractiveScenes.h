@@ -109,7 +109,7 @@ inline QVector<pdf_outline_item_t> sceneOutline()
 {
     return linkOutline({
         sceneBookmark(0, QStringLiteral("Chapter 1"), 2, 255, 0, 0, {goToAction(2, 20, 100, 150)}),
-        sceneBookmark(1, QStringLiteral("Section 1.1"), 1, 0, 128, 0, {goToAction(3, 0, 50, 0)}),
+        sceneBookmark(1, QStringLiteral("Section 1.1"), 1, 0, 127, 0, {goToAction(3, 0, 50, 0)}),
         sceneBookmark(2, QStringLiteral("Item 1.1.1"), 3, 0, 0, 255,
                       {uriAction(QStringLiteral("https://example.org/a b(c)"))}),
         sceneBookmark(1, QStringLiteral("Section 1.2"), 0, 0, 0, 0, {goToAction(1, 0, 0, 100)}),
@@ -168,6 +168,7 @@ inline void writeScenePage1Fields(QPDFWriter& w)
     text.tooltip = QStringLiteral("Your name");
     text.maxLength = 40;
     text.textColor = QColor(0, 0, 255);
+    text.fillColor = QColor(255, 255, 127);
     text.actions = {scriptAction("Fo", QStringLiteral("app.alert('in');")),
                     scriptAction("Bl", QStringLiteral("app.alert('out 100%');"))};
     w.writeFormField(text);
@@ -305,7 +306,7 @@ inline void writeScenePage2(QPDFWriter& w)
     file.caption = QStringLiteral("Minutes");
     file.fileName = QStringLiteral("minutes.txt");
     file.fileData = sceneAttachmentData();
-    file.fillColor = QColor(0, 128, 255);
+    file.fillColor = QColor(Qt::transparent);
     file.opacity = 1.0;
     w.writeAnnotation(file);
     QPainterPath clip;

@@ -364,6 +364,7 @@ void WriterInteractiveTest::ownLoaderReadsTheFieldsBack()
     QCOMPARE(fields["name"].value("text").toString(), QStringLiteral("Ada Lovelace"));
     QCOMPARE(fields["name"].value("tooltip").toString(), QStringLiteral("Your name"));
     QCOMPARE(fields["name"].value("textColor").toString(), QStringLiteral("#0000ffff"));
+    QCOMPARE(fields["name"].value("background").toString(), QStringLiteral("#ffff7fff"));
     QCOMPARE(fields["send"].value("fieldKind").toInt(), 2);
     QCOMPARE(fields["send"].value("caption").toString(), QStringLiteral("Send"));
     QCOMPARE(fields["send"].value("highlight").toInt(), 3);
@@ -416,6 +417,8 @@ void WriterInteractiveTest::ownLoaderReadsTheFieldsBack()
     QCOMPARE(notes[0].value("author").toString(), QStringLiteral("Ada"));
     QVERIFY(notes[0].value("open").toBool());
     QCOMPARE(notes[1].value("annotFlags").toInt(), 4);
+    QCOMPARE(notes[0].value("color").toString(), QStringLiteral("#ffff00ff"));
+    QCOMPARE(notes[2].value("color").toString(), QStringLiteral("#00000000"));   // no colour
     QCOMPARE(notes[2].value("fileName").toString(), QStringLiteral("minutes.txt"));
     QCOMPARE(notes[2].value("fileSize").toInt(), int(sceneAttachmentData().size()));
 }

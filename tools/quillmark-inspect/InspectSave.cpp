@@ -59,6 +59,10 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     const int r = inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
+    // The side panel as the window fills it: the outline tree, and the files
+    // of attachment annotations queued by the page loop.
+    tree.addOutline(loader.outline);
+    QCoreApplication::processEvents();
     if (range && last > document.pageCount()) {
         std::fprintf(stderr, "quillmark-inspect: no pages %d-%d (the file has %d)\n", first, last,
                      document.pageCount());

@@ -77,10 +77,30 @@ void DocPage::writeShapes(QPDFWriter* writer)
             // Written once the writer draws text runs and pictures.
             break;
         default:
-            // Form fields, buttons, signature fields and links (interactive,
-            // no annotation group) are written once the writer writes form
-            // fields; the records of annotation groups in the second pass.
+            // Form fields, buttons, signature fields and links: interactive
+            // objects of no annotation group. The record goes as a copy,
+            // with the object's own rectangle.
+            if (s.interactive && s.annotKey == -1) {
+                pdf_field_prop_t record = *s.props;
+                record.rect = s.unzoomedRect;
+                writer->writeFormField(record);
+            }
             break;
         }
+    }
+
+    // Second pass: each annotation's record object, then its appearance from
+    // the path objects of its group.
+    for (const PdfShape& a : shapes) {
+        if (!a.interactive || a.isContent || a.annotKey == -1)
+            continue;
+        pdf_field_prop_t record = *a.props;
+        record.rect = a.unzoomedRect;
+        writer->writeAnnotation(record);
+        for (const PdfShape& p : shapes) {
+            if (p.annotKey == a.annotKey && p.isContent && p.type == PdfShape::Path)
+                writer->writeAnnotationAppearance(p.brush, p.pen, p.unzoomedPath, QPDFWriter::BrushPenPath, false);
+        }
+        writer->writeAppearanceXObject();
     }
 }

@@ -5,6 +5,8 @@
 #include "DocPage.h"
 #include "Document.h"
 
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
 #include "QPDFWriter.h"
 
 #include <QCoreApplication>
@@ -71,10 +73,21 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
     bool hasForms = false;
     for (int i = first; i < end && !hasForms; ++i)
         hasForms = pages[i]->hasFormFields();
-    // The outline and the embedded files join the whole-document save when
-    // the writer writes them; until then begin() is not told of them, since
-    // a flag passed as true obliges their writing.
-    if (!writer->begin(hasForms, false, false)) {
+    // The whole document carries the side panel's outline and files.
+    QVector<pdf_outline_item_t> outline;
+    QVector<AttachmentRecord> files;
+    if (whole) {
+        if (bookmarks)
+            outline = bookmarks->outlineRecords();
+        if (auto* panel = dynamic_cast<QAttachment*>(attachments); panel && panel->hasAttachments())
+            files = panel->attachments();
+    }
+    // GoTo views on later pages take those pages' heights.
+    QVector<double> heights;
+    for (int i = first; i < end; ++i)
+        heights.append(pages[i]->pageHeight);
+    writer->setPageHeights(heights);
+    if (!writer->begin(hasForms, !outline.isEmpty(), !files.isEmpty())) {
         result.error = writer->errorString();
         return result;
     }
@@ -83,6 +96,11 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
         const page_margin_t& m = p->marginBox;
         writer->newPage(0.0f, 0.0f, float(p->pageWidth), float(p->pageHeight), m.left, m.top, m.right, m.bottom);
         p->writeShapes(writer.get());
+    }
+    if (whole) {
+        writer->writeOutlines(outline);
+        if (!files.isEmpty())
+            writer->writeEmbeddedFiles(files);
     }
     result.saved = writer->end();
     if (!result.saved)

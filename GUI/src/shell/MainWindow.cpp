@@ -7,6 +7,7 @@
 
 #include "Document.h"
 #include "KeychainStore.h"
+#include "NewPageDialog.h"
 #include "PageNeighbours.h"
 #include "PdfThread.h"
 #include "ProductInfo.h"
@@ -36,7 +37,12 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
         credentials = ownCredentials;
     }
     newDocumentPrompt = [](NewDocumentValues* values) {
-        *values = NewDocumentValues();
+        NewPageDialog dialog(nullptr);
+        dialog.setWindowTitle(tr("Create a new blank PDF"));
+        dialog.hidePosition();
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.getDocumentValues(values->width, values->height, values->count, values->contents);
         return true;
     };
 

@@ -69,7 +69,7 @@ public:
     ~MainWindow() override;
 
     // Asks for the values of a new document; false when the user cancels.
-    // The default prompt gives the new-page defaults (one 420 x 595 page).
+    // The default runs the New Page dialog without its Position group.
     std::function<bool(NewDocumentValues*)> newDocumentPrompt;
     // Shows the password prompt of a protected PDF (its message line already
     // names the file) and returns its exec() result; the default runs the

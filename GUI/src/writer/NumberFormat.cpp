@@ -1,5 +1,7 @@
 #include "NumberFormat.h"
 
+#include <cstdio>
+
 #include "input_bounds.h"
 
 #include <charconv>
@@ -118,6 +120,16 @@ QByteArray fixedSix(double x)
     if (!std::isfinite(x)) x = 0;
     const int n = printFixed(clampMagnitude(x), buffer, 6);
     return QByteArray(buffer, n);
+}
+
+QByteArray colourFraction(int component)
+{
+    const int c = component < 0 ? 0 : component > 255 ? 255 : component;
+    // Whole millionths, rounded up; the integer work keeps the digits exact.
+    const long long millionths = (static_cast<long long>(c) * 1000000 + 254) / 255;
+    char buffer[kNumberBufferSize];
+    std::snprintf(buffer, sizeof buffer, "%lld.%06lld", millionths / 1000000, millionths % 1000000);
+    return QByteArray(buffer);
 }
 
 QByteArray formatMatrix(const float m[6])

@@ -38,5 +38,10 @@ char* toHexDigits(std::uint16_t value, char* buffer);
 // printed that way (page boxes, alpha states).
 QByteArray fixedSix(double x);
 
+// A colour component 0-255 as a fraction with six decimals, rounded up, so
+// that a reader multiplying by 255 and truncating finds the component
+// again: 127 -> "0.498040", 255 -> "1.000000". Out-of-range values clamp.
+QByteArray colourFraction(int component);
+
 // The six entries of a matrix in the general format, then "cm\n".
 QByteArray formatMatrix(const float m[6]);

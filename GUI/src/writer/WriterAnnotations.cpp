@@ -71,10 +71,15 @@ void QPDFWriter::writeAnnotation(const pdf_field_prop_t& annotation)
         writeLatin1String(date, A);
         writeBytes(" ");
     }
+    // A fully transparent colour is the empty array (no colour); an invalid
+    // one is black.
     const QColor c = annotation.fillColor.toRgb();
+    const bool noColour = annotation.fillColor.isValid() && annotation.fillColor.alpha() == 0;
     writeBytes("\n/Rect[ " + fixedSix(left) + ' ' + fixedSix(bottom) + ' ' + fixedSix(right) + ' ' + fixedSix(top)
-               + " ]\n/C[ " + fixedSix(c.red() / 255.0) + ' ' + fixedSix(c.green() / 255.0) + ' '
-               + fixedSix(c.blue() / 255.0) + "]\n");
+               + " ]\n/C[" + (noColour ? QByteArray()
+                                        : ' ' + colourFraction(c.red()) + ' ' + colourFraction(c.green()) + ' '
+                                              + colourFraction(c.blue()))
+               + "]\n");
     if (!attachment) {
         writeBytes("/Subj ");
         writeString(annotation.name, A);

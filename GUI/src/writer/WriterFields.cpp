@@ -40,7 +40,7 @@ bool colourSet(const QColor& c)
 QByteArray components(const QColor& c)
 {
     const QColor rgb = c.toRgb();
-    return fixedSix(rgb.red() / 255.0) + ' ' + fixedSix(rgb.green() / 255.0) + ' ' + fixedSix(rgb.blue() / 255.0);
+    return colourFraction(rgb.red()) + ' ' + colourFraction(rgb.green()) + ' ' + colourFraction(rgb.blue());
 }
 
 // "/BC[ r g b]" and the like.
@@ -173,7 +173,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
 
     // Fonts: every font a /DA names is in the form's resources; check marks
     // are drawn with the symbol font.
-    const bool writesDA = usesFont || field.textColor != QColor(Qt::black);
+    // Check boxes and radio buttons name their symbol font whatever their
+    // colour, so that the font comes back with the field.
+    const bool writesDA = usesFont || button || field.textColor != QColor(Qt::black);
     int symbolFont = -1;
     if (button)
         symbolFont = formFont(QLatin1String(kSymbolFont), QLatin1String(kSymbolFont), false);
@@ -311,7 +313,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         }
         writeBorderStyle();
         writeBytes("\n/MK<<\n/CA");
-        writeLiteralBytes(field.checkChar.isEmpty() ? QByteArray("4") : field.checkChar.toLatin1(), W);
+        writeLiteralBytes(field.checkChar.toLatin1(), W);
         xprintf("\n/R %d \n", field.rotation);
         writeMkColours();
         writeBytes(">>\n");

@@ -98,8 +98,8 @@ void writeItem(QPDFWriter& w, QVector<pdf_outline_item_t>& items, int i, const Q
     item.written = true;
     const pdf_bookmarks& b = item.bookmark;
     w.xprintf("/F %d /C[", b.style);
-    w.writeBytes(" " + fixedSix(qBound(0, b.red, 255) / 255.0) + " " + fixedSix(qBound(0, b.green, 255) / 255.0)
-                 + " " + fixedSix(qBound(0, b.blue, 255) / 255.0) + " ] >>\nendobj\n");
+    w.writeBytes(" " + colourFraction(b.red) + " " + colourFraction(b.green) + " " + colourFraction(b.blue)
+                 + " ] >>\nendobj\n");
 }
 
 // Name-tree keys: the position among all records, with as many leading
