@@ -14,6 +14,8 @@ PACKAGES=(
   libopenjp2-7-dev libopenjp2-tools libleptonica-dev
   # files laid beside the program
   fonts-urw-base35 fonts-droid-fallback poppler-data
+  # TrueType faces (regular, bold, italic) of the writer's text tests
+  fonts-dejavu-core fonts-dejavu-extra
   # icon theme for the resource collection
   breeze-icon-theme
   # fixture makers and outside oracles for the tests

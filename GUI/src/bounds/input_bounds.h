@@ -304,5 +304,11 @@ inline constexpr double kMaxWrittenRealMagnitude = 4294967295.0;
 // Largest byte offset a written file may hold: the cross-reference table
 // prints offsets with ten digits. A save that passes it fails.
 inline constexpr std::int64_t kMaxWrittenFileOffset = 9999999999LL;
+// Embedded font subsets: glyphs per subset (codes are two bytes; further
+// glyphs are shown as glyph 0), points per glyph record (indices are
+// 16-bit), and the side of a bitmap glyph that is traced into contours.
+inline constexpr int kMaxSubsetGlyphs = 65535;
+inline constexpr std::size_t kMaxSubsetGlyphPoints = 65000;
+inline constexpr int kMaxSubsetBitmapSide = 2048;
 
 } // namespace bounds

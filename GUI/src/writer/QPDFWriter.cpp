@@ -276,7 +276,7 @@ void QPDFWriter::writeTail()
         qWarning("QPDFWriter::end: %d of %d pages were started", pageIndex, pageCount);
     writeAppearanceXObject();
     writePage();
-    // Font subsets of the text runs are written here, before the page tree.
+    writeFonts();
     writePageTree();
     if (encrypt)
         writeEncryptDictionary();

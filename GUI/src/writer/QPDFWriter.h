@@ -32,13 +32,15 @@
 #include "AttachmentRecord.h"
 #include "FieldProperties.h"
 #include "FileSettings.h"
+#include "GlyphPos.h"
 #include "PageContentBuffer.h"
 #include "PdfAction.h"
 #include "PdfBookmark.h"
+#include "QFontSubset.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -46,6 +48,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The producer written when the document names none.
 inline constexpr char kDefaultProducer[] = "Quillmark - 1.9.20";
@@ -182,9 +185,38 @@ private:
     bool imageFitsBounds(int width, int height);
 
 public:
-    // Text runs and their fonts are written by further
-    // operations of this class, which use the output below and the current
-    // page's resource lists.
+    // ---- text runs and their fonts (WriterText.cpp) ---------------------------
+    // A text run shows every glyph by itself at its own position (page
+    // coordinates, y down, on the baseline), in the font `face` of document
+    // font `fontIndex`, at fontSize. The run covers min(positions, text
+    // length) glyphs; glyphIds holds at least as many. text holds one UTF-16
+    // unit per glyph: a glyph whose unit starts a surrogate pair maps to the
+    // pair's character, the unit after it to none. renderMode < 0 writes no
+    // render mode or line width. restore closes the group a clip opened.
+    // The caller has chosen the fill (and stroke) colour.
+    // drawText is for a text matrix of a = d = 1, b = c = 0; any other goes
+    // through drawTextTransformed, where a glyph with a wanted advance
+    // (glyph_pos_t::pdfWidth) below its own is compressed to it.
+    void drawText(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, FT_Face face,
+                  const int& fontIndex, const QString& text, double fontSize, int renderMode, double lineWidth,
+                  bool restore);
+    void drawTextTransformed(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, double fontSize,
+                             FT_Face face, const int& fontIndex, const QString& text, const float matrix[6],
+                             int renderMode, double lineWidth, bool restore);
+    // Each font used, as a Type0 font with Identity-H encoding over a
+    // CIDFontType2 whose program is a TrueType subset of the glyphs shown,
+    // with a ToUnicode map; called by end() after the last page.
+    void writeFonts();
+    void writeFont(QFontSubset* subset);
+    // The subset of (face's family, fontIndex), made with the next object
+    // number at its first use; listed in the current page's fonts.
+    QFontSubset* selectFont(FT_Face face, int fontIndex);
+    // Subsets in order of first use, and the key to each.
+    std::vector<std::unique_ptr<QFontSubset>> fontSubsets;
+    QHash<QPair<QByteArray, int>, QFontSubset*> fontSubsetByKey;
+
+    // Images are written by further operations of this class, which use the
+    // output below and the current page's resource lists.
 
     // ---- interactive content ------------------------------------------------
     // Actions (WriterActions.cpp), outlines and embedded files

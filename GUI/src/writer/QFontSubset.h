@@ -1,0 +1,82 @@
+#pragma once
+// The glyphs of one document font that the written pages show, and what the
+// font objects of the file need of them at the end of the document: a
+// TrueType font file holding exactly those glyphs (renumbered in order of
+// first use, outlines on a 2048-unit em), the CID width entries and the
+// ToUnicode CMap.
+//
+// Outlines are read through FreeType from the document font's face: TrueType
+// and CFF / Type 1 outlines (cubics reduced to quadratics) and one-bit bitmap
+// glyphs (traced into contours). Of the face's own font file only its name
+// and OS/2 tables are copied, when it is SFNT-based.
+//
+// The face belongs to the document font list and is shared with the page
+// view. A subset never changes what the view relies on: glyphs are loaded
+// through a size object of the subset's own (activated only while it reads,
+// then the face's own size is active again) and with the face's transform
+// ignored. Like the writer, a subset is used on the GUI thread only, the
+// thread that paints with the same faces, so a face is never used on two
+// threads at once.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+
+#include <cstdint>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+class QFontSubset {
+public:
+    // Reads the face's properties and adds glyph 0 (with no character).
+    QFontSubset(FT_Face face, int fontIndex, int objectNumber);
+
+    QFontSubset(const QFontSubset&) = delete;
+    QFontSubset& operator=(const QFontSubset&) = delete;
+
+    // The glyph's index in the subset, which is the code the content shows;
+    // a glyph met for the first time is appended with `character` (a Unicode
+    // code point, 0 for none), which stays its ToUnicode value. Past
+    // bounds::kMaxSubsetGlyphs glyphs, new glyphs are shown as glyph 0.
+    int addGlyph(int glyph, std::uint32_t character);
+    int glyphCount() const { return int(glyphIds.size()); }
+
+    // The TrueType file (empty when it cannot be built; see the warning).
+    // Fills `widths`; run it before widthArray().
+    QByteArray toTruetype();
+    // "/DW w" when every glyph has the same advance, else "/W [...]": widths
+    // in thousandths of an em, round(advance x 1000 / 2048).
+    QByteArray widthArray() const;
+    // The ToUnicode CMap: every glyph with a character, in blocks of at most
+    // 100 entries; characters past the BMP as UTF-16 surrogate pairs.
+    QByteArray createToUnicodeMap() const;
+
+    // The name written in the font objects before the tag: the face's
+    // PostScript name with blanks as "-"; for a face without one, a name made
+    // from its family (or, failing that, "Font" and the object number).
+    QByteArray fontName() const;
+
+    // ---- values the font objects read ------------------------------------
+    const int objectNumber;        // the Type0 font object
+    const int fontIndex;           // document font index (part of the font key)
+    QByteArray familyKey;          // the face's family name (part of the font key)
+    QByteArray postscriptName;     // empty when the face has none
+    QByteArray notice;             // of a Type 1 face's font information
+    double unitsPerEm = 0;         // the face's (a bitmap face: its pixels per em)
+    double bboxXMin = 0, bboxYMin = 0, bboxXMax = 0, bboxYMax = 0;  // face units, y up
+    double ascent = 0;             // face units
+    double descent = 0;            // face units, positive below the baseline
+    double leading = 0;            // height - ascent - descent
+    double lineWidth = 0;          // underline thickness, face units
+    bool bold = false, italic = false;
+    QList<int> glyphIds;               // face glyph of each subset glyph; [0] is glyph 0
+    QList<std::uint32_t> characters;   // code point each subset glyph was first shown for
+    QList<int> widths;                 // advances on the 2048 em, filled by toTruetype
+
+private:
+    FT_Face face;
+    bool scalable = true;
+    int strikeIndex = -1;           // a bitmap face: the strike read
+    QHash<int, int> indexOfGlyph;   // face glyph -> subset index
+};

@@ -1,0 +1,255 @@
+// Text runs in the page's content stream and the font objects of each
+// subset: font descriptor, TrueType program, CID font, ToUnicode map and the
+// Type0 font the content names.
+#include "QPDFWriter.h"
+
+#include "NumberFormat.h"
+#include "PdfStrings.h"
+#include "security/PdfEncrypt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include FT_TRUETYPE_TABLES_H
+
+namespace {
+
+// The character glyph i of a run stands for: the unit itself, the whole
+// character for the first unit of a surrogate pair, nothing (0) for the
+// second unit or a surrogate without its partner.
+std::uint32_t characterAt(const QString& text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate()) {
+        if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return QChar::surrogateToUcs4(c, text.at(i + 1));
+        return 0;
+    }
+    return c.isLowSurrogate() ? 0 : c.unicode();
+}
+
+// The glyph's own advance in thousandths of an em, read in font units so that
+// no size of the shared face is touched; 0 when it cannot be read (a bitmap
+// face, a glyph that does not load).
+double naturalAdvance(FT_Face face, int glyph)
+{
+    if (!face || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return 0;
+    if (FT_Load_Glyph(face, FT_UInt(glyph), FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_TRANSFORM) != 0) return 0;
+    return face->glyph->advance.x * 1000.0 / face->units_per_EM;
+}
+
+QByteArray hexCode(int code)
+{
+    char buffer[kNumberBufferSize];
+    return QByteArray("<") + toHexDigits(std::uint16_t(code), buffer) + ">Tj\n";
+}
+
+// "Q" and five letters from the first object number of the font's objects.
+QByteArray subsetTag(int n)
+{
+    QByteArray tag("Q");
+    int v = n < 0 ? 0 : n;
+    for (int k = 0; k < 5; ++k) {
+        tag += char('A' + v % 26);
+        v /= 26;
+    }
+    return tag;
+}
+
+} // namespace
+
+QFontSubset* QPDFWriter::selectFont(FT_Face face, int fontIndex)
+{
+    const QByteArray family = face && face->family_name ? QByteArray(face->family_name) : QByteArray();
+    const QPair<QByteArray, int> key(family, fontIndex);
+    QFontSubset* subset = fontSubsetByKey.value(key);
+    if (!subset) {
+        fontSubsets.push_back(std::make_unique<QFontSubset>(face, fontIndex, nextObjectNumber++));
+        subset = fontSubsets.back().get();
+        fontSubsetByKey.insert(key, subset);
+    }
+    if (!currentPage->fonts.contains(subset->objectNumber))
+        currentPage->fonts.append(subset->objectNumber);
+    return subset;
+}
+
+void QPDFWriter::drawText(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, FT_Face face,
+                          const int& fontIndex, const QString& text, double fontSize, int renderMode,
+                          double lineWidth, bool restore)
+{
+    PageContentBuffer& page = *currentPage;
+    const int n = int(std::min({positions.size(), text.size(), glyphIds.size()}));
+    if (n > 0 && face) {
+        QFontSubset* font = selectFont(face, fontIndex);
+        page << "BT\n/F" << font->objectNumber;
+        page.coordinate(fontSize) << "Tf\n";
+        if (renderMode >= 0) {
+            page << renderMode << "Tr ";
+            page.coordinate(lineWidth) << "w ";
+        }
+        page << "1 0 0 -1 0 0 Tm\n";
+        for (int i = 0; i < n; ++i) {
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i));
+            // The text matrix flips y, so a move down the page is a negative
+            // move in text space.
+            if (i == 0) {
+                page.coordinate(positions[0].x).coordinate(-positions[0].y) << " Td ";
+            } else {
+                page.coordinate(positions[i].x - positions[i - 1].x)
+                    .coordinate(positions[i - 1].y - positions[i].y)
+                    << " Td";
+            }
+            page << hexCode(code);
+        }
+        page << "ET\n";
+    }
+    if (restore) page << "Q\n";
+    alphaDirty = true;
+}
+
+void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions,
+                                     double fontSize, FT_Face face, const int& fontIndex, const QString& text,
+                                     const float matrix[6], int renderMode, double lineWidth, bool restore)
+{
+    alphaDirty = true;
+    PageContentBuffer& page = *currentPage;
+    const int n = int(std::min({positions.size(), text.size(), glyphIds.size()}));
+    if (n <= 0 || !face) {
+        if (restore) page << "Q\n";
+        return;
+    }
+    QFontSubset* font = selectFont(face, fontIndex);
+    page << "BT\n/F" << font->objectNumber;
+    page.coordinate(fontSize) << "Tf\n";
+    if (renderMode >= 0) {
+        page << renderMode << "Tr ";
+        page.coordinate(lineWidth) << "w ";
+    }
+    const double a = matrix[0], b = matrix[1], c = matrix[2], d = matrix[3];
+    if (b == 0 && c == 0 && a != 0 && d != 0) {
+        // One text matrix for the run; moves are in text space, divided by
+        // its scale. The matrix flips y by -|d|, so y moves divide by |d|.
+        const double ad = std::fabs(d);
+        page.coordinate(a).coordinate(0).coordinate(0).coordinate(-ad).coordinate(0).coordinate(0) << "Tm\n";
+        for (int i = 0; i < n; ++i) {
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i));
+            if (i == 0) {
+                page.coordinate(positions[0].x / a).coordinate(-positions[0].y / ad) << " Td ";
+            } else {
+                page.coordinate((positions[i].x - positions[i - 1].x) / a)
+                    .coordinate((positions[i - 1].y - positions[i].y) / ad)
+                    << " Td";
+            }
+            page << hexCode(code);
+        }
+    } else {
+        // Each glyph gets its own matrix: the text matrix in the page's
+        // flipped coordinates (the content already runs under the page
+        // matrix, so its scale is not applied twice), placed at the glyph.
+        const float flip[6] = {1, 0, 0, -1, 0, 0};
+        float r[6];
+        const float tm[6] = {matrix[0], matrix[1], matrix[2], matrix[3], 0, 0};
+        // r = tm x flip, the text matrix applied first.
+        r[0] = tm[0] * flip[0] + tm[1] * flip[2];
+        r[1] = tm[0] * flip[1] + tm[1] * flip[3];
+        r[2] = tm[2] * flip[0] + tm[3] * flip[2];
+        r[3] = tm[2] * flip[1] + tm[3] * flip[3];
+        const double dEntry = (a + d == 0 && b + c == 0) ? d : double(r[3]);
+        for (int i = 0; i < n; ++i) {
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i));
+            double h = r[0];
+            const int wanted = positions[i].pdfWidth;
+            if (wanted > 0) {
+                const double natural = naturalAdvance(face, glyphIds[i]);
+                if (natural > 0 && wanted < natural) h = r[0] * wanted / natural;
+            }
+            page.coordinate(h).coordinate(r[1]).coordinate(r[2]).coordinate(dEntry);
+            page.coordinate(positions[i].x).coordinate(positions[i].y) << "Tm\n0 0  Td " << hexCode(code);
+        }
+    }
+    page << "ET\n";
+    if (restore) page << "Q\n";
+}
+
+void QPDFWriter::writeFonts()
+{
+    for (const auto& subset : fontSubsets)
+        writeFont(subset.get());
+    fontSubsets.clear();
+    fontSubsetByKey.clear();
+}
+
+void QPDFWriter::writeFont(QFontSubset* subset)
+{
+    const QByteArray program = subset->toTruetype();
+    const int n = nextObjectNumber;
+    nextObjectNumber += 4;
+    const QByteArray tagged = pdfNameBytes(QString::fromLatin1(subsetTag(n) + '+' + subset->fontName()));
+    // A literal string of the CID font, encrypted with its key in an
+    // encrypted file.
+    auto literal = [&](const QByteArray& text) {
+        if (!encryptor) return "(" + text + ")";
+        QByteArray bytes = text;
+        encryptor->Encrypt(n + 2, 0, bytes);
+        return "<" + upperHex(bytes) + ">";
+    };
+
+    const double e = subset->unitsPerEm;
+    const double s = e > 0 ? 1000.0 / e : 0.0;
+    const int ascent = int(std::trunc(subset->ascent * s));
+    QByteArray dict;
+    ByteStream out(&dict);
+
+    // Font descriptor.
+    addXrefEntry(n, true);
+    out << "<< /Type /FontDescriptor\n/FontName /" << tagged << "\n/Flags " << 4 << "\n/FontBBox [";
+    out << subset->bboxXMin * s << subset->bboxYMin * s << subset->bboxXMax * s << subset->bboxYMax * s;
+    out << "]\n/ItalicAngle " << 0 << "\n/Ascent " << ascent << "\n/Descent "
+        << int(std::trunc(-subset->descent * s)) << "\n/CapHeight " << ascent << "\n/StemV "
+        << int(std::trunc(subset->lineWidth * s)) << "\n/FontFile2 " << (n + 1) << "0 R\n>> endobj\n";
+    writeBytes(dict);
+
+    // Font program.
+    StreamBody body = prepareStreamBody(program, n + 1);
+    const int programLength = reserveObjectNumber();
+    dict.clear();
+    addXrefEntry(n + 1, true);
+    out << "<<\n/Length1 " << int(program.size()) << "\n/Length " << programLength << "0 R\n";
+    if (body.flate) out << "/Filter /FlateDecode\n";
+    out << ">>\nstream\n";
+    writeBytes(dict);
+    writeBytes(body.bytes);
+    writeBytes("endstream\nendobj\n");
+    addXrefEntry(programLength, true);
+    xprintf("%lld\nendobj\n", static_cast<long long>(body.bytes.size()));
+
+    // CID font.
+    dict.clear();
+    addXrefEntry(n + 2, true);
+    out << "<< /Type /Font\n/Subtype /CIDFontType2\n/BaseFont /" << tagged << "\n/CIDSystemInfo << /Registry "
+        << literal("Adobe") << " /Ordering " << literal("Identity") << " /Supplement 0 >>\n/FontDescriptor " << n
+        << "0 R\n/CIDToGIDMap /Identity\n"
+        << subset->widthArray() << ">>\nendobj\n";
+    writeBytes(dict);
+
+    // ToUnicode map.
+    const StreamBody map = prepareStreamBody(subset->createToUnicodeMap(), n + 3);
+    const int mapLength = reserveObjectNumber();
+    dict.clear();
+    addXrefEntry(n + 3, true);
+    out << "<</Length " << mapLength << "0 R\n";
+    if (map.flate) out << "/Filter /FlateDecode\n";
+    out << ">>\nstream\n";
+    writeBytes(dict);
+    writeBytes(map.bytes);
+    writeBytes("endstream\nendobj\n");
+    addXrefEntry(mapLength, true);
+    xprintf("%lld\nendobj\n", static_cast<long long>(map.bytes.size()));
+
+    // The Type0 font the content names.
+    dict.clear();
+    addXrefEntry(subset->objectNumber, true);
+    out << "<< /Type /Font\n/Subtype /Type0\n/BaseFont /" << tagged << "\n/Encoding /Identity-H\n/DescendantFonts ["
+        << (n + 2) << "0 R]\n/ToUnicode " << (n + 3) << "0 R>>\nendobj\n";
+    writeBytes(dict);
+}
