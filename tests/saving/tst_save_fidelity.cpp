@@ -19,7 +19,6 @@ const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
 // Content the writer does not write yet, with the work that brings it. A
 // fixture holding one of these kinds is skipped with that reason.
 const QMap<QString, QString> kNotWrittenYet = {
-    {QStringLiteral("images"), QStringLiteral("pictures are not written yet (writer images, issue 23)")},
 };
 
 // The size of every page as shown (width x height in whole points, the

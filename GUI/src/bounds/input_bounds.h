@@ -229,6 +229,23 @@ inline bool fitsPlacedImage(double width, double height)
     return mulFits(w, h, &pixels) && pixels <= kMaxPlacedImagePixels;
 }
 
+// ---- images the writer encodes --------------------------------------------
+// Largest image the PDF writer turns into an image XObject: no wider or
+// taller than kMaxImageSide and at most as many pixels as a decoded image
+// may have, so that what we write our own reader reads back. Its working
+// copies (packed samples, alpha plane, encoder buffers) stay within a few
+// bytes per pixel. Past it the save fails with a clear error.
+inline constexpr std::int64_t kMaxWrittenImagePixels = kMaxImagePixels;
+
+// True when the writer may encode an image of width x height pixels.
+inline bool fitsWrittenImage(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    std::int64_t pixels = 0;
+    return mulFits(width, height, &pixels) && pixels <= kMaxWrittenImagePixels;
+}
+
 // ---- zip packages ---------------------------------------------------------
 // Largest entry a zip reader returns, uncompressed; a larger declared size is
 // refused before anything is read or allocated.

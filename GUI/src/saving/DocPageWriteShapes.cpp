@@ -58,6 +58,25 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     colours.written(s.fillColor, s.strokeColor, s.alpha, clipped);
 }
 
+// An image or a stencil mask, inside its clip when it has one. Only the shown
+// part of the image is written.
+void writeImageShape(QPDFWriter& writer, const PdfShape& s)
+{
+    if (s.image.isNull())
+        return;
+    const bool part = s.imageRect.isValid() && s.imageRect != s.image.rect();
+    const QImage image = part ? s.image.copy(s.imageRect) : s.image;
+    const QRectF source(0, 0, image.width(), image.height());
+    const bool clipped = !s.unzoomedClipPath.isEmpty();
+    if (clipped)
+        writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
+                        s.strokeStyle.toStrokeStyle());
+    if (s.isMask)
+        writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
+    else
+        writer.drawImage(s.unzoomedRect, image, source, clipped);
+}
+
 } // namespace
 
 void DocPage::writeShapes(QPDFWriter* writer)
@@ -77,6 +96,9 @@ void DocPage::writeShapes(QPDFWriter* writer)
             writeText(*writer, s, colours);
             break;
         case PdfShape::Image:
+            writeImageShape(*writer, s);
+            colours.forget();
+            break;
         case PdfShape::ClipImageText:
             // Written once the writer draws text runs and pictures.
             break;
