@@ -1,8 +1,12 @@
 // bench-writer OUT.pdf [--pages N] [--paths M] [--repeat R]
+// bench-writer OUT.pdf --scan IMAGE [--pages N] [--mono 2|3] [--repeat R]
 // Writes N pages (default 1,000) of M path objects each (default 200: fills,
 // strokes, dashes, curves, every tenth clipped, every fifth half
 // transparent) through QPDFWriter and prints the wall and processor time,
 // the file size and the peak resident memory. --repeat keeps the best of R runs.
+// With --scan, each page instead shows its own copy of the 1-bit IMAGE (a
+// scanned page, e.g. tests/data/writer/scan300.png) over the whole page,
+// encoded afresh per page with JBIG2 (--mono 3, the default) or Flate (2).
 #include "QPDFWriter.h"
 
 #include "../bench_stats.h"
@@ -11,6 +15,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QRectF>
 #include <QPainterPath>
 #include <QPen>
 #include <QRandomGenerator>
@@ -91,6 +97,17 @@ int main(int argc, char** argv)
     const int pages = option("--pages", 1000);
     const int paths = option("--paths", 200);
     const int repeat = qMax(1, option("--repeat", 1));
+    const int scanAt = int(args.indexOf(QLatin1String("--scan")));
+    QImage scan;
+    if (scanAt > 0) {
+        scan = scanAt + 1 < args.size() ? QImage(args[scanAt + 1]) : QImage();
+        if (scan.isNull()) {
+            std::fprintf(stderr, "bench-writer: --scan needs a readable image\n");
+            return 4;
+        }
+        scan = scan.convertToFormat(QImage::Format_Mono);
+    }
+    const int mono = option("--mono", 3);
 
     QVector<QVector<PathObject>> variants;
     for (quint32 seed = 1; seed <= 8; ++seed)
@@ -104,9 +121,16 @@ int main(int argc, char** argv)
         const double cpuStart = cpuSeconds();
         QPDFWriter w(out, pages);
         w.pdfA = false;
+        w.settings.monoCompression = mono;
         w.begin(false, false, false);
         for (int p = 0; p < pages; ++p) {
             w.newPage(0, 0, 595, 842, 0, 0, 595, 842);
+            if (!scan.isNull()) {
+                // A copy is a new image to the writer's cache, as a new scan would be.
+                const QImage page = scan.copy();
+                w.drawImage(QRectF(0, 0, 595, 842), page, QRectF(0, 0, page.width(), page.height()), false);
+                continue;
+            }
             for (const PathObject& o : variants[p % variants.size()]) {
                 if (o.clip.isEmpty()) {
                     w.drawPath(o.brush, o.pen, o.path, QPDFWriter::BrushPenPath, false, o.stroke);
@@ -126,6 +150,8 @@ int main(int argc, char** argv)
         if (bestCpu < 0 || cpu < bestCpu) bestCpu = cpu;
     }
     const double seconds = best / 1000.0;
+    if (!scan.isNull())
+        std::printf("scan per page: %dx%d, %s\n", scan.width(), scan.height(), mono == 3 ? "JBIG2" : "Flate");
     std::printf("pages: %d\npaths per page: %d\nwrite: %.3f s (cpu %.3f s)\npages per second: %.0f\n"
                 "file: %lld bytes\nmessages: %ld\npeak RSS: %.1f MB\n",
                 pages, paths, seconds, bestCpu, seconds > 0 ? pages / seconds : 0.0,

@@ -65,23 +65,16 @@ private slots:
         QTest::addColumn<int>("situation");
         QTest::addColumn<QStringList>("menu");
         const QString props = QStringLiteral("Object Properties...");
-        // Entries nothing answers yet are shown disabled (wired false); Paste
-        // and Undo are answered by the page itself.
+        // Entries nothing answers yet (Edit text, Save Image to file, Object
+        // Properties...) are shown disabled unless wired is set.
         QTest::addColumn<bool>("wired");
-        QTest::newRow("text selected") << 0 << QStringList {"Copy(off)"} << false;
-        QTest::newRow("text selected, copy answered") << 0 << QStringList {"Copy"} << true;
+        QTest::newRow("text selected") << 0 << QStringList {"Copy"} << false;
         QTest::newRow("several selected")
-            << 1
-            << QStringList {"Cut(off)", "Copy(off)", "Paste", "-", "Select All(off)", "UnSelect(off)", "-",
-                            "Delete(off)"}
-            << false;
-        QTest::newRow("several selected, answered")
-            << 1 << QStringList {"Cut", "Copy", "Paste", "-", "Select All", "UnSelect", "-", "Delete"} << true;
+            << 1 << QStringList {"Cut", "Copy", "Paste", "-", "Select All", "UnSelect", "-", "Delete"} << false;
         QTest::newRow("current text")
             << 2
-            << QStringList {"Edit text(off)", "-", "Cut(off)", "Copy(off)", "Paste", "-", "Send To Back(off)",
-                            "Bring To Front(off)", "-", "Select All(off)", "Delete(off)", "Undo(off)", "-",
-                            props + "(off)"}
+            << QStringList {"Edit text(off)", "-", "Cut", "Copy", "Paste", "-", "Send To Back", "Bring To Front",
+                            "-", "Select All", "Delete", "Undo(off)", "-", props + "(off)"}
             << false;
         QTest::newRow("current text, answered")
             << 2
@@ -89,7 +82,7 @@ private slots:
                             "Select All", "Delete", "Undo(off)", "-", props + "(off)"}
             << true;
         QTest::newRow("current form field")
-            << 3 << QStringList {"Select All(off)", "Delete(off)", "Undo", "-", props + "(off)"} << false;
+            << 3 << QStringList {"Select All", "Delete", "Undo", "-", props + "(off)"} << false;
         QTest::newRow("current form field, answered")
             << 3 << QStringList {"Select All", "Delete", "Undo", "-", props} << true;
         QTest::newRow("nothing current")
@@ -102,7 +95,7 @@ private slots:
         QFETCH(QStringList, menu);
         QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        QCOMPARE(page.unansweredEntries.size(), 10);
+        QCOMPARE(page.unansweredEntries.size(), 3);
         if (wired)
             page.unansweredEntries.clear();
         QVERIFY(!page.createContextMenu()); // not loaded yet

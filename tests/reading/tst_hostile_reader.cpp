@@ -94,13 +94,15 @@ void TestHostileReader::everyObjectLoads_data()
     QTest::newRow("xref stream prev loop") << "hostile_xrefstm_loop.pdf" << true << 1000;
     QTest::newRow("huge size") << "hostile_huge_size.pdf" << true << 1000;
     QTest::newRow("huge index") << "hostile_xrefstm_huge_index.pdf" << true << 1000;
-    QTest::newRow("wide W") << "hostile_wide_w.pdf" << false << 1000;
+    // A table that cannot be read is rebuilt by scanning for objects: these
+    // two open with what the scan finds.
+    QTest::newRow("wide W") << "hostile_wide_w.pdf" << true << 1000;
     QTest::newRow("object streams astray") << "hostile_objstm.pdf" << true << 1000;
     // 64 MiB of output has to be produced before the bound can tell a bomb:
     // about a second and a half unloaded, more on a busy machine.
     QTest::newRow("flate bomb") << "hostile_flate_bomb.pdf" << true << 10000;
     QTest::newRow("predictor parameters") << "hostile_predictor.pdf" << true << 1000;
-    QTest::newRow("truncated") << "truncated.pdf" << false << 1000;
+    QTest::newRow("truncated") << "truncated.pdf" << true << 1000;
     QTest::newRow("broken startxref") << "broken_startxref.pdf" << true << 1000;
 }
 

@@ -134,7 +134,8 @@ void TestInspectOracle::exitStatus_data()
     QTest::newRow("trailer ok") << QStringList{"trailer", fixture("gs_text.pdf")} << 0;
     QTest::newRow("password accepted") << QStringList{"--password", "x", "trailer", fixture("gs_text.pdf")} << 0;
     QTest::newRow("missing file") << QStringList{"trailer", fixture("no-such-file.pdf")} << 2;
-    QTest::newRow("truncated file") << QStringList{"xref", fixture("truncated.pdf")} << 2;
+    // Cut short, without table or trailer: the table is rebuilt by a scan.
+    QTest::newRow("truncated file") << QStringList{"xref", fixture("truncated.pdf")} << 0;
     QTest::newRow("free object") << QStringList{"object", fixture("incremental.pdf"), "7"} << 3;
     QTest::newRow("undescribed object") << QStringList{"object", fixture("gaps.pdf"), "5"} << 3;
     QTest::newRow("beyond the table") << QStringList{"object", fixture("gs_text.pdf"), "99999"} << 3;

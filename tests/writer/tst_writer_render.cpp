@@ -27,14 +27,12 @@ void WriterRenderTest::readBackMatchesPoppler()
     const QString path = scratchPath(scene + ".pdf");
     QVERIFY(writeScene(scene, path));
     const int dpi = 50;
-    // The comparison means something only once the loader reads back all
-    // the file uses: the page's named colour space and its alpha states.
+    // The loader reads back all the file uses: the page's named colour
+    // space and its alpha states.
     const Run load = run(QUILL_INSPECT, {"objects", path});
     QCOMPARE(load.exitCode, 0);
-    for (const char* unread : {"cannot load colorspace", "skipped: gs"}) {
-        if (load.err.contains(unread))
-            QSKIP(qPrintable(QStringLiteral("the loader does not read this back yet (%1)").arg(unread)));
-    }
+    for (const char* unread : {"cannot load colorspace", "cannot run_cmd_gs", "cannot run extgstate"})
+        QVERIFY2(!load.err.contains(unread), unread);
     const QImage ours = renderWithInspect(QUILL_INSPECT, path, 1, dpi, QUILL_TEST_TMP);
     const QImage poppler = renderWithPdftoppm(path, 1, dpi, QUILL_TEST_TMP);
     const PixelDifference d = compareGray(ours, poppler);

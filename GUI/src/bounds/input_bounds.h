@@ -35,6 +35,11 @@ inline constexpr std::int64_t kMinDenseXrefEntries = 4096;
 inline constexpr int kMaxXrefFieldWidth = 8;
 // Longest chain of /Prev and /XRefStm sections followed.
 inline constexpr int kMaxXrefSections = 1024;
+// Largest file whose bytes are scanned for object headers when its
+// cross-reference table cannot be used; a larger one is not rebuilt.
+inline constexpr std::int64_t kMaxRepairScanBytes = std::int64_t(1) << 30;   // 1 GiB
+// Most object streams a rebuilt table indexes.
+inline constexpr int kMaxRepairObjectStreams = 4096;
 // Most objects one object stream may claim (/N).
 inline constexpr std::int64_t kMaxObjectStreamObjects = 1000 * 1000;
 // Deepest chain of references followed while resolving one value.
@@ -224,6 +229,23 @@ inline bool fitsPlacedImage(double width, double height)
     return mulFits(w, h, &pixels) && pixels <= kMaxPlacedImagePixels;
 }
 
+// ---- images the writer encodes --------------------------------------------
+// Largest image the PDF writer turns into an image XObject: no wider or
+// taller than kMaxImageSide and at most as many pixels as a decoded image
+// may have, so that what we write our own reader reads back. Its working
+// copies (packed samples, alpha plane, encoder buffers) stay within a few
+// bytes per pixel. Past it the save fails with a clear error.
+inline constexpr std::int64_t kMaxWrittenImagePixels = kMaxImagePixels;
+
+// True when the writer may encode an image of width x height pixels.
+inline bool fitsWrittenImage(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    std::int64_t pixels = 0;
+    return mulFits(width, height, &pixels) && pixels <= kMaxWrittenImagePixels;
+}
+
 // ---- zip packages ---------------------------------------------------------
 // Largest entry a zip reader returns, uncompressed; a larger declared size is
 // refused before anything is read or allocated.
@@ -273,6 +295,16 @@ inline constexpr int kMaxColorSpaceNesting = 8;
 // Form XObjects running inside one another; a deeper Do (or a form that
 // calls itself) is skipped.
 inline constexpr int kMaxFormNesting = 16;
+// Deepest nesting of tiling-pattern cells (a cell painting with a pattern
+// whose cell paints with a pattern ...), a cell selecting its own pattern
+// included.
+inline constexpr int kMaxPatternNesting = 4;
+// Most cells one pattern fill repeats; a fill that needs more draws the
+// cells up to this count and logs the rest as not drawn.
+inline constexpr std::int64_t kMaxPatternCells = 4096;
+// Most pattern cells one content run (a page with its forms and nested
+// cells) draws in all; the cells past it are skipped with one log line.
+inline constexpr std::int64_t kMaxPatternCellsPerRun = 65536;
 // Masks of masks: an image's mask may itself have one mask, no more.
 inline constexpr int kMaxImageMaskNesting = 2;
 // Largest Width or Height of an image in a PDF file.

@@ -58,8 +58,14 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
     // The other entries are wired by the editing operations that own them.
     connect(actPaste, &QAction::triggered, this, &DocPage::NeedPasteFromClipboard);
     connect(actUndo, &QAction::triggered, this, &DocPage::undo);
-    unansweredEntries = {actSaveImage, actEditText, actCut, actCopy, actSendToBack, actBringToFront,
-                         actDelete, actProperties, actSelectAll, actUnSelect};
+    connect(actCut, &QAction::triggered, this, &DocPage::cutToClipboard);
+    connect(actCopy, &QAction::triggered, this, &DocPage::copyToClipboard);
+    connect(actSelectAll, &QAction::triggered, this, &DocPage::selectAllShapes);
+    connect(actUnSelect, &QAction::triggered, this, &DocPage::unSelectShapes);
+    connect(actSendToBack, &QAction::triggered, this, &DocPage::send_to_BackCurrent);
+    connect(actBringToFront, &QAction::triggered, this, &DocPage::bring_to_FrontCurrent);
+    connect(actDelete, &QAction::triggered, this, &DocPage::deleteAllSelectShapes);
+    unansweredEntries = {actSaveImage, actEditText, actProperties};
 }
 
 DocPage::~DocPage()
@@ -321,9 +327,4 @@ void DocPage::showMessage(QString text)
 void DocPage::NeedPasteFromClipboard()
 {
     emit isPasteFromClipboard();
-}
-
-void DocPage::setMouseMove()
-{
-    moveArmed = true;
 }

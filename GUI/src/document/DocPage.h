@@ -10,6 +10,7 @@
 
 #include "PageUndo.h"
 #include "PdfShape.h"
+#include "SearchResult.h"
 
 #include <QColor>
 #include <QCursor>
@@ -28,6 +29,8 @@
 
 class QAction;
 class QMenu;
+class QMouseEvent;
+class QTimer;
 class QPainter;
 class QPDFWriter;
 class AttachmentsPanel;
@@ -104,6 +107,69 @@ public:
     // the redo steps (they describe a state the edit has left) and emits
     // addUndo, and redoDropped when there were redo steps.
     void pushUndoRecord(const page_undo_t& record);
+
+    // ---- selection, moving, restacking and deleting -------------------
+    // Makes the object at index current (an index past the end means none)
+    // and selects its annotation group; prepares undoRecord with the objects
+    // a following drag would move. Nothing when it is current already.
+    void setCurrentShape(int index);
+    // Selects the objects wholly inside rubberBand (only text in Edit Text
+    // mode); prepares undoRecord like setCurrentShape.
+    void selectShapesInRect();
+    void setLockFields(bool lock);
+    // Moves one object to newRect (text and paths keep their size); no undo.
+    void moveShape(const QString& id, const QRectF& newRect, bool repaint);
+    // Drags the selected and the pressed objects by pointer - pressPoint.
+    void moveSelectedShapes(const QPoint& pointer);
+    // Turns the page and every object: 0 by 90 degrees, 1 by 180, 2 or more
+    // by 270. No undo.
+    void rotateObjects(int code);
+    void sendToBack(const QString& id);
+    void bringToFront(const QString& id);
+    // Deletes the first attachment object with that number, with its
+    // annotation group when it has one; false when there is none.
+    bool deleteAttachmentShape(int attachmentNo);
+    // Records the objects marked pendingPlacement as one inserted step and
+    // selects them.
+    void pushInsertUndo();
+
+    // ---- text style of the chosen objects (selected or current) -------
+    // Each pushes one undo step; while text is edited in place the editor
+    // takes the style instead.
+    void setFont(FT_Face face, int fontIndex);
+    void setBold(const bool& on);
+    void setItalic(const bool& on);
+    void setLineWidth(const double& width);
+    void changeFontSize(const int& direction);
+    void setTextColor(const QColor& fill, const QColor& stroke);
+    void setTextMode(int mode);
+
+    // ---- clipboard ----------------------------------------------------
+    // Appends copies of the selected objects and the current one, in
+    // stacking order.
+    void selectedShapes(QList<PdfShape>* out) const;
+    // Adds an image at the last press point as one undoable insertion.
+    void placePastedImage(const QImage& image);
+
+    // ---- search -------------------------------------------------------
+    QList<search_st_t> search(const QString& text, bool caseSensitive);
+    // The next text object after searchPos containing text (any case), shown
+    // as selected text; its vertical position, or -1.
+    int findText(const QString& text);
+    int gotoSearchResult(int shapeNo, const QString& text, bool caseSensitive);
+
+    // ---- text selection and note connector (mouse handling) -----------
+    void dragSelectText(int x, int y);
+    void areaSelectText(int x, int y);
+    void showNoteConnector(int annotKey);
+
+    // ---- entry points of the object editors ---------------------------
+    // Opens the in-place editor for a new text at a point.
+    void startNewText(const QPoint& at);
+    // Opens the note window of the annotation object at index.
+    void openNote(int index);
+    // Creates what the pending tool stands for at a point.
+    void createShapeAt(int x, int y);
 
     // ---- hit tests ----------------------------------------------------
     int shapeAt(const QPoint& p) const;
@@ -230,8 +296,22 @@ public slots:
     void setMouseMove();
     void undo();
     void redo();
+    void selectAllShapes();
+    void unSelectShapes();
+    void send_to_BackCurrent();
+    void bring_to_FrontCurrent();
+    void deleteAllSelectShapes();
+    void deleteShapeForNo(int index);
+    void copyToClipboard();
+    void cutToClipboard();
+    void pasteFromClipboard(QList<PdfShape>* list);
+    // Ends in-place text editing: code 1 keeps a changed text, 0 drops it.
+    void textedit_exit_event(int code);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -239,8 +319,24 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void clickByMode(QMouseEvent* event);
+    void pressInBrowseMode(QMouseEvent* event);
+    void moveInBrowseMode(QMouseEvent* event);
+    // undoRecord = the objects a drag of the current object would move.
+    void prepareMoveRecord();
+    // Deletes the objects `doomed` picks, one undo step (see the .cpp).
+    template <typename Pick> void deleteShapesWhere(Pick doomed, bool fromPanel);
+    void closeNoteEditor(const QString& objectId);
+    // Applies a text-style change to every chosen object it accepts as one
+    // undo step; see DocPageTextStyle.cpp.
+    template <typename Change> void restyleChosen(Change change, bool textOnly);
     void placeNoteEditors();
     QMenu* buildContextMenu();
+    // Builds the text selection from createStart to (x, y); drag: by lines,
+    // else by area.
+    void selectTextTo(int x, int y, bool drag);
+
+    QTimer* m_moveTimer = nullptr;  // arms moving mouseMoveTime after a press
 
     // Object painters, one per kind.
     void paintShape(QPainter& painter, int index, QRectF& rect);

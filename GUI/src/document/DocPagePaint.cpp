@@ -5,6 +5,7 @@
 
 #include "DocPage.h"
 
+#include "PageGeometry.h"
 #include "PageNeighbours.h"
 #include "StandardFonts.h"
 
@@ -18,13 +19,6 @@
 #include <utility>
 
 namespace {
-
-// Each of x, y, width and height rounded to the nearest integer, halves up.
-QRect roundedRect(const QRectF& r)
-{
-    auto px = [](double v) { return qRound(bounds::clampPageCoordinate(v)); };
-    return QRect(px(r.x()), px(r.y()), px(r.width()), px(r.height()));
-}
 
 // Interiors intersect: touching edges do not count.
 bool interiorsOverlap(const QRectF& a, const QRectF& b)

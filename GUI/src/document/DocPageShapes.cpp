@@ -73,9 +73,12 @@ void DocPage::takeObjects(QList<PdfShape>&& objects)
         shapes = std::move(objects);
     else
         shapes.append(std::move(objects));
+    // Loaded objects are in place: only objects inserted later (imports,
+    // pasted content) wait for their placement to be recorded.
     for (qsizetype i = first; i < shapes.size(); ++i) {
         objectCounter += 1;
         shapes[i].objectId = QString::number(objectCounter);
+        shapes[i].pendingPlacement = false;
     }
 }
 

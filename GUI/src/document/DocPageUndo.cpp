@@ -40,6 +40,12 @@ void DocPage::undo()
 {
     if (undoStack.isEmpty())
         return;
+    // An open in-place edit is ended (and kept) first; the next undo
+    // undoes it.
+    if (editIndex >= 0) {
+        textedit_exit_event(1);
+        return;
+    }
     redoRecord.clear();
     undoRecord = undoStack.takeLast();
 
@@ -92,6 +98,10 @@ void DocPage::redo()
 {
     if (redoStack.isEmpty())
         return;
+    if (editIndex >= 0) {
+        textedit_exit_event(1);
+        return;
+    }
     redoRecord.clear();
     undoRecord = redoStack.takeLast();
 

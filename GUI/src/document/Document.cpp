@@ -85,8 +85,10 @@ void Document::connectPage(DocPage* p)
     connect(p, &DocPage::addRedo, this, &Document::addRedo);
     connect(p, &DocPage::redoDropped, this, &Document::dropRedo);
     connect(p, &DocPage::ShowMessage, this, &Document::showMessage);
-    // Links and buttons (openAction) and the object clipboard (copy, cut,
-    // paste) are connected by the operations that answer them.
+    connect(p, &DocPage::openAction, this, &Document::openAction);
+    connect(p, &DocPage::isCopyToClipboard, this, &Document::CopyToClipboard);
+    connect(p, &DocPage::isCutToClipboard, this, &Document::CutToClipboard);
+    connect(p, &DocPage::isPasteFromClipboard, this, &Document::isPasteFromClipboard);
 }
 
 void Document::addPage(double width, double height, float left, float top, float right, float bottom)

@@ -32,6 +32,7 @@
 #include "ImageExportResult.h"
 #include "PdfSaveResult.h"
 #include "PdfShape.h"
+#include "SearchResult.h"
 
 #include <QColor>
 #include <QHash>
@@ -44,12 +45,14 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <mutex>
 
 class DocPage;
 class AttachmentsPanel;
 class QBookmarksTree;
 struct StrokeStyle;
+class QUrl;
 
 class Document : public QWidget {
     Q_OBJECT
@@ -209,6 +212,85 @@ public:
     void setShapeRectByKey(int annotGroup, int page, double x, double y, double width, double height);
     void renameAttachment(const QString& description, int number);
 
+    // Moves every object of the current page still waiting for its
+    // placement (pendingPlacement) by offset; no undo step.
+    void moveNewShapesBy(const QPoint& offset);
+    // Deletes the attachment object with that number from the first page
+    // that has one; false when none has.
+    bool deleteAttachment(int number);
+
+    // ---- modes, tools and settings handed to every page ----------------
+    void setTool(int tool);
+    void setEditTextMode(bool on);
+    void setSelectTextMode(bool on);
+    void setLockFields(bool on);
+    void setHighlightFields(bool on);
+    void setAntialiasing(const bool& on);
+    void setSelectOnHover(const bool& on);
+    void setMouseMoveTime(int ms);
+    void setCtrlHeld(bool held);
+    void setHighlightColors(QRgb normal, QRgb required);
+    void setDefaultFontName(const QString& name);
+
+    // ---- text style on the current page ---------------------------------
+    void setLineWidth(const double& width);
+    void setBold(const bool& on);
+    void setItalic(const bool& on);
+    void changeFontSize(const int& direction);
+    void setTextColor(const QColor& fill, const QColor& stroke);
+    void setTextMode(int mode);
+    void setShapeFont(int fontIndex);
+    // 0 nothing chosen (or no pages), 1 objects chosen but no text, 2 text
+    // chosen or being edited in place.
+    int textSelectionState() const;
+    PdfShape currentShape() const;
+
+    // ---- undo and redo: the order of the pages edited -------------------
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    int findPageById(int id) const;
+    void dropPageFromUndo(int pageIndex);
+
+    // ---- commands on the current page's selection -----------------------
+    void deleteSelectedShapes();
+    void sendToBack();
+    void bringToFront();
+    bool hasFormFields() const;
+
+    // ---- search -----------------------------------------------------------
+    // One searchRes per page with hits, in page order.
+    void searchAll(const QString& text, bool caseSensitive);
+    void gotoSearchResult(int page, int shapeIndex, const QString& text, bool caseSensitive);
+    // The next hit from the current page on, wrapping once; false when no
+    // page has the text.
+    bool findNext(const QString& text);
+
+    // ---- page operations (0-based indexes unless said) -------------------
+    // Page operations, search and object commands wait for the load: while
+    // a loader still fills a page (a page not loaded, or objects waiting in
+    // the hand-over), page operations refuse (change nothing), search skips
+    // that page and object commands leave it alone.
+    bool pagesSettled() const;
+    // Set by the window while a loader thread fills pages of this document.
+    bool loaderActive = false;
+    void deletePageRange(int from, int to);
+    void deletePages(const QList<int>& indexes);
+    // direction 0 clockwise 90 degrees, 1 180 degrees, 2 counterclockwise.
+    void rotatePages(int from, int to, int direction);
+    // from, to and dest are page numbers from 1; -1 when nothing moved.
+    int movePageRange(int from, int to, int dest);
+    // indexes ascending; pages before dest are pulled to it, later ones
+    // placed behind it in order.
+    void movePages(const QList<int>& indexes, int dest);
+
+    // How a link's address is confirmed and opened; tests replace them.
+    // The default asks with a question box showing the whole address and
+    // opens it with the desktop's handler.
+    std::function<bool(const QString& url)> confirmOpenUrl;
+    std::function<void(const QUrl& url)> openUrl;
+
     // The rectangle addPathShape gives a path drawn with a pen of penWidth.
     static QRectF pathShapeRect(const QPainterPath& path, int penWidth);
 
@@ -256,6 +338,7 @@ signals:
     void isSelectedText();
     void pageChange();
     void addClipboardText(QString text);
+    void searchRes(const QList<search_st_t> hits);
 
 public slots:
     void activatePage(int index);
@@ -264,6 +347,12 @@ public slots:
     void addRedo(int pageId);
     // A page's new edit dropped its redo steps: its ids leave the redo order.
     void dropRedo(int pageId);
+    // The object clipboard, connected from every page.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void isPasteFromClipboard();
+    // A link or button asks to go to page pageNo (from 1) or open url.
+    void openAction(QString url, int pageNo);
 
 private slots:
     // Page signals re-emitted under the document's own.
@@ -290,6 +379,14 @@ private:
     int applyZoom(double newZoom, int scroll);
     double screenZoom() const;
     void resetSearch();
+    // The current page when it may be edited (loaded), else null.
+    DocPage* editablePage() const;
+    void deleteOnePage(int index);
+    // After a deletion: the current page inside the list, the column laid
+    // out, pageChange.
+    void afterPagesDeleted();
+    // Scrolls so that position y inside page `index` is in view.
+    void showPagePosition(int index, int y);
     // The page a builder adds to: a negative index names the current page
     // when currentAllowed is set; null when there is no such page.
     DocPage* builderPage(int index, bool currentAllowed) const;
@@ -307,6 +404,6 @@ private:
     bool m_explicitMove = false;  // navigation is moving the widget
 
     // A standard mutex: the thread checkers see its hand-over directly.
-    std::mutex m_handOverLock;                  // guards m_delivered
+    mutable std::mutex m_handOverLock;          // guards m_delivered
     QHash<int, QList<PdfShape>> m_delivered;    // page index -> objects not handed over
 };

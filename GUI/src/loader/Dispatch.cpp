@@ -3,6 +3,7 @@
 // keywords and keywords outside the table do nothing.
 #include "ContentRun.h"
 
+#include "ExtGState.h"
 #include "InterpreterState.h"
 #include "QPDFParser.h"
 #include "TextOperators.h"
@@ -29,7 +30,6 @@ constexpr int pack(const char* k)
 // built yet: each is logged once per interpreter state and skipped.
 enum Skipped : unsigned {
     SkipShading = 1u << 3,
-    SkipExtGState = 1u << 4,
 };
 
 void skipOnce(InterpreterState* s, Skipped which, const char* keyword)
@@ -59,7 +59,10 @@ int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resour
     case pack("j"): run_cmd_j(loader, s); break;
     case pack("M"): run_cmd_M(loader, s); break;
     case pack("d"): run_cmd_d(loader, s); break;
-    case pack("gs"): skipOnce(s, SkipExtGState, keyword); break;
+    case pack("gs"):
+        if (run_cmd_gs(loader, s, resources) < 0)
+            pdfLog("cannot run_cmd_gs ");
+        break;
     // colour
     case pack("g"): run_cmd_device_color(loader, s, false, 1); break;
     case pack("G"): run_cmd_device_color(loader, s, true, 1); break;

@@ -3,6 +3,8 @@
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 #include "TextOperators.h"
+#include "TilingPatterns.h"
+#include "XObjects.h"
 
 #include "PdfLog.h"
 #include "PdfObject.h"
@@ -42,8 +44,7 @@ void destroy_interpreter_state(QPDFParser* loader, InterpreterState* s)
     while (s->top > 0)
         run_cmd_Q(loader, s);
     GraphicsState& g = s->states[0];
-    drop_paint(g.strokePaint);
-    drop_paint(g.fillPaint);
+    drop_state_references(g);
     if (loader && loader->device())
         for (int i = 0; i < g.clipDepth; ++i)
             loader->device()->popClip();
@@ -68,15 +69,58 @@ void reset_operands(InterpreterState* s)
     s->operandCount = 0;
 }
 
+void keep_state_references(GraphicsState& g)
+{
+    keep_paint(g.strokePaint);
+    keep_paint(g.fillPaint);
+    keep_xobject(g.softMask);
+}
+
+void drop_state_references(GraphicsState& g)
+{
+    drop_paint(g.strokePaint);
+    drop_paint(g.fillPaint);
+    drop_xobject(g.softMask);
+    g.softMask = nullptr;
+}
+
+void set_dash_pattern(StrokeStyle& st, PdfObject* a, float phase)
+{
+    int n = PdfObject::IsArray(a) ? PdfObject::GetArraySize(a) : 0;
+    if (n > STROKE_MAX_DASHES) n = STROKE_MAX_DASHES;
+    st.dash_count = n;
+    for (int i = 0; i < n; ++i) {
+        PdfObject* e = PdfObject::GetArrayItem(a, i);
+        st.dashes[i] = (e && e->IsNumber()) ? float(PdfObject::GetReal(e)) : 0.0f;
+    }
+    st.dash_phase = phase;
+}
+
 void keep_paint(PaintSource& p)
 {
     colorspace_retain(p.cs);
+    keep_pattern(p.pattern);
 }
 
 void drop_paint(PaintSource& p)
 {
     colorspace_release(p.cs);
     p.cs = nullptr;
+    drop_pattern(p.pattern);
+    p.pattern = nullptr;
+}
+
+void set_paint_pattern(QPDFParser* loader, InterpreterState* s, bool stroke, TilingPattern* pattern,
+                       const float* values)
+{
+    flush_text(loader, s);
+    PaintSource& p = stroke ? s->gs().strokePaint : s->gs().fillPaint;
+    keep_pattern(pattern);
+    drop_pattern(p.pattern);
+    p.pattern = pattern;
+    p.kind = PaintPattern;
+    if (values)
+        set_paint_color(loader, s, stroke, values);
 }
 
 void set_paint_colorspace(QPDFParser* loader, InterpreterState* s, bool stroke, colorspace* cs)
@@ -116,8 +160,7 @@ int run_cmd_q(QPDFParser* loader, InterpreterState* s)
     }
     s->states[s->top + 1] = s->states[s->top];
     ++s->top;
-    keep_paint(s->gs().strokePaint);
-    keep_paint(s->gs().fillPaint);
+    keep_state_references(s->gs());
     return 0;
 }
 
@@ -132,8 +175,7 @@ int run_cmd_Q(QPDFParser* loader, InterpreterState* s)
         return 0;
     GraphicsState& popped = s->states[s->top];
     const int depth = popped.clipDepth;
-    drop_paint(popped.strokePaint);
-    drop_paint(popped.fillPaint);
+    drop_state_references(popped);
     --s->top;
     const int below = s->states[s->top].clipDepth;
     if (loader && loader->device())
@@ -182,15 +224,6 @@ int run_cmd_M(QPDFParser*, InterpreterState* s)
 
 int run_cmd_d(QPDFParser*, InterpreterState* s)
 {
-    StrokeStyle& st = s->gs().strokeStyle;
-    PdfObject* a = s->currentObject;
-    int n = PdfObject::IsArray(a) ? PdfObject::GetArraySize(a) : 0;
-    if (n > STROKE_MAX_DASHES) n = STROKE_MAX_DASHES;
-    st.dash_count = n;
-    for (int i = 0; i < n; ++i) {
-        PdfObject* e = PdfObject::GetArrayItem(a, i);
-        st.dashes[i] = (e && e->IsNumber()) ? float(PdfObject::GetReal(e)) : 0.0f;
-    }
-    st.dash_phase = s->operands[0];
+    set_dash_pattern(s->gs().strokeStyle, s->currentObject, s->operands[0]);
     return 0;
 }

@@ -14,6 +14,8 @@ class PdfParser;
 class QPDFParser;
 struct font_record;
 struct text_span;
+struct FormXObject;
+struct TilingPattern;
 
 inline constexpr int kGraphicsStateStack = 64;
 inline constexpr int kOperandSlots = 32;
@@ -25,11 +27,13 @@ inline constexpr int kMaxShortString = 1024;
 
 enum PaintKind { PaintNone = 0, PaintColor = 1, PaintPattern = 2, PaintShading = 3 };
 
-// One fill or stroke paint. Patterns and shadings are not loaded yet: a
-// pattern paint paints nothing.
+// One fill or stroke paint. A tiling pattern paints its cells in the colour
+// of the components (uncoloured patterns) or in its own; shading patterns
+// are not loaded yet, so such a paint paints nothing.
 struct PaintSource {
     int kind = PaintColor;
     colorspace* cs = nullptr;          // counted reference
+    TilingPattern* pattern = nullptr;  // counted reference, null when none
     float alpha = 1.0f;
     float components[COLORSPACE_MAX_COMPONENTS] = {};
 };
@@ -49,7 +53,15 @@ struct GraphicsState {
     font_record* font = nullptr;
     int renderMode = 0;
     float rise = 0;
-    int blendMode = 0;
+    int blendMode = 0;                 // BlendMode number (ExtGState.h)
+    // Soft mask set by an extended graphics state: the group (a counted
+    // reference, null when none), the matrix in force when it was set, the
+    // backdrop colour in the group's space and 1 for a luminosity mask, 0
+    // for an alpha mask.
+    FormXObject* softMask = nullptr;
+    matrix softMaskMatrix = matrix_identity;
+    float softMaskBackdrop[32] = {};
+    int softMaskLuminosity = 0;
 };
 
 struct InterpreterState {
@@ -85,6 +97,9 @@ struct InterpreterState {
     // Object numbers of the forms being run, so that a form calling itself
     // ends; at most bounds::kMaxFormNesting entries.
     int formsRunning[32] = {};
+    // ---- tiling-pattern cells (TilingPatterns.cpp) ----
+    int patternDepth = 0;
+    long long patternCellsRun = 0;
 
     GraphicsState& gs() { return states[top]; }
 };
@@ -97,10 +112,23 @@ void destroy_interpreter_state(QPDFParser* loader, InterpreterState* state);
 // Forgets all operands.
 void reset_operands(InterpreterState* state);
 
+// The references a state holds (paints, soft mask): taken when a state is
+// copied by q, given back when it is popped or destroyed.
+void keep_state_references(GraphicsState& g);
+void drop_state_references(GraphicsState& g);
+// The dash pattern of `array` (numbers; others count as 0; at most
+// STROKE_MAX_DASHES kept) and the phase: the one reading of `d` and of an
+// extended graphics state's /D.
+void set_dash_pattern(StrokeStyle& style, PdfObject* array, float phase);
+
 void keep_paint(PaintSource& p);
 void drop_paint(PaintSource& p);
 void set_paint_colorspace(QPDFParser* loader, InterpreterState* state, bool stroke, colorspace* cs);
 void set_paint_color(QPDFParser* loader, InterpreterState* state, bool stroke, const float* values);
+// Makes the paint a pattern paint of `pattern` (a reference is taken; null
+// for none), with `values` as its colour when given.
+void set_paint_pattern(QPDFParser* loader, InterpreterState* state, bool stroke, TilingPattern* pattern,
+                       const float* values);
 
 // ---- operator handlers (0 done, -1 failed) ----
 int run_cmd_q(QPDFParser* loader, InterpreterState* state);

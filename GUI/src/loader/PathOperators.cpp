@@ -4,7 +4,9 @@
 #include "ColorSpaceLoading.h"
 
 #include "QPDFParser.h"
+#include "ResolvedObject.h"
 #include "SplashQPainter.h"
+#include "TilingPatterns.h"
 
 #include "PdfLog.h"
 #include "PdfObject.h"
@@ -36,8 +38,7 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
 {
     const char* name = s->name;
     if (qstrcmp(name, "Pattern") == 0) {
-        PaintSource& p = stroke ? s->gs().strokePaint : s->gs().fillPaint;
-        p.kind = PaintPattern;   // paints nothing until pattern cells can be drawn
+        set_paint_pattern(loader, s, stroke, nullptr, nullptr);
         return 0;
     }
     if (colorspace* device = colorspace_find_device(name)) {
@@ -81,8 +82,20 @@ int run_cmd_scn(QPDFParser* loader, InterpreterState* s, PdfObject* resources, b
         pdfLog(stroke ? "error run_cmd_SCN" : "error run_cmd_scn");
         return -1;
     }
-    logWithName("pattern paint not drawn yet: ", s->name);
-    return -1;
+    // A pattern by name: tiling patterns are drawn; shading patterns are
+    // not loaded yet.
+    PdfParser* reader = loader ? loader->reader() : nullptr;
+    ResolvedObject table(reader, GetDictValue(resources, "Pattern"));
+    ResolvedObject entry(reader, table && table->IsDictOrStream() ? GetDictValue(table.get(), s->name) : nullptr);
+    TilingPattern* pattern = nullptr;
+    if (!entry || entry->GetTag() != PdfTypeStream || pdfTruncToInt(GetDictReal(entry.get(), "PatternType")) != 1
+        || load_tiling_pattern(loader, &pattern, entry.get()) < 0) {
+        logWithName(stroke ? "error run_cmd_SCN " : "error run_cmd_scn ", s->name);
+        return -1;
+    }
+    set_paint_pattern(loader, s, stroke, pattern, s->operandCount > 0 ? s->operands : nullptr);
+    drop_pattern(pattern);
+    return 0;
 }
 
 // ---- path construction ---------------------------------------------------
@@ -150,13 +163,28 @@ void show_path(QPDFParser* loader, InterpreterState* s, bool close, bool fill, b
     GraphicsState& g = s->gs();
     if (device && fill) {
         const PaintSource& f = g.fillPaint;
-        if (f.kind == PaintColor)
+        if (f.kind == PaintColor) {
             device->fillPath(p, evenOdd ? 1 : 0, g.transformation, f.cs, f.components, f.alpha);
+        } else if (f.kind == PaintPattern && f.pattern) {
+            const rect area = path_bounds(p, nullptr, g.transformation);
+            device->clipPath(p, evenOdd ? 1 : 0, g.transformation);
+            show_pattern(loader, s, f.pattern, area, 0);
+            device->popClip();
+        }
     }
     if (device && stroke) {
-        const PaintSource& k = g.strokePaint;
-        if (k.kind == PaintColor)
-            device->strokePath(p, &g.strokeStyle, g.transformation, k.cs, k.components, k.alpha);
+        // The fill's pattern cells may have changed nothing of the state:
+        // it is read again.
+        const PaintSource& k = s->gs().strokePaint;
+        const GraphicsState& h = s->gs();
+        if (k.kind == PaintColor) {
+            device->strokePath(p, &h.strokeStyle, h.transformation, k.cs, k.components, k.alpha);
+        } else if (k.kind == PaintPattern && k.pattern) {
+            const rect area = path_bounds(p, &h.strokeStyle, h.transformation);
+            device->clipStrokePath(p, &area, &h.strokeStyle, h.transformation);
+            show_pattern(loader, s, k.pattern, area, 1);
+            device->popClip();
+        }
     }
     path_release(p);
 }

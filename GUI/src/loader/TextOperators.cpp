@@ -66,6 +66,44 @@ void run_cmd_Tz(QPDFParser* loader, InterpreterState* s)
     s->gs().horizontalScale = s->operands[0] / 100.0f;
 }
 
+font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, PdfObject* entry,
+                                    const char* name)
+{
+    if (!loader || !entry)
+        return nullptr;
+    PageFontCache& cache = loader->pageFonts();
+    const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
+    if (number >= 0) {
+        if (font_record* f = cache.find(number))
+            return f;
+        // A font that failed on this page is not tried again at every use.
+        if (cache.failed(number))
+            return nullptr;
+    }
+    ResolvedObject dict(loader->reader(), entry);
+    font_record* f = nullptr;
+    if (!dict || !dict.get()->IsDictOrStream() || load_font(loader, &f, resources, dict.get()) < 0 || !f->font) {
+        font_record_release(f);
+        pdfLog((QByteArray("error load font name:") + name).constData());
+        if (number >= 0)
+            cache.markFailed(number);
+        return nullptr;
+    }
+    font* core = f->font;
+    if (core->resource_name[0] == 0)
+        qstrncpy(core->resource_name, name, sizeof core->resource_name);
+    if (loader->importContent) {
+        appendSuffix(core->name, int(sizeof core->name), loader->importSuffix);
+        appendSuffix(core->resource_name, int(sizeof core->resource_name), loader->importSuffix);
+    }
+    core->object_number = number;
+    // Fonts given directly have no object number: they are kept for release
+    // with the page but never found again, so two of them are never taken
+    // for one another.
+    cache.add(number, f);
+    return f;
+}
+
 void run_cmd_Tf(QPDFParser* loader, InterpreterState* s, PdfObject* resources, PdfObject* fonts)
 {
     GraphicsState& g = s->gs();
@@ -73,42 +111,7 @@ void run_cmd_Tf(QPDFParser* loader, InterpreterState* s, PdfObject* resources, P
     g.font = nullptr;
     if (!fonts)
         return;
-    PdfObject* entry = GetDictValue(fonts, s->name);
-    if (!entry)
-        return;
-    PageFontCache& cache = loader->pageFonts();
-    const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
-    if (number >= 0) {
-        if (font_record* f = cache.find(number)) {
-            g.font = f;
-            return;
-        }
-        // A font that failed on this page is not tried again at every Tf.
-        if (cache.failed(number))
-            return;
-    }
-    ResolvedObject dict(loader->reader(), entry);
-    font_record* f = nullptr;
-    if (!dict || !dict.get()->IsDictOrStream() || load_font(loader, &f, resources, dict.get()) < 0 || !f->font) {
-        font_record_release(f);
-        pdfLog((QByteArray("error load font name:") + s->name).constData());
-        if (number >= 0)
-            cache.markFailed(number);
-        return;
-    }
-    font* core = f->font;
-    if (core->resource_name[0] == 0)
-        qstrncpy(core->resource_name, s->name, sizeof core->resource_name);
-    if (loader->importContent) {
-        appendSuffix(core->name, int(sizeof core->name), loader->importSuffix);
-        appendSuffix(core->resource_name, int(sizeof core->resource_name), loader->importSuffix);
-    }
-    core->object_number = number;
-    // Fonts given directly in /Font have no object number: they are kept
-    // for release with the page but never found again, so two of them are
-    // never taken for one another.
-    cache.add(number, f);
-    g.font = f;
+    g.font = find_or_load_page_font(loader, resources, GetDictValue(fonts, s->name), s->name);
 }
 
 void run_cmd_Td(QPDFParser* loader, InterpreterState* s)

@@ -8,12 +8,19 @@
 class PdfObject;
 class QPDFParser;
 struct InterpreterState;
+struct font_record;
 
 void run_cmd_BT(QPDFParser* loader, InterpreterState* s);
 void run_cmd_ET(QPDFParser* loader, InterpreterState* s);
 void run_cmd_Tz(QPDFParser* loader, InterpreterState* s);
 // Loads (or finds in the page's font cache) the font named by the last name
 // operand in `fonts` (the /Font dictionary of the run, may be null).
+// The font of `entry` (a reference to a font dictionary, or the dictionary
+// itself) from the page's font cache, loaded and added there at its first
+// use; null when it does not load (logged once per page and object number).
+// `name` is the resource name the font is known by. The cache owns it.
+font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, PdfObject* entry,
+                                    const char* name);
 void run_cmd_Tf(QPDFParser* loader, InterpreterState* s, PdfObject* resources, PdfObject* fonts);
 void run_cmd_Td(QPDFParser* loader, InterpreterState* s);
 void run_cmd_TD(QPDFParser* loader, InterpreterState* s);

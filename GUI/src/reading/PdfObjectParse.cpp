@@ -177,7 +177,7 @@ PdfStream* PdfParser::LoadObjectStream(int streamNumber)
         logWithNumber("PdfParser::ParseSingleObject: No object stream in the file under number ", streamNumber);
         return nullptr;
     }
-    PdfObject* obj = ParseObjectAt(m_xref[streamNumber].GetOffset());
+    PdfObject* obj = ParseObjectOrScanned(streamNumber, m_xref[streamNumber].GetOffset());
     if (!obj || obj->GetTag() != PdfTypeStream) {
         logWithNumber("PdfParser::ParseSingleObject: Not an object stream: ", streamNumber);
         delete obj;
@@ -227,7 +227,7 @@ PdfObject* PdfParser::ParseSingleObject(int n)
             m_loading.remove(s);
         }
     } else {
-        obj = ParseObjectAt(entry.GetOffset());
+        obj = ParseObjectOrScanned(n, entry.GetOffset());
         number = m_currentObject;
         generation = m_currentGeneration;
     }

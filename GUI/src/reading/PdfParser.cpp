@@ -29,12 +29,8 @@ PdfParser::PdfParser(const char* data, int length)
 
 PdfParser::~PdfParser()
 {
-    for (PdfPageEntry* entry : m_pages) {
-        entry->Release();
-        delete entry;
-    }
+    ReleasePages();
     delete m_trailer;
-    delete m_catalog;
     delete m_tokenizer;
     delete m_decryptor;
     qDeleteAll(m_objectStreams);
@@ -51,9 +47,36 @@ bool PdfParser::ReadDocument()
     if (m_fileSize <= 0) return false;
     m_version = m_tokenizer->GetHeaderVersion();
     if (m_version.isEmpty()) return false;
-    if (!ParseXRef()) return false;
+    // A table that cannot be read at all is rebuilt from the objects found
+    // in the file; so is a repaired one whose catalog or page tree cannot be
+    // reached.
+    if (!ParseXRef() && !RebuildXRefByScan()) return false;
     if (!SetupDecryptor()) return false;
+    if (ReadCatalogAndPages()) return true;
+    // Only a file already found damaged is rebuilt for its catalog or page
+    // tree: one whose table stands where startxref says keeps that table.
+    if (m_rebuilt || !m_xrefRepaired || !RebuildXRefByScan()) return false;
+    // The rebuilt trailer may name an encryption the first one did not.
+    if (!m_decryptor && !SetupDecryptor()) return false;
+    return ReadCatalogAndPages();
+}
 
+void PdfParser::ReleasePages()
+{
+    for (PdfPageEntry* entry : m_pages) {
+        entry->Release();
+        delete entry;
+    }
+    m_pages.clear();
+    m_pageTreeSeen.clear();
+    m_pageLimitReached = false;
+    delete m_catalog;
+    m_catalog = nullptr;
+}
+
+bool PdfParser::ReadCatalogAndPages()
+{
+    ReleasePages();
     // The catalog: the parser keeps it.
     PdfObject* rootValue = m_trailer ? m_trailer->Get("Root") : nullptr;
     PdfObject* root = Resolve(rootValue);
@@ -72,11 +95,13 @@ bool PdfParser::ReadDocument()
     if (!pages || pages->GetTag() != PdfTypeDictionary) {
         if (pages && pages != pagesValue && pages->IsCallerOwned()) delete pages;
         pdfLog("PdfParser::ReadDocument: Cannot find the page tree.");
-        return false;
+        return m_rebuilt && ReadScannedPages();
     }
     if (pagesValue && pagesValue->IsReference()) m_pageTreeSeen.insert(pagesValue->GetObjectNumber());
     const PageAttributes attributes = GetPageAttributes(pages);
     const bool walked = ParsePageTree(pages, attributes, 1);
     if (pages != pagesValue && pages->IsCallerOwned()) delete pages;
+    if (walked && m_rebuilt && m_pages.isEmpty())
+        ReadScannedPages();
     return walked;
 }

@@ -15,6 +15,7 @@
 #include "PdfXRefEntry.h"
 #include "PdfXRefTable.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -89,6 +90,8 @@ public:
     bool ParseXRefStream(std::int64_t offset, bool first);
     PdfDictionary* ParseXRefSection();     // caller owns the trailer returned
     void ResizeXRef(std::int64_t n);
+    // True when the table was rebuilt by scanning the file (PdfXRefScan.cpp).
+    bool WasRebuilt() const { return m_rebuilt; }
 
     // ---- objects ----
     PdfObject* ParseObject();              // next object at the tokenizer's position
@@ -176,6 +179,31 @@ private:
     void ClearXRef();
     void GrowToSize(std::int64_t size);   // /Size of a trailer or stream
 
+    // ---- repair by scanning (PdfXRefScan.cpp) ----
+    // Scans the whole file once for "N G obj" headers (the last definition
+    // of a number wins) and notes the trailers, catalogs, object streams
+    // and cross-reference streams met on the way.
+    void ScanObjectHeaders();
+    // Where the scan found object `number` (and its generation), or -1.
+    std::int64_t ScannedOffset(int number, int* generation);
+    // Replaces the table by the scanned objects (and the objects of the
+    // object streams found), and the trailer by the newest one whose /Root
+    // names a dictionary, else by one made around the last catalog found.
+    // False, the table and trailer unchanged, when the scan found no object
+    // or no catalog. Logs one line when the table was rebuilt.
+    bool RebuildXRefByScan();
+    // Object `n` as the table places it at `offset`; when nothing parses
+    // there or another number stands there, the object where the scan found
+    // it (the first time logged). Leaves its numbers in m_currentObject and
+    // m_currentGeneration.
+    PdfObject* ParseObjectOrScanned(int n, std::int64_t offset);
+    // The catalog and the page tree, read afresh. In a rebuilt file whose
+    // page tree is lost or holds no page, the pages are the /Type /Page
+    // objects the scan found, in file order.
+    bool ReadCatalogAndPages();
+    bool ReadScannedPages();
+    void ReleasePages();
+
     bool m_ok = false;
     std::int64_t m_fileSize = 0;
     QString m_fileName;
@@ -231,4 +259,25 @@ private:
     // filters cannot multiply past the decompression-bomb bound.
     std::int64_t m_chainEncodedBytes = -1;
     int m_xrefSectionsRead = 0;
+
+    struct ScannedObject {
+        std::int64_t offset = 0;
+        int generation = 0;
+    };
+    bool m_scanDone = false;
+    bool m_rebuilt = false;
+    // The table was not where startxref said: the file is damaged, and a
+    // catalog or page tree that cannot be read sends it to the rebuild.
+    bool m_xrefRepaired = false;
+    bool m_scanFallbackLogged = false;
+    QHash<int, ScannedObject> m_scanned;
+    QList<int> m_scannedObjectStreams;      // object numbers
+    QList<int> m_scannedCatalogs;           // object numbers
+    struct ScannedPage {
+        std::int64_t offset = 0;
+        int number = 0;
+    };
+    QList<ScannedPage> m_scannedPages;
+    QList<std::int64_t> m_scannedXRefStreams;   // header offsets
+    QList<std::int64_t> m_scannedTrailers;      // offsets after the keyword
 };

@@ -82,6 +82,7 @@ bool PdfParser::ParseXRef()
     // again at the newest standalone "xref" keyword near the end of the file.
     logWithNumber("PdfParser::ParseXRef: No cross-reference section at the startxref offset, repairing: ", offset);
     ClearXRef();
+    m_xrefRepaired = true;
     m_tokenizer->ReadXRef();
     const std::int64_t found = m_tokenizer->Pos();
     if (found < 0 || !ReadXRefChain(found)) return false;

@@ -34,6 +34,49 @@ void writePath(QPDFWriter& writer, const PdfShape& s)
     writer.drawPath(s.brush, s.pen, s.unzoomedPath, QPDFWriter::BrushPenPath, true, stroke);
 }
 
+// A text run: inside its clip when it has one, its colours when they
+// changed since the last run, then the glyphs. An upright run of unit scale
+// goes through drawText, any other through drawTextTransformed.
+void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
+{
+    if (s.text.isEmpty())
+        return;
+    const bool clipped = !s.unzoomedClipPath.isEmpty();
+    if (clipped)
+        writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
+                        s.strokeStyle.toStrokeStyle());
+    colours.select(writer, s.fillColor, s.strokeColor, s.alpha, s.renderMode);
+    const PdfShape::TextMatrix& m = s.textMatrix;
+    if (m.a == 1.0f && m.d == 1.0f && m.b == 0.0f && m.c == 0.0f) {
+        writer.drawText(s.glyphIds, s.glyphPositions, s.face, s.fontIndex, s.text, s.fontSize, s.renderMode,
+                        s.lineWidth, clipped);
+    } else {
+        const float matrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+        writer.drawTextTransformed(s.glyphIds, s.glyphPositions, s.fontSize, s.face, s.fontIndex, s.text, matrix,
+                                   s.renderMode, s.lineWidth, clipped);
+    }
+    colours.written(s.fillColor, s.strokeColor, s.alpha, clipped);
+}
+
+// An image or a stencil mask, inside its clip when it has one. Only the shown
+// part of the image is written.
+void writeImageShape(QPDFWriter& writer, const PdfShape& s)
+{
+    if (s.image.isNull())
+        return;
+    const bool part = s.imageRect.isValid() && s.imageRect != s.image.rect();
+    const QImage image = part ? s.image.copy(s.imageRect) : s.image;
+    const QRectF source(0, 0, image.width(), image.height());
+    const bool clipped = !s.unzoomedClipPath.isEmpty();
+    if (clipped)
+        writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
+                        s.strokeStyle.toStrokeStyle());
+    if (s.isMask)
+        writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
+    else
+        writer.drawImage(s.unzoomedRect, image, source, clipped);
+}
+
 } // namespace
 
 void DocPage::writeShapes(QPDFWriter* writer)
@@ -50,7 +93,12 @@ void DocPage::writeShapes(QPDFWriter* writer)
             colours.forget();
             break;
         case PdfShape::Text:
+            writeText(*writer, s, colours);
+            break;
         case PdfShape::Image:
+            writeImageShape(*writer, s);
+            colours.forget();
+            break;
         case PdfShape::ClipImageText:
             // Written once the writer draws text runs and pictures.
             break;

@@ -57,8 +57,10 @@ class FlateCompressor;
 class PdfEncrypt;
 class QBrush;
 class QColor;
+class QImage;
 class QPainterPath;
 class QPen;
+class QRectF;
 class QSaveFile;
 struct StrokeStyle;
 
@@ -130,6 +132,59 @@ public:
     void drawPath(const QBrush& brush, const QPen& pen, const QPainterPath& path, int mode, bool restore,
                   const StrokeStyle& stroke);
 
+    // ---- images (WriterImages.cpp) -------------------------------------------
+    // Each distinct image becomes one image XObject, written the first time
+    // a page paints it and named by every page that paints it again. The
+    // compression follows settings: colour images losslessly with Flate, or,
+    // when larger than 8,000 bytes of RGB and held in a 32-bit format, as
+    // JPEG (colorCompression 0, quality jpegQuality) or JPEG 2000
+    // (colorCompression 1, lossless when jp2Lossless); 1-bit images and masks
+    // with Flate (monoCompression 2) or our JBIG2 encoder (3). An encoder
+    // that fails leaves that image to Flate. Partial alpha becomes a soft
+    // mask, alpha of only 0 and 255 a 1-bit /Mask. An image past the written-
+    // image bounds fails the save with a clear error.
+    //
+    // Paints `image` into `target` (page coordinates); only the sizes of
+    // `source` count. Nested: a clip group was opened by drawPath mode 0 (or
+    // save()) and this call closes it.
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested);
+    // Paints `colour` where the image's pixels are not fully transparent.
+    void drawImageMask(const QRectF& target, const QImage& image, const QRectF& source, const QColor& colour,
+                       bool nested);
+    // The image XObject of a colour (or 1-bit) image; -1 for a null image or
+    // one that failed the save.
+    int addImage(const QImage& image, qint64 cacheKey);
+    // The 1-bit image mask (stencil) of an image: transparent pixels unpainted.
+    int addImageMask(const QImage& image, qint64 cacheKey);
+    // How writeImage's data is already encoded.
+    enum class ImageEncoding { Raw, Jpeg, Jpeg2000 };
+    // Writes one image XObject and its length object; returns its number.
+    // Depth 1: rows of (width + 7) / 8 bytes, 1 white (or, with isMask,
+    // unpainted) for Flate; with monoCompression 3 the rows of a 1-bit Qt
+    // image (padded to 32 bits) with 1 black, coded as JBIG2. Depth 8: one
+    // gray byte per pixel. Depth 32: packed RGB bytes, or JPEG / JPEG 2000
+    // data as `encoding` says.
+    int writeImage(const QByteArray& data, int width, int height, int depth, int maskObject, int softMaskObject,
+                   bool isMask, ImageEncoding encoding);
+    // Writes an encoded JBIG2 stream body for object objectNumber
+    // (encrypted in an encrypted file); returns the bytes written.
+    qint64 writeJBIG2Image(QByteArray coded, int objectNumber);
+    // Our JBIG2 coding of 1-bit rows padded to 32 bits (1 black), in the
+    // form a JBIG2Decode stream embeds; empty, with a warning, on failure.
+    static QByteArray encodeJBIG2(const QByteArray& rows, int width, int height);
+    // Written image XObjects by Qt cache key and use: a colour image and a
+    // stencil made from the same image are different objects.
+    enum ImageUse { ColourImageUse = 0, StencilMaskUse = 1 };
+    QHash<QPair<qint64, int>, int> imageCache;
+
+private:
+    int addColourImage(const QImage& image);
+    int addMonoImage(const QImage& image);
+    int writeMaskPlane(const QByteArray& plane, int width, int height);
+    // False, and the save failed with a message, past the written-image bounds.
+    bool imageFitsBounds(int width, int height);
+
+public:
     // ---- text runs and their fonts (WriterText.cpp) ---------------------------
     // A text run shows every glyph by itself at its own position (page
     // coordinates, y down, on the baseline), in the font `face` of document

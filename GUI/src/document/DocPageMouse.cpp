@@ -1,0 +1,348 @@
+// The page's mouse: a press selects, arms a move or resize, starts a rubber
+// band or a creation with the pending tool; a drag moves, resizes or
+// stretches the band; a release records the change as one undo step. In
+// Lock Fields mode the mouse follows links, opens notes, pans the view and
+// selects text. Coordinates are widget pixels.
+
+#include "DocPage.h"
+
+#include "PageGeometry.h"
+#include "PageNeighbours.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QPoint pointOf(const QMouseEvent* event)
+{
+    return event->position().toPoint();
+}
+
+} // namespace
+
+void DocPage::setMouseMove()
+{
+    moveArmed = true;
+}
+
+void DocPage::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!loaded)
+        return;
+    const QPoint pt = pointOf(event);
+    const bool right = event->button() == Qt::RightButton;
+    mousePoint = pt;
+
+    // A right press leaves an in-place edit open (its menu is the editor's);
+    // any other press ends it and keeps the text.
+    const bool editing = editIndex >= 0;
+    if (editing && !right)
+        textedit_exit_event(1);
+    if (!(editing && right)) {
+        textSelecting = false;
+        rubberBandActive = false;
+    }
+
+    if (right) {
+        pressedIndex = -1;
+        if (tool != 0) {
+            setCursor(modeCursor);
+            tool = 0;
+            createStart = QPoint(-1, -1);
+            update();
+        }
+        return;
+    }
+
+    if (!arrowShapeName.isEmpty()) {
+        if (PageScrollArea* area = pageScrollArea())
+            area->setHighlight(false);
+        arrowShapeName.clear();
+        update();
+    }
+    clearTextSelection(true);
+    pressPoint = pt;
+
+    if (tool != 0) {
+        clickByMode(event);
+        return;
+    }
+    if (lockFields) {
+        pressInBrowseMode(event);
+        return;
+    }
+
+    const int i = shapeAt(pt);
+    if (i >= 0) {
+        if (!shapes[i].selected) {
+            if (!ctrlHeld) {
+                unSelectShapes();
+                update();
+            }
+        } else if (ctrlHeld) {
+            // Ctrl+click takes a selected object out of the selection.
+            if (currentIndex >= 0 && currentIndex < shapes.size())
+                update(roundedRect(shapes[currentIndex].rect));
+            currentIndex = -1;
+            shapes[i].selected = false;
+            update();
+            return;
+        }
+        if (i != currentIndex)
+            setCurrentShape(i);
+        else
+            // A second drag of the same object is a new step: record the
+            // state it starts from.
+            prepareMoveRecord();
+        hitHandle(shapes[i], pt.x(), pt.y());
+
+        moveArmed = true;
+        pressedIndex = currentIndex;
+        if (mouseMoveTime >= 1) {
+            // Small movements right after a click do not move the object.
+            moveArmed = false;
+            if (!m_moveTimer) {
+                m_moveTimer = new QTimer(this);
+                m_moveTimer->setSingleShot(true);
+                connect(m_moveTimer, &QTimer::timeout, this, &DocPage::setMouseMove);
+            }
+            m_moveTimer->start(mouseMoveTime);
+        }
+        return;
+    }
+
+    if (currentIndex >= 0 && currentIndex < shapes.size())
+        update(roundedRect(shapes[currentIndex].rect));
+    currentIndex = -1;
+    // Rubber band.
+    emit isUnSelected();
+    rubberBandActive = true;
+    anchor = pt;
+    mousePoint = pt + QPoint(1, 1);
+    rubberBand = QRectF(pt.x(), pt.y(), 1, 1);
+    unSelectShapes();
+}
+
+void DocPage::clickByMode(QMouseEvent* event)
+{
+    const QPoint pt = pointOf(event);
+    if (tool == 1) {
+        unSelectShapes();
+        startNewText(pt);
+        tool = 0;
+        setCursor(modeCursor);
+        pressedIndex = -1;
+    } else if (tool == 2 || tool == 11) {
+        unSelectShapes();
+        rubberBandActive = false;
+        createShapeAt(pt.x(), pt.y());
+        pressedIndex = -1;
+        tool = 0;
+        update();
+    } else {
+        // The object is made on release from the dragged rectangle.
+        createStart = pt;
+    }
+}
+
+void DocPage::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!loaded || editIndex >= 0)
+        return;
+    const QPoint pt = pointOf(event);
+    mousePoint = pt;
+
+    if (tool != 0) {
+        update(); // the creation rectangle follows the pointer
+        return;
+    }
+    if (lockFields) {
+        moveInBrowseMode(event);
+        return;
+    }
+
+    if (pressedIndex >= 0 && pressedIndex < shapes.size()) {
+        if (!moveArmed)
+            return;
+        if (resizing) {
+            const QRectF r = clampedResizeRect(shapes[pressedIndex], pt.x(), pt.y());
+            moveShape(shapes[pressedIndex].objectId, r, true);
+        } else {
+            moveSelectedShapes(pt);
+            pressPoint = pt;
+        }
+        dragChanged = true;
+        return;
+    }
+
+    if (rubberBandActive) {
+        update(roundedRect(rubberBand).adjusted(-1, -1, 1, 1));
+        const double left = std::min(anchor.x(), mousePoint.x());
+        const double top = std::min(anchor.y(), mousePoint.y());
+        rubberBand = QRectF(left, top, std::abs(mousePoint.x() - anchor.x()),
+                            std::abs(mousePoint.y() - anchor.y()));
+        update(roundedRect(rubberBand).adjusted(-1, -1, 1, 1));
+        return;
+    }
+
+    // Hovering.
+    const int j = shapeAt(pt);
+    if (hoverIndex >= 0 && hoverIndex < shapes.size())
+        update(roundedRect(shapes[hoverIndex].rect));
+    hoverIndex = j;
+    if (j >= 0) {
+        update(roundedRect(shapes[j].rect));
+        updateHoverCursor(pt.x(), pt.y());
+        if (shapes[j].annotKey >= 0)
+            showNoteConnector(shapes[j].annotKey);
+    } else {
+        setCursor(modeCursor);
+    }
+}
+
+void DocPage::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    textSelecting = false;
+    if (editIndex >= 0 || !loaded)
+        return;
+    const QPoint pt = pointOf(event);
+    resizing = false;
+
+    if (tool != 0) {
+        rubberBandActive = false;
+        createShapeAt(pt.x(), pt.y());
+        pressedIndex = -1;
+        tool = 0;
+        createStart = QPoint(-1, -1);
+        update();
+        return;
+    }
+    if (lockFields && currentIndex < 0)
+        setCursor(modeCursor);
+
+    if (dragChanged) {
+        dragChanged = false;
+        if (!undoRecord.isEmpty())
+            pushUndoRecord(undoRecord);
+        undoRecord.clear();
+        emit currentShapeChanged(currentShapeCopy());
+    }
+    if (pressedIndex >= 0 && pressedIndex < shapes.size() && shapes[pressedIndex].annotKey >= 0)
+        showNoteConnector(shapes[pressedIndex].annotKey);
+    pressedIndex = -1;
+    hoverIndex = -1;
+
+    if (rubberBandActive) {
+        // In Lock Fields mode the flag only marks a press in progress: no
+        // band was drawn and nothing may be selected.
+        if (!lockFields)
+            selectShapesInRect();
+        rubberBandActive = false;
+        update(roundedRect(rubberBand).adjusted(-1, -1, 1, 1));
+    }
+    emit reloadDoc();
+    if (!selectedTextRects.isEmpty())
+        emit isSelectedText();
+}
+
+void DocPage::pressInBrowseMode(QMouseEvent* event)
+{
+    const QPoint pt = pointOf(event);
+    const int i = shapeAt(pt);
+    unSelectShapes();
+
+    if (i >= 0) {
+        const PdfShape& s = std::as_const(shapes)[i];
+        if (s.annotKey >= 0) {
+            openNote(i);
+            unSelectShapes();
+            return;
+        }
+        if (s.type == PdfShape::Link) {
+            // The first page jump or address decides; other kinds (Launch,
+            // JavaScript, ...) are never run from here.
+            for (const pdf_action_t& a : s.props->actions) {
+                if (a.kind == QLatin1String("GoTo")) {
+                    emit openAction(QString(), a.page);
+                    return;
+                }
+                if (a.kind == QLatin1String("URI")) {
+                    emit openAction(a.uri, -1);
+                    return;
+                }
+            }
+        }
+        if (s.type == PdfShape::Text) {
+            textSelecting = true;
+            setCursor(Qt::IBeamCursor);
+            createStart = pt;
+        }
+    }
+    if (!textSelecting) {
+        if (selectTextMode) {
+            createStart = pt;
+            setCursor(Qt::CrossCursor);
+        } else {
+            setCursor(Qt::ClosedHandCursor);
+        }
+    }
+    rubberBandActive = true;
+}
+
+void DocPage::moveInBrowseMode(QMouseEvent* event)
+{
+    const QPoint pt = pointOf(event);
+    if (rubberBandActive) {
+        if (textSelecting)
+            dragSelectText(pt.x(), pt.y());
+        else if (selectTextMode)
+            areaSelectText(pt.x(), pt.y());
+        else
+            // Measured from the press: the view pans, the page stays put.
+            emit moveDoc(int(pt.x() - pressPoint.x()), int(pt.y() - pressPoint.y()));
+        return;
+    }
+    const int j = shapeAt(pt);
+    hoverIndex = j;
+    const Qt::CursorShape empty = selectTextMode ? Qt::CrossCursor : Qt::OpenHandCursor;
+    if (j < 0) {
+        setCursor(empty);
+        return;
+    }
+    const PdfShape& s = shapes[j];
+    if (s.annotKey >= 0 || s.type == PdfShape::Link)
+        setCursor(Qt::PointingHandCursor);
+    else if (s.type == PdfShape::Text)
+        setCursor(Qt::IBeamCursor);
+    else
+        setCursor(empty);
+    if (s.annotKey >= 0)
+        showNoteConnector(s.annotKey);
+}
+
+void DocPage::showNoteConnector(int annotKey)
+{
+    int found = -1;
+    for (int i = 0; i < shapes.size(); ++i) {
+        const PdfShape& s = shapes[i];
+        if (s.annotKey == annotKey && (s.type == PdfShape::Popup || s.type == PdfShape::Highlight)) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0 || !shapes[found].noteOpen)
+        return;
+    for (const auto& entry : noteEditors) {
+        if (entry.first != shapes[found].objectId || !entry.second)
+            continue;
+        arrowRect = entry.second->geometry();
+        arrowShapeName = entry.first;
+        update();
+    }
+}

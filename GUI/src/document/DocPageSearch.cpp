@@ -1,0 +1,102 @@
+// Text search on a page: each Text object's text is one string. search()
+// lists one hit per matching object; findText() walks forward from where it
+// last stopped; gotoSearchResult() shows one hit. A shown hit is a rectangle
+// in selectedTextRects over the found characters.
+
+#include "DocPage.h"
+
+#include "PageGeometry.h"
+
+namespace {
+
+// Position of needle in the object's text, or -1.
+int matchIn(const PdfShape& s, const QString& needle, bool caseSensitive)
+{
+    if (s.type != PdfShape::Text)
+        return -1;
+    if (caseSensitive)
+        return int(s.text.indexOf(needle));
+    return int(s.text.toLower().indexOf(needle.toLower()));
+}
+
+// The display rectangle over characters p .. p + n - 1, from the glyph
+// positions where the object has them, else from its edges.
+QRect matchRect(const PdfShape& s, int p, int n, double zoom)
+{
+    const QRect box = roundedRect(s.rect);
+    const int glyphs = int(s.glyphPositions.size());
+    const int left = glyphs > p ? int(s.glyphPositions[p].x * zoom) : box.x();
+    const int right = glyphs > p + n ? int(s.glyphPositions[p + n].x * zoom) : box.x() + box.width() - 1;
+    return QRect(QPoint(left, box.y()), QPoint(right, box.y() + box.height() - 1));
+}
+
+// A copy measured when its bounds are stale (painting measures the page's
+// own objects later).
+PdfShape measured(const PdfShape& s)
+{
+    PdfShape copy = s;
+    if (copy.boundsDirty)
+        copy.updateTextBounds();
+    return copy;
+}
+
+int scrollPositionOf(const PdfShape& s)
+{
+    return int(s.rect.y() + 2 * s.rect.height());
+}
+
+} // namespace
+
+QList<search_st_t> DocPage::search(const QString& text, bool caseSensitive)
+{
+    QList<search_st_t> hits;
+    clearTextSelection(true);
+    for (int i = 0; i < shapes.size(); ++i) {
+        const PdfShape& s = std::as_const(shapes)[i];
+        if (matchIn(s, text, caseSensitive) < 0)
+            continue;
+        searchText = text;
+        searchPos = i + 1;
+        clearTextSelection(true);
+        hits.append(search_st_t {pageIndex, s.text, i});
+    }
+    return hits;
+}
+
+int DocPage::findText(const QString& text)
+{
+    clearTextSelection(true);
+    const QString needle = text.toLower();
+    if (needle != searchText) {
+        searchText = needle;
+        searchPos = 0;
+    } else if (searchPos < 0) {
+        searchPos = 0;
+    }
+    for (int i = searchPos; i < shapes.size(); ++i) {
+        const int p = matchIn(shapes[i], needle, false);
+        if (p < 0)
+            continue;
+        const PdfShape s = measured(shapes[i]);
+        searchPos = i + 1;
+        clearTextSelection(true);
+        selectedTextRects.append(matchRect(s, p, int(needle.size()), zoom));
+        update(roundedRect(s.rect));
+        return scrollPositionOf(s);
+    }
+    return -1;
+}
+
+int DocPage::gotoSearchResult(int shapeNo, const QString& text, bool caseSensitive)
+{
+    clearTextSelection(false);
+    if (shapeNo < 0 || shapeNo >= shapes.size())
+        return -1;
+    const int p = matchIn(shapes[shapeNo], text, caseSensitive);
+    if (p < 0)
+        return -1;
+    const PdfShape s = measured(shapes[shapeNo]);
+    selectedTextRects.append(matchRect(s, p, int(text.size()), zoom));
+    update(roundedRect(s.rect));
+    return scrollPositionOf(s);
+}

@@ -1,0 +1,347 @@
+// The page's object-level edits: the current object and the selection,
+// moving (and turning everything with the page), restacking, deleting, and
+// recording inserted objects as one undoable step. Every change that the
+// user can undo goes through pushUndoRecord.
+
+#include "DocPage.h"
+
+#include "PageGeometry.h"
+#include "PageNeighbours.h"
+
+#include <QCursor>
+
+#include <utility>
+
+namespace {
+
+PdfShape unselectedCopy(const PdfShape& s)
+{
+    PdfShape copy = s;
+    copy.selected = false;
+    return copy;
+}
+
+} // namespace
+
+void DocPage::prepareMoveRecord()
+{
+    undoRecord.clear();
+    if (currentIndex < 0 || currentIndex >= shapes.size())
+        return;
+    const int group = shapes[currentIndex].annotKey;
+    if (group == -1) {
+        for (int i = 0; i < shapes.size(); ++i) {
+            if (shapes[i].selected)
+                undoRecord.append(i, shapes[i], false);
+        }
+        return;
+    }
+    for (PdfShape& s : shapes) {
+        if (s.annotKey == group)
+            s.selected = true;
+    }
+    for (int i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].annotKey == group || shapes[i].selected)
+            undoRecord.append(i, shapes[i], false);
+    }
+}
+
+void DocPage::setCurrentShape(int index)
+{
+    clearTextSelection(true);
+    if (index >= shapes.size())
+        index = -1;
+    if (shapes.isEmpty() || currentIndex == index)
+        return;
+    const int old = currentIndex;
+    currentIndex = index;
+    if (old >= 0 && old < shapes.size())
+        update(roundedRect(shapes[old].rect));
+    if (lockFields) {
+        currentIndex = -1;
+        return;
+    }
+    if (index < 0)
+        return;
+    shapes[index].selected = true;
+    update(roundedRect(shapes[index].rect));
+    prepareMoveRecord();
+    if (isVisible())
+        emit currentShapeChanged(shapes[currentIndex]);
+}
+
+void DocPage::selectAllShapes()
+{
+    undoRecord.clear();
+    for (int i = 0; i < shapes.size(); ++i) {
+        undoRecord.append(i, unselectedCopy(shapes[i]), false);
+        shapes[i].selected = true;
+    }
+    update();
+    emit reloadDoc();
+    multiSelection = true;
+}
+
+void DocPage::unSelectShapes()
+{
+    undoRecord.clear();
+    multiSelection = false;
+    for (PdfShape& s : shapes) {
+        if (s.selected) {
+            s.selected = false;
+            update(roundedRect(s.rect));
+        }
+    }
+    if (currentIndex >= 0 && currentIndex < shapes.size())
+        update(roundedRect(shapes[currentIndex].rect));
+    currentIndex = -1;
+}
+
+void DocPage::selectShapesInRect()
+{
+    undoRecord.clear();
+    for (int i = 0; i < shapes.size(); ++i) {
+        PdfShape& s = shapes[i];
+        if (!rubberBand.contains(s.rect) || (editTextMode && s.type != PdfShape::Text)) {
+            s.selected = false;
+            continue;
+        }
+        undoRecord.append(i, unselectedCopy(s), false);
+        s.selected = true;
+        if (currentIndex == -1)
+            currentIndex = i;
+    }
+    for (int i = 0; i < shapes.size(); ++i) {
+        const int group = shapes[i].annotKey;
+        if (!shapes[i].selected || group < 0)
+            continue;
+        for (PdfShape& other : shapes) {
+            if (other.annotKey == group)
+                other.selected = true;
+        }
+    }
+    multiSelection = undoRecord.size() > 1;
+}
+
+void DocPage::setLockFields(bool lock)
+{
+    lockFields = lock;
+    if (lock && !selectTextMode) {
+        modeCursor = QCursor(Qt::OpenHandCursor);
+        setCursor(modeCursor);
+        currentIndex = -1;
+        unSelectShapes();
+    } else {
+        modeCursor = QCursor(Qt::ArrowCursor);
+        setCursor(modeCursor);
+    }
+    clearTextSelection(true);
+    if (isVisible())
+        update();
+}
+
+void DocPage::moveShape(const QString& id, const QRectF& newRect, bool repaint)
+{
+    const int i = findShapeById(id);
+    if (i < 0)
+        return;
+    PdfShape& s = shapes[i];
+    if (repaint)
+        update(roundedRect(s.rect));
+    // Whole display pixels for glyphs and paths; the rectangle takes the
+    // exact new corner.
+    const int dx = int(newRect.x() - s.rect.x());
+    const int dy = int(newRect.y() - s.rect.y());
+    const double z = zoom > 0 ? zoom : 1.0;
+
+    if (s.type == PdfShape::Text || s.type == PdfShape::Path) {
+        if (s.type == PdfShape::Text) {
+            s.translateGlyphs(dx / z, dy / z);
+        } else {
+            s.path.translate(dx, dy);
+            s.unzoomedPath.translate(dx / z, dy / z);
+        }
+        s.rect.moveTo(newRect.x(), newRect.y());
+        s.unzoomedRect.moveTo(newRect.x() / z, newRect.y() / z);
+    } else {
+        s.rect = newRect;
+        s.unzoomedRect = QRectF(newRect.x() / z, newRect.y() / z, newRect.width() / z, newRect.height() / z);
+    }
+    if (!s.clipPath.isEmpty()) {
+        s.clipPath.translate(dx, dy);
+        s.unzoomedClipPath.translate(dx / z, dy / z);
+    }
+    if (repaint)
+        update(roundedRect(s.rect));
+}
+
+void DocPage::moveSelectedShapes(const QPoint& pointer)
+{
+    for (int i = 0; i < shapes.size(); ++i) {
+        if (!shapes[i].selected && i != pressedIndex)
+            continue;
+        const QRectF& r = shapes[i].rect;
+        const QRectF target(pointer.x() - (pressPoint.x() - r.x()), pointer.y() - (pressPoint.y() - r.y()),
+                            r.width(), r.height());
+        moveShape(shapes[i].objectId, target, true);
+    }
+}
+
+void DocPage::rotateObjects(int code)
+{
+    const double W = pageWidth, H = pageHeight;
+    const page_margin_t m = marginBox;
+    int angle = 270;
+    if (code == 0) {
+        angle = 90;
+        pageWidth = H;
+        pageHeight = W;
+        marginBox = page_margin_t{float(H - m.bottom), m.left, float(H - m.top), m.right};
+    } else if (code == 1) {
+        angle = 180;
+        marginBox = page_margin_t{float(W - m.right), float(H - m.bottom), float(W - m.left), float(H - m.top)};
+    } else {
+        pageWidth = H;
+        pageHeight = W;
+        marginBox = page_margin_t{m.top, float(W - m.right), m.bottom, float(W - m.left)};
+    }
+    for (PdfShape& s : shapes)
+        s.rotate(angle, int(pageWidth), int(pageHeight));
+    update();
+}
+
+void DocPage::sendToBack(const QString& id)
+{
+    const int i = findShapeById(id);
+    if (i <= 0)
+        return;
+    update(roundedRect(shapes[i].rect));
+    undoRecord.clear();
+    undoRecord.append(i, shapes[i], false);
+    pushUndoRecord(undoRecord);
+    shapes.move(i, 0);
+    currentIndex = 0;
+    update(roundedRect(shapes[0].rect));
+}
+
+void DocPage::bringToFront(const QString& id)
+{
+    const int i = findShapeById(id);
+    const int last = int(shapes.size()) - 1;
+    if (i < 0 || i == last)
+        return;
+    update(roundedRect(shapes[i].rect));
+    undoRecord.clear();
+    undoRecord.append(i, shapes[i], false);
+    pushUndoRecord(undoRecord);
+    shapes.move(i, last);
+    currentIndex = last;
+    update(roundedRect(shapes[last].rect));
+}
+
+void DocPage::send_to_BackCurrent()
+{
+    sendToBack(currentShapeId());
+}
+
+void DocPage::bring_to_FrontCurrent()
+{
+    bringToFront(currentShapeId());
+}
+
+void DocPage::closeNoteEditor(const QString& objectId)
+{
+    for (int k = int(noteEditors.size()) - 1; k >= 0; --k) {
+        if (noteEditors[k].first != objectId)
+            continue;
+        // Closed without taking the window's text: the object goes away.
+        if (QWidget* popup = noteEditors[k].second) {
+            popup->disconnect(this);
+            popup->close();
+            popup->deleteLater();
+        }
+        noteEditors.removeAt(k);
+    }
+}
+
+// Deletes every object `doomed` accepts, walking the list once; each entry
+// of the step holds the object's position at the moment it was removed, so
+// that undo, applying the entries backwards, puts each back in its place.
+// fromPanel: the attachments panel loses the files of deleted attachment
+// objects (a deletion the panel itself asked for leaves it alone).
+template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromPanel)
+{
+    const int remembered = currentIndex;
+    pressedIndex = hoverIndex = currentIndex = -1;
+    page_undo_t step;
+    for (int i = 0; i < shapes.size();) {
+        if (!doomed(std::as_const(shapes)[i])) {
+            ++i;
+            continue;
+        }
+        PdfShape& s = shapes[i];
+        if (fromPanel && s.type == PdfShape::Attach && attachments)
+            attachments->removeAttachment(std::as_const(s).props->alignment);
+        s.selected = false;
+        s.noteOpen = false;
+        step.append(i, s, false);
+        closeNoteEditor(s.objectId);
+        const QRect old = roundedRect(s.rect);
+        shapes.removeAt(i);
+        update(old);
+    }
+    if (!step.isEmpty())
+        pushUndoRecord(step);
+    multiSelection = false;
+    const int next = qMin(remembered, int(shapes.size()) - 1);
+    if (next >= 0)
+        setCurrentShape(next);
+    emit reloadDoc();
+}
+
+void DocPage::deleteAllSelectShapes()
+{
+    if (editIndex >= 0)
+        return;
+    deleteShapesWhere([](const PdfShape& s) { return s.selected; }, true);
+}
+
+void DocPage::deleteShapeForNo(int index)
+{
+    if (editIndex >= 0 || index < 0 || index >= shapes.size())
+        return;
+    const int group = shapes[index].annotKey;
+    if (group == -1) {
+        // An object of no annotation group stands alone: grouping by -1
+        // would take in every ungrouped object of the page.
+        const QString id = shapes[index].objectId;
+        deleteShapesWhere([&id](const PdfShape& s) { return s.objectId == id; }, false);
+        return;
+    }
+    deleteShapesWhere([group](const PdfShape& s) { return s.annotKey == group; }, false);
+}
+
+bool DocPage::deleteAttachmentShape(int attachmentNo)
+{
+    for (int i = 0; i < shapes.size(); ++i) {
+        const PdfShape& s = std::as_const(shapes)[i];
+        if (s.type == PdfShape::Attach && s.props->alignment == attachmentNo) {
+            deleteShapeForNo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DocPage::pushInsertUndo()
+{
+    undoRecord.clear();
+    for (int i = 0; i < shapes.size(); ++i) {
+        if (!shapes[i].pendingPlacement)
+            continue;
+        undoRecord.append(i, shapes[i], true);
+        shapes[i].selected = true;
+    }
+    multiSelection = true;
+    pushUndoRecord(undoRecord);
+}

@@ -1,0 +1,137 @@
+// Text style of the chosen objects (every selected object and the current
+// one): font, bold, italic, outline width, size, colour and render mode.
+// Each change is one undo step holding the objects as they were. While text
+// is edited in place the style belongs to the editor, not to the objects.
+
+#include "DocPage.h"
+
+#include "PageGeometry.h"
+
+#include <utility>
+
+// Applies change(shape) to every chosen object (only Text objects when
+// textOnly), recording each first, and pushes the step, also when it is
+// empty: the font tool bar's command is one step whatever it touched.
+template <typename Change> void DocPage::restyleChosen(Change change, bool textOnly)
+{
+    undoRecord.clear();
+    for (int i = 0; i < shapes.size(); ++i) {
+        const PdfShape& s = std::as_const(shapes)[i];
+        if (!s.selected && i != currentIndex)
+            continue;
+        if (textOnly && s.type != PdfShape::Text)
+            continue;
+        if (!change(s, nullptr))
+            continue;
+        undoRecord.append(i, s, false);
+        const QRect old = roundedRect(s.rect);
+        change(shapes[i], &shapes[i]);
+        update(old);
+        update(roundedRect(shapes[i].rect));
+    }
+    pushUndoRecord(undoRecord);
+}
+
+void DocPage::setFont(FT_Face face, int fontIndex)
+{
+    if (fontIndex < 0 || editIndex >= 0)
+        return;
+    restyleChosen(
+        [face, fontIndex](const PdfShape& s, PdfShape* target) {
+            if (!target)
+                return s.fontIndex != fontIndex;
+            target->setFont(face, fontIndex);
+            target->relayoutForFont(fontIndex);
+            return true;
+        },
+        true);
+}
+
+void DocPage::setBold(const bool& on)
+{
+    if (editIndex >= 0 || currentIndex < 0 || currentIndex >= shapes.size())
+        return;
+    restyleChosen(
+        [on](const PdfShape&, PdfShape* target) {
+            if (target)
+                target->setBold(on, true);
+            return true;
+        },
+        false);
+    emit reloadDoc();
+}
+
+void DocPage::setItalic(const bool& on)
+{
+    if (editIndex >= 0 || currentIndex < 0 || currentIndex >= shapes.size())
+        return;
+    restyleChosen(
+        [on](const PdfShape&, PdfShape* target) {
+            if (target)
+                target->setItalic(on, true);
+            return true;
+        },
+        false);
+    emit reloadDoc();
+}
+
+void DocPage::setLineWidth(const double& width)
+{
+    if (editIndex >= 0 || shapes.isEmpty())
+        return;
+    restyleChosen(
+        [width](const PdfShape&, PdfShape* target) {
+            if (target)
+                target->lineWidth = width;
+            return true;
+        },
+        false);
+    emit reloadDoc();
+}
+
+void DocPage::changeFontSize(const int& direction)
+{
+    if (editIndex >= 0)
+        textedit_exit_event(1);
+    if (shapes.isEmpty())
+        return;
+    const double step = direction < 0 ? -1.0 : 1.0;
+    restyleChosen(
+        [step](const PdfShape&, PdfShape* target) {
+            if (target)
+                target->scaleText(step);
+            return true;
+        },
+        false);
+    emit reloadDoc();
+}
+
+void DocPage::setTextColor(const QColor& fill, const QColor& stroke)
+{
+    if (editIndex >= 0)
+        return;
+    restyleChosen(
+        [fill, stroke](const PdfShape&, PdfShape* target) {
+            if (target) {
+                target->fillColor = fill;
+                target->strokeColor = stroke;
+            }
+            return true;
+        },
+        true);
+}
+
+void DocPage::setTextMode(int mode)
+{
+    if (editIndex >= 0)
+        return;
+    restyleChosen(
+        [mode](const PdfShape&, PdfShape* target) {
+            if (target) {
+                target->renderMode = mode;
+                target->bold = false;
+            }
+            return true;
+        },
+        true);
+}

@@ -1,0 +1,361 @@
+// What the main window asks of the Document while the user edits: modes,
+// tools and settings handed to every page, text style on the current page,
+// undo and redo in the order pages were edited, the object clipboard, the
+// commands on the current selection, and links followed from a page.
+
+#include "Document.h"
+
+#include "DocPage.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+// Only addresses that a browser or a mail program opens; anything else
+// (files, programs, scripts) is never handed to the desktop.
+bool isOpenableAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+               || scheme == QLatin1String("mailto"));
+}
+
+} // namespace
+
+DocPage* Document::editablePage() const
+{
+    DocPage* p = page(currentPage);
+    return p && p->loaded ? p : nullptr;
+}
+
+// ---- modes, tools and settings ----------------------------------------------
+
+void Document::setTool(int tool)
+{
+    for (DocPage* p : pages)
+        p->setTool(tool);
+}
+
+void Document::setEditTextMode(bool on)
+{
+    editTextMode = on;
+    for (DocPage* p : pages)
+        p->setEditTextMode(on);
+}
+
+void Document::setSelectTextMode(bool on)
+{
+    selectTextMode = on;
+    for (DocPage* p : pages)
+        p->setSelectTextMode(on);
+}
+
+void Document::setLockFields(bool on)
+{
+    lockFields = on;
+    for (DocPage* p : pages)
+        p->setLockFields(on);
+}
+
+void Document::setHighlightFields(bool on)
+{
+    highlightFields = on;
+    for (DocPage* p : pages)
+        p->setHighlightFields(on);
+}
+
+void Document::setAntialiasing(const bool& on)
+{
+    antialiasing = on;
+    for (DocPage* p : pages)
+        p->setAntialiasing(on);
+}
+
+void Document::setSelectOnHover(const bool& on)
+{
+    selectOnHover = on;
+    for (DocPage* p : pages)
+        p->selectOnHover = on;
+}
+
+void Document::setMouseMoveTime(int ms)
+{
+    mouseMoveTime = ms;
+    for (DocPage* p : pages)
+        p->mouseMoveTime = ms;
+}
+
+void Document::setCtrlHeld(bool held)
+{
+    ctrlHeld = held;
+    for (DocPage* p : pages)
+        p->ctrlHeld = held;
+}
+
+void Document::setHighlightColors(QRgb normal, QRgb required)
+{
+    highlightColor = normal;
+    requiredHighlightColor = required;
+    for (DocPage* p : pages) {
+        p->highlightColor = QColor(normal);
+        p->requiredHighlightColor = QColor(required);
+    }
+}
+
+void Document::setDefaultFontName(const QString& name)
+{
+    defaultFontName = name;
+    for (DocPage* p : pages)
+        p->defaultFontName = name;
+}
+
+// ---- text style on the current page ------------------------------------------
+
+void Document::setLineWidth(const double& width)
+{
+    if (DocPage* p = editablePage())
+        p->setLineWidth(width);
+}
+
+void Document::setBold(const bool& on)
+{
+    if (DocPage* p = editablePage())
+        p->setBold(on);
+}
+
+void Document::setItalic(const bool& on)
+{
+    if (DocPage* p = editablePage())
+        p->setItalic(on);
+}
+
+void Document::changeFontSize(const int& direction)
+{
+    if (DocPage* p = editablePage())
+        p->changeFontSize(direction);
+}
+
+void Document::setTextColor(const QColor& fill, const QColor& stroke)
+{
+    if (DocPage* p = editablePage())
+        p->setTextColor(fill, stroke);
+}
+
+void Document::setTextMode(int mode)
+{
+    if (DocPage* p = editablePage())
+        p->setTextMode(mode);
+}
+
+void Document::setShapeFont(int fontIndex)
+{
+    DocPage* p = editablePage();
+    if (!p || fontIndex < 0)
+        return;
+    // An index outside the list would hand the page a font it cannot draw.
+    if (fontIndex >= fontListSize(&fonts))
+        return;
+    p->setFont(fontListFace(&fonts, fontIndex), fontIndex);
+}
+
+int Document::textSelectionState() const
+{
+    const DocPage* p = page(currentPage);
+    if (!p)
+        return 0;
+    if (p->editIndex >= 0)
+        return 2;
+    bool chosen = false;
+    for (int i = 0; i < p->shapes.size(); ++i) {
+        const PdfShape& s = p->shapes[i];
+        if (!s.selected && i != p->currentIndex)
+            continue;
+        if (s.type == PdfShape::Text)
+            return 2;
+        chosen = true;
+    }
+    return chosen ? 1 : 0;
+}
+
+PdfShape Document::currentShape() const
+{
+    if (const DocPage* p = page(currentPage))
+        return p->currentShape();
+    return PdfShape(PdfShape::None, QColor(), QString(), QRectF());
+}
+
+// ---- undo and redo --------------------------------------------------------------
+
+bool Document::canUndo() const
+{
+    return !pages.isEmpty() && !undoIds.isEmpty();
+}
+
+bool Document::canRedo() const
+{
+    return !pages.isEmpty() && !redoIds.isEmpty();
+}
+
+int Document::findPageById(int id) const
+{
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages[i]->pageId == id)
+            return i;
+    }
+    return -1;
+}
+
+void Document::undo()
+{
+    if (pages.isEmpty() || undoIds.isEmpty())
+        return;
+    const int index = findPageById(undoIds.last());
+    // Removed first: the page's undo emits addRedo, and a redo step it
+    // might push back must not be taken for this one.
+    undoIds.removeLast();
+    if (index >= 0) {
+        pages[index]->undo();
+        emit needReloadDoc(index);
+    }
+}
+
+void Document::redo()
+{
+    if (pages.isEmpty() || redoIds.isEmpty())
+        return;
+    const int index = findPageById(redoIds.last());
+    redoIds.removeLast();
+    if (index >= 0) {
+        pages[index]->redo();
+        emit needReloadDoc(index);
+    }
+}
+
+void Document::dropPageFromUndo(int pageIndex)
+{
+    const DocPage* p = page(pageIndex);
+    if (!p)
+        return;
+    undoIds.removeAll(p->pageId);
+    redoIds.removeAll(p->pageId);
+}
+
+// ---- object clipboard and commands -------------------------------------------------
+
+void Document::CopyToClipboard()
+{
+    DocPage* p = editablePage();
+    if (!p)
+        return;
+    clipboard.clear();
+    p->selectedShapes(&clipboard);
+}
+
+void Document::CutToClipboard()
+{
+    DocPage* p = editablePage();
+    if (!p)
+        return;
+    clipboard.clear();
+    p->selectedShapes(&clipboard);
+    p->deleteAllSelectShapes();
+}
+
+void Document::isPasteFromClipboard()
+{
+    if (DocPage* p = editablePage())
+        p->pasteFromClipboard(&clipboard);
+}
+
+void Document::deleteSelectedShapes()
+{
+    if (DocPage* p = editablePage())
+        p->deleteAllSelectShapes();
+}
+
+void Document::sendToBack()
+{
+    DocPage* p = editablePage();
+    if (!p)
+        return;
+    const QString id = p->currentShapeId();
+    if (!id.isEmpty())
+        p->sendToBack(id);
+}
+
+void Document::bringToFront()
+{
+    DocPage* p = editablePage();
+    if (!p)
+        return;
+    const QString id = p->currentShapeId();
+    if (!id.isEmpty())
+        p->bringToFront(id);
+}
+
+bool Document::hasFormFields() const
+{
+    for (const DocPage* p : pages) {
+        if (p->hasFormFields())
+            return true;
+    }
+    return false;
+}
+
+void Document::moveNewShapesBy(const QPoint& offset)
+{
+    DocPage* p = editablePage();
+    if (!p)
+        return;
+    for (int i = 0; i < p->shapes.size(); ++i) {
+        const PdfShape& s = p->shapes[i];
+        if (s.pendingPlacement)
+            p->moveShape(s.objectId, s.rect.translated(offset), true);
+    }
+}
+
+bool Document::deleteAttachment(int number)
+{
+    for (DocPage* p : pages) {
+        if (p->loaded && p->deleteAttachmentShape(number))
+            return true;
+    }
+    return false;
+}
+
+// ---- links -------------------------------------------------------------------------
+
+void Document::openAction(QString url, int pageNo)
+{
+    if (pageNo > 0 && pageNo <= pages.size()) {
+        gotoPage(pageNo - 1);
+        return;
+    }
+    if (url.isEmpty())
+        return;
+    const QUrl address(url);
+    if (!isOpenableAddress(address)) {
+        emit ShowMessage(QCoreApplication::translate(
+                             "Document", "This link was not opened: only web and mail addresses are opened.")
+                         + QStringLiteral("\n") + url);
+        return;
+    }
+    const bool yes = confirmOpenUrl ? confirmOpenUrl(url)
+                                    : QMessageBox::question(this, QCoreApplication::applicationName(),
+                                                            QCoreApplication::translate("Document",
+                                                                                        "Do you want to open?")
+                                                                + QStringLiteral("\n\n") + url,
+                                                            QMessageBox::Yes | QMessageBox::No,
+                                                            QMessageBox::NoButton)
+                                          == QMessageBox::Yes;
+    if (!yes)
+        return;
+    if (openUrl)
+        openUrl(address);
+    else
+        QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,199 @@
+// The Document menu's page operations (delete, rotate, move) and the
+// document-wide text search. Pages keep their own undo records; a deleted
+// page takes its records with it and its id leaves the Document's undo and
+// redo order.
+
+#include "Document.h"
+
+#include "DocPage.h"
+
+#include <algorithm>
+
+bool Document::pagesSettled() const
+{
+    // Delivered objects wait under the index of their page: moving or
+    // deleting pages before the hand-over would give them to another page.
+    if (loaderActive)
+        return false;
+    for (const DocPage* p : pages) {
+        if (!p->loaded)
+            return false;
+    }
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    return m_delivered.isEmpty();
+}
+
+// ---- deleting -----------------------------------------------------------------
+
+void Document::deleteOnePage(int index)
+{
+    dropPageFromUndo(index);
+    DocPage* p = pages.takeAt(index);
+    p->clearPage();
+    p->shown = false;
+    p->hide();
+    delete p;
+}
+
+void Document::afterPagesDeleted()
+{
+    if (currentPage >= pages.size())
+        currentPage = int(pages.size()) - 1;
+    layoutPages(false);
+    emit pageChange();
+}
+
+void Document::deletePageRange(int from, int to)
+{
+    if (pages.isEmpty() || !pagesSettled())
+        return;
+    // The following pages move down: the range goes by deleting at `from`.
+    for (int k = from; k <= to; ++k) {
+        if (from >= 0 && from < pages.size())
+            deleteOnePage(from);
+    }
+    afterPagesDeleted();
+}
+
+void Document::deletePages(const QList<int>& indexes)
+{
+    if (pages.isEmpty() || indexes.isEmpty() || !pagesSettled())
+        return;
+    // Each deletion shifts the later pages down by one.
+    for (int j = 0; j < indexes.size(); ++j) {
+        const int at = indexes[j] - j;
+        if (at >= 0 && at < pages.size())
+            deleteOnePage(at);
+    }
+    afterPagesDeleted();
+}
+
+// ---- rotating and moving --------------------------------------------------------
+
+void Document::rotatePages(int from, int to, int direction)
+{
+    if (pages.isEmpty() || !pagesSettled())
+        return;
+    for (int i = std::max(from, 0); i <= to && i < pages.size(); ++i)
+        pages[i]->rotateObjects(direction);
+    layoutPages(false);
+    emit pageChange();
+}
+
+int Document::movePageRange(int from, int to, int dest)
+{
+    if (from == dest && from == to)
+        return -1;
+    // Callers pass numbers inside the document; anything else moves nothing.
+    const int n = int(pages.size());
+    if (from < 1 || to < from || to > n || dest > n || !pagesSettled())
+        return -1;
+    const int s = from - 1;
+    const int d = std::max(dest - 1, 0);
+    if (s <= d) {
+        for (int k = 0; k <= to - from; ++k)
+            pages.move(s, d);
+    } else {
+        for (int k = 0; k <= to - from; ++k)
+            pages.move(s + k, d + k);
+    }
+    layoutPages(false);
+    return 0;
+}
+
+void Document::movePages(const QList<int>& indexes, int dest)
+{
+    const int n = int(pages.size());
+    if (indexes.isEmpty() || dest < 0 || dest >= n || !pagesSettled())
+        return;
+    for (int i : indexes) {
+        if (i < 0 || i >= n)
+            return;
+    }
+    int off = 0;
+    for (int i : indexes) {
+        if (i <= dest) {
+            pages.move(i + off, dest);
+            off -= 1;
+        } else {
+            const int t = off == 0 ? dest : dest + 1;
+            pages.move(i, t);
+            dest = t + 1;
+            off = 0;
+        }
+    }
+    layoutPages(false);
+}
+
+// ---- search -----------------------------------------------------------------------
+
+void Document::searchAll(const QString& text, bool caseSensitive)
+{
+    for (DocPage* p : pages) {
+        p->searchText.clear();
+        p->searchPos = 0;
+        if (!p->loaded)
+            continue;
+        const QList<search_st_t> hits = p->search(text, caseSensitive);
+        if (!hits.isEmpty())
+            emit searchRes(hits);
+    }
+}
+
+void Document::showPagePosition(int index, int y)
+{
+    const qint64 top = pages[index]->y();
+    const qint64 target = y + top > viewHeight ? -(y + top - viewHeight) : -top;
+    m_explicitMove = true;
+    move(x(), int(std::clamp<qint64>(target, -kMaxColumnHeight, kMaxColumnHeight)));
+    m_explicitMove = false;
+}
+
+void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, bool caseSensitive)
+{
+    DocPage* p = page(index);
+    if (!p || !p->loaded)
+        return;
+    scrollToPage(index);
+    const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive);
+    if (y >= 0)
+        showPagePosition(index, y);
+    if (index == currentPage) {
+        p->repaint();
+    } else {
+        currentPage = index;
+        emit pageChange();
+    }
+}
+
+bool Document::findNext(const QString& text)
+{
+    if (pages.isEmpty())
+        return false;
+    const int start = std::clamp(currentPage, 0, int(pages.size()) - 1);
+    auto walk = [&](int from) {
+        for (int i = from; i < pages.size(); ++i) {
+            if (!pages[i]->loaded)
+                continue;
+            const int y = pages[i]->findText(text);
+            if (y < 0)
+                continue;
+            showPagePosition(i, y);
+            if (i != currentPage) {
+                currentPage = i;
+                emit pageChange();
+            }
+            return true;
+        }
+        return false;
+    };
+    if (walk(start))
+        return true;
+    // Nothing after the last hit: start again from the first page, once.
+    resetSearch();
+    if (walk(0))
+        return true;
+    // No page has the text: the next search starts afresh everywhere.
+    resetSearch();
+    return false;
+}

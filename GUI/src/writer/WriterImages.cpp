@@ -1,0 +1,306 @@
+// Image XObjects: colour images, 1-bit images, their masks and stencils,
+// and the choice of compression for each.
+#include "QPDFWriter.h"
+
+#include "JpegCompress.h"
+#include "MonoImage.h"
+#include "NumberFormat.h"
+#include "codecs/J2kEncoder.h"
+#include "codecs/Jbig2GenericEncoder.h"
+#include "input_bounds.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QRectF>
+#include <QtDebug>
+
+#include <cstring>
+
+namespace {
+
+// Colour images of at most this many bytes of RGB stay lossless whatever the
+// setting: a JPEG or JPEG 2000 header alone would outweigh them.
+constexpr qint64 kSmallImageBytes = 8000;
+
+bool isMonoWithTwoColours(const QImage& image)
+{
+    return (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB)
+           && image.colorCount() == 2;
+}
+
+// Rows of (width + 7) / 8 bytes from rows of `stride` bytes.
+QByteArray packRows(const uchar* rows, qsizetype stride, int width, int height, bool invert)
+{
+    const int rowBytes = (width + 7) / 8;
+    QByteArray out(qsizetype(rowBytes) * height, Qt::Uninitialized);
+    for (int y = 0; y < height; ++y) {
+        const uchar* src = rows + qsizetype(y) * stride;
+        char* dst = out.data() + qsizetype(y) * rowBytes;
+        for (int i = 0; i < rowBytes; ++i) dst[i] = char(invert ? ~src[i] : src[i]);
+    }
+    return out;
+}
+
+// The 1-bit plane of an alpha plane: bit 0x80 >> (x mod 8) set where the
+// alpha is 0.
+QByteArray transparentBits(const uchar* alpha, int width, int height)
+{
+    const int rowBytes = (width + 7) / 8;
+    QByteArray plane(qsizetype(rowBytes) * height, '\0');
+    for (int y = 0; y < height; ++y) {
+        const uchar* a = alpha + qsizetype(y) * width;
+        uchar* row = reinterpret_cast<uchar*>(plane.data()) + qsizetype(y) * rowBytes;
+        for (int x = 0; x < width; ++x)
+            if (a[x] == 0) row[x >> 3] |= uchar(0x80 >> (x & 7));
+    }
+    return plane;
+}
+
+} // namespace
+
+bool QPDFWriter::imageFitsBounds(int width, int height)
+{
+    if (bounds::fitsWrittenImage(width, height)) return true;
+    fail(QCoreApplication::translate("QPDFWriter", "An image of %1 x %2 pixels is too large to be saved.")
+             .arg(width)
+             .arg(height));
+    return false;
+}
+
+void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested)
+{
+    alphaDirty = true;
+    if (!(source.width() > 0 && source.height() > 0 && target.width() > 0 && target.height() > 0) || image.isNull())
+        return;
+    const int object = addImage(image, image.cacheKey());
+    if (object < 0) return;
+    PageContentBuffer& page = *currentPage;
+    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
+    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
+                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
+                        float(target.y())};
+    page << formatMatrix(m);
+    page.streamImage(image.width(), image.height(), object);
+    page << "Q\n";
+}
+
+void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const QRectF& source,
+                               const QColor& colour, bool nested)
+{
+    alphaDirty = true;
+    if (!(source.width() > 0 && source.height() > 0 && target.width() > 0 && target.height() > 0) || image.isNull())
+        return;
+    const int object = addImageMask(image, image.cacheKey());
+    if (object < 0) return;
+    PageContentBuffer& page = *currentPage;
+    if (!nested) page << "q\n";
+    page << "/CSp cs " << colour.redF() << colour.greenF() << colour.blueF() << "scn\n/GSa gs\n";
+    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
+                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
+                        float(target.y())};
+    page << formatMatrix(m);
+    page.streamImage(image.width(), image.height(), object);
+    page << "Q\n";
+}
+
+int QPDFWriter::addImage(const QImage& image, qint64 cacheKey)
+{
+    if (image.isNull()) return -1;
+    const QPair<qint64, int> key(cacheKey, int(ColourImageUse));
+    const auto cached = imageCache.constFind(key);
+    if (cached != imageCache.constEnd()) return *cached;
+    if (!imageFitsBounds(image.width(), image.height())) return -1;
+    const int object = isMonoWithTwoColours(image) ? addMonoImage(image) : addColourImage(image);
+    if (object > 0) imageCache.insert(key, object);
+    return object;
+}
+
+int QPDFWriter::addMonoImage(const QImage& source)
+{
+    QImage image = source.convertToFormat(QImage::Format_Mono);
+    // White must be the 1 bit: a table whose first entry is the lighter one
+    // is turned round.
+    const QVector<QRgb> table = image.colorTable();
+    if (table.size() == 2 && qGray(table[0]) > qGray(table[1])) image.invertPixels();
+    const int w = image.width(), h = image.height();
+    if (settings.monoCompression == 2)
+        return writeImage(packRows(image.constBits(), image.bytesPerLine(), w, h, false), w, h, 1, 0, 0, false,
+                          ImageEncoding::Raw);
+    image.invertPixels();   // JBIG2 codes black as 1
+    return writeImage(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()), w, h, 1, 0,
+                      0, false, ImageEncoding::Raw);
+}
+
+int QPDFWriter::addColourImage(const QImage& source)
+{
+    const QImage::Format own = source.format();
+    const QImage image = own == QImage::Format_RGB32 || own == QImage::Format_ARGB32
+                             ? source
+                             : source.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return -1;
+    const int w = image.width(), h = image.height();
+    const bool hasAlpha = image.format() == QImage::Format_ARGB32;
+    const bool big = qint64(w) * h * 3 > kSmallImageBytes;
+    const bool ownIs32Bit = own == QImage::Format_RGB32 || own == QImage::Format_ARGB32
+                            || own == QImage::Format_ARGB32_Premultiplied;
+
+    QByteArray data;
+    ImageEncoding encoding = ImageEncoding::Raw;
+    if (big && ownIs32Bit && settings.colorCompression == 0) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray packed(qsizetype(w) * 3 * h, Qt::Uninitialized);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(packed.data() + qsizetype(y) * w * 3, rgb.constScanLine(y), std::size_t(w) * 3);
+        data = jpegCompressRgb(reinterpret_cast<const uchar*>(packed.constData()), w, h, settings.jpegQuality);
+        if (!data.isEmpty()) encoding = ImageEncoding::Jpeg;
+    } else if (big && ownIs32Bit && settings.colorCompression == 1) {
+        int length = 0;
+        unsigned char* coded = encodeJ2k(image.constBits(), w, h, image.bytesPerLine(), settings.jp2Lossless, length);
+        if (coded && length > 0) {
+            data = QByteArray(reinterpret_cast<const char*>(coded), length);
+            encoding = ImageEncoding::Jpeg2000;
+        }
+        delete[] coded;
+    }
+    if (encoding == ImageEncoding::Raw) {
+        // Flate: packed red, green, blue (also where a lossy encoder failed).
+        data = QByteArray(qsizetype(w) * 3 * h, Qt::Uninitialized);
+        uchar* out = reinterpret_cast<uchar*>(data.data());
+        for (int y = 0; y < h; ++y) {
+            const QRgb* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                *out++ = uchar(qRed(px[x]));
+                *out++ = uchar(qGreen(px[x]));
+                *out++ = uchar(qBlue(px[x]));
+            }
+        }
+    }
+
+    int maskObject = 0, softMaskObject = 0;
+    if (hasAlpha) {
+        QByteArray alpha(qsizetype(w) * h, Qt::Uninitialized);
+        bool partial = false, masked = false;
+        uchar* a = reinterpret_cast<uchar*>(alpha.data());
+        for (int y = 0; y < h; ++y) {
+            const QRgb* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int v = qAlpha(px[x]);
+                *a++ = uchar(v);
+                partial |= v > 0 && v < 255;
+                masked |= v != 255;
+            }
+        }
+        if (partial)
+            softMaskObject = writeImage(alpha, w, h, 8, 0, 0, false, ImageEncoding::Raw);
+        else if (masked)
+            maskObject = writeMaskPlane(transparentBits(reinterpret_cast<const uchar*>(alpha.constData()), w, h), w, h);
+    }
+    return writeImage(data, w, h, 32, maskObject, softMaskObject, false, encoding);
+}
+
+int QPDFWriter::writeMaskPlane(const QByteArray& plane, int width, int height)
+{
+    if (settings.monoCompression == 2) return writeImage(plane, width, height, 1, 0, 0, true, ImageEncoding::Raw);
+    QImage bits;
+    monoImageFromBits(width, height, reinterpret_cast<const uchar*>(plane.constData()), bits);
+    if (bits.isNull()) return -1;
+    return writeImage(QByteArray(reinterpret_cast<const char*>(bits.constBits()), bits.sizeInBytes()), width, height,
+                      1, 0, 0, true, ImageEncoding::Raw);
+}
+
+int QPDFWriter::addImageMask(const QImage& source, qint64 cacheKey)
+{
+    if (source.isNull()) return -1;
+    const QPair<qint64, int> key(cacheKey, int(StencilMaskUse));
+    const auto cached = imageCache.constFind(key);
+    if (cached != imageCache.constEnd()) return *cached;
+    if (!imageFitsBounds(source.width(), source.height())) return -1;
+    const QImage image = source.format() == QImage::Format_ARGB32 ? source
+                                                                   : source.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return -1;
+    const int w = image.width(), h = image.height();
+    const int rowBytes = (w + 7) / 8;
+    QByteArray plane(qsizetype(rowBytes) * h, '\0');
+    for (int y = 0; y < h; ++y) {
+        const QRgb* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* row = reinterpret_cast<uchar*>(plane.data()) + qsizetype(y) * rowBytes;
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(px[x]) == 0) row[x >> 3] |= uchar(0x80 >> (x & 7));
+    }
+    const int object = writeMaskPlane(plane, w, h);
+    if (object > 0) imageCache.insert(key, object);
+    return object;
+}
+
+QByteArray QPDFWriter::encodeJBIG2(const QByteArray& rows, int width, int height)
+{
+    std::unique_ptr<Jbig2Raster> raster = jbig2RasterCreate(width, height);
+    if (!raster || rows.size() < qsizetype(raster->bits.size())) {
+        qWarning("QPDFWriter::writeJBIG2Image: Error in compress()");
+        return QByteArray();
+    }
+    std::memcpy(raster->bits.data(), rows.constData(), raster->bits.size());
+    const QByteArray coded = jbig2EncodeGeneric(*raster, false, 0, 0, false);
+    if (coded.isEmpty()) qWarning("QPDFWriter::writeJBIG2Image: Error in compress()");
+    return coded;
+}
+
+qint64 QPDFWriter::writeJBIG2Image(QByteArray coded, int objectNumber)
+{
+    writeEncryptedBytes(coded, objectNumber);
+    return coded.size();
+}
+
+int QPDFWriter::writeImage(const QByteArray& data, int width, int height, int depth, int maskObject,
+                           int softMaskObject, bool isMask, ImageEncoding encoding)
+{
+    QByteArray plain = data;   // what Flate compresses
+    QByteArray jbig2;
+    if (depth == 1 && settings.monoCompression == 3 && encoding == ImageEncoding::Raw) {
+        jbig2 = encodeJBIG2(data, width, height);
+        if (jbig2.isEmpty()) {
+            // Our encoder failed: the rows go out with Flate instead, turned
+            // back to 1 for white (or unpainted) and without the 32-bit padding.
+            const qsizetype stride = qsizetype((width + 31) / 32) * 4;
+            if (data.size() < stride * height) return -1;
+            plain = packRows(reinterpret_cast<const uchar*>(data.constData()), stride, width, height, true);
+        }
+    }
+    const bool useJbig2 = !jbig2.isEmpty();
+
+    const int object = addXrefEntry(-1, true);
+    xprintf("<<\n/Type /XObject\n/Subtype /Image\n/Width %d\n/Height %d\n", width, height);
+    if (depth == 1) {
+        writeBytes(isMask ? "/ImageMask true\n" : "/BitsPerComponent 1\n/ColorSpace /DeviceGray\n");
+        if (!useJbig2) writeBytes("/Decode [0 1]\n");
+    } else {
+        xprintf("/BitsPerComponent 8\n/ColorSpace %s\n", depth == 32 ? "/DeviceRGB" : "/DeviceGray");
+    }
+    if (maskObject > 0) xprintf("/Mask %d 0 R\n", maskObject);
+    if (softMaskObject > 0) xprintf("/SMask %d 0 R\n", softMaskObject);
+    const int lengthObject = reserveObjectNumber();
+    xprintf("/Length %d 0 R\n", lengthObject);
+
+    qint64 written = 0;
+    if (encoding != ImageEncoding::Raw) {
+        writeBytes(encoding == ImageEncoding::Jpeg2000 ? "/Filter /JPXDecode\n>>\nstream\n"
+                                                       : "/Filter /DCTDecode\n>>\nstream\n");
+        QByteArray bytes = data;
+        writeEncryptedBytes(bytes, object);
+        written = bytes.size();
+    } else if (useJbig2) {
+        writeBytes("/Filter /JBIG2Decode\n>>\nstream\n");
+        written = writeJBIG2Image(jbig2, object);
+    } else {
+        const StreamBody body = prepareStreamBody(plain, object);
+        if (body.flate) writeBytes("/Filter /FlateDecode\n");
+        writeBytes(">>\nstream\n");
+        writeBytes(body.bytes);
+        written = body.bytes.size();
+    }
+    writeBytes("\nendstream\nendobj\n");
+    addXrefEntry(lengthObject, true);
+    xprintf("%lld\nendobj\n", static_cast<long long>(written));
+    return object;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for a given time.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     default 60 s, every target
+# Targets: reader (open a file, resolve every object), codecs (DCT, CCITT,
+# JBIG2), content (one page's content through the interpreter and device).
+# Environment: FUZZ_JOBS (build jobs, default 2), FUZZ_WORK (corpus and
+# crash folder, default build-fuzz/work), FUZZ_NICE (nice level, default 19),
+# FUZZ_NO_BUILD (set: run what is built).
+# Each target's corpus starts from the committed seeds (fuzz/seeds/), the
+# crash reproducers (fuzz/regressions/) and, for the reader, every PDF
+# fixture; what the fuzzer adds stays in the work folder between runs. A
+# crash leaves crash-* in FUZZ_WORK/TARGET/; the script's status is then 1.
+# Keep a reproducer by copying it into fuzz/regressions/TARGET/ once fixed:
+# tst_hostile_fuzz_replay runs it from then on.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(reader codecs content)
+build="$root/build-fuzz"
+work="${FUZZ_WORK:-$build/work}"
+level="${FUZZ_NICE:-19}"
+
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILL_FUZZ=ON -DQUILL_SANITIZE=ON "-DQUILL_ROLES=bounds;reading;graphics;imageformats;document;device;loader" \
+    >/dev/null
+fi
+[ -n "${FUZZ_NO_BUILD:-}" ] || \
+  nice -n "$level" cmake --build "$build" --parallel "${FUZZ_JOBS:-2}" --target "${targets[@]/#/fuzz_}"
+
+status=0
+for t in "${targets[@]}"; do
+  corpus="$work/$t/corpus"
+  mkdir -p "$corpus"
+  for src in "$root/fuzz/seeds/$t" "$root/fuzz/regressions/$t"; do
+    [ -d "$src" ] && cp -n "$src"/* "$corpus"/ 2>/dev/null || true
+  done
+  if [ "$t" = reader ]; then
+    find "$root/tests/data" -name '*.pdf' -exec cp -n {} "$corpus"/ \;
+  fi
+  echo "fuzz_$t: $seconds s"
+  (cd "$work/$t" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    nice -n "$level" "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+      -max_len=1048576 -print_final_stats=1 corpus) || status=1
+done
+exit $status

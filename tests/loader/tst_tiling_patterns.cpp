@@ -1,0 +1,175 @@
+// Tiling patterns: the range of cells a fill covers (a step of 0 draws
+// nothing, never divides by it), cells repeated over the painted shape as
+// page objects inside its clip, cells that paint with their own pattern,
+// and the ghostscript fixture against ghostscript's rendering.
+#include "ContentRun.h"
+#include "DocPage.h"
+#include "Document.h"
+#include "ImageFixtures.h"
+#include "OnePagePdf.h"
+#include "InterpreterState.h"
+#include "QPDFParser.h"
+#include "SplashQPainter.h"
+#include "TilingPatterns.h"
+#include "render_compare.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Runs content on a fresh 200 x 200 page with the given resources.
+QList<PdfShape> runPage(const QByteArray& content, PdfObject* resources)
+{
+    Document doc(nullptr, 400, 400, QString());
+    doc.insertPage(200, 200, 0, 0, 200, 200, -1);
+    QPDFParser loader(nullptr, 0);
+    loader.setDocument(&doc);
+    loader.device()->beginPage(200, 200, 0);
+    loader.device()->clearObjects(0);
+    InterpreterState* state = create_interpreter_state(&loader, nullptr, matrix_identity);
+    ContentCursor cursor;
+    cursor.data = content.constData();
+    cursor.length = int(content.size());
+    run_content_buffer(&loader, state, resources, nullptr, cursor);
+    destroy_interpreter_state(&loader, state);
+    if (loader.device()->clipDepth() != 0)
+        qWarning("device clips left open");
+    loader.device()->endPage();
+    return doc.page(0)->shapes;
+}
+
+// Resources naming one pattern /P0 over `cell` with the given steps.
+PdfObject* patternResources(const QByteArray& entries, const QByteArray& cell)
+{
+    PdfObject* resources = parsePdf("/Pattern << >>");
+    auto* table = static_cast<PdfDictionary*>(GetDictValue(resources, "Pattern"));
+    table->Set("P0", imageStream("/PatternType 1 " + entries, cell));
+    return resources;
+}
+
+} // namespace
+
+class TstTilingPatterns : public QObject {
+    Q_OBJECT
+private slots:
+    void cellRange_data()
+    {
+        QTest::addColumn<float>("xStep");
+        QTest::addColumn<float>("yStep");
+        QTest::addColumn<bool>("draws");
+        QTest::addColumn<long long>("cells");
+        QTest::newRow("10 x 10 steps over 40 x 20") << 10.0f << 10.0f << true << 5LL * 3;
+        QTest::newRow("negative steps count as their size") << -10.0f << -10.0f << true << 5LL * 3;
+        QTest::newRow("x step 0 draws nothing") << 0.0f << 10.0f << false << 0LL;
+        QTest::newRow("y step 0 draws nothing") << 10.0f << 0.0f << false << 0LL;
+        QTest::newRow("tiny step gives a huge count") << 1e-6f << 1e-6f << true << -1LL;
+    }
+
+    void cellRange()
+    {
+        QFETCH(float, xStep);
+        QFETCH(float, yStep);
+        QFETCH(bool, draws);
+        QFETCH(long long, cells);
+        TilingPattern pattern;
+        pattern.xStep = xStep;
+        pattern.yStep = yStep;
+        pattern.bbox = rect{0, 0, 10, 10};
+        PatternCellRange range;
+        QCOMPARE(pattern_cell_range(&pattern, matrix_identity, rect{0, 0, 40, 20}, &range), draws);
+        if (cells > 0)
+            QCOMPARE(range.count(), cells);
+        else if (draws)
+            QVERIFY(range.count() > 4096);
+    }
+
+    // A 10 x 10 cell drawing one 5 x 5 square repeats over a 40 x 40 fill:
+    // 16 squares at least, each inside the fill's clip; a pattern of step 0
+    // and a fill needing more cells than allowed draw none.
+    void cellsRepeat_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<int>("minObjects");
+        QTest::addColumn<int>("maxObjects");
+        QTest::newRow("repeats") << QByteArray("/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10") << 16 << 36;
+        QTest::newRow("step 0") << QByteArray("/PaintType 1 /BBox [0 0 10 10] /XStep 0 /YStep 10") << 0 << 0;
+        QTest::newRow("too many cells") << QByteArray("/PaintType 1 /BBox [0 0 0.01 0.01] /XStep 0.01 /YStep 0.01")
+                                        << 0 << 0;
+    }
+
+    void cellsRepeat()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(int, minObjects);
+        QFETCH(int, maxObjects);
+        std::unique_ptr<PdfObject> resources(patternResources(entries, "1 0 0 rg 0 0 5 5 re f"));
+        const QList<PdfShape> shapes = runPage("/Pattern cs /P0 scn 20 20 40 40 re f", resources.get());
+        QVERIFY2(shapes.size() >= minObjects && shapes.size() <= maxObjects, qPrintable(QString::number(shapes.size())));
+        for (const PdfShape& s : shapes) {
+            QCOMPARE(s.brush.color(), QColor(255, 0, 0));
+            QVERIFY(!s.unzoomedClipPath.isEmpty());
+        }
+    }
+
+    // An uncoloured cell takes the colour given with the pattern.
+    void uncolouredTakesTheColour()
+    {
+        std::unique_ptr<PdfObject> resources(patternResources("/PaintType 2 /BBox [0 0 10 10] /XStep 10 /YStep 10",
+                                                              "0 0 5 5 re f"));
+        static_cast<PdfDictionary*>(resources.get())->Set("ColorSpace", parsePdf("/PR [/Pattern /DeviceRGB]"));
+        const QList<PdfShape> shapes = runPage("/PR cs 0 0 1 /P0 scn 0 0 20 20 re f", resources.get());
+        QVERIFY(!shapes.isEmpty());
+        for (const PdfShape& s : shapes)
+            QCOMPARE(s.brush.color(), QColor(0, 0, 255));
+    }
+
+    // A cell that selects its own pattern again (through its own
+    // resources) ends: nesting and the total of cells are bounded.
+    void cellPaintingItselfEnds()
+    {
+        const QString file = writePdfObjects("self-pattern.pdf", {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Pattern << /P0 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            pdfStreamObject("", "/Pattern cs /P0 scn 0 0 200 200 re f 0 0 1 rg 0 0 10 10 re f"),
+            pdfStreamObject("/PatternType 1 /PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                            "/Resources << /Pattern << /P0 5 0 R >> >>",
+                            "/Pattern cs /P0 scn 0 0 10 10 re f"),
+        });
+        const Run r = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("objects"), file});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.contains("pattern cell nested too deeply"));
+        // The page's own square after the pattern is still drawn.
+        QVERIFY(r.out.contains("#0000ffff"));
+    }
+
+    // The ghostscript fixture painted against ghostscript's own rendering at
+    // 72 dpi. pdftoppm is not the reference here: it places pattern cells
+    // one pixel off the phase ghostscript and the pattern matrix give (its
+    // mean difference from ghostscript on this page is about 20 of 255).
+    // Several thousand small squares, dots and hatch crossings make more
+    // than one pixel in a hundred an edge pixel, where our smoothing and
+    // ghostscript's unsmoothed edges differ: the 99th percentile is bounded
+    // loosely, the mean tightly.
+    void fixtureMatchesGhostscript()
+    {
+        const QString file = QStringLiteral(QUILL_TEST_DATA "/effects/patterns.pdf");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), file, 1, 72, scratch.path());
+        const QString png = scratch.filePath("gs.png");
+        const Run gs = run(QStringLiteral("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72",
+                                                  "-o", png, file});
+        QCOMPARE(gs.exitCode, 0);
+        const PixelDifference d = compareGray(ours, QImage(png));
+        QVERIFY2(d.compared, qPrintable(d.why));
+        QVERIFY2(d.mean <= 4.0 && d.p99 <= 128, qPrintable(QStringLiteral("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
+    }
+};
+
+QTEST_MAIN(TstTilingPatterns)
+#include "tst_tiling_patterns.moc"
