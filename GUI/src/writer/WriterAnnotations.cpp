@@ -38,7 +38,7 @@ void QPDFWriter::writeAnnotation(const pdf_field_prop_t& annotation)
         writeAppearanceXObject();
     }
     const bool attachment = annotation.kind == pdf_field_prop_t::KindAttachment;
-    const int spec = attachment ? writeAnnotationFileSpec(annotation) : -1;
+    const int fileSpecObject = attachment ? writeAnnotationFileSpec(annotation) : -1;
 
     auto open = std::make_unique<OpenAnnotation>();
     const double H = pageRect[3];
@@ -63,7 +63,7 @@ void QPDFWriter::writeAnnotation(const pdf_field_prop_t& annotation)
     writeBytes("<<\n/Type/Annot\n/Subtype/");
     writeName(subtype);
     if (attachment) {
-        xprintf("\n/FS %d 0 R\n/Name /", spec);
+        xprintf("\n/FS %d 0 R\n/Name /", fileSpecObject);
         writeName(annotation.name.isEmpty() ? QStringLiteral("PushPin") : annotation.name);
     } else {
         const QString date = !annotation.value.isEmpty() ? annotation.value : annotation.creationDate;
