@@ -6,7 +6,7 @@
 #include <QString>
 
 struct AttachmentRecord {
-    qint32 fileSpecNumber = 0;  // object number the PDF writer gives its file specification
+    qint32 fileSpecNumber = 0;  // object number the PDF writer gives its file dictionary
     QString fileName;           // without folders
     QString description;
     QByteArray data;

@@ -103,7 +103,7 @@ void QPDFParser::readStringArray(const PdfObject* object, QVector<QString>& list
 namespace {
 
 // /F of a Launch or SubmitForm action, taken as it stands: a file
-// specification's /F (else /UF), or a string.
+// file dictionary's /F (else /UF), or a string.
 QString actionFile(const PdfObject* action)
 {
     const PdfObject* f = GetDictValue(action, "F");

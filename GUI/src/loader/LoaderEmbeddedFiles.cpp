@@ -1,4 +1,4 @@
-// The document's embedded files: every file specification of the catalog's
+// The document's embedded files: every file dictionary of the catalog's
 // /Names /EmbeddedFiles name tree becomes a row of the attachments panel,
 // in the order of the tree, however deep the tree is.
 

@@ -248,7 +248,7 @@ public:
     // written of the entries. Nothing when begin() had no outline.
     void writeOutlines(QVector<pdf_outline_item_t>& items);
     void writeOutlineItem(QVector<pdf_outline_item_t>& items, int index);
-    // One file specification and embedded-file stream per record with
+    // One file dictionary and embedded-file stream per record with
     // isEmbeddedFile set (fileSpecNumber is set), then the name tree
     // reserved by begin(hasEmbeddedFiles), its keys in byte order.
     void writeEmbeddedFiles(QVector<AttachmentRecord>& records);
@@ -262,7 +262,7 @@ public:
     void writeFormField(pdf_field_prop_t& field);
 
     // A markup annotation in three calls: writeAnnotation starts the object
-    // (after a file attachment's file specification) and leaves it open;
+    // (after a file attachment's file dictionary) and leaves it open;
     // writeAnnotationAppearance draws each of its paths (page coordinates)
     // into its appearance; writeAppearanceXObject closes the object and
     // writes the appearance form. No other object may be written between
@@ -271,8 +271,8 @@ public:
     void writeAnnotationAppearance(const QBrush& brush, const QPen& pen, const QPainterPath& path, int mode,
                                    bool closeGroup);
     void writeAppearanceXObject();
-    // A file attachment's file specification and embedded file; returns the
-    // specification's number.
+    // A file attachment's file dictionary and embedded file; returns the
+    // dictionary's number.
     int writeAnnotationFileSpec(const pdf_field_prop_t& annotation);
 
     // ---- output shared by every part of the writer ---------------------------

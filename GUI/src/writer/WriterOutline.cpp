@@ -162,7 +162,7 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
         qWarning("QPDFWriter::writeEmbeddedFiles: the file was begun without embedded files; none written");
         return;
     }
-    QVector<QPair<QByteArray, int>> names;   // key, file specification
+    QVector<QPair<QByteArray, int>> names;   // key, file dictionary
     const int count = int(records.size());
     for (int p = 1; p <= count; ++p) {
         AttachmentRecord& r = records[p - 1];

@@ -357,6 +357,14 @@ int load_embedded_font_file(QPDFParser* loader, font_record* f, PdfObject* fontF
     static_cast<PdfStream*>(stream.get())->GetData(data);
     if (data.isEmpty())
         return -1;
+    if (set_font_program(f, data) < 0)
+        return -1;
+    f->is_embedded = 1;
+    return 0;
+}
+
+int set_font_program(font_record* f, const QByteArray& data)
+{
     auto* buffer = static_cast<unsigned char*>(std::malloc(size_t(data.size())));
     if (!buffer)
         return -1;
@@ -370,7 +378,6 @@ int load_embedded_font_file(QPDFParser* loader, font_record* f, PdfObject* fontF
     core->ft_size = std::int32_t(data.size());
     font_release(f->font);
     f->font = core;
-    f->is_embedded = 1;
     return 0;
 }
 

@@ -29,6 +29,9 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
 int load_font_descriptor(QPDFParser* loader, font_record* f, PdfObject* descriptor,
                          const QByteArray& collection, const QByteArray& baseFont);
 int load_embedded_font_file(QPDFParser* loader, font_record* f, PdfObject* fontFile);
+// Makes the bytes of a font program the record's drawing font (the record
+// keeps its own copy); 0, or -1 when the bytes are not a font the core reads.
+int set_font_program(font_record* f, const QByteArray& data);
 int load_to_unicode(QPDFParser* loader, font_record* f, const GlyphNames& names,
                     const QByteArray& collection, PdfObject* toUnicode);
 // Copies a built-in encoding's names into `names`; other names change nothing.

@@ -1,14 +1,13 @@
 #include "FontSubstitute.h"
 
 #include "font_record.h"
+#include "FontLoad.h"
 #include "QPDFParser.h"
 
 #include "input_bounds.h"
 
 #include <QFile>
 
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -166,19 +165,8 @@ int load_font_file(QPDFParser*, font_record* f, const QString& path)
     const QByteArray data = file.readAll();
     if (data.size() != file.size())
         return -1;
-    auto* buffer = static_cast<unsigned char*>(std::malloc(size_t(data.size())));
-    if (!buffer)
+    if (set_font_program(f, data) < 0)
         return -1;
-    std::memcpy(buffer, data.constData(), size_t(data.size()));
-    font* core = nullptr;
-    if (font_create_from_memory(&core, buffer, std::int32_t(data.size()), 0) < 0) {
-        std::free(buffer);
-        return -1;
-    }
-    core->ft_data = buffer;
-    core->ft_size = std::int32_t(data.size());
-    font_release(f->font);
-    f->font = core;
     f->substituted = 1;
     return 0;
 }
