@@ -3,8 +3,9 @@
 // stream, the /Font resource entries ("/F1 5 0 R ..." or direct
 // dictionaries) and further objects numbered from 5 on. Returns the file's
 // path in the test's scratch folder.
+#include "OnePagePdf.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -19,27 +20,11 @@ inline QString writeTextPdf(const QString& name, const QByteArray& content, cons
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
     };
     objs += more;
-    QByteArray out = "%PDF-1.4\n";
-    QList<int> offsets;
-    for (int i = 0; i < objs.size(); ++i) {
-        offsets << int(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
-    }
-    const int xref = int(out.size());
-    out += "xref\n0 " + QByteArray::number(objs.size() + 1) + "\n0000000000 65535 f \n";
-    for (int off : offsets)
-        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    const QString path = QStringLiteral(QUILL_TEST_TMP "/") + name;
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(out);
-    return path;
+    return writePdfObjects(name, objs);
 }
 
 // A stream object with the given dictionary entries and data.
 inline QByteArray streamObject(const QByteArray& entries, const QByteArray& data)
 {
-    return "<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    return pdfStreamObject(entries, data);
 }
