@@ -176,7 +176,7 @@ private slots:
         QTest::newRow("Pattern over RGB") << QByteArray("[/Pattern /DeviceRGB]") << QByteArray("/CS0 cs 1 0 0 sc")
                                           << QColor(255, 0, 0);
         QTest::newRow("Separation through its alternate")
-            << QByteArray("[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /N 1 /C0 [0 0 0 0] /C1 [0 0 0 1] >>]")
+            << QByteArray("[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /N 1 /C0 [1 1 1] /C1 [0 0 0] >>]")
             << QByteArray("/CS0 cs 1 sc") << QColor(0, 0, 0);
         QTest::newRow("DeviceN of one through CMYK")
             << QByteArray("[/DeviceN [/K] /DeviceCMYK << /FunctionType 2 /Domain [0 1] /N 1 /C0 [0 0 0 0] /C1 [0 0 0 1] >>]")
