@@ -260,7 +260,8 @@ private slots:
         QTest::newRow("default") << QByteArray("0 0 m 10 0 l S") << 1.0 << int(Qt::FlatCap) << int(Qt::MiterJoin);
         QTest::newRow("scaled by ctm") << QByteArray("2 0 0 2 0 0 cm 0 0 m 10 0 l S") << 2.0 << int(Qt::FlatCap) << int(Qt::MiterJoin);
         QTest::newRow("caps and join") << QByteArray("3 w 2 J 1.7 j 0 0 m 10 0 l S") << 3.0 << int(Qt::SquareCap) << int(Qt::RoundJoin);
-        QTest::newRow("hairline keeps default") << QByteArray("0.004 w 0 0 m 10 0 l S") << 1.0 << int(Qt::FlatCap) << int(Qt::MiterJoin);
+        QTest::newRow("hairline is cosmetic") << QByteArray("0.004 w 0 0 m 10 0 l S") << 0.0 << int(Qt::FlatCap) << int(Qt::MiterJoin);
+        QTest::newRow("zero width is cosmetic") << QByteArray("0 w 4 0 0 4 0 0 cm 0 0 m 10 0 l S") << 0.0 << int(Qt::FlatCap) << int(Qt::MiterJoin);
     }
 
     void strokePen()

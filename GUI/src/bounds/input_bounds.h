@@ -313,6 +313,12 @@ inline constexpr int kMaxFunctionNesting = 8;
 inline constexpr int kMaxFunctionParts = 4096;
 inline constexpr int kMaxCalculatorNesting = 64;
 inline constexpr std::int64_t kMaxFunctionSamples = std::int64_t(16) << 20;   // 64 MiB of floats
+// Bytes of the raster layers one page holds at once (clip, mask and group
+// layers of the rendering device); a layer past it is not made and its
+// content is drawn without it.
+inline constexpr std::int64_t kMaxLayerBytes = std::int64_t(512) << 20;
+// Floats of one shading's triangle mesh (vertices of x, y and colours).
+inline constexpr std::int64_t kMaxShadingMeshFloats = std::int64_t(16) << 20;
 // Masks of masks: an image's mask may itself have one mask, no more.
 inline constexpr int kMaxImageMaskNesting = 2;
 // Largest Width or Height of an image in a PDF file.

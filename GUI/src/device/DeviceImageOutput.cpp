@@ -9,6 +9,8 @@
 #include "DeviceImages.h"
 #include "Document.h"
 #include "PdfLog.h"
+#include "pixmap.h"
+#include "raster/image_paint.h"
 
 #include <cmath>
 #include <limits>
@@ -47,10 +49,12 @@ void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
 {
     if (!image || image->w <= 0 || image->h <= 0)
         return;
-    if (annotationPass || !canTakeObjects()) {
-        rasterSkipped("image that needs raster output: skipped");
+    if (m_softMask || m_maskedLayer || annotationPass) {
+        m_rasterPending = true;
+        rasterImage(image, ctm, alpha);
         return;
     }
+    m_rasterPending = false;
     addImageShape(image, ctm, alpha);
 }
 
@@ -85,8 +89,8 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
 {
     if (!mask || mask->w <= 0 || mask->h <= 0 || !m_document || !finite(ctm))
         return;
-    if (!canTakeObjects()) {
-        rasterSkipped("stencil mask that needs raster output: skipped");
+    if (!atPageLevel() || (m_raster && m_raster->shape)) {
+        rasterImageMask(mask, ctm, cs, color, alpha);
         return;
     }
     const rect r = rect_transform(ctm, rect_unit);
@@ -109,23 +113,46 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
                                 ctm.f, true, colour);
 }
 
-void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha)
+void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
 {
-    Q_UNUSED(isolated);
-    Q_UNUSED(knockout);
-    Q_UNUSED(blendMode);
-    const rect b = rect_transform(m_pageMatrix, bounds);
-    QPainterPath outline;
-    if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1)) {
-        const double x0 = std::floor(b.x0), y0 = std::floor(b.y0);
-        const double x1 = std::ceil(b.x1), y1 = std::ceil(b.y1);
-        if (x1 > x0 && y1 > y0)
-            outline.addRect(QRectF(x0, y0, x1 - x0, y1 - y0));
+    if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace || !finite(ctm))
+        return;
+    if (image->w <= 0 || image->h <= 0)
+        return;
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    colorspace* model = m_raster->dest->colorspace;
+    pixmap* converted = nullptr;
+    const pixmap* source = image;
+    const bool grayIntoRgb = image->colorspace == colorspace_device_gray && model == colorspace_device_rgb;
+    if (image->colorspace && image->colorspace != model && !grayIntoRgb) {
+        converted = pixmap_create(model, image->w, image->h);
+        if (!converted || pixmap_convert(image, converted) < 0) {
+            pixmap_release(converted);
+            return;
+        }
+        converted->x = image->x;
+        converted->y = image->y;
+        source = converted;
     }
-    pushClip(outline, alpha);
+    image_paint(m_raster->dest, m_raster->scissor, m_raster->shape, source, m, alphaByte(alpha));
+    pixmap_release(converted);
 }
 
-void SplashQPainter::endGroup()
+void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
+                                     float alpha)
 {
-    popClip();
+    if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace)
+        return;
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    pixmap* dest = m_raster->dest;
+    unsigned char colour[COLORSPACE_MAX_COMPONENTS + 1] = {};
+    float converted[COLORSPACE_MAX_COMPONENTS] = {};
+    if (cs && color)
+        color_convert(cs, color, dest->colorspace, converted);
+    const int n = dest->n - 1;
+    for (int k = 0; k < n; ++k)
+        colour[k] = (unsigned char)alphaByte(converted[k]);
+    colour[n] = (unsigned char)alphaByte(alpha);
+    image_paint_with_color(dest, m_raster->scissor, m_raster->shape, mask, m, colour);
+    m_rasterPending = true;
 }

@@ -91,6 +91,11 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
 {
     if (!m_document || !span)
         return;
+    // Text drawn as soft-mask content shapes the mask, never the page.
+    if (m_softMask && !annotationPass)
+        return;
+    if (!m_clipList.isEmpty())
+        fillAlpha *= m_clipAlpha;
     const matrix m = matrix_multiply(ctm, m_pageMatrix);
     if (!finite(m) || !finite(span->text_matrix)) {
         pdfLog("text with a non-finite matrix: skipped");

@@ -51,36 +51,12 @@ SplashQPainter::~SplashQPainter()
 {
     releasePendingText();
     qDeleteAll(m_clipList);
+    releaseRaster();
 }
 
 void SplashQPainter::setDocument(Document* document)
 {
     m_document = document;
-}
-
-void SplashQPainter::beginPage(float width, float height, int rotation)
-{
-    m_pageMatrix = matrix_multiply(matrix_translation(0, -height), matrix_scaling(1, -1));
-    m_pageWidth = int(width);
-    m_pageHeight = int(height);
-    m_pageRotation = rotation;
-    qDeleteAll(m_clipList);
-    m_clipList.clear();
-    m_ignoredClips = 0;
-    m_clipOutline = QPainterPath();
-    m_clipAlpha = 1.0f;
-    m_rasterSkipLogged = false;
-    annotationPass = false;
-    annotKey = -1;
-    highlightAppearance = 0;
-}
-
-void SplashQPainter::endPage()
-{
-    qDeleteAll(m_clipList);
-    m_clipList.clear();
-    m_ignoredClips = 0;
-    updateClipPath();
 }
 
 void SplashQPainter::clearObjects(int pageIndex)
@@ -115,14 +91,6 @@ QColor SplashQPainter::objectColor(const colorspace* cs, const float* color)
     return QColor(toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2]), 255);
 }
 
-void SplashQPainter::rasterSkipped(const char* message)
-{
-    if (m_rasterSkipLogged)
-        return;
-    m_rasterSkipLogged = true;
-    pdfLog(message);
-}
-
 bool SplashQPainter::canTakeObjects() const
 {
     return m_clipList.isEmpty() || m_clipOutline.elementCount() > 0 || annotationPass;
@@ -131,8 +99,10 @@ bool SplashQPainter::canTakeObjects() const
 void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colorspace* cs,
                               const float* color, float alpha)
 {
-    if (!canTakeObjects()) {
-        rasterSkipped("fill under an empty clip needs raster output: skipped");
+    if (!canTakeObjects() || forcesPixels()) {
+        rasterPath(p, evenOdd, nullptr, ctm, cs, color, alpha);
+        if (canTakeObjects())
+            m_rasterPending = true;
         return;
     }
     const matrix m = matrix_multiply(ctm, m_pageMatrix);
@@ -157,8 +127,10 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
 void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix ctm,
                                 const colorspace* cs, const float* color, float alpha)
 {
-    if (!canTakeObjects()) {
-        rasterSkipped("stroke under an empty clip needs raster output: skipped");
+    if (!canTakeObjects() || forcesPixels()) {
+        rasterPath(p, 0, style, ctm, cs, color, alpha);
+        if (canTakeObjects())
+            m_rasterPending = true;
         return;
     }
     const matrix m = matrix_multiply(ctm, m_pageMatrix);
@@ -188,8 +160,11 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
     QBrush brush;
     if (stroke && style) {
         const float w = e * style->line_width;
+        // Hairlines are cosmetic one-pixel pens at every zoom.
         if (w > 0.01f)
             pen.setWidthF(w);
+        else
+            pen.setWidthF(0.0);
         pen.setStyle(style->dash_phase == 0 && style->dash_count < 1 ? Qt::SolidLine : Qt::DotLine);
         pen.setJoinStyle(penJoin(style->line_join));
         pen.setCapStyle(penCap(style->start_cap));
@@ -205,77 +180,3 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
                              m_pageIndex);
 }
 
-void SplashQPainter::pushClip(const QPainterPath& outline, float alpha)
-{
-    if (m_clipList.size() >= bounds::kMaxDeviceClips) {
-        if (m_ignoredClips++ == 0)
-            pdfLog("too many clips open: clip ignored");
-        return;
-    }
-    auto* entry = new ClipEntry;
-    entry->alpha = alpha;
-    entry->outline = outline;
-    if (m_clipList.isEmpty()) {
-        entry->combined = outline;
-        entry->combinedAlpha = entry->alpha;
-    } else {
-        const ClipEntry* below = m_clipList.last();
-        entry->combined = below->combined.intersected(outline);
-        entry->combinedAlpha = below->combinedAlpha * entry->alpha;
-    }
-    m_clipList.append(entry);
-    updateClipPath();
-}
-
-void SplashQPainter::clipPath(const path* p, int evenOdd, matrix ctm)
-{
-    const matrix m = matrix_multiply(ctm, m_pageMatrix);
-    QPainterPath outline;
-    if (finiteMatrix(m)) {
-        outline = pathToPainterPath(p, m);
-        outline.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-        const QRectF r = outline.controlPointRect();
-        if (r.width() <= 0 || r.height() <= 0)
-            outline = QPainterPath();
-    }
-    pushClip(outline);
-}
-
-void SplashQPainter::clipStrokePath(const path* p, const rect* bounds, const StrokeStyle* style,
-                                    matrix ctm)
-{
-    const matrix m = matrix_multiply(ctm, m_pageMatrix);
-    QPainterPath outline;
-    if (finiteMatrix(m)) {
-        outline = pathToPainterPath(p, m);
-        const QRectF r = outline.controlPointRect();
-        if (r.width() <= 0 || r.height() <= 0)
-            outline = QPainterPath();
-    }
-    pushClip(outline);
-}
-
-void SplashQPainter::popClip()
-{
-    if (m_ignoredClips > 0) {
-        --m_ignoredClips;
-        return;
-    }
-    if (m_clipList.isEmpty())
-        return;
-    delete m_clipList.takeLast();
-    updateClipPath();
-}
-
-void SplashQPainter::updateClipPath()
-{
-    m_clipOutline = QPainterPath();
-    m_clipAlpha = 1.0f;
-    if (m_clipList.isEmpty())
-        return;
-    // Each entry keeps the intersection with the entries below it, so the
-    // combined outline is the last entry's.
-    m_clipOutline = m_clipList.last()->combined;
-    m_clipAlpha = m_clipList.last()->combinedAlpha;
-    pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, m_clipOutline);
-}

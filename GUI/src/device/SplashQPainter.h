@@ -1,12 +1,21 @@
 #pragma once
-// The output device of the content interpreter. Every path it is handed
-// becomes an editable Path object of the target Document, in page pixels
-// (origin top left, y down, one pixel per point) and turned by the page
-// rotation, carrying the combined outline of the open clips as its clip path.
+// The output device of the content interpreter. Every path, text run and
+// image it is handed becomes an editable object of the target Document, in
+// page pixels (origin top left, y down, one pixel per point) and turned by
+// the page rotation, carrying the combined outline of the open clips as its
+// clip path.
 //
-// What has to be composited in pixels (a path under a clip whose combined
-// outline is empty) needs the raster layer stack, which this device does not
-// have yet: such drawings are skipped, the first of each page logged.
+// What has to be composited in pixels is rasterised into a stack of layers
+// (at most 96): clips that are not plain rectangles, soft masks and their
+// masked content, image masks and transparency groups. Shadings are always
+// painted into pixels. When a layer is closed at page level its composite
+// becomes an Image object in its place; inside another layer it is
+// composited into that one. Nothing is ever composited into the page
+// itself, so no drawing is lost: at page level every composite is an object.
+//
+// Every push (clip, mask, group) records what it pushed; the pop that closes
+// it takes back exactly that, also when the stacks were full and the push
+// was partly or wholly skipped.
 //
 // The device runs on the thread that loads the pages and takes no lock.
 
@@ -25,7 +34,41 @@
 #include <QRect>
 
 class Document;
+struct EdgeList;
+struct shading;
 struct text_span;
+
+// One entry of the raster layer stack: the state before the push.
+struct LayerStackEntry {
+    bbox scissor = {0, 0, 0, 0};
+    pixmap* dest = nullptr;    // the destination before the push: the new layer's backdrop
+    pixmap* layer = nullptr;   // owned: the layer pushed; null when only the scissor changed
+    pixmap* mask = nullptr;    // owned: a clip, soft or image mask; null for groups
+    pixmap* shape = nullptr;   // the shape before the push
+    pixmap* newShape = nullptr;   // owned: the shape pushed, null when the shape is shared
+    int flags = 0;             // raster flags before the push
+    int luminosity = 0;        // soft masks
+    float alpha = 1.0f;        // groups
+    int blend = 0;             // groups
+    int isolated = 0;          // groups
+    bool group = false;
+    bool softMaskContent = false;   // the entry of beginMask (its layer is the mask being drawn)
+};
+
+inline constexpr int kLayerStackSize = 96;
+
+// The layer stack of one page. dest null is the page itself: nothing is
+// drawn into it, what reaches it becomes an object.
+struct RasterState {
+    EdgeList* edges = nullptr;   // owned
+    pixmap* dest = nullptr;      // current destination, null at page level
+    pixmap* shape = nullptr;     // current shape (alpha only) or null
+    bbox scissor = {0, 0, 0, 0};
+    int flags = 0;               // blend mode in the low 4 bits, 16 in a group or masked layer
+    int top = 0;
+    long long layerBytes = 0;    // bytes of the layers now allocated
+    LayerStackEntry stack[kLayerStackSize];
+};
 
 // A text run recorded by clipText: the images and shadings drawn next are
 // shown through its glyphs. The span copy holds its own font reference, so
@@ -71,8 +114,21 @@ public:
                     const float* color, float alpha);
     void clipPath(const path* p, int evenOdd, matrix ctm);
     void clipStrokePath(const path* p, const rect* bounds, const StrokeStyle* style, matrix ctm);
-    // Ends the last clip.
+    // Ends the last clip, image mask or masked painting.
     void popClip();
+    // A mask layer from an image mask (alpha-only pixmap) placed by ctm;
+    // bounds (user space, may be null) limit it.
+    void clipImageMask(const pixmap* mask, const rect* bounds, matrix ctm);
+    // Soft mask content: drawn into a gray layer over bounds (device space
+    // of the page), started from the backdrop colour for a luminosity mask.
+    void beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop);
+    // The drawn mask becomes the mask of a new layer that receives the
+    // masked painting, until popClip.
+    void endMask();
+    // A shading painted under ctm with alpha: an Image object at page level
+    // (ClipImageText objects while clip-text runs are pending), pixels in a
+    // layer.
+    void fillShading(const shading* s, matrix ctm, float alpha);
 
     // ---- images (DeviceImageOutput.cpp) ----
     // An image (its mask, when set, is its soft or explicit mask) placed by
@@ -85,9 +141,10 @@ public:
     // Image object.
     void fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
     void addImageShape(const pixmap* image, matrix ctm, float alpha);
-    // A transparency group at object level: a clip entry of the group's
-    // alpha over its bounds (user space under the page matrix, rounded out),
-    // so that every object inside takes that alpha. endGroup removes it.
+    // A transparency group over bounds (device space of the page): a clip
+    // entry of the group's alpha, so that every object inside takes that
+    // alpha, and a layer; endGroup composes the layer (blend mode, alpha)
+    // and removes both.
     void beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha);
     void endGroup();
 
@@ -124,16 +181,61 @@ public:
     const QPainterPath& clipOutline() const { return m_clipOutline; }
     float clipAlpha() const { return m_clipAlpha; }
     matrix pageMatrix() const { return m_pageMatrix; }
+    // Layers open on the raster stack, and whether pixels wait in the
+    // current layer for an object.
+    int layerDepth() const { return m_raster ? m_raster->top : 0; }
+    bool rasterPending() const { return m_rasterPending; }
+    bool softMaskActive() const { return m_softMask; }
 
 private:
+    // What one push recorded, so that its pop undoes exactly that.
+    struct Frame {
+        bool clip = false;    // a ClipEntry was pushed
+        bool layer = false;   // a LayerStackEntry was pushed
+        bool mask = false;    // beginMask, until endMask
+        bool masked = false;  // endMask: the masked painting, until popClip
+    };
+    // False (the push and its pop are ignored) past bounds::kMaxDeviceClips.
+    bool beginFrame();
+    void refreshMaskFlags();
+    void clipShape(const path* p, int evenOdd, const rect* bounds, const StrokeStyle* style, matrix ctm);
+    void popLayer();
+    // True when drawings may become page objects: no soft mask being drawn,
+    // no masked painting, no mask or blend group on the stack, and the
+    // current destination page-sized.
+    bool atPageLevel() const;
+    bool forcesPixels() const;
+    bool isPageSized(const pixmap* p) const;
+    // Pushes a layer entry; false ("many buffers on stack" or the layer
+    // bound) when it cannot be had. The entry saves the current state.
+    bool stackFull();
+    LayerStackEntry& pushEntry();
+    // A cleared layer over b in the colour space of the current destination
+    // (DeviceRGB at page level), counted against the layer bound; null when
+    // past the bound.
+    pixmap* newLayer(colorspace* cs, bbox b);
+    void releaseLayer(pixmap* p);
+    colorspace* destSpace() const;
+    // Rasterises a fill or stroke into the current layer.
+    void rasterPath(const path* p, int evenOdd, const StrokeStyle* style, matrix ctm, const colorspace* cs,
+                    const float* color, float alpha);
+    // A composite of layer `layer` as an Image object in its place: through
+    // mask when given, else blended (mode, isolated, shape) with alpha.
+    void composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
+                      int isolated);
+    void emitCanvas(pixmap* canvas, float alpha);
+    void addShadingShape(const shading* s, matrix m, bbox b, float alpha);
+    // Images and stencils drawn into the current layer.
+    void rasterImage(const pixmap* image, matrix ctm, float alpha);
+    void rasterImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
+    void releaseRaster();
     // True when a path may become an object rather than pixels.
     bool canTakeObjects() const;
     void addPathShape(const QPainterPath& outline, const StrokeStyle* style, const QColor& color,
                       matrix m, bool stroke);
     void updateClipPath();
-    // Logs the first drawing of a page that needed pixels.
-    void rasterSkipped(const char* message);
-    void pushClip(const QPainterPath& outline, float alpha = 1.0f);
+    // False when the clip list is full (the clip is not recorded).
+    bool pushClip(const QPainterPath& outline, float alpha = 1.0f);
     // The document font-list index of the span's font (added when new), -1
     // when it cannot be added.
     int fontIndexFor(struct font* f, bool fillResourceName);
@@ -143,9 +245,13 @@ private:
     QList<ClipEntry*> m_clipList;
     QList<PendingTextItem*> m_pendingText;
     float m_clipAlpha = 1.0f;
-    // Clips refused past bounds::kMaxDeviceClips; as many pops are ignored.
+    // Pushes refused past bounds::kMaxDeviceClips; as many pops are ignored.
     int m_ignoredClips = 0;
-    bool m_rasterSkipLogged = false;
+    QList<Frame> m_frames;
+    RasterState* m_raster = nullptr;
+    bool m_softMask = false;
+    bool m_maskedLayer = false;
+    bool m_rasterPending = false;
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;

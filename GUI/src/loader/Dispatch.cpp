@@ -6,6 +6,7 @@
 #include "ExtGState.h"
 #include "InterpreterState.h"
 #include "QPDFParser.h"
+#include "ShadingLoading.h"
 #include "TextOperators.h"
 #include "XObjects.h"
 
@@ -24,20 +25,6 @@ constexpr int pack(const char* k)
     for (int i = 0; i < 3 && k[i]; ++i)
         v |= int((unsigned char)k[i]) << (8 * i);
     return v;
-}
-
-// Operators whose drawing belongs to stages of the interpreter that are not
-// built yet: each is logged once per interpreter state and skipped.
-enum Skipped : unsigned {
-    SkipShading = 1u << 3,
-};
-
-void skipOnce(InterpreterState* s, Skipped which, const char* keyword)
-{
-    if (s->skippedLogged & which)
-        return;
-    s->skippedLogged |= which;
-    pdfLog((QByteArray("operator not drawn yet, skipped: ") + keyword).constData());
 }
 
 } // namespace
@@ -117,7 +104,10 @@ int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resour
     case pack("\""): run_cmd_dquote(loader, s); break;
     // XObjects, shadings, inline images
     case pack("Do"): run_cmd_Do(loader, s, resources); break;
-    case pack("sh"): skipOnce(s, SkipShading, keyword); break;
+    case pack("sh"):
+        if (run_cmd_sh(loader, s, resources) < 0)
+            pdfLog("cannot run_cmd_sh ");
+        break;
     case pack("BI"):
         if (run_cmd_BI(loader, s, resources, cursor) < 0) {
             pdfLog("cannot run_cmd_BI ");

@@ -525,18 +525,21 @@ void show_image(QPDFParser* loader, InterpreterState* state, pixmap* pix)
     SplashQPainter* device = loader ? loader->device() : nullptr;
     if (!device || !pix || !state)
         return;
+    const matrix ctm = state->gs().transformation;
+    begin_paint_effects(loader, state, rect_transform(ctm, rect_unit));
     const GraphicsState& g = state->gs();
-    const matrix ctm = g.transformation;
+    const PaintSource& paint = g.fillPaint;
     if (pix->colorspace) {
         device->fillImage(pix, ctm, g.fillPaint.alpha);
-        return;
-    }
-    const PaintSource& paint = g.fillPaint;
-    if (paint.kind == PaintColor) {
+    } else if (paint.kind == PaintColor) {
         device->fillImageMask(pix, ctm, paint.cs, paint.components, paint.alpha);
-        return;
+    } else if (paint.kind == PaintShading && paint.shading) {
+        // A stencil painted with a shading: the shading through the stencil.
+        device->clipImageMask(pix, nullptr, ctm);
+        device->fillShading(paint.shading, state->baseMatrix, paint.alpha);
+        device->popClip();
+    } else if (paint.kind != PaintNone) {
+        pdfLog("stencil image with a pattern paint not drawn yet: skipped");
     }
-    // Pattern and shading paints need the raster layers of the device.
-    if (paint.kind != PaintNone)
-        pdfLog("stencil image with a pattern or shading paint not drawn yet: skipped");
+    end_paint_effects(loader, state);
 }

@@ -1,5 +1,7 @@
 #include "InterpreterState.h"
 
+#include "shading.h"
+
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 #include "TextOperators.h"
@@ -100,6 +102,7 @@ void keep_paint(PaintSource& p)
 {
     colorspace_retain(p.cs);
     keep_pattern(p.pattern);
+    shading_retain(p.shading);
 }
 
 void drop_paint(PaintSource& p)
@@ -108,6 +111,8 @@ void drop_paint(PaintSource& p)
     p.cs = nullptr;
     drop_pattern(p.pattern);
     p.pattern = nullptr;
+    shading_release(p.shading);
+    p.shading = nullptr;
 }
 
 void set_paint_pattern(QPDFParser* loader, InterpreterState* s, bool stroke, TilingPattern* pattern,

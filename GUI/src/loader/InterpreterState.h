@@ -28,12 +28,13 @@ inline constexpr int kMaxShortString = 1024;
 enum PaintKind { PaintNone = 0, PaintColor = 1, PaintPattern = 2, PaintShading = 3 };
 
 // One fill or stroke paint. A tiling pattern paints its cells in the colour
-// of the components (uncoloured patterns) or in its own; shading patterns
-// are not loaded yet, so such a paint paints nothing.
+// of the components (uncoloured patterns) or in its own; a shading paint
+// fills the painted shape with its shading.
 struct PaintSource {
     int kind = PaintColor;
     colorspace* cs = nullptr;          // counted reference
     TilingPattern* pattern = nullptr;  // counted reference, null when none
+    struct shading* shading = nullptr; // counted reference, null when none
     float alpha = 1.0f;
     float components[COLORSPACE_MAX_COMPONENTS] = {};
 };
@@ -89,9 +90,6 @@ struct InterpreterState {
     int top = 0;
     // q operators refused at the top of the stack; as many Q's are ignored.
     int ignoredSaves = 0;
-    // Operators not drawn yet that were already logged in this state's runs,
-    // one bit each (see dispatch_operator).
-    unsigned skippedLogged = 0;
     // ---- forms running inside this run (XObjects.cpp) ----
     int formDepth = 0;
     // Object numbers of the forms being run, so that a form calling itself
@@ -129,6 +127,12 @@ void set_paint_color(QPDFParser* loader, InterpreterState* state, bool stroke, c
 // for none), with `values` as its colour when given.
 void set_paint_pattern(QPDFParser* loader, InterpreterState* state, bool stroke, TilingPattern* pattern,
                        const float* values);
+
+// Around every painting operation (paths, text, images, sh): the state's
+// soft mask runs into a device mask, and a blend mode other than Normal
+// opens a device group over `bounds` (device space); end closes both.
+void begin_paint_effects(QPDFParser* loader, InterpreterState* state, rect bounds);
+void end_paint_effects(QPDFParser* loader, InterpreterState* state);
 
 // ---- operator handlers (0 done, -1 failed) ----
 int run_cmd_q(QPDFParser* loader, InterpreterState* state);

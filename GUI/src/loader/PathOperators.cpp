@@ -1,5 +1,7 @@
 // Colour, path construction, path painting and clipping operators.
 #include "InterpreterState.h"
+#include "ShadingLoading.h"
+#include "shading.h"
 
 #include "ColorSpaceLoading.h"
 
@@ -82,11 +84,20 @@ int run_cmd_scn(QPDFParser* loader, InterpreterState* s, PdfObject* resources, b
         pdfLog(stroke ? "error run_cmd_SCN" : "error run_cmd_scn");
         return -1;
     }
-    // A pattern by name: tiling patterns are drawn; shading patterns are
-    // not loaded yet.
+    // A pattern by name: a tiling pattern's cells, or a shading.
     PdfParser* reader = loader ? loader->reader() : nullptr;
     ResolvedObject table(reader, GetDictValue(resources, "Pattern"));
     ResolvedObject entry(reader, table && table->IsDictOrStream() ? GetDictValue(table.get(), s->name) : nullptr);
+    if (entry && entry->IsDictOrStream() && pdfTruncToInt(GetDictReal(entry.get(), "PatternType")) == 2) {
+        shading* sh = nullptr;
+        if (load_shading_pattern(loader, &sh, entry.get()) < 0) {
+            logWithName(stroke ? "error run_cmd_SCN " : "error run_cmd_scn ", s->name);
+            return -1;
+        }
+        set_paint_shading(loader, s, stroke, sh);
+        shading_release(sh);
+        return 0;
+    }
     TilingPattern* pattern = nullptr;
     if (!entry || entry->GetTag() != PdfTypeStream || pdfTruncToInt(GetDictReal(entry.get(), "PatternType")) != 1
         || load_tiling_pattern(loader, &pattern, entry.get()) < 0) {
@@ -160,6 +171,9 @@ void show_path(QPDFParser* loader, InterpreterState* s, bool close, bool fill, b
     if (close)
         path_close(p);
     SplashQPainter* device = loader ? loader->device() : nullptr;
+    const bool painted = device && (fill || stroke);
+    if (painted)
+        begin_paint_effects(loader, s, path_bounds(p, stroke ? &s->gs().strokeStyle : nullptr, s->gs().transformation));
     GraphicsState& g = s->gs();
     if (device && fill) {
         const PaintSource& f = g.fillPaint;
@@ -169,6 +183,10 @@ void show_path(QPDFParser* loader, InterpreterState* s, bool close, bool fill, b
             const rect area = path_bounds(p, nullptr, g.transformation);
             device->clipPath(p, evenOdd ? 1 : 0, g.transformation);
             show_pattern(loader, s, f.pattern, area, 0);
+            device->popClip();
+        } else if (f.kind == PaintShading && f.shading) {
+            device->clipPath(p, evenOdd ? 1 : 0, g.transformation);
+            device->fillShading(f.shading, s->baseMatrix, f.alpha);
             device->popClip();
         }
     }
@@ -184,8 +202,15 @@ void show_path(QPDFParser* loader, InterpreterState* s, bool close, bool fill, b
             device->clipStrokePath(p, &area, &h.strokeStyle, h.transformation);
             show_pattern(loader, s, k.pattern, area, 1);
             device->popClip();
+        } else if (k.kind == PaintShading && k.shading) {
+            const rect area = path_bounds(p, &h.strokeStyle, h.transformation);
+            device->clipStrokePath(p, &area, &h.strokeStyle, h.transformation);
+            device->fillShading(k.shading, s->baseMatrix, k.alpha);
+            device->popClip();
         }
     }
+    if (painted)
+        end_paint_effects(loader, s);
     path_release(p);
 }
 

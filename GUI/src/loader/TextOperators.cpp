@@ -283,6 +283,7 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
         const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
         const bool clip = mode >= 4;
         const rect bounds = text_span_bounds(run, g.transformation);
+        begin_paint_effects(loader, s, bounds);
         if (mode == 3)
             device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs, nullptr, nullptr,
                             g.fillPaint.alpha, g.strokePaint.alpha, &g.strokeStyle, 3);
@@ -306,6 +307,7 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
                             strokeColour ? g.strokePaint.components : nullptr, g.fillPaint.alpha,
                             g.strokePaint.alpha, &g.strokeStyle, objectMode);
         }
+        end_paint_effects(loader, s);
     }
     text_span_release(run);
 }

@@ -1,0 +1,656 @@
+// The device's two stacks: the clip list (outlines that every object takes
+// as its clip path, alphas that scale path objects) and the raster layer
+// stack (clips that are not rectangles, image masks, soft masks and their
+// masked content, transparency groups), with the page begin and end and the
+// composition of a finished layer into an Image object.
+
+#include "SplashQPainter.h"
+
+#include "DeviceConvert.h"
+#include "DeviceImages.h"
+#include "Document.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
+#include "pixmap.h"
+#include "raster/blend_pixmap.h"
+#include "raster/edge_list.h"
+#include "raster/image_paint.h"
+#include "raster/pixmap_paint.h"
+#include "raster/stroke.h"
+
+#include <cmath>
+
+namespace {
+
+bool finiteMatrix(matrix m)
+{
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
+           && std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+bool boxEmpty(bbox b)
+{
+    return b.x0 >= b.x1 || b.y0 >= b.y1;
+}
+
+// A rectangle of the page's device space rounded out; empty for anything
+// not finite.
+bbox roundOut(rect r)
+{
+    if (rect_is_infinite(r))
+        return bbox{1, 1, 0, 0};
+    if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1))
+        return bbox{0, 0, 0, 0};
+    return rect_round_out(r);
+}
+
+bbox intersect(bbox a, bbox b)
+{
+    if (bbox_is_infinite(a))
+        return b;
+    if (bbox_is_infinite(b))
+        return a;
+    const bbox r = bbox_intersect(a, b);
+    return boxEmpty(r) ? bbox{0, 0, 0, 0} : r;
+}
+
+int alphaByte(float a)
+{
+    if (!(a > 0.0f))
+        return 0;
+    if (a >= 1.0f)
+        return 255;
+    return int(a * 255.0f);
+}
+
+long long pixmapBytes(const pixmap* p)
+{
+    return p ? (long long)p->w * p->h * p->n : 0;
+}
+
+} // namespace
+
+// ---- page begin and end ---------------------------------------------------------
+
+void SplashQPainter::beginPage(float width, float height, int rotation)
+{
+    m_pageMatrix = matrix_multiply(matrix_translation(0, -height), matrix_scaling(1, -1));
+    m_pageWidth = int(width);
+    m_pageHeight = int(height);
+    m_pageRotation = rotation;
+    qDeleteAll(m_clipList);
+    m_clipList.clear();
+    m_frames.clear();
+    m_ignoredClips = 0;
+    m_clipOutline = QPainterPath();
+    m_clipAlpha = 1.0f;
+    m_softMask = false;
+    m_maskedLayer = false;
+    m_rasterPending = false;
+    annotationPass = false;
+    annotKey = -1;
+    highlightAppearance = 0;
+    releaseRaster();
+    m_raster = new RasterState;
+    m_raster->edges = edge_list_create();
+    // The page's device space is its unrotated box: rotation turns only the
+    // objects made from it.
+    m_raster->scissor = bbox{0, 0, std::max(m_pageWidth, 0), std::max(m_pageHeight, 0)};
+}
+
+void SplashQPainter::endPage()
+{
+    qDeleteAll(m_clipList);
+    m_clipList.clear();
+    m_frames.clear();
+    m_ignoredClips = 0;
+    m_softMask = false;
+    m_maskedLayer = false;
+    updateClipPath();
+    releaseRaster();
+}
+
+void SplashQPainter::releaseRaster()
+{
+    if (!m_raster)
+        return;
+    while (m_raster->top > 0) {
+        LayerStackEntry& e = m_raster->stack[--m_raster->top];
+        releaseLayer(e.layer);
+        releaseLayer(e.mask);
+        releaseLayer(e.newShape);
+        e = LayerStackEntry();
+    }
+    edge_list_release(m_raster->edges);
+    delete m_raster;
+    m_raster = nullptr;
+}
+
+// ---- helpers ---------------------------------------------------------------------
+
+bool SplashQPainter::isPageSized(const pixmap* p) const
+{
+    return !p || (p->w >= m_pageWidth && p->h >= m_pageHeight);
+}
+
+bool SplashQPainter::forcesPixels() const
+{
+    return (m_softMask || m_maskedLayer) && !annotationPass;
+}
+
+bool SplashQPainter::atPageLevel() const
+{
+    if (!m_raster || m_softMask || m_maskedLayer || !isPageSized(m_raster->dest))
+        return false;
+    for (int i = 0; i < m_raster->top; ++i) {
+        const LayerStackEntry& e = m_raster->stack[i];
+        if (e.mask || e.softMaskContent || (e.group && e.blend != 0))
+            return false;
+    }
+    return true;
+}
+
+colorspace* SplashQPainter::destSpace() const
+{
+    if (m_raster && m_raster->dest)
+        return m_raster->dest->colorspace;
+    return colorspace_device_rgb;
+}
+
+bool SplashQPainter::stackFull()
+{
+    if (!m_raster)
+        return true;
+    if (m_raster->top >= kLayerStackSize) {
+        pdfLog("many buffers on stack");
+        return true;
+    }
+    return false;
+}
+
+LayerStackEntry& SplashQPainter::pushEntry()
+{
+    LayerStackEntry& e = m_raster->stack[m_raster->top++];
+    e = LayerStackEntry();
+    e.scissor = m_raster->scissor;
+    e.dest = m_raster->dest;
+    e.shape = m_raster->shape;
+    e.flags = m_raster->flags;
+    return e;
+}
+
+pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
+{
+    if (boxEmpty(b))
+        return nullptr;
+    const long long bytes = (long long)(b.x1 - b.x0) * (b.y1 - b.y0) * ((cs ? cs->n : 0) + 1);
+    if (m_raster->layerBytes + bytes > bounds::kMaxLayerBytes) {
+        pdfLog("layers past their memory bound: drawn without the layer");
+        return nullptr;
+    }
+    pixmap* p = pixmap_create_in_bbox(cs, b);
+    if (!p)
+        return nullptr;
+    pixmap_clear(p);
+    m_raster->layerBytes += bytes;
+    return p;
+}
+
+void SplashQPainter::releaseLayer(pixmap* p)
+{
+    if (!p)
+        return;
+    if (m_raster)
+        m_raster->layerBytes -= pixmapBytes(p);
+    pixmap_release(p);
+}
+
+void SplashQPainter::refreshMaskFlags()
+{
+    m_softMask = false;
+    m_maskedLayer = false;
+    for (const Frame& f : m_frames) {
+        m_softMask = m_softMask || f.mask;
+        m_maskedLayer = m_maskedLayer || f.masked;
+    }
+}
+
+// ---- the clip list -----------------------------------------------------------------
+
+bool SplashQPainter::pushClip(const QPainterPath& outline, float alpha)
+{
+    if (m_clipList.size() >= bounds::kMaxDeviceClips)
+        return false;
+    auto* entry = new ClipEntry;
+    entry->alpha = alpha;
+    entry->outline = outline;
+    if (m_clipList.isEmpty()) {
+        entry->combined = outline;
+        entry->combinedAlpha = entry->alpha;
+    } else {
+        const ClipEntry* below = m_clipList.last();
+        entry->combined = below->combined.intersected(outline);
+        entry->combinedAlpha = below->combinedAlpha * entry->alpha;
+    }
+    m_clipList.append(entry);
+    updateClipPath();
+    return true;
+}
+
+void SplashQPainter::updateClipPath()
+{
+    m_clipOutline = QPainterPath();
+    m_clipAlpha = 1.0f;
+    if (m_clipList.isEmpty())
+        return;
+    // Each entry keeps the intersection with the entries below it, so the
+    // combined outline is the last entry's.
+    m_clipOutline = m_clipList.last()->combined;
+    m_clipAlpha = m_clipList.last()->combinedAlpha;
+    pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, m_clipOutline);
+}
+
+bool SplashQPainter::beginFrame()
+{
+    if (m_frames.size() >= bounds::kMaxDeviceClips) {
+        if (m_ignoredClips++ == 0)
+            pdfLog("too many clips open: clip ignored");
+        return false;
+    }
+    return true;
+}
+
+// ---- clips ---------------------------------------------------------------------------
+
+void SplashQPainter::clipPath(const path* p, int evenOdd, matrix ctm)
+{
+    clipShape(p, evenOdd, nullptr, nullptr, ctm);
+}
+
+void SplashQPainter::clipStrokePath(const path* p, const rect* bounds, const StrokeStyle* style, matrix ctm)
+{
+    StrokeStyle fallback;
+    clipShape(p, 0, bounds, style ? style : &fallback, ctm);
+}
+
+void SplashQPainter::clipShape(const path* p, int evenOdd, const rect* bounds, const StrokeStyle* style, matrix ctm)
+{
+    if (!beginFrame())
+        return;
+    Frame frame;
+    if (!style && m_clipList.isEmpty())
+        m_rasterPending = false;
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    const bool finite = finiteMatrix(m);
+    QPainterPath outline;
+    if (finite) {
+        outline = pathToPainterPath(p, m);
+        if (!style)
+            outline.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+        const QRectF r = outline.controlPointRect();
+        if (r.width() <= 0 || r.height() <= 0)
+            outline = QPainterPath();
+    }
+    frame.clip = pushClip(outline);
+    if (!stackFull()) {
+        frame.layer = true;
+        bbox b = {0, 0, 0, 0};
+        const float e = finite ? matrix_expansion(m) : 0.0f;
+        bool rectangle = true;
+        if (e > 0.0f && std::isfinite(e)) {
+            const float flatness = 0.3f / e;
+            edge_list_reset(m_raster->edges, m_raster->scissor);
+            if (style) {
+                float width = style->line_width;
+                if (width * e < 0.1f)
+                    width = 1.0f / e;
+                if (style->dash_count >= 1)
+                    path_stroke_dashed(m_raster->edges, p, style, m, flatness, width);
+                else
+                    path_stroke_flatten(m_raster->edges, p, style, m, flatness, width);
+            } else {
+                path_fill_flatten(m_raster->edges, p, m, flatness);
+            }
+            edge_list_sort(m_raster->edges);
+            b = intersect(edge_list_bounds(m_raster->edges), m_raster->scissor);
+            if (style && bounds)
+                b = intersect(b, roundOut(rect_transform(m_pageMatrix, *bounds)));
+            rectangle = !style && edge_list_is_rectangle(m_raster->edges);
+        }
+        pixmap* mask = nullptr;
+        pixmap* layer = nullptr;
+        if (!boxEmpty(b) && !rectangle) {
+            mask = newLayer(nullptr, b);
+            layer = mask ? newLayer(destSpace(), b) : nullptr;
+            if (!layer) {
+                releaseLayer(mask);
+                mask = nullptr;
+            }
+        }
+        LayerStackEntry& entry = pushEntry();
+        if (layer) {
+            edge_list_rasterize(m_raster->edges, style ? false : evenOdd != 0, b, mask, nullptr);
+            entry.mask = mask;
+            entry.layer = layer;
+            if (m_raster->shape)
+                entry.newShape = newLayer(nullptr, b);
+            m_raster->flags |= 16;
+            m_raster->dest = layer;
+            m_raster->shape = entry.newShape;
+        }
+        // A rectangle (or a clip past the layer bound) only narrows the
+        // scissor; an empty clip empties it.
+        m_raster->scissor = boxEmpty(b) ? bbox{0, 0, 0, 0} : b;
+    }
+    m_frames.append(frame);
+}
+
+void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, matrix ctm)
+{
+    if (!beginFrame())
+        return;
+    Frame frame;
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    if (!stackFull()) {
+        frame.layer = true;
+        bbox b = {0, 0, 0, 0};
+        if (maskImage && maskImage->w > 0 && maskImage->h > 0 && finiteMatrix(m)) {
+            b = intersect(roundOut(rect_transform(m, rect_unit)), m_raster->scissor);
+            if (bounds)
+                b = intersect(b, roundOut(rect_transform(m_pageMatrix, *bounds)));
+        }
+        pixmap* mask = boxEmpty(b) ? nullptr : newLayer(nullptr, b);
+        pixmap* layer = mask ? newLayer(destSpace(), b) : nullptr;
+        if (!layer) {
+            releaseLayer(mask);
+            mask = nullptr;
+        }
+        LayerStackEntry& entry = pushEntry();
+        if (layer) {
+            image_paint(mask, b, nullptr, maskImage, m, 255);
+            entry.mask = mask;
+            entry.layer = layer;
+            if (m_raster->shape)
+                entry.newShape = newLayer(nullptr, b);
+            m_raster->flags |= 16;
+            m_raster->dest = layer;
+            m_raster->shape = entry.newShape;
+            m_rasterPending = true;
+            m_raster->scissor = b;
+        } else {
+            m_raster->scissor = bbox{0, 0, 0, 0};
+        }
+    }
+    m_frames.append(frame);
+}
+
+// ---- soft masks ------------------------------------------------------------------------
+
+void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop)
+{
+    if (!beginFrame())
+        return;
+    Frame frame;
+    frame.mask = true;
+    if (!stackFull()) {
+        frame.layer = true;
+        const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_raster->scissor);
+        pixmap* layer = newLayer(colorspace_device_gray, b);
+        LayerStackEntry& entry = pushEntry();
+        entry.softMaskContent = true;
+        entry.luminosity = luminosity;
+        entry.layer = layer;
+        if (layer && luminosity) {
+            float gray = 0.0f;
+            if (backdrop) {
+                if (!backdropCs || backdropCs == colorspace_device_gray)
+                    gray = backdrop[0];
+                else
+                    color_convert(backdropCs, backdrop, colorspace_device_gray, &gray);
+            }
+            pixmap_fill(layer, alphaByte(gray));
+        }
+        m_raster->dest = layer;
+        m_raster->shape = nullptr;
+        m_raster->scissor = layer ? b : bbox{0, 0, 0, 0};
+    }
+    m_frames.append(frame);
+    refreshMaskFlags();
+}
+
+void SplashQPainter::endMask()
+{
+    if (m_frames.isEmpty() || !m_frames.last().mask) {
+        refreshMaskFlags();
+        return;
+    }
+    Frame& frame = m_frames.last();
+    frame.mask = false;
+    if (!frame.layer) {
+        // The mask was not drawn (the stack was full): the painting it
+        // masks is drawn without it.
+        refreshMaskFlags();
+        return;
+    }
+    LayerStackEntry& top = m_raster->stack[m_raster->top - 1];
+    pixmap* maskLayer = top.layer;
+    const int luminosity = top.luminosity;
+    // Back to the state before beginMask, then the masked layer is pushed
+    // in the mask entry's place.
+    m_raster->scissor = top.scissor;
+    m_raster->dest = top.dest;
+    m_raster->shape = top.shape;
+    m_raster->flags = top.flags;
+    --m_raster->top;
+    pixmap* mask = maskLayer ? pixmap_alpha_from_luminosity(maskLayer, luminosity) : nullptr;
+    releaseLayer(maskLayer);
+    if (mask)
+        m_raster->layerBytes += pixmapBytes(mask);
+    frame.masked = true;
+    const bbox b = mask ? pixmap_int_bounds(mask) : bbox{0, 0, 0, 0};
+    pixmap* layer = mask ? newLayer(destSpace(), b) : nullptr;
+    if (mask && !layer) {
+        releaseLayer(mask);
+        mask = nullptr;
+    }
+    LayerStackEntry& entry = pushEntry();
+    if (layer) {
+        entry.mask = mask;
+        entry.layer = layer;
+        if (m_raster->shape)
+            entry.newShape = newLayer(nullptr, b);
+        m_raster->flags |= 16;
+        m_raster->dest = layer;
+        m_raster->shape = entry.newShape;
+        m_raster->scissor = b;
+    } else {
+        // A mask over nothing hides everything it masks.
+        m_raster->scissor = bbox{0, 0, 0, 0};
+    }
+    refreshMaskFlags();
+}
+
+// ---- groups --------------------------------------------------------------------------------
+
+void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha)
+{
+    Q_UNUSED(knockout);
+    if (!beginFrame())
+        return;
+    Frame frame;
+    if (m_clipList.isEmpty())
+        m_rasterPending = false;
+    const bbox b0 = roundOut(rect_transform(m_pageMatrix, bounds));
+    QPainterPath outline;
+    if (!boxEmpty(b0) && !bbox_is_infinite(b0))
+        outline.addRect(QRectF(b0.x0, b0.y0, b0.x1 - b0.x0, b0.y1 - b0.y0));
+    frame.clip = pushClip(outline, alpha);
+    if (!stackFull()) {
+        frame.layer = true;
+        const bbox b = intersect(b0, m_raster->scissor);
+        pixmap* layer = newLayer(destSpace(), b);
+        LayerStackEntry& entry = pushEntry();
+        entry.group = true;
+        entry.alpha = alpha;
+        entry.blend = blendMode & 15;
+        entry.isolated = isolated;
+        entry.layer = layer;
+        if (layer && (entry.blend != 0 || alpha != 1.0f))
+            entry.newShape = newLayer(nullptr, b);
+        m_raster->flags = entry.blend | 16;
+        m_raster->dest = layer;
+        if (entry.newShape)
+            m_raster->shape = entry.newShape;
+        m_raster->scissor = layer ? b : bbox{0, 0, 0, 0};
+    }
+    m_frames.append(frame);
+}
+
+void SplashQPainter::endGroup()
+{
+    popClip();
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+void SplashQPainter::popClip()
+{
+    if (m_ignoredClips > 0) {
+        --m_ignoredClips;
+        return;
+    }
+    if (m_frames.isEmpty())
+        return;
+    const Frame frame = m_frames.takeLast();
+    if (frame.clip && !m_clipList.isEmpty()) {
+        delete m_clipList.takeLast();
+        updateClipPath();
+    }
+    refreshMaskFlags();
+    if (frame.layer && m_raster && m_raster->top > 0)
+        popLayer();
+}
+
+void SplashQPainter::popLayer()
+{
+    LayerStackEntry e = m_raster->stack[--m_raster->top];
+    m_raster->stack[m_raster->top] = LayerStackEntry();
+    pixmap* L = e.layer;
+    pixmap* S = e.newShape;
+    m_raster->scissor = e.scissor;
+    m_raster->flags = e.flags;
+    m_raster->dest = e.dest;
+    m_raster->shape = e.shape;
+    if (!L) {
+        releaseLayer(e.mask);
+        releaseLayer(S);
+        return;
+    }
+    pixmap* B = e.dest;
+    if (e.softMaskContent) {
+        // A soft mask left open: its drawing is dropped.
+    } else if (e.group) {
+        const int a = alphaByte(e.alpha);
+        if (atPageLevel()) {
+            composeLayer(L, nullptr, S, e.alpha, e.blend, e.isolated);
+            m_rasterPending = false;
+        } else if (B) {
+            if (e.blend == 0 && !S)
+                pixmap_paint(B, L, a);
+            else
+                blend_pixmap(B, L, a, e.blend, 1, S);
+            m_rasterPending = true;
+        }
+        if (S && e.shape)
+            pixmap_paint(e.shape, S, a);
+    } else if (e.mask) {
+        if (atPageLevel()) {
+            composeLayer(L, e.mask, nullptr, 1.0f, 0, 1);
+            m_rasterPending = false;
+        } else if (B) {
+            pixmap_paint_with_mask(B, L, e.mask);
+            m_rasterPending = true;
+        }
+        if (S && e.shape)
+            pixmap_paint_with_mask(e.shape, S, e.mask);
+    }
+    releaseLayer(S);
+    releaseLayer(e.mask);
+    releaseLayer(L);
+}
+
+void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
+                                  int isolated)
+{
+    if (!m_document || !layer || layer->n != 4)
+        return;
+    pixmap* canvas = pixmap_create_in_bbox(colorspace_device_rgb, pixmap_int_bounds(layer));
+    if (!canvas)
+        return;
+    pixmap_clear(canvas);
+    if (mask)
+        pixmap_paint_with_mask(canvas, layer, mask);
+    else if (blend == 0 && !shape)
+        pixmap_paint(canvas, layer, alphaByte(alpha));
+    else
+        blend_pixmap(canvas, layer, alphaByte(alpha), blend, shape ? isolated : 1, shape);
+    emitCanvas(canvas, m_clipList.isEmpty() ? 1.0f : m_clipAlpha);
+    pixmap_release(canvas);
+}
+
+void SplashQPainter::emitCanvas(pixmap* canvas, float alpha)
+{
+    bool visible = false;
+    QImage picture = pixmapToQImage(canvas, &visible, alphaByte(alpha));
+    if (!visible || picture.isNull())
+        return;
+    QRectF target(canvas->x, canvas->y, canvas->w, canvas->h);
+    if (m_pageRotation != 0)
+        target = rotateImageForPage(target, m_pageHeight, m_pageWidth, m_pageRotation, picture);
+    m_document->addImageShape(QPainterPath(), target, picture, m_pageIndex, false);
+}
+
+// ---- rasterised paths -----------------------------------------------------------------------
+
+void SplashQPainter::rasterPath(const path* p, int evenOdd, const StrokeStyle* style, matrix ctm,
+                                const colorspace* cs, const float* color, float alpha)
+{
+    if (!m_raster || !m_raster->dest || boxEmpty(m_raster->scissor))
+        return;   // nothing reads the page itself
+    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    const float e = matrix_expansion(m);
+    if (!finiteMatrix(m) || !(e > 0.0f) || !std::isfinite(e))
+        return;
+    pixmap* dest = m_raster->dest;
+    unsigned char colour[COLORSPACE_MAX_COMPONENTS + 1] = {};
+    const int n = dest->n - 1;
+    float converted[COLORSPACE_MAX_COMPONENTS] = {};
+    if (cs && color && dest->colorspace)
+        color_convert(cs, color, dest->colorspace, converted);
+    for (int k = 0; k < n; ++k)
+        colour[k] = (unsigned char)alphaByte(converted[k]);
+    colour[n] = (unsigned char)alphaByte(alpha);
+    const float flatness = 0.3f / e;
+    for (int pass = 0; pass < 2; ++pass) {
+        pixmap* target = pass == 0 ? dest : m_raster->shape;
+        if (!target)
+            break;
+        edge_list_reset(m_raster->edges, m_raster->scissor);
+        if (style) {
+            float width = style->line_width;
+            if (width * e < 0.1f)
+                width = 1.0f / e;
+            if (style->dash_count >= 1)
+                path_stroke_dashed(m_raster->edges, p, style, m, flatness, width);
+            else
+                path_stroke_flatten(m_raster->edges, p, style, m, flatness, width);
+        } else {
+            path_fill_flatten(m_raster->edges, p, m, flatness);
+        }
+        edge_list_sort(m_raster->edges);
+        const bbox b = intersect(edge_list_bounds(m_raster->edges), m_raster->scissor);
+        if (boxEmpty(b))
+            return;
+        edge_list_rasterize(m_raster->edges, !style && evenOdd != 0, b, target, pass == 0 ? colour : colour + n);
+    }
+}

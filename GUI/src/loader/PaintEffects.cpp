@@ -1,0 +1,44 @@
+// The effects of the graphics state around one painting: its soft mask
+// drawn into a device mask (the mask's group is run again for every
+// painting made under it), and its blend mode as a device group.
+
+#include "InterpreterState.h"
+
+#include "QPDFParser.h"
+#include "SplashQPainter.h"
+#include "XObjects.h"
+
+void begin_paint_effects(QPDFParser* loader, InterpreterState* s, rect bounds)
+{
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    if (!device || !s)
+        return;
+    if (FormXObject* mask = s->gs().softMask) {
+        GraphicsState& g = s->gs();
+        const matrix m = g.softMaskMatrix;
+        const rect maskBounds = rect_transform(matrix_multiply(mask->formMatrix, m), mask->bbox);
+        const matrix saved = g.transformation;
+        g.transformation = m;
+        // The state's reference is held here while the mask runs, so that
+        // paintings inside the mask are not masked again.
+        g.softMask = nullptr;
+        device->beginMask(maskBounds, g.softMaskLuminosity, mask->groupSpace, g.softMaskBackdrop);
+        run_form_xobject(loader, s, nullptr, mask, matrix_identity);
+        device->endMask();
+        s->gs().transformation = saved;
+        s->gs().softMask = mask;
+    }
+    if (s->gs().blendMode != 0)
+        device->beginGroup(bounds, 1, 0, s->gs().blendMode, 1.0f);
+}
+
+void end_paint_effects(QPDFParser* loader, InterpreterState* s)
+{
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    if (!device || !s)
+        return;
+    if (s->gs().blendMode != 0)
+        device->endGroup();
+    if (s->gs().softMask)
+        device->popClip();
+}
