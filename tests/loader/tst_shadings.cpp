@@ -16,6 +16,8 @@
 #include "shading.h"
 #include "text_span.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <array>
@@ -107,6 +109,9 @@ path* triangle()
 class TstShadings : public QObject {
     Q_OBJECT
 private slots:
+    // The substitute fonts ("fonts/") sit beside the programs of the build.
+    void initTestCase() { QDir::setCurrent(QFileInfo(QStringLiteral(QUILL_INSPECT)).absolutePath()); }
+
     // Axial and radial shadings painted into a transparent row: the band
     // between the ends, the extensions, and pixels no ring reaches.
     void painted_data()
