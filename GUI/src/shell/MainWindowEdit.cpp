@@ -241,6 +241,8 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
         if (image.load(fileName)) {
             const QRectF rect(pos.x() - 5, pos.y() - 5, image.width() + 12, image.height() + 12);
             document->addImageShape(QPainterPath(), rect, image, -1, true);
+            // The builder records no undo step: the window marks the change.
+            modified = true;
         } else {
             messageBox.setWindowTitle(QString::fromLatin1(g_productName));
             messageBox.setText(tr("ERORR Load Image !"));
