@@ -4,6 +4,7 @@
 
 #include "DocPage.h"
 #include "PageEditing.h"
+#include "QPDFTextWidget.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -152,7 +153,7 @@ private slots:
             data->setHtml(QStringLiteral("<b>bold</b>"));
         data->setText(QStringLiteral("bold"));
         QGuiApplication::clipboard()->setMimeData(data);
-        QWidget editor(&t.page);
+        QPDFTextWidget editor(&t.page);
         if (editing) {
             t.page.textEditor = &editor;
             t.page.editIndex = 0;

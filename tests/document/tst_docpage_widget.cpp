@@ -65,7 +65,7 @@ private slots:
         QTest::addColumn<int>("situation");
         QTest::addColumn<QStringList>("menu");
         const QString props = QStringLiteral("Object Properties...");
-        // Entries nothing answers yet (Edit text, Save Image to file, Object
+        // Entries nothing answers yet (Save Image to file, Object
         // Properties...) are shown disabled unless wired is set.
         QTest::addColumn<bool>("wired");
         QTest::newRow("text selected") << 0 << QStringList {"Copy"} << false;
@@ -73,7 +73,7 @@ private slots:
             << 1 << QStringList {"Cut", "Copy", "Paste", "-", "Select All", "UnSelect", "-", "Delete"} << false;
         QTest::newRow("current text")
             << 2
-            << QStringList {"Edit text(off)", "-", "Cut", "Copy", "Paste", "-", "Send To Back", "Bring To Front",
+            << QStringList {"Edit text", "-", "Cut", "Copy", "Paste", "-", "Send To Back", "Bring To Front",
                             "-", "Select All", "Delete", "Undo(off)", "-", props + "(off)"}
             << false;
         QTest::newRow("current text, answered")
@@ -95,7 +95,7 @@ private slots:
         QFETCH(QStringList, menu);
         QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        QCOMPARE(page.unansweredEntries.size(), 3);
+        QCOMPARE(page.unansweredEntries.size(), 2);
         if (wired)
             page.unansweredEntries.clear();
         QVERIFY(!page.createContextMenu()); // not loaded yet

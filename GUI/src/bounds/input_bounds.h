@@ -177,6 +177,12 @@ inline constexpr double kMaxGlyphEmPixels = 16384.0;
 // rounded to whole pixels, so a position from the file always fits an int.
 inline constexpr double kMaxPageCoordinate = double(1 << 30);
 
+// The in-place text editor: blank lines it puts between two lines of a text
+// object (their distance comes from the file), and the widest gap in pixels
+// it leaves before one glyph to reach the glyph's position.
+inline constexpr int kMaxEditorBlankLines = 1000;
+inline constexpr int kMaxEditorGapPixels = 16384;
+
 // v clamped to +-kMaxPageCoordinate; NaN becomes 0.
 inline double clampPageCoordinate(double v)
 {

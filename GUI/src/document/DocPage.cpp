@@ -65,7 +65,8 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
     connect(actSendToBack, &QAction::triggered, this, &DocPage::send_to_BackCurrent);
     connect(actBringToFront, &QAction::triggered, this, &DocPage::bring_to_FrontCurrent);
     connect(actDelete, &QAction::triggered, this, &DocPage::deleteAllSelectShapes);
-    unansweredEntries = {actSaveImage, actEditText, actProperties};
+    connect(actEditText, &QAction::triggered, this, &DocPage::editText);
+    unansweredEntries = {actSaveImage, actProperties};
 }
 
 DocPage::~DocPage()
@@ -108,6 +109,10 @@ void DocPage::setTool(int id)
 
 void DocPage::setZoom(const double& z, bool relative)
 {
+    // The editor's glyphs were rendered at the old zoom: the edit ends
+    // (kept) first.
+    if (editIndex >= 0)
+        textedit_exit_event(1);
     zoom = relative ? zoom + z : z;
     for (PdfShape& s : shapes) {
         if (relative)

@@ -10,6 +10,7 @@
 
 #include "PageUndo.h"
 #include "PdfShape.h"
+#include "QPDFPlainTextEdit.h"
 #include "SearchResult.h"
 
 #include <QColor>
@@ -34,6 +35,7 @@ class QTimer;
 class QPainter;
 class QPDFWriter;
 class AttachmentsPanel;
+class QPDFTextWidget;
 struct doc_font_t;
 
 // The page area inside its margins, in page units.
@@ -164,8 +166,20 @@ public:
     void showNoteConnector(int annotKey);
 
     // ---- entry points of the object editors ---------------------------
-    // Opens the in-place editor for a new text at a point.
+    // Opens the in-place editor for a new text at a point, in the default
+    // font (Helvetica when there is none); "Error loading default font"
+    // when no font can be had.
     void startNewText(const QPoint& at);
+    // Writes the editor's runs into the edited object (one undo step) or
+    // into a new text object (one undo step that removes it).
+    void commitTextEdit();
+    // The object the editor's present state describes (kind Text with its
+    // colours, font, flags, render mode and outline width); an empty object
+    // when no editor is open.
+    PdfShape shapeFromEditor() const;
+    // The (glyph id, character) pairs of the page's text objects in that
+    // font, in list and text order, duplicates kept.
+    void glyphMapForFont(GlyphCodeList& map, int fontIndex) const;
     // Opens the note window of the annotation object at index.
     void openNote(int index);
     // Creates what the pending tool stands for at a point.
@@ -229,7 +243,7 @@ public:
     bool highlightFields = false;
     bool modeCursorShown = true;
     bool rubberBandActive = false;
-    QWidget* textEditor = nullptr;
+    QPDFTextWidget* textEditor = nullptr;
     int editIndex = -1;
     QList<PdfShape> shapes;
     int currentIndex = -1;
@@ -305,13 +319,19 @@ public slots:
     void copyToClipboard();
     void cutToClipboard();
     void pasteFromClipboard(QList<PdfShape>* list);
-    // Ends in-place text editing: code 1 keeps a changed text, 0 drops it.
-    void textedit_exit_event(int code);
+    // Opens the in-place editor over the current object when it is text.
+    void editText();
+    // Ends in-place text editing: a code above 0 keeps a changed text, any
+    // other drops it.
+    void textedit_exit_event(const int& code);
+    // The editor's font, style or colour changed: currentShapeChanged.
+    void textedit_format_changed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -324,6 +344,11 @@ private:
     void moveInBrowseMode(QMouseEvent* event);
     // undoRecord = the objects a drag of the current object would move.
     void prepareMoveRecord();
+    // The font of a new text: the default font (found, or added from its
+    // standard-font file or as a system font), else Helvetica; -1 none.
+    int newTextFontIndex();
+    // Shows a set-up editor, marks it unchanged and connects it.
+    void openEditor();
     // Deletes the objects `doomed` picks, one undo step (see the .cpp).
     template <typename Pick> void deleteShapesWhere(Pick doomed, bool fromPanel);
     void closeNoteEditor(const QString& objectId);

@@ -50,6 +50,8 @@ PdfShape DocPage::currentShape() const
 {
     // While text is typed in place the in-place editor owns the current
     // state; without one the stored object is the answer.
+    if (textEditor)
+        return shapeFromEditor();
     return currentShapeCopy();
 }
 
@@ -150,5 +152,8 @@ void DocPage::clearPage()
         }
     }
     noteEditors.clear();
+    // An open in-place edit is dropped with the objects it belongs to.
+    if (editIndex >= 0)
+        textedit_exit_event(0);
     shapes.clear();
 }

@@ -1,11 +1,13 @@
 // Text style of the chosen objects (every selected object and the current
 // one): font, bold, italic, outline width, size, colour and render mode.
 // Each change is one undo step holding the objects as they were. While text
-// is edited in place the style belongs to the editor, not to the objects.
+// is edited in place the style belongs to the editor, not to the objects:
+// it changes the editor's text and pushes no undo step.
 
 #include "DocPage.h"
 
 #include "PageGeometry.h"
+#include "QPDFTextWidget.h"
 
 #include <utility>
 
@@ -34,8 +36,17 @@ template <typename Change> void DocPage::restyleChosen(Change change, bool textO
 
 void DocPage::setFont(FT_Face face, int fontIndex)
 {
-    if (fontIndex < 0 || editIndex >= 0)
+    if (fontIndex < 0)
         return;
+    if (editIndex >= 0) {
+        if (!textEditor)
+            return;
+        GlyphCodeList codes;
+        glyphMapForFont(codes, fontIndex);
+        textEditor->setCodeList(codes);
+        textEditor->setFontAndReload(face, fontIndex);
+        return;
+    }
     restyleChosen(
         [face, fontIndex](const PdfShape& s, PdfShape* target) {
             if (!target)
@@ -49,7 +60,15 @@ void DocPage::setFont(FT_Face face, int fontIndex)
 
 void DocPage::setBold(const bool& on)
 {
-    if (editIndex >= 0 || currentIndex < 0 || currentIndex >= shapes.size())
+    if (editIndex >= 0) {
+        // The editor's text takes it; drawn again in its colours.
+        if (textEditor) {
+            textEditor->setBold(on, true);
+            textEditor->setColors(textEditor->fillColor(), textEditor->strokeColor());
+        }
+        return;
+    }
+    if (currentIndex < 0 || currentIndex >= shapes.size())
         return;
     restyleChosen(
         [on](const PdfShape&, PdfShape* target) {
@@ -63,7 +82,14 @@ void DocPage::setBold(const bool& on)
 
 void DocPage::setItalic(const bool& on)
 {
-    if (editIndex >= 0 || currentIndex < 0 || currentIndex >= shapes.size())
+    if (editIndex >= 0) {
+        if (textEditor) {
+            textEditor->setItalic(on, true);
+            textEditor->setColors(textEditor->fillColor(), textEditor->strokeColor());
+        }
+        return;
+    }
+    if (currentIndex < 0 || currentIndex >= shapes.size())
         return;
     restyleChosen(
         [on](const PdfShape&, PdfShape* target) {
@@ -77,7 +103,14 @@ void DocPage::setItalic(const bool& on)
 
 void DocPage::setLineWidth(const double& width)
 {
-    if (editIndex >= 0 || shapes.isEmpty())
+    if (editIndex >= 0) {
+        if (textEditor) {
+            textEditor->setLineWidth(width);
+            textEditor->setColors(textEditor->fillColor(), textEditor->strokeColor());
+        }
+        return;
+    }
+    if (shapes.isEmpty())
         return;
     restyleChosen(
         [width](const PdfShape&, PdfShape* target) {
@@ -108,8 +141,13 @@ void DocPage::changeFontSize(const int& direction)
 
 void DocPage::setTextColor(const QColor& fill, const QColor& stroke)
 {
-    if (editIndex >= 0)
+    if (editIndex >= 0) {
+        if (textEditor) {
+            textEditor->setColors(fill, stroke);
+            textEditor->textEdit()->setFocus(Qt::OtherFocusReason);
+        }
         return;
+    }
     restyleChosen(
         [fill, stroke](const PdfShape&, PdfShape* target) {
             if (target) {

@@ -1,0 +1,522 @@
+// The in-place text editor: typing, pasting and copying character images,
+// loading a text object's runs into lines and reading them back.
+//
+// Glyphs are rendered as the page renders text objects: character size
+// 0x10000 (1024 points) at 72 dpi with the 16.16 transform made from the
+// text matrix, the zoom and the font size; loaded unhinted from outlines.
+
+#include "QPDFPlainTextEdit.h"
+
+#include "GlyphOutline.h"
+#include "PdfShape.h"
+#include "input_bounds.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QTextLayout>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr FT_Int32 kLoadOutline = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;  // 10
+constexpr FT_F26Dot6 kRenderCharSize = 0x10000;
+const QString kPlaceholderName = QStringLiteral("null");
+
+// floor(v + 0.5), kept inside the int range.
+int roundHalfUp(double v)
+{
+    return int(std::floor(bounds::clampPageCoordinate(v) + 0.5));
+}
+
+FT_Fixed toFixed(double v)
+{
+    constexpr double kMax = double(std::numeric_limits<std::int32_t>::max());
+    if (!(v == v))
+        return 0;
+    return FT_Fixed(std::trunc(std::clamp(v, -kMax, kMax)));
+}
+
+// Sets the face's size and the glyph transform of the edited text; false
+// when the em would be past the glyph bounds.
+bool applyEditorTransform(FT_Face face, const float* m, double zoom, double fontSize)
+{
+    const double k = 64.0 * zoom * fontSize;
+    const double xx = m[0] * k, xy = m[2] * k, yx = m[1] * k, yy = m[3] * k;
+    const double largest = std::max({std::fabs(xx), std::fabs(xy), std::fabs(yx), std::fabs(yy)});
+    if (!(largest * 1024.0 / 65536.0 <= bounds::kMaxGlyphEmPixels))
+        return false;
+    FT_Matrix t;
+    t.xx = toFixed(xx);
+    t.xy = toFixed(xy);
+    t.yx = toFixed(yx);
+    t.yy = toFixed(yy);
+    FT_Set_Char_Size(face, kRenderCharSize, kRenderCharSize, 72, 72);
+    FT_Set_Transform(face, &t, nullptr);
+    return true;
+}
+
+bool loadAndRender(FT_Face face, int glyph)
+{
+    if (FT_Load_Glyph(face, FT_UInt(std::max(glyph, 0)), kLoadOutline) != 0)
+        return false;
+    return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+// A line height from the file or the font, kept to what an image may be.
+int boundedLineHeight(double v)
+{
+    return int(std::clamp(v, 1.0, double(bounds::kMaxPageImageSide)));
+}
+
+} // namespace
+
+QPDFPlainTextEdit::QPDFPlainTextEdit(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setFrameStyle(0);
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(2.0);
+    setCursorWidth(2);
+    connect(document(), &QTextDocument::contentsChange, this, &QPDFPlainTextEdit::contentsChange);
+}
+
+QPDFPlainTextEdit::~QPDFPlainTextEdit() = default;
+
+void QPDFPlainTextEdit::setMatrix(float a, float b, float c, float d, float e, float f)
+{
+    matrix[0] = a;
+    matrix[1] = b;
+    matrix[2] = c;
+    matrix[3] = d;
+    matrix[4] = e;
+    matrix[5] = f;
+}
+
+QString QPDFPlainTextEdit::nextImageName(const QChar& ch) const
+{
+    return QString(ch) + QLatin1Char(' ') + QString::number(imageCounter);
+}
+
+int QPDFPlainTextEdit::lookUpGlyph(const QChar& ch) const
+{
+    for (qsizetype i = codeList.size() - 1; i >= 0; --i)
+        if (codeList[i].second == ch)
+            return codeList[i].first;
+    return face ? int(FT_Get_Char_Index(face, ch.unicode())) : 0;
+}
+
+QImage QPDFPlainTextEdit::renderGlyph(const QChar& ch, int glyph, double documentWidth, int extraWidth,
+                                      const QString& name)
+{
+    if (glyph == -1)
+        glyph = lookUpGlyph(ch);
+    if (glyph < 1 && !quiet)
+        emit ShowMessage(tr("This font doesn't contain these characters.\nTry choosing another font."));
+    // The glyph the font has for index 0 (its "missing" box) stands in.
+    extraWidth = std::clamp(extraWidth, -bounds::kMaxEditorGapPixels, bounds::kMaxEditorGapPixels);
+    glyphInfo[name] = GlyphImageInfo{glyph, double(extraWidth), documentWidth};
+    const int height = boundedLineHeight(lineHeight);
+    const bool rendered = face && applyEditorTransform(face, matrix, zoom, fontSize) && loadAndRender(face, glyph);
+    if (!rendered) {
+        QImage empty(std::max(extraWidth, 1), height, QImage::Format_ARGB32);
+        empty.fill(0);
+        return empty;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const int left = slot->bitmap_left;
+    const int btop = slot->bitmap_top;
+    const int w = int(slot->bitmap.width);
+    const int rows = int(slot->bitmap.rows);
+    const int top = roundHalfUp(baseline) - btop;
+    const int width = std::clamp(roundHalfUp((double(slot->advance.x) + 0.5) / 64.0) + extraWidth, 1,
+                                 int(bounds::kMaxPageImageSide));
+
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(0);
+    QPainter painter(&image);
+    const QImage coverage = glyphBitmapToImage(&slot->bitmap, fillColor);
+    if (FT_IS_SCALABLE(face) && renderMode > 0) {
+        if (renderMode == 2 && !coverage.isNull())
+            painter.drawImage(QPointF(left + extraWidth, int(top + lineWidth)), coverage);
+        if (w > 0 && rows > 0 && bounds::fitsPageImage(std::int64_t(w) * 4, std::int64_t(rows) * 4)) {
+            // The outline is drawn into a scratch image with room for the
+            // pen on every side; its origin lands on (extraWidth, baseline).
+            QImage scratch(4 * w, 4 * rows, QImage::Format_ARGB32);
+            scratch.fill(0);
+            {
+                QPainter sp(&scratch);
+                sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                QPen pen;
+                pen.setColor(strokeColor);
+                pen.setWidthF(lineWidth * zoom);
+                QPainterPath outline;
+                const FT_Fixed scale = FT_Fixed(face->units_per_EM) * 64;
+                outlineToPainterPath(face, slot, QPointF(2 * w + left, btop + rows + lineWidth), &outline, scale,
+                                     scale);
+                sp.setPen(pen);
+                sp.setBrush(Qt::NoBrush);
+                sp.drawPath(outline);
+            }
+            painter.drawImage(QPointF(extraWidth - 2 * w - left, top - lineWidth - rows), scratch);
+        }
+    } else if (!coverage.isNull()) {
+        painter.drawImage(QPointF(left + extraWidth, top), coverage);
+    }
+    return image;
+}
+
+void QPDFPlainTextEdit::insertNamedImage(const QImage& image, const QString& name)
+{
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    QTextCursor cursor = textCursor();
+    cursor.insertImage(format);
+    setTextCursor(cursor);
+}
+
+void QPDFPlainTextEdit::insertChar(const QChar& ch, int glyph)
+{
+    const QString name = nextImageName(ch);
+    insertNamedImage(renderGlyph(ch, glyph, 0, 0, name), name);
+    ++imageCounter;
+}
+
+void QPDFPlainTextEdit::insertNewLine()
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock();
+    setTextCursor(cursor);
+    QImage placeholder(1, boundedLineHeight(lineHeight), QImage::Format_ARGB32);
+    placeholder.fill(0);
+    insertNamedImage(placeholder, kPlaceholderName);
+}
+
+void QPDFPlainTextEdit::insertPlainText(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            insertNewLine();
+        else
+            insertChar(ch, -1);
+    }
+    cursor.endEditBlock();
+}
+
+void QPDFPlainTextEdit::measureLineHeight(const QString& text, const QList<qint32>& ids)
+{
+    double height = 1;
+    if (face && applyEditorTransform(face, matrix, zoom, fontSize)) {
+        const double e = (zoom * matrix[0] + zoom * matrix[3]) * 0.5;
+        const double upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            int glyph = i < ids.size() ? ids[i] : -1;
+            if (glyph == -1)
+                glyph = int(FT_Get_Char_Index(face, text.at(i).unicode()));
+            const int rows = loadAndRender(face, glyph) ? int(face->glyph->bitmap.rows) : 0;
+            const double byFont = roundHalfUp(e * (face->descender + face->height) / upem + baseline / 3);
+            const double byGlyph = roundHalfUp(rows + baseline / 3);
+            height = std::max({height, byFont, byGlyph});
+        }
+    }
+    lineHeight = boundedLineHeight(height);
+}
+
+void QPDFPlainTextEdit::measureEmptyLine()
+{
+    measureLineHeight(QStringLiteral("Q"), {-1});
+}
+
+void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
+                                 const QList<glyph_pos_t>& positions, double origin)
+{
+    quiet = true;
+    runText = text;
+    measureLineHeight(text, ids);
+    originX = origin;
+    const double z = zoom > 0 ? zoom : 1.0;
+    QList<double> tx;
+    tx.reserve(positions.size());
+    for (const glyph_pos_t& p : positions)
+        tx << p.x * z - origin - 4;
+
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    double lineY = positions.isEmpty() ? 0.0 : positions.first().y;
+    double lineX = 0;
+    const double lineStep = lineHeight / z;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (i < positions.size() && positions[i].y > lineY) {
+            // Lines further apart than one line height keep their blank
+            // lines, up to a bound (the distance comes from the file).
+            const double lines = lineStep > 0 ? (positions[i].y - lineY) / lineStep : 1.0;
+            const int n = int(std::clamp(std::floor(lines + 0.5), 0.0, double(bounds::kMaxEditorBlankLines + 1)));
+            for (int k = 1; k < n; ++k)
+                insertNewLine();
+            cursor = textCursor();
+            cursor.insertBlock();
+            setTextCursor(cursor);
+            lineY = positions[i].y;
+            lineX = 0;
+        }
+        if (ch == QLatin1Char('\n')) {
+            insertNewLine();
+            lineX = 0;
+            continue;
+        }
+        const int glyph = i < ids.size() ? ids[i] : -1;
+        const QString name = nextImageName(ch);
+        const double at = i < tx.size() ? tx[i] : lineX;
+        const QImage image = renderGlyph(ch, glyph, 0, roundHalfUp(at - lineX), name);
+        lineX += image.width();
+        insertNamedImage(image, name);
+        ++imageCounter;
+    }
+    cursor = textCursor();
+    cursor.endEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    updateGeometry();
+    ensureCursorVisible();
+    quiet = false;
+}
+
+void QPDFPlainTextEdit::rebuildFromRuns()
+{
+    const int h = lineHeight;
+    measureLineHeight(runText, runGlyphIds);
+    const double z = zoom > 0 ? zoom : 1.0;
+    double lineY = runPositions.isEmpty() ? 0.0 : runPositions.first().y;
+    for (qsizetype i = 0; i < runText.size(); ++i) {
+        if (i < runPositions.size() && runPositions[i].y > lineY) {
+            insertNewLine();
+            // A zero line height gives no measure of the gap: one line.
+            if (h > 0) {
+                double n = (runPositions[i].y - lineY) / (h / z);
+                for (int blank = 0; n - 1 > 0.01 && blank < bounds::kMaxEditorBlankLines; ++blank) {
+                    n -= 1;
+                    insertNewLine();
+                }
+            }
+            lineY = runPositions[i].y;
+        }
+        const QChar ch = runText.at(i);
+        if (ch == QLatin1Char('\n')) {
+            insertNewLine();
+            continue;
+        }
+        const QString name = nextImageName(ch);
+        const int glyph = i < runGlyphIds.size() ? runGlyphIds[i] : -1;
+        insertNamedImage(renderGlyph(ch, glyph, 0, 0, name), name);
+        ++imageCounter;
+    }
+    runPositions.clear();
+}
+
+void QPDFPlainTextEdit::collectRuns(const QPoint& framePos)
+{
+    runPositions.clear();
+    runGlyphIds.clear();
+    runText.clear();
+    const double z = zoom > 0 ? zoom : 1.0;
+    int k = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++k) {
+        const QTextLayout* layout = block.layout();
+        const QTextLine line = layout && layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            const QString name = fragment.charFormat().toImageFormat().name();
+            if (name.isEmpty() || name == kPlaceholderName)
+                continue;
+            // Equal neighbouring formats share one fragment: one image per
+            // character position.
+            for (int c = 0; c < fragment.length(); ++c) {
+                const int inBlock = fragment.position() + c - block.position();
+                const double x = line.isValid() ? line.cursorToX(inBlock) : 0.0;
+                const double y = double(k) * lineHeight;
+                const GlyphImageInfo info = glyphInfo.value(name, GlyphImageInfo{0, 0, 0});
+                glyph_pos_t p;
+                p.x = (framePos.x() + x + info.extraWidth + 2) / z;
+                p.y = (framePos.y() + y + baseline + 2) / z;
+                p.pdfWidth = std::int32_t(std::trunc(std::clamp(info.documentWidth, -1e9, 1e9)));
+                runPositions << p;
+                runGlyphIds << info.glyph;
+                runText += name.at(0);
+            }
+        }
+    }
+}
+
+void QPDFPlainTextEdit::storeShape(PdfShape* shape, const QPoint& framePos)
+{
+    if (!shape)
+        return;
+    const double z = zoom > 0 ? zoom : 1.0;
+    shape->glyphIds.clear();
+    shape->glyphPositions.clear();
+    const QRectF r(qRound(shape->rect.x()), qRound(shape->rect.y()), width(), height());
+    shape->setRect(r);
+    shape->setOriginalRect(QRectF(std::trunc(r.x() / z), std::trunc(r.y() / z), std::trunc(r.width() / z),
+                                  std::trunc(r.height() / z)));
+    collectRuns(framePos);
+    shape->renderMode = renderMode;
+    shape->lineWidth = lineWidth;
+    shape->setTextMatrix(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
+    shape->fillColor = fillColor;
+    shape->strokeColor = strokeColor;
+    shape->setText(runText);
+    shape->glyphIds = runGlyphIds;
+    shape->glyphPositions = runPositions;
+    shape->setFont(face, fontIndex);
+    shape->setBold(bold, false);
+    shape->setItalic(italic, false);
+    shape->boundsDirty = true;
+}
+
+void QPDFPlainTextEdit::clearContent()
+{
+    document()->clear();
+    glyphInfo.clear();
+}
+
+void QPDFPlainTextEdit::reloadInFont(const QPoint& framePos)
+{
+    quiet = true;
+    collectRuns(framePos);
+    measureLineHeight(runText, runGlyphIds);
+    clearContent();
+    for (qsizetype i = 0; i < runText.size(); ++i) {
+        insertChar(runText.at(i), -1);
+        if (i + 1 < runPositions.size() && runPositions[i + 1].y > runPositions[i].y)
+            insertPlainText(QStringLiteral("\n"));
+    }
+    quiet = false;
+}
+
+void QPDFPlainTextEdit::setColorsAndReload(const QColor& fill, const QColor& stroke, const QPoint& framePos)
+{
+    setColorsRaw(fill, stroke);
+    collectRuns(framePos);
+    clearContent();
+    if (originX > 0) {
+        const QString text = runText;
+        const QList<qint32> ids = runGlyphIds;
+        const QList<glyph_pos_t> positions = runPositions;
+        loadRuns(text, ids, positions, originX);
+    } else {
+        quiet = true;
+        rebuildFromRuns();
+        quiet = false;
+    }
+}
+
+void QPDFPlainTextEdit::contentsChange(int position, int charsRemoved, int)
+{
+    if (charsRemoved <= 0 || m_trimming)
+        return;
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || block.length() != 1 || position == 0)
+        return;
+    // An emptied line goes with its last character.
+    m_trimming = true;
+    textCursor().deletePreviousChar();
+    m_trimming = false;
+}
+
+void QPDFPlainTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() != Qt::ControlModifier && event->key() < 2550) {
+        // A key that produces no character (or only a control code) types
+        // nothing.
+        const QString text = event->text();
+        if (!text.isEmpty() && text.at(0).category() != QChar::Other_Control)
+            insertChar(text.at(0), -1);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        insertNewLine();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void QPDFPlainTextEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    QTextEdit::keyReleaseEvent(event);
+}
+
+void QPDFPlainTextEdit::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+}
+
+void QPDFPlainTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (!commit.isEmpty())
+        insertChar(commit.at(0), -1);
+    event->accept();
+}
+
+QMimeData* QPDFPlainTextEdit::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return data;
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    // The characters of the selected images, lines joined by "\n";
+    // placeholders stand for nothing.
+    QString text;
+    for (QTextBlock block = document()->begin(); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            const QString name = fragment.charFormat().toImageFormat().name();
+            if (name.isEmpty() || name == kPlaceholderName)
+                continue;
+            for (int c = 0; c < fragment.length(); ++c) {
+                const int at = fragment.position() + c;
+                if (at >= start && at < end)
+                    text += name.at(0);
+            }
+        }
+        if (!text.isEmpty() && block.position() + block.length() < end)
+            text += QLatin1Char('\n');
+    }
+    data->setText(text);
+    return data;
+}
+
+void QPDFPlainTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    quiet = true;
+    insertPlainText(source->text());
+    quiet = false;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The in-place text editor proper: a QTextEdit in which every character is an
+// inline image rendered with FreeType from the glyph of the edited object's
+// own font (a Document font-list entry), at the object's size, zoom, colours,
+// outline width and render mode. Lines are blocks of the document; every
+// line is lineHeight pixels high. When editing ends the images are read back,
+// in layout order, into characters, glyph ids and glyph positions.
+//
+// Image names: the character, a space and a sequence number ("a 17"); a
+// line's placeholder image is named "null". The first character of a name is
+// the character the image stands for.
+//
+// Lives inside QPDFTextWidget, which forwards the page's commands. GUI thread
+// only. The face is not owned and must outlive the editor (font-list faces
+// live until the Document releases its fonts).
+
+#include "GlyphPos.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QString>
+#include <QTextEdit>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+class PdfShape;
+
+// What an inserted character image stands for.
+struct GlyphImageInfo {
+    qint32 glyph = 0;           // FreeType glyph index
+    double extraWidth = 0;      // pixels left of the glyph origin inside the image
+    double documentWidth = 0;   // the document's advance, thousandths of an em
+};
+
+// (glyph id, character) pairs that the page's text in one font uses.
+using GlyphCodeList = QList<QPair<qint32, QChar>>;
+
+class QPDFPlainTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit QPDFPlainTextEdit(QWidget* parent = nullptr);
+    ~QPDFPlainTextEdit() override;
+
+    // The image of one character: glyph -1 looks the character up (code list
+    // first, then the face's character map); a glyph the font lacks is
+    // reported (unless quiet) and rendered all the same. Records glyphInfo
+    // under name.
+    QImage renderGlyph(const QChar& ch, int glyph, double documentWidth, int extraWidth, const QString& name);
+    // One character image at the cursor.
+    void insertChar(const QChar& ch, int glyph);
+    // A new line with its 1 x lineHeight placeholder image.
+    void insertNewLine();
+    // One image per character, "\n" as a new line, in one edit block.
+    void insertPlainText(const QString& text);
+    // lineHeight from the glyphs of text (ids[i], or the character map where
+    // it is -1 or missing); measureEmptyLine measures "Q".
+    void measureLineHeight(const QString& text, const QList<qint32>& ids);
+    void measureEmptyLine();
+    // Fills the editor from a text object: glyphs placed at their x
+    // (page units) relative to originX (page pixels); lines from their y.
+    void loadRuns(const QString& text, const QList<qint32>& ids, const QList<glyph_pos_t>& positions,
+                  double originX);
+    // Fills the editor again from the runs, lines from their y, without x
+    // placement.
+    void rebuildFromRuns();
+    // Reads the images back into runText, runGlyphIds and runPositions
+    // (page units); framePos is the frame's top-left on the page.
+    void collectRuns(const QPoint& framePos);
+    // Writes the edited text and the editor's style into shape (its font
+    // size stays); the caller measures the shape afterwards.
+    void storeShape(PdfShape* shape, const QPoint& framePos);
+    // Render every character again after a change of font or colours.
+    void reloadInFont(const QPoint& framePos);
+    void setColorsAndReload(const QColor& fill, const QColor& stroke, const QPoint& framePos);
+
+    // ---- state the frame forwards ------------------------------------------
+    void setFace(FT_Face f, int index) { face = f; fontIndex = index; }
+    FT_Face currentFace() const { return face; }
+    int currentFontIndex() const { return fontIndex; }
+    void setBaseline(double b) { baseline = b; }
+    double currentBaseline() const { return baseline; }
+    int currentLineHeight() const { return lineHeight; }
+    void setColorsRaw(const QColor& fill, const QColor& stroke) { fillColor = fill; strokeColor = stroke; }
+    // The six numbers of the text matrix.
+    void setMatrix(float a, float b, float c, float d, float e, float f);
+
+    // Members (public: the frame forwards to them one by one).
+    bool quiet = false;
+    qint32 imageCounter = 0;
+    QHash<QString, GlyphImageInfo> glyphInfo;
+    bool italic = false;
+    bool bold = false;
+    qint32 renderMode = 0;
+    GlyphCodeList codeList;
+    FT_Face face = nullptr;
+    qint32 fontIndex = -1;
+    float matrix[6] = {1, 0, 0, 1, 0, 0};
+    double fontSize = 1.0;
+    double zoom = 1.0;
+    QColor fillColor;
+    QColor strokeColor;
+    qint32 lineHeight = 0;
+    double baseline = 0;
+    double originX = 0;
+    QString runText;
+    QList<glyph_pos_t> runPositions;
+    QList<qint32> runGlyphIds;
+    double lineWidth = 0.3;
+
+signals:
+    void ShowMessage(QString text);
+
+public slots:
+    void contentsChange(int position, int charsRemoved, int charsAdded);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Inserts an image under name at the cursor.
+    void insertNamedImage(const QImage& image, const QString& name);
+    QString nextImageName(const QChar& ch) const;
+    // The glyph index for ch: the last code-list pair for it, else the
+    // face's character map.
+    int lookUpGlyph(const QChar& ch) const;
+    // Empties the document and glyphInfo.
+    void clearContent();
+    bool m_trimming = false;  // contentsChange is deleting an emptied line
+};
