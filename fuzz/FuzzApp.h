@@ -1,8 +1,9 @@
 #pragma once
-// The application object the fuzz targets run in: the offscreen platform,
-// as the tests and the inspect tool use, and the log kept quiet.
+// The application object the fuzz targets run in: a widget application (the
+// content target builds a document, whose pages are widgets) on the offscreen
+// platform, as the tests and the inspect tool use, and the log kept quiet.
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -13,6 +14,6 @@ inline void startFuzzApplication(int* argc, char*** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Millions of inputs each log their complaints: none is of use here.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    static QApplication* app = new QApplication(*argc, *argv);
     (void)app;
 }

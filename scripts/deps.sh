@@ -24,6 +24,8 @@ PACKAGES=(
   qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip libtiff-tools
   # a locale with a decimal comma, compiled by the writer tests
   locales
+  # the fuzz targets: clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -6,7 +6,8 @@
 # JBIG2), content (one page's content through the interpreter and device).
 # Environment: FUZZ_JOBS (build jobs, default 2), FUZZ_WORK (corpus and
 # crash folder, default build-fuzz/work), FUZZ_NICE (nice level, default 19),
-# FUZZ_NO_BUILD (set: run what is built).
+# FUZZ_NO_BUILD (set: run what is built), FUZZ_TIMEOUT (seconds one input may
+# take before it counts as a hang, default 25; raise it on a loaded machine).
 # Each target's corpus starts from the committed seeds (fuzz/seeds/), the
 # crash reproducers (fuzz/regressions/) and, for the reader, every PDF
 # fixture; what the fuzzer adds stays in the work folder between runs. A
@@ -43,7 +44,7 @@ for t in "${targets[@]}"; do
   fi
   echo "fuzz_$t: $seconds s"
   (cd "$work/$t" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-    nice -n "$level" "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+    nice -n "$level" "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-25}" \
       -max_len=1048576 -print_final_stats=1 corpus) || status=1
 done
 exit $status

@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs every test through CTest.
 # The low layers and the loading road are also built with AddressSanitizer,
 # where the tests that feed them hostile input and the thread-crossing tests
-# run first; the thread-crossing tests also run under ThreadSanitizer; the
-# full suite runs last.
+# run first; the thread-crossing tests also run under ThreadSanitizer; then
+# the full suite, and each fuzz target for a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -37,4 +37,16 @@ cmake --build "$tsan" --parallel "$jobs" --target $threads_tests >/dev/null
 build="${QUILL_BUILD_DIR:-$root/build}"
 QUILL_BUILD_DIR="$build" bash "$root/scripts/build.sh" >/dev/null
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
+
+# Each fuzz target a minute over the committed seeds, reproducers and
+# fixtures (clang tree build-fuzz/); a crash fails the run.
+mkdir -p "$root/build-fuzz"
+fuzz_log="$root/build-fuzz/run.log"
+if FUZZ_JOBS="$jobs" FUZZ_NICE=0 bash "$root/scripts/fuzz.sh" 60 >"$fuzz_log" 2>&1; then
+  grep -E '^fuzz_|stat::number_of_executed_units' "$fuzz_log" || true
+else
+  status=1
+  echo "fuzzing found a fault or did not build:"
+  tail -n 60 "$fuzz_log"
+fi
 exit $status

@@ -1,6 +1,8 @@
 // Builds a document of many pages through the loaders' builders (paths, text
-// runs in one embedded font, images), lays it out, and prints how long each
-// step took and how much memory the process holds.
+// runs in one embedded font, images) the way the loader does: each page's
+// objects go into a list of their own and reach the page whole by the
+// hand-over (deliverPage, then updatePage). Lays the document out, zooms it
+// and prints how long each step took and how much memory the process holds.
 //
 //   bench-document [pages] [objects-per-page] [font-file]
 //
@@ -81,6 +83,8 @@ int main(int argc, char** argv)
         ids << (i + 3);
     }
     for (int p = 0; p < pages; ++p) {
+        QList<PdfShape> built;
+        Document::setBuildTarget(p, &built);
         for (int o = 0; o < objects; ++o) {
             const double x = 20 + (o % 20) * 27, y = 20 + (o / 20) * 80;
             switch (o % 10) {
@@ -106,8 +110,12 @@ int main(int argc, char** argv)
             }
             }
         }
+        Document::setBuildTarget(p, nullptr);
+        doc.deliverPage(p, std::move(built));
+        doc.updatePage(p);
     }
     const qint64 buildMs = timer.restart();
+    const long rssBuilt = procStatusKiB("VmRSS");
     doc.layoutPages(false);
     const qint64 layoutMs = timer.restart();
     doc.setZoomStep(6);
@@ -126,6 +134,9 @@ int main(int argc, char** argv)
     std::printf("zoom step 6    %8lld ms\n", static_cast<long long>(zoomMs));
     std::printf("memory held    %8ld KiB (%.1f MiB; resident %ld -> %ld KiB, peak %ld KiB)\n",
                 rssEnd - rssStart, (rssEnd - rssStart) / 1024.0, rssStart, rssEnd, peak);
+    std::printf("held after build %6ld KiB (%.1f MiB, %.0f bytes per object; before the zoom)\n",
+                rssBuilt - rssStart, (rssBuilt - rssStart) / 1024.0,
+                shapes > 0 ? (rssBuilt - rssStart) * 1024.0 / double(shapes) : 0.0);
     std::printf("per object     %8.0f bytes held (record %zu bytes)\n",
                 shapes > 0 ? (rssEnd - rssStart) * 1024.0 / double(shapes) : 0.0, sizeof(PdfShape));
     return 0;

@@ -261,7 +261,14 @@ void PdfShape::applyZoom(double value)
 
 void PdfShape::rebuildPaths()
 {
-    if (!path.isEmpty()) path = zoomedPath(unzoomedPath, path, zoom, false);
+    // At zoom 1 the display path is the page path: share it rather than
+    // hold a second copy of every path (a clip is rounded, so it is not).
+    if (!path.isEmpty()) {
+        if (zoom == 1.0 && path.fillRule() == unzoomedPath.fillRule())
+            path = unzoomedPath;
+        else
+            path = zoomedPath(unzoomedPath, path, zoom, false);
+    }
     if (!clipPath.isEmpty()) clipPath = zoomedPath(unzoomedClipPath, clipPath, zoom, true);
 }
 

@@ -59,7 +59,7 @@ void ArithmeticDecoder::ByteIn()
     }
 }
 
-int ArithmeticDecoder::DecodeBit(std::uint32_t context, ArithmeticDecoderStats* stats)
+int ArithmeticDecoder::DecodeBitSlow(std::uint32_t context, ArithmeticDecoderStats* stats)
 {
     if (int(context) >= stats->ContextCount() || context >= 0x80000000u) {
         stats = &m_spare;

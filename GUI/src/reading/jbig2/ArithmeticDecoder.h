@@ -3,6 +3,8 @@
 // conventions) with the integer procedures of T.88 Annex A. It reads its
 // bytes through the shared JBIG2BitReader, one byte ahead.
 
+#include "MqProbabilityTable.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +36,20 @@ public:
     void Start();
     // One decision with `context` of `stats`; contexts past the set's size
     // decode as context 0 of a spare set, so a bad index cannot leave it.
-    int DecodeBit(std::uint32_t context, ArithmeticDecoderStats* stats);
+    int DecodeBit(std::uint32_t context, ArithmeticDecoderStats* stats)
+    {
+        // The most frequent case, a more probable symbol that needs no
+        // renormalisation, decided here; every other case out of line.
+        if (context < std::uint32_t(stats->ContextCount())) {
+            const std::uint8_t state = stats->State(context);
+            const std::uint32_t a = m_a - kMqQe[state >> 1].qe;
+            if ((a & 0x8000) && (m_c >> 16) < a) {
+                m_a = a;
+                return state & 1;
+            }
+        }
+        return DecodeBitSlow(context, stats);
+    }
     // Integer decoding with one of the IAx sets; false for out-of-band.
     // Values that do not fit 32 bits saturate.
     bool DecodeInt(ArithmeticDecoderStats* stats, std::int32_t* value);
@@ -61,6 +76,7 @@ public:
     ArithmeticDecoderStats iaidStats{2};
 
 private:
+    int DecodeBitSlow(std::uint32_t context, ArithmeticDecoderStats* stats);
     void ByteIn();
     int IntBit(ArithmeticDecoderStats* stats);
 

@@ -273,6 +273,13 @@ void JBIG2Bitmap::ReadArithmetic(int tpl, bool typicalPrediction, bool useSkip,
     const int ax1 = atx[1], ay1 = aty[1];
     const int ax2 = atx[2], ay2 = aty[2];
     const int ax3 = atx[3], ay3 = aty[3];
+    // Template 0 with its adaptive pixels at their usual places, (3,-1),
+    // (-3,-1), (2,-2) and (-2,-2), as nearly every encoder writes it: those
+    // four pixels lie in the two rows above and are taken from wider windows
+    // over those rows instead of being looked up one by one.
+    const bool usualTemplate0 = tpl == 0 && ax0 == 3 && ay0 == -1 && ax1 == -3 && ay1 == -1 &&
+                                ax2 == 2 && ay2 == -2 && ax3 == -2 && ay3 == -2;
+    const std::vector<std::uint8_t> blankRow(usualTemplate0 ? std::size_t(w) : 0, 0);
     for (int y = 0; y < h; ++y) {
         if (arith->Exhausted()) {
             pdfLog("JBIG2: arithmetic data ended early; bitmap left partly decoded");
@@ -290,6 +297,34 @@ void JBIG2Bitmap::ReadArithmetic(int tpl, bool typicalPrediction, bool useSkip,
         const std::uint8_t* row1 = y >= 1 ? row - w : nullptr;
         const std::uint8_t* row2 = y >= 2 ? row - 2 * std::size_t(w) : nullptr;
         const std::uint8_t* skipRow = useSkip ? &skipBitmap->m_data[std::size_t(y) * std::size_t(w)] : nullptr;
+        if (usualTemplate0) {
+            // w1: row above, pixels x-3..x+3 (x+3 in bit 0); w2: two rows
+            // above, pixels x-2..x+2; r0: this row, x-4..x-1. A missing row
+            // above reads as the blank row.
+            const std::uint8_t* a1 = row1 ? row1 : blankRow.data();
+            const std::uint8_t* a2 = row2 ? row2 : blankRow.data();
+            std::uint32_t w1 = (px(a1, 0) << 2) | (px(a1, 1) << 1) | px(a1, 2);
+            std::uint32_t w2 = (px(a2, 0) << 1) | px(a2, 1);
+            std::uint32_t r0 = 0;
+            auto decodeAt = [&](int x, std::uint32_t next1, std::uint32_t next2) {
+                w1 = ((w1 << 1) | next1) & 127;
+                w2 = ((w2 << 1) | next2) & 31;
+                const std::uint32_t cx = (((w2 >> 1) & 7) << 12) | (((w1 >> 1) & 31) << 5) | r0 |
+                                         ((w1 & 1) << 4) | (((w1 >> 6) & 1) << 10) | ((w2 & 1) << 11) |
+                                         (((w2 >> 4) & 1) << 15);
+                int bit = 0;
+                if (!(skipRow && skipRow[x])) bit = arith->DecodeBit(cx, stats);
+                row[x] = bit ? 0xFF : 0x00;
+                r0 = ((r0 << 1) | std::uint32_t(bit)) & 15;
+            };
+            // Away from the right edge every window pixel is inside the row.
+            int x = 0;
+            for (const int inside = w - 3; x < inside; ++x)
+                decodeAt(x, a1[x + 3] & 1u, a2[x + 2] & 1u);
+            for (; x < w; ++x)
+                decodeAt(x, px(a1, x + 3), px(a2, x + 2));
+            continue;
+        }
         // Windows over the fixed template pixels of the two rows above and of
         // this row, shifted one pixel at a time.
         std::uint32_t r2 = 0, r1 = 0, r0 = 0;
