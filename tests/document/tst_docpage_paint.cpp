@@ -163,6 +163,34 @@ private slots:
         QCOMPARE(out.size(), size);
     }
 
+    // A one-bit picture with a black line every ten pixels, shown at a tenth
+    // of its size, averages to light gray (a tenth black): point sampling
+    // would miss the lines or hit them, giving white or black.
+    void oneBitPictureShownSmallerTurnsGray()
+    {
+        QImage lines(400, 400, QImage::Format_Mono);
+        lines.setColor(0, qRgb(255, 255, 255));
+        lines.setColor(1, qRgb(0, 0, 0));
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                lines.setPixel(x, y, x % 10 == 0 ? 1 : 0);
+        DocPage page(nullptr, 100, 100, QString(), nullptr);
+        page.antialiasing = true;
+        PdfShape s(PdfShape::Image, Qt::black, QString(), QRectF(20, 20, 40, 40));
+        s.setImage(lines);
+        page.addShape(s, false);
+        QImage out(1, 1, QImage::Format_RGB32);
+        page.paintTo(out, 0);
+        int lightest = 0, darkest = 255;
+        for (int y = 22; y < 58; ++y) {
+            for (int x = 22; x < 58; ++x) {
+                lightest = std::max(lightest, qGray(out.pixel(x, y)));
+                darkest = std::min(darkest, qGray(out.pixel(x, y)));
+            }
+        }
+        QVERIFY2(darkest >= 210 && lightest <= 245, qPrintable(QString("%1..%2").arg(darkest).arg(lightest)));
+    }
+
     void renderAtZoomReturnsToThePageZoom()
     {
         DocPage page(nullptr, 240, 160, QString(), nullptr);

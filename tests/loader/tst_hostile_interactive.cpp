@@ -74,6 +74,8 @@ private slots:
     void nameTreesThatLoop_data();
     void nameTreesThatLoop();
     void fieldParentsThatLoop();
+    void appearancesThatCallThemselves_data();
+    void appearancesThatCallThemselves();
 };
 
 void HostileInteractive::outlineOfManySiblings()
@@ -184,6 +186,40 @@ void HostileInteractive::fieldParentsThatLoop()
             names << s.props->name;
     QCOMPARE(names, (QStringList{"b.a", "d.c"}));
     QVERIFY(logged("field hierarchy loops"));
+}
+
+// An appearance stream is a form: one that paints itself again, directly or
+// through a second form, is drawn once per form and the call back skipped.
+void HostileInteractive::appearancesThatCallThemselves_data()
+{
+    QTest::addColumn<QByteArray>("second");  // object 7
+    QTest::addColumn<int>("paths");
+    QTest::newRow("itself") << QByteArray("null") << 1;
+    QTest::newRow("through a second form")
+        << pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /XObject << /A 6 0 R >> >>",
+                           "0 0 5 5 re f /A Do")
+        << 2;
+}
+
+void HostileInteractive::appearancesThatCallThemselves()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(int, paths);
+    const QByteArray next = second == "null" ? "6 0 R" : "7 0 R";
+    QList<QByteArray> objs = onePage("", "/Annots [5 0 R]");
+    objs << "<< /Type /Annot /Subtype /Square /Rect [100 100 120 120] /AP << /N 6 0 R >> >>"
+         << pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /XObject << /B " + next
+                                + " >> >>",
+                            "0 0 10 10 re f /B Do")
+         << second;
+    Opened o(writePdfObjects(QStringLiteral("appearance-loop.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    o.loadPages();
+    int drawn = 0;
+    for (const PdfShape& s : o.document.page(0)->shapes)
+        drawn += s.type == PdfShape::Path ? 1 : 0;
+    QCOMPARE(drawn, paths);
+    QVERIFY(logged("calling itself"));
 }
 
 QTEST_MAIN(HostileInteractive)

@@ -158,8 +158,9 @@ private slots:
         }
         // The one-bit codec pages (CCITT, JBIG2, the imagemask page) and the
         // all-image CMYK page differ from poppler by how one-bit pictures are
-        // smoothed when painted and by the CMYK formula, not by the images
-        // loaded: their objects are checked above.
+        // smoothed when painted (poppler softens their edges even at their
+        // own size) and by the CMYK formula, not by the images loaded: their
+        // objects are checked above.
     }
 
     void renderMatchesPdftoppm()

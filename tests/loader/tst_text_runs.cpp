@@ -86,6 +86,111 @@ private slots:
         QCOMPARE(summary(textObjects(file)), expected);
     }
 
+    // Clip-only and fill-and-clip runs wait for the next image, which is
+    // shown through each of them (the last run first) instead of becoming
+    // an Image object; the image after that is an ordinary one.
+    void clipTextShowsTheNextImage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        const QByteArray image = " q 200 0 0 100 10 40 cm /Im1 Do Q";
+        QTest::newRow("clip run") << "BT /F1 40 Tf 7 Tr 10 100 Td (AB) Tj ET" + image << "ClipImageText:AB";
+        QTest::newRow("two runs, last first")
+            << "BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj 0 -50 Td (B) Tj ET" + image << "ClipImageText:B / ClipImageText:A";
+        QTest::newRow("fill and clip") << "BT /F1 40 Tf 4 Tr 10 100 Td (A) Tj ET" + image << "Text:A / ClipImageText:A";
+        QTest::newRow("no clip") << "BT /F1 40 Tf 10 100 Td (A) Tj ET" + image << "Text:A / Image";
+        QTest::newRow("runs used once") << "q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET" + image + " Q" + image
+                                        << "ClipImageText:A / Image";
+    }
+    void clipTextShowsTheNextImage()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        const QString file = writePdfObjects(
+            QString(QTest::currentDataTag()).replace(' ', '_').remove(',') + ".pdf",
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> "
+             "/XObject << /Im1 6 0 R >> >> /Contents 4 0 R >>",
+             pdfStreamObject("", content), kHelvetica,
+             pdfStreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+                             "/BitsPerComponent 8",
+                             QByteArray("\xff\x00\x00\x00\x00\xff", 6))});
+        QProcess p;
+        p.start(QStringLiteral(QUILL_INSPECT), {"objects", file});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QStringList kinds;
+        for (const QJsonValue& o : root["pages"].toArray()[0].toObject()["objects"].toArray()) {
+            const QString kind = o["kind"].toString();
+            kinds << (o["text"].isString() ? kind + ":" + o["text"].toString() : kind);
+        }
+        QCOMPARE(kinds.join(" / "), expected);
+    }
+
+    // A glyph that stands for several characters (a ligature) keeps them all
+    // in the object's text and through a save, and the glyphs after it keep
+    // their places.
+    void ligaturesKeepTheirLetters()
+    {
+        const QByteArray toUnicode = "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                     "1 beginbfchar <41> <00660069> endbfchar\n"
+                                     "1 beginbfrange <61> <7A> <0061> endbfrange endcmap";
+        const QString file = writeTextPdf("ligatures.pdf", "BT /F1 20 Tf 10 100 Td (AxAyz) Tj ET", "/F1 5 0 R",
+                                          {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                                           streamObject("", toUnicode)});
+        const QString expected = QStringLiteral("fixfiyz");
+        const QJsonArray runs = textObjects(file);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0]["text"].toString(), expected);
+        QCOMPARE(runs[0]["glyphs"].toInt(), 5);
+
+        const QString saved = QStringLiteral(QUILL_TEST_TMP "/ligatures-saved.pdf");
+        QFile::remove(saved);
+        QProcess save;
+        save.start(QStringLiteral(QUILL_INSPECT), {"save", file, saved});
+        QVERIFY(save.waitForFinished(60000));
+        QCOMPARE(save.exitCode(), 0);
+        const QJsonArray again = textObjects(saved);
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again[0]["text"].toString(), expected);
+        QCOMPARE(again[0]["glyphs"].toInt(), 5);
+        const QJsonArray before = runs[0]["origins"].toArray(), after = again[0]["origins"].toArray();
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QVERIFY2(qAbs(after[i][0].toDouble() - before[i][0].toDouble()) < 0.05, qPrintable(QString::number(i)));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {saved, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).simplified(), expected);
+    }
+
+    // Glyphs cannot clip a pattern's cells: text painted with a pattern is a
+    // Text object in the paint's own colour.
+    void patternPaintTakesItsColour_data()
+    {
+        QTest::addColumn<QByteArray>("paint");
+        QTest::addColumn<QString>("fill");
+        QTest::newRow("uncoloured pattern") << QByteArray("/Cs1 cs 0 0 1 /P1 scn") << "#0000ffff";
+        QTest::newRow("coloured pattern") << QByteArray("1 0 0 rg /Pattern cs /P2 scn") << "#ff0000ff";
+    }
+    void patternPaintTakesItsColour()
+    {
+        QFETCH(QByteArray, paint);
+        QFETCH(QString, fill);
+        const QByteArray cell = "/PatternType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>";
+        const QString file = writePdfObjects(
+            QString(QTest::currentDataTag()).replace(' ', '_') + ".pdf",
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> "
+             "/ColorSpace << /Cs1 [/Pattern /DeviceRGB] >> /Pattern << /P1 6 0 R /P2 7 0 R >> >> "
+             "/Contents 4 0 R >>",
+             pdfStreamObject("", paint + " BT /F1 20 Tf 10 100 Td (A) Tj ET"), kHelvetica,
+             pdfStreamObject("/PaintType 2 " + cell, "0 0 5 5 re f"),
+             pdfStreamObject("/PaintType 1 " + cell, "0 1 0 rg 0 0 5 5 re f")});
+        QCOMPARE(summary(textObjects(file)), "A|" + fill + "|0");
+    }
+
     void glyphsArePlacedByWidths()
     {
         // /LastChar past 255 keeps the widths that fit; Tz halves advances;
@@ -126,9 +231,8 @@ private slots:
         const QJsonArray runs = textObjects(file);
         QCOMPARE(runs.size(), 3);
         QCOMPARE(runs[0]["text"].toString(), QString::fromUtf8("A\u20AC\u2022"));
-        // A value 0 reads "?"; a glyph's second value stays with the run's
-        // items and is not part of the object's one-character-per-glyph text.
-        QCOMPARE(runs[1]["text"].toString(), QString("XfZ?"));
+        // A value 0 reads "?"; a glyph of two values keeps both.
+        QCOMPARE(runs[1]["text"].toString(), QString("XfiZ?"));
         QCOMPARE(runs[1]["glyphs"].toInt(), 4);
         QCOMPARE(runs[2]["text"].toString(), QString::fromUtf8("B\u00E9"));
         QCOMPARE(runs[2]["face"].toString(), QString("NimbusMonoPS-Regular"));

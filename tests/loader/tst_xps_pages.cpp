@@ -110,6 +110,36 @@ private slots:
         }
     }
 
+    // Real text in a real font (words.xps, written by make_xps_fixtures.py
+    // with DejaVu Sans Mono): each Glyphs run reads back as its Unicode
+    // string, and a PDF saved from the package gives outside readers the
+    // same text.
+    void wordsReadBack()
+    {
+        const QStringList words = {
+            QStringLiteral("Hello, world."),
+            QString::fromUtf8("Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u2014 \u00bd price"),
+            QString::fromUtf8("Stra\u00dfe, \u00c6sop & \u0152uvre <3> \"quoted\""),
+            QString::fromUtf8("\u0391\u03b8\u03ae\u03bd\u03b1 \u041c\u043e\u0441\u043a\u0432\u0430"),
+            QStringLiteral("(a+b)=c; 50% off!"),
+        };
+        XpsLoad x;
+        QVERIFY(x.load(xps(QStringLiteral("words.xps"))));
+        QStringList texts;
+        for (const PdfShape* s : ofType(x.shapes(0), PdfShape::Text))
+            texts << s->text;
+        QCOMPARE(texts, words);
+
+        const QString saved = QStringLiteral(QUILL_TEST_TMP "/words-saved.pdf");
+        QFile::remove(saved);
+        const Run save = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), xps(QStringLiteral("words.xps")), saved},
+                             300000);
+        QVERIFY2(save.exitCode == 0, save.err.constData());
+        const Run text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), saved, QStringLiteral("-")});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(normalised(QString::fromUtf8(text.out)), normalised(words.join(QLatin1Char(' '))));
+    }
+
     // Text runs: one character per glyph, the font from the package (also an
     // obfuscated one) registered under its part name, the size from the run's
     // matrix, clusters as the Indices text maps them.

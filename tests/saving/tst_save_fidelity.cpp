@@ -113,6 +113,7 @@ void SaveFidelityTest::fixtureSurvivesSave_data()
     row("text/type3.pdf", {}, text);
     row("text/cjk-identity.pdf", {}, text);
     row("text/japan1.pdf", {}, text);
+    row("text/clipimage.pdf", {}, text);
     row("interactive/form.pdf", {}, interactive);
     row("interactive/annots.pdf", {}, interactive);
     row("interactive/annots-rot90.pdf", {}, interactive);

@@ -69,6 +69,8 @@ class SaveInteractiveTest : public QObject {
 private slots:
     void recordsSurviveSave_data();
     void recordsSurviveSave();
+    void openingPageSurvivesSave_data();
+    void openingPageSurvivesSave();
 };
 
 void SaveInteractiveTest::recordsSurviveSave_data()
@@ -102,6 +104,33 @@ void SaveInteractiveTest::recordsSurviveSave()
     dropIndexes(bookmarksAfter);
     QCOMPARE(bookmarksAfter, bookmarksBefore);
     QCOMPARE(outlineAfter.value("attachments"), outlineBefore.value("attachments"));
+}
+
+// The file opens at its third page; a page range counts it among the pages
+// it writes, and a range without it opens at its first page.
+void SaveInteractiveTest::openingPageSurvivesSave_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("startPage");
+    QTest::newRow("whole file") << QString() << 3;
+    QTest::newRow("from page 2") << "2-4" << 2;
+    QTest::newRow("without it") << "1-2" << 1;
+}
+
+void SaveInteractiveTest::openingPageSurvivesSave()
+{
+    QFETCH(QString, range);
+    QFETCH(int, startPage);
+    const QString source = QStringLiteral(QUILL_TEST_DATA "/interactive/outline.pdf");
+    QCOMPARE(inspect("outline", source).value("startPage").toInt(), 3);
+    const QString saved = QStringLiteral(QUILL_TEST_TMP "/opening-") + QTest::currentDataTag() + ".pdf";
+    QFile::remove(saved);
+    QStringList args{QStringLiteral("save"), source, saved};
+    if (!range.isEmpty())
+        args << QStringLiteral("--pages") << range;
+    const Run s = run(QStringLiteral(QUILL_INSPECT), args, 300000);
+    QVERIFY2(s.exitCode == 0, s.err.constData());
+    QCOMPARE(inspect("outline", saved).value("startPage").toInt(), startPage);
 }
 
 QTEST_GUILESS_MAIN(SaveInteractiveTest)

@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -76,7 +77,8 @@ void textValues(QJsonObject& o, const PdfShape& s, Document& document)
     o["face"] = known ? QJsonValue(document.fontPostscriptName(s.fontIndex)) : QJsonValue();
     const PdfShape::TextMatrix& m = s.textMatrix;
     o["fontSize"] = round2(std::sqrt(std::fabs(double(m.a) * m.d - double(m.b) * m.c)) * s.fontSize);
-    o["glyphs"] = int(s.glyphIds.size());
+    // Entries of glyph -1 carry a glyph's further characters and draw nothing.
+    o["glyphs"] = int(std::count_if(s.glyphIds.cbegin(), s.glyphIds.cend(), [](int g) { return g >= 0; }));
     o["renderMode"] = s.renderMode;
     QJsonArray origins;
     for (const glyph_pos_t& g : s.glyphPositions)
@@ -105,6 +107,8 @@ QJsonObject shapeValue(const PdfShape& s, Document& document)
         o["fill"] = colorValue(s.fillColor);
         textValues(o, s, document);
     }
+    if (s.type == PdfShape::ClipImageText)
+        textValues(o, s, document);
     if (s.type == PdfShape::Image) {
         o["imageWidth"] = s.image.width();
         o["imageHeight"] = s.image.height();

@@ -56,12 +56,16 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     document.attachments = &attachments;
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
-    const int r = inspectLoad(document, loader, file, password);
+    // An XPS package opens through its own page loop; its outline rows fill
+    // the tree as a PDF's do.
+    const bool xps = inspectIsXps(file);
+    QVector<OutlineRow> xpsOutline;
+    const int r = xps ? inspectLoadXps(document, file, &xpsOutline) : inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
     // The side panel as the window fills it: the outline tree, and the files
     // of attachment annotations queued by the page loop.
-    tree.addOutline(loader.outline);
+    tree.addOutline(xps ? xpsOutline : loader.outline);
     QCoreApplication::processEvents();
     if (range && last > document.pageCount()) {
         std::fprintf(stderr, "quillmark-inspect: no pages %d-%d (the file has %d)\n", first, last,
@@ -72,6 +76,7 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     // The document's own information strings, as the window takes them at open.
     file_settings_t options;
     options.page_mode = loader.pageMode;
+    options.open_page = loader.startPage;
     options.title = loader.documentInfo.Title;
     options.author = loader.documentInfo.Author;
     options.subject = loader.documentInfo.Subject;

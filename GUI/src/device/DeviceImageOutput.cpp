@@ -1,5 +1,6 @@
 // Images and stencil masks handed to the device become Image objects of the
-// page; transparency groups at object level scale the alpha of everything
+// page (an image drawn while clip-text runs wait is shown through their
+// glyphs instead); transparency groups at object level scale the alpha of everything
 // drawn inside them.
 
 #include "SplashQPainter.h"
@@ -10,6 +11,7 @@
 #include "PdfLog.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,6 +22,17 @@ int alphaByte(float a)
     if (a >= 1.0f)
         return 255;
     return int(a * 255.0f);
+}
+
+// Nearest whole number, halves upward; far values are held at the int range.
+int roundHalfUp(double v)
+{
+    const double r = std::floor(v + 0.5);
+    if (!(r > -2147483648.0))
+        return std::numeric_limits<int>::min();
+    if (!(r < 2147483647.0))
+        return std::numeric_limits<int>::max();
+    return int(r);
 }
 
 bool finite(matrix m)
@@ -54,6 +67,15 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha)
         return;
     if (m_pageRotation != 0)
         target = rotateImageForPage(target, m_pageHeight, m_pageWidth, m_pageRotation, picture);
+    if (textClip()) {
+        // Shown through the glyphs of the waiting clip-text runs: one
+        // ClipImageText object per run, the last recorded first.
+        const QRect r(roundHalfUp(target.x()), roundHalfUp(target.y()), roundHalfUp(target.width()),
+                      roundHalfUp(target.height()));
+        while (textClip())
+            flushText(r, picture, ctm);
+        return;
+    }
     m_document->addPDFImageData(m_clipOutline, target, picture, m_pageIndex, ctm.a, ctm.b, ctm.c, ctm.d, ctm.e,
                                 ctm.f, false, QColor(Qt::black));
 }

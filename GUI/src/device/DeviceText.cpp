@@ -20,23 +20,42 @@ bool finite(matrix m)
            && std::isfinite(m.e) && std::isfinite(m.f);
 }
 
-// Glyph records, text and ids of the items that carry a glyph: positions are
-// the item origins under `toPage` (page pixels, y down).
+// Glyph records, text and ids of a run: positions are the item origins
+// under `toPage` (page pixels, y down). The text holds every Unicode value
+// of a glyph as UTF-16 units, one entry per unit: the first carries the
+// glyph, each further unit (the second half of a surrogate pair, the "i" of
+// an "fi" ligature) an entry of glyph -1 at the same place, which draws
+// nothing. Items before the first glyph are dropped.
 void collectGlyphs(const text_span* span, matrix toPage, QList<glyph_pos_t>& positions, QList<int>& ids,
                    QString& text)
 {
     for (int i = 0; i < span->len; ++i) {
         const text_item& it = span->items[i];
-        if (it.glyph_id < 0)
+        if (it.glyph_id < 0 && positions.isEmpty())
             continue;
-        const point p = point_transform(toPage, point{it.x, it.y});
         glyph_pos_t g;
-        g.x = bounds::clampPageCoordinate(p.x);
-        g.y = bounds::clampPageCoordinate(p.y);
-        g.pdfWidth = std::isfinite(it.advance) ? std::int32_t(std::fmax(-1e9f, std::fmin(it.advance, 1e9f))) : 0;
-        positions.append(g);
-        ids.append(it.glyph_id);
-        text.append(QChar(char16_t(it.unicode)));
+        if (it.glyph_id >= 0) {
+            const point p = point_transform(toPage, point{it.x, it.y});
+            g.x = bounds::clampPageCoordinate(p.x);
+            g.y = bounds::clampPageCoordinate(p.y);
+            g.pdfWidth = std::isfinite(it.advance) ? std::int32_t(std::fmax(-1e9f, std::fmin(it.advance, 1e9f))) : 0;
+        } else {
+            g.x = positions.last().x;
+            g.y = positions.last().y;
+        }
+        QString units;
+        if (it.unicode >= 0 && it.unicode <= 0xFFFF) {
+            units = QChar(char16_t(it.unicode));
+        } else {
+            const char32_t u = it.unicode <= 0x10FFFF ? char32_t(it.unicode) : U'\uFFFD';
+            units = QString::fromUcs4(&u, 1);
+        }
+        for (int k = 0; k < units.size(); ++k) {
+            positions.append(g);
+            ids.append(k == 0 ? it.glyph_id : -1);
+            text.append(units.at(k));
+            g.pdfWidth = 0;
+        }
     }
 }
 

@@ -77,7 +77,9 @@ public:
     // ---- images (DeviceImageOutput.cpp) ----
     // An image (its mask, when set, is its soft or explicit mask) placed by
     // the unit square under ctm becomes an Image object, its alpha scaled by
-    // the open groups' alpha. Drawings that need pixels are skipped.
+    // the open groups' alpha; while clip-text runs wait, it becomes one
+    // ClipImageText object per run instead. Drawings that need pixels are
+    // skipped.
     void fillImage(const pixmap* image, matrix ctm, float alpha);
     // A stencil (alpha-only pixmap) painted in a colour becomes a two-colour
     // Image object.

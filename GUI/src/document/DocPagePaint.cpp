@@ -12,9 +12,12 @@
 #include "PdfLog.h"
 #include "input_bounds.h"
 
+#include <QCache>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+
+#include <QtMath>
 
 #include <utility>
 
@@ -33,6 +36,35 @@ bool overlapsAny(const QRectF& r, const QVector<QRectF>& list)
             return true;
     }
     return false;
+}
+
+// A one-bit picture (scans, fax and JBIG2 pages, stencils) shown at less
+// than half its size: its pixels are averaged down to the device pixels it
+// covers, so that fine black and white turns gray instead of breaking up
+// or going black under the painter's point sampling. Null when the picture
+// is not one-bit or not made that much smaller. Results are kept per thread
+// for the next paint of the same picture at the same size.
+QImage oneBitShownSmaller(const QImage& picture, const QRect& part, const QSizeF& shown)
+{
+    if (picture.depth() != 1 || part.isEmpty())
+        return QImage();
+    const int w = qCeil(shown.width()), h = qCeil(shown.height());
+    if (w < 1 || h < 1 || qint64(w) * 2 > part.width() || qint64(h) * 2 > part.height())
+        return QImage();
+    thread_local QCache<QString, QImage> kept(64 * 1024 * 1024);
+    const QString key = QStringLiteral("%1:%2,%3,%4,%5:%6x%7")
+                            .arg(picture.cacheKey())
+                            .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
+                            .arg(w).arg(h);
+    if (const QImage* hit = kept.object(key))
+        return *hit;
+    QImage averaged = picture.copy(part)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                          .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (averaged.isNull())
+        return QImage();
+    kept.insert(key, new QImage(averaged), qsizetype(w) * h * 4);
+    return averaged;
 }
 
 } // namespace
@@ -272,6 +304,15 @@ void DocPage::drawImageShape(QPainter& painter, const PdfShape& shape, const QRe
     painter.save();
     setHints(painter);
     applyClip(painter, shape);
+    const QTransform& device = painter.deviceTransform();
+    if (antialiasing && device.type() <= QTransform::TxScale) {
+        const QImage smaller = oneBitShownSmaller(shape.image, shape.imageRect, device.mapRect(shape.rect).size());
+        if (!smaller.isNull()) {
+            painter.drawImage(shape.rect, smaller);
+            painter.restore();
+            return;
+        }
+    }
     painter.drawImage(shape.rect, shape.image, QRectF(shape.imageRect));
     painter.restore();
 }

@@ -9,12 +9,11 @@
 #include "QPDFParser.h"
 
 #include "AttachmentIcons.h"
-#include "ContentCursor.h"
-#include "ContentRun.h"
 #include "DeviceConvert.h"
 #include "HeldObject.h"
 #include "InterpreterState.h"
 #include "SplashQPainter.h"
+#include "XObjects.h"
 
 #include "Document.h"
 #include "PageNeighbours.h"
@@ -206,40 +205,37 @@ bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, 
     HeldObject ap(m_reader, GetDictValue(annotation, "AP"));
     if (!ap.isDictOrStream())
         return false;
-    HeldObject n(m_reader, ap.entry("N"));
+    PdfObject* entry = GetDictValue(ap.get(), "N");
+    HeldObject n(m_reader, entry);
     if (n.tag() != PdfTypeStream)
         return false;   // a dictionary of appearance states, or nothing usable
-    auto* form = static_cast<PdfStream*>(n.get());
-    float box[4], m[6];
-    form->GetRect("BBox", box);
-    form->GetMatrix("Matrix", m);
-    const matrix formMatrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
-    const rect bbox = {qMin(box[0], box[2]), qMin(box[1], box[3]), qMax(box[0], box[2]), qMax(box[1], box[3])};
-    const rect t = rect_transform(formMatrix, bbox);
+    // The appearance runs as a form XObject: its box clips it, and the form
+    // guard stops a form that calls itself or nests past the bound.
+    FormXObject* form = nullptr;
+    if (load_xobject(this, &form, n.get()) < 0)
+        return false;
+    if (entry && entry->IsReference())
+        form->objectNumber = entry->GetObjectNumber();
+    const rect t = rect_transform(form->formMatrix, form->bbox);
     const float tw = t.x1 - t.x0, th = t.y1 - t.y0;
     // A box with no width or height cannot be placed: the appearance is
     // skipped.
-    if (!(std::isfinite(tw) && std::isfinite(th)) || tw == 0 || th == 0)
+    if (!(std::isfinite(tw) && std::isfinite(th)) || tw == 0 || th == 0) {
+        drop_xobject(form);
         return false;
+    }
     const float sx = (x1 - x0) / tw, sy = (y1 - y0) / th;
     matrix placement = matrix_translation(-t.x0, -t.y0);
     placement = matrix_multiply(placement, matrix_scaling(sx, sy));
     placement = matrix_multiply(placement, matrix_translation(x0, y0));
-    const matrix ctm = matrix_multiply(matrix_multiply(formMatrix, placement), m_contentMatrix);
 
-    QByteArray data;
-    form->GetData(data);
-    HeldObject resources(m_reader, form->DictGet("Resources"));
+    // The form's own /Resources are read by the form runner; an appearance
+    // without them has none.
     PdfDictionary empty;
-    PdfObject* res = resources.isDict() ? resources.get() : &empty;
-    HeldObject fonts(m_reader, GetDictValue(res, "Font"));
-
-    ContentCursor cursor;
-    cursor.data = data.constData();
-    cursor.length = int(data.size());
-    InterpreterState* state = create_interpreter_state(this, m_reader, ctm);
-    run_content_buffer(this, state, res, fonts.get(), cursor);
+    InterpreterState* state = create_interpreter_state(this, m_reader, m_contentMatrix);
+    run_form_xobject(this, state, &empty, form, placement);
     destroy_interpreter_state(this, state);
+    drop_xobject(form);
     return true;
 }
 

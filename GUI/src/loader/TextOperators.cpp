@@ -292,9 +292,13 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
             device->clipText(run, g.transformation, s->textClipState);
             s->textClipState = 2;
         }
-        // Pattern and shading paints are not drawn for text yet, as for paths.
-        const bool fillColour = fill && g.fillPaint.kind == PaintColor;
-        const bool strokeColour = stroke && g.strokePaint.kind == PaintColor;
+        // Glyphs clip only the images and shadings drawn after them, never
+        // the path objects a pattern's cells become: text painted with a
+        // pattern takes the paint's own colour instead (the colour given to
+        // an uncoloured pattern, else the one set last).
+        auto painted = [](const PaintSource& p) { return p.kind == PaintColor || p.kind == PaintPattern; };
+        const bool fillColour = fill && painted(g.fillPaint);
+        const bool strokeColour = stroke && painted(g.strokePaint);
         if (fillColour || strokeColour) {
             const int objectMode = fillColour && strokeColour ? 2 : strokeColour ? 1 : 0;
             device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs,

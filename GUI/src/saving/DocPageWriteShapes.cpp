@@ -34,9 +34,23 @@ void writePath(QPDFWriter& writer, const PdfShape& s)
     writer.drawPath(s.brush, s.pen, s.unzoomedPath, QPDFWriter::BrushPenPath, true, stroke);
 }
 
+// The glyphs of a text object in render mode `mode`: an upright run of unit
+// scale goes through drawText, any other through drawTextTransformed.
+void writeGlyphs(QPDFWriter& writer, const PdfShape& s, int mode, bool restore)
+{
+    const PdfShape::TextMatrix& m = s.textMatrix;
+    if (m.a == 1.0f && m.d == 1.0f && m.b == 0.0f && m.c == 0.0f) {
+        writer.drawText(s.glyphIds, s.glyphPositions, s.face, s.fontIndex, s.text, s.fontSize, mode, s.lineWidth,
+                        restore);
+    } else {
+        const float matrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+        writer.drawTextTransformed(s.glyphIds, s.glyphPositions, s.fontSize, s.face, s.fontIndex, s.text, matrix,
+                                   mode, s.lineWidth, restore);
+    }
+}
+
 // A text run: inside its clip when it has one, its colours when they
-// changed since the last run, then the glyphs. An upright run of unit scale
-// goes through drawText, any other through drawTextTransformed.
+// changed since the last run, then the glyphs.
 void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
 {
     if (s.text.isEmpty())
@@ -46,15 +60,7 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
                         s.strokeStyle.toStrokeStyle());
     colours.select(writer, s.fillColor, s.strokeColor, s.alpha, s.renderMode);
-    const PdfShape::TextMatrix& m = s.textMatrix;
-    if (m.a == 1.0f && m.d == 1.0f && m.b == 0.0f && m.c == 0.0f) {
-        writer.drawText(s.glyphIds, s.glyphPositions, s.face, s.fontIndex, s.text, s.fontSize, s.renderMode,
-                        s.lineWidth, clipped);
-    } else {
-        const float matrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
-        writer.drawTextTransformed(s.glyphIds, s.glyphPositions, s.fontSize, s.face, s.fontIndex, s.text, matrix,
-                                   s.renderMode, s.lineWidth, clipped);
-    }
+    writeGlyphs(writer, s, s.renderMode, clipped);
     colours.written(s.fillColor, s.strokeColor, s.alpha, clipped);
 }
 
@@ -75,6 +81,23 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
         writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
     else
         writer.drawImage(s.unzoomedRect, image, source, clipped);
+}
+
+// A picture seen through the outlines of glyphs: a group (opened by the
+// object's clip when it has one), the glyphs in render mode 7 adding their
+// outlines to the clip, then the picture, which closes the group. The
+// glyphs paint nothing, so the text colour state stays as it was.
+void writeClipImageText(QPDFWriter& writer, const PdfShape& s)
+{
+    if (s.image.isNull() || s.text.isEmpty())
+        return;
+    if (s.unzoomedClipPath.isEmpty())
+        writer.save();
+    else
+        writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
+                        s.strokeStyle.toStrokeStyle());
+    writeGlyphs(writer, s, 7, false);
+    writer.drawImage(s.unzoomedRect, s.image, QRectF(0, 0, s.image.width(), s.image.height()), true);
 }
 
 } // namespace
@@ -100,7 +123,7 @@ void DocPage::writeShapes(QPDFWriter* writer)
             colours.forget();
             break;
         case PdfShape::ClipImageText:
-            // Written once the writer draws text runs and pictures.
+            writeClipImageText(*writer, s);
             break;
         default:
             // Form fields, buttons, signature fields and links: interactive

@@ -58,6 +58,10 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
     writer->resolution = resolution;
     writer->pageMode = options.page_mode;
     writer->settings = options;
+    // The opening page counts in the pages written; one outside them opens
+    // at the first.
+    const int opening = options.open_page - first;
+    writer->settings.open_page = opening >= 1 && opening <= end - first ? opening : 1;
 
     if (whole && options.protect) {
         if (options.user_pw.isEmpty() && options.owner_pw.isEmpty()) {

@@ -106,11 +106,22 @@ QByteArray QFontSubset::createToUnicodeMap() const
             ++g;
             continue;
         }
+        // A glyph of several characters (a ligature) is an entry of its own.
+        if (const auto more = moreCharacters.constFind(g); more != moreCharacters.constEnd()) {
+            QByteArray value = utf16Hex(characters[g]);
+            for (std::uint32_t c : more.value())
+                value += utf16Hex(c);
+            addEntry("<" + hex4(std::uint16_t(g)) + "> <" + hex4(std::uint16_t(g)) + "> <" + value + ">\n");
+            ++g;
+            continue;
+        }
         // A run shares the high byte of its codes and has characters
         // throughout; inside it, a stretch of consecutive characters long
         // enough is written as ranges.
         int end = g;
-        while (end + 1 < n && characters[end + 1] != 0 && ((end + 1) >> 8) == (g >> 8)) ++end;
+        while (end + 1 < n && characters[end + 1] != 0 && !moreCharacters.contains(end + 1)
+               && ((end + 1) >> 8) == (g >> 8))
+            ++end;
         int stretch = -1;
         for (int k = g; k <= end;) {
             int e = k;

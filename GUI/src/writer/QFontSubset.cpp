@@ -237,6 +237,15 @@ int QFontSubset::addGlyph(int glyph, std::uint32_t character)
     return index;
 }
 
+int QFontSubset::addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more)
+{
+    const bool known = indexOfGlyph.contains(glyph);
+    const int index = addGlyph(glyph, character);
+    if (!known && index > 0 && !more.isEmpty())
+        moreCharacters.insert(index, more);
+    return index;
+}
+
 QByteArray QFontSubset::fontName() const
 {
     QByteArray name = postscriptName;

@@ -40,6 +40,9 @@ public:
     // code point, 0 for none), which stays its ToUnicode value. Past
     // bounds::kMaxSubsetGlyphs glyphs, new glyphs are shown as glyph 0.
     int addGlyph(int glyph, std::uint32_t character);
+    // The same for a glyph that stands for more than one character (a
+    // ligature): `more` follows `character` in its ToUnicode value.
+    int addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more);
     int glyphCount() const { return int(glyphIds.size()); }
 
     // The TrueType file (empty when it cannot be built; see the warning).
@@ -72,6 +75,7 @@ public:
     bool bold = false, italic = false;
     QList<int> glyphIds;               // face glyph of each subset glyph; [0] is glyph 0
     QList<std::uint32_t> characters;   // code point each subset glyph was first shown for
+    QHash<int, QList<std::uint32_t>> moreCharacters;  // subset glyph -> characters after its first
     QList<int> widths;                 // advances on the 2048 em, filled by toTruetype
 
 private:

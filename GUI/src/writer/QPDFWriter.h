@@ -191,7 +191,9 @@ public:
     // font `fontIndex`, at fontSize. The run covers min(positions, text
     // length) glyphs; glyphIds holds at least as many. text holds one UTF-16
     // unit per glyph: a glyph whose unit starts a surrogate pair maps to the
-    // pair's character, the unit after it to none. renderMode < 0 writes no
+    // pair's character, the unit after it to none. An entry of glyph -1 is
+    // not shown: its character joins the glyph before it in that glyph's
+    // ToUnicode value (a ligature's further letters). renderMode < 0 writes no
     // render mode or line width. restore closes the group a clip opened.
     // The caller has chosen the fill (and stroke) colour.
     // drawText is for a text matrix of a = d = 1, b = c = 0; any other goes

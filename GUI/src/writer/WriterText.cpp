@@ -28,6 +28,21 @@ std::uint32_t characterAt(const QString& text, int i)
     return c.isLowSurrogate() ? 0 : c.unicode();
 }
 
+// The characters after glyph i's own that it stands for: those of the
+// entries of glyph -1 right after it (a ligature's further letters; nothing
+// for the second half of a surrogate pair). *next is the entry after them.
+QList<std::uint32_t> followingCharacters(const QList<int>& glyphIds, const QString& text, int i, int n, int* next)
+{
+    QList<std::uint32_t> more;
+    int k = i + 1;
+    for (; k < n && glyphIds[k] < 0; ++k) {
+        if (const std::uint32_t c = characterAt(text, k))
+            more.append(c);
+    }
+    *next = k;
+    return more;
+}
+
 // The glyph's own advance in thousandths of an em, read in font units so that
 // no size of the shared face is touched; 0 when it cannot be read (a bitmap
 // face, a glyph that does not load).
@@ -88,18 +103,23 @@ void QPDFWriter::drawText(const QList<int>& glyphIds, const QList<glyph_pos_t>& 
             page.coordinate(lineWidth) << "w ";
         }
         page << "1 0 0 -1 0 0 Tm\n";
-        for (int i = 0; i < n; ++i) {
-            const int code = font->addGlyph(glyphIds[i], characterAt(text, i));
+        int previous = -1;
+        for (int i = 0, next = 0; i < n; i = next) {
+            const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
+            if (glyphIds[i] < 0)
+                continue;  // no glyph before it to stand with
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more);
             // The text matrix flips y, so a move down the page is a negative
             // move in text space.
-            if (i == 0) {
-                page.coordinate(positions[0].x).coordinate(-positions[0].y) << " Td ";
+            if (previous < 0) {
+                page.coordinate(positions[i].x).coordinate(-positions[i].y) << " Td ";
             } else {
-                page.coordinate(positions[i].x - positions[i - 1].x)
-                    .coordinate(positions[i - 1].y - positions[i].y)
+                page.coordinate(positions[i].x - positions[previous].x)
+                    .coordinate(positions[previous].y - positions[i].y)
                     << " Td";
             }
             page << hexCode(code);
+            previous = i;
         }
         page << "ET\n";
     }
@@ -131,16 +151,21 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
         // its scale. The matrix flips y by -|d|, so y moves divide by |d|.
         const double ad = std::fabs(d);
         page.coordinate(a).coordinate(0).coordinate(0).coordinate(-ad).coordinate(0).coordinate(0) << "Tm\n";
-        for (int i = 0; i < n; ++i) {
-            const int code = font->addGlyph(glyphIds[i], characterAt(text, i));
-            if (i == 0) {
-                page.coordinate(positions[0].x / a).coordinate(-positions[0].y / ad) << " Td ";
+        int previous = -1;
+        for (int i = 0, next = 0; i < n; i = next) {
+            const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
+            if (glyphIds[i] < 0)
+                continue;
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more);
+            if (previous < 0) {
+                page.coordinate(positions[i].x / a).coordinate(-positions[i].y / ad) << " Td ";
             } else {
-                page.coordinate((positions[i].x - positions[i - 1].x) / a)
-                    .coordinate((positions[i - 1].y - positions[i].y) / ad)
+                page.coordinate((positions[i].x - positions[previous].x) / a)
+                    .coordinate((positions[previous].y - positions[i].y) / ad)
                     << " Td";
             }
             page << hexCode(code);
+            previous = i;
         }
     } else {
         // Each glyph gets its own matrix: the text matrix in the page's
@@ -155,8 +180,11 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
         r[2] = tm[2] * flip[0] + tm[3] * flip[2];
         r[3] = tm[2] * flip[1] + tm[3] * flip[3];
         const double dEntry = (a + d == 0 && b + c == 0) ? d : double(r[3]);
-        for (int i = 0; i < n; ++i) {
-            const int code = font->addGlyph(glyphIds[i], characterAt(text, i));
+        for (int i = 0, next = 0; i < n; i = next) {
+            const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
+            if (glyphIds[i] < 0)
+                continue;
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more);
             double h = r[0];
             const int wanted = positions[i].pdfWidth;
             if (wanted > 0) {

@@ -17,6 +17,8 @@
 #                   subset of Droid Sans Fallback (CIDToGIDMap /Identity)
 #   japan1.pdf      hand-written: Type0 with the predefined UniJIS-UCS2-H
 #                   CMap over a non-embedded Adobe-Japan1 CIDFont
+#   clipimage.pdf   hand-written: two lines of Helvetica-Bold in render
+#                   mode 7 clipping a colour gradient image
 set -e
 cat > styles.ps <<'PS'
 %!PS

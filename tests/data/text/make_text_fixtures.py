@@ -13,11 +13,11 @@ def stream(entries, data, compress=False):
     return b"<< " + entries + b" /Length %d >>\nstream\n" % len(data) + data + b"\nendstream"
 
 
-def write(name, content, fonts, more=(), size=(400, 200)):
+def write(name, content, fonts, more=(), size=(400, 200), resources=b""):
     objs = [b"<< /Type /Catalog /Pages 2 0 R >>",
             b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
             b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] /Resources << /Font << " % size
-            + fonts + b" >> >> /Contents 4 0 R >>",
+            + fonts + b" >> " + resources + b" >> /Contents 4 0 R >>",
             stream(b"", content)]
     objs += list(more)
     out = b"%PDF-1.4\n"
@@ -134,9 +134,24 @@ def japan1():
     write("japan1.pdf", content, b"/F1 5 0 R", [type0, cid, desc])
 
 
+def clipimage():
+    # Two lines of glyphs in render mode 7 (clip only), then a colour
+    # gradient painted through them.
+    w, h = 32, 16
+    pixels = b"".join(bytes((x * 8, y * 16, 255 - x * 8)) for y in range(h) for x in range(w))
+    image = stream(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB "
+                   b"/BitsPerComponent 8" % (w, h), pixels, True)
+    content = (b"q BT /F1 64 Tf 7 Tr 30 110 Td (Clip) Tj 0 -80 Td (Mode) Tj ET "
+               b"q 360 0 0 170 20 15 cm /Im1 Do Q Q")
+    write("clipimage.pdf", content, b"/F1 5 0 R",
+          [b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>", image],
+          resources=b"/XObject << /Im1 6 0 R >>")
+
+
 differences()
 tounicode()
 standard14()
 type3()
 cjk_identity()
 japan1()
+clipimage()

@@ -12,6 +12,9 @@ units (1/96 inch).
   text.xps         Glyphs runs: a plain font part, the same font obfuscated
                    (".odttf" under a GUID name), Indices clusters, a sideways
                    run, a rotated run, text outside the 16-bit range
+  words.xps        real text: Glyphs runs of words, accents, punctuation,
+                   Greek and Cyrillic in DejaVu Sans Mono (Debian's
+                   fonts-dejavu-core, embedded as a font part)
   brushes.xps      a linear and a radial gradient, a tiled image brush, a
                    visual brush, nested clips that do not overlap, a
                    resource dictionary from another part
@@ -148,6 +151,27 @@ def text_package():
             extra={"Resources/quill.ttf": font, odttf.lstrip("/"): obfuscate(font, GUID)})
 
 
+DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
+# The text of each run of words.xps, top to bottom (the test reads it back).
+WORDS = [
+    "Hello, world.",
+    "Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u2014 \u00bd price",
+    "Stra\u00dfe, \u00c6sop & \u0152uvre <3> \"quoted\"",
+    "\u0391\u03b8\u03ae\u03bd\u03b1 \u041c\u043e\u0441\u043a\u0432\u0430",
+    "(a+b)=c; 50% off!",
+]
+
+
+def words_package():
+    from xml.sax.saxutils import quoteattr
+    runs = "".join(
+        '<Glyphs FontUri="/Resources/DejaVuSansMono.ttf" FontRenderingEmSize="20" OriginX="48" '
+        'OriginY="%d" Fill="#000000" UnicodeString=%s/>' % (96 + 48 * i, quoteattr(text))
+        for i, text in enumerate(WORDS))
+    package(os.path.join(HERE, "words.xps"), [(816, 1056, runs)],
+            extra={"Resources/DejaVuSansMono.ttf": open(DEJAVU, "rb").read()})
+
+
 def brushes_package():
     image = png(4, 2, [[(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)],
                        [(0, 0, 0), (255, 255, 0), (0, 255, 255), (255, 0, 255)]])
@@ -269,5 +293,6 @@ def hostile_packages():
 if __name__ == "__main__":
     outline_package()
     text_package()
+    words_package()
     brushes_package()
     hostile_packages()
