@@ -296,7 +296,7 @@ private slots:
     {
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
-        const QString odd = scratch(QStringLiteral("<b>bold</b>.pdf"));
+        const QString odd = scratch(QStringLiteral("<b>bold<i>.pdf"));
         QFile::remove(odd);
         QVERIFY(QFile::copy(data(QStringLiteral("other.pdf")), odd));
         answer<ImportPageDialog>(*w, [odd](ImportPageDialog* d) {
