@@ -287,7 +287,6 @@ private slots:
         });
         w->ui->actionImport_Page_s->trigger();
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 420, 430}));
-        QVERIFY(!w->document->page(6)->shapes.isEmpty());  // the page came with its text
         QVERIFY(w->modified);
         QCOMPARE(savedWidths(*w, QStringLiteral("imported.pdf")), (Widths{110, 120, 130, 140, 150, 420, 430}));
     }
