@@ -163,9 +163,6 @@ void SaveFidelityTest::fixtureSurvivesSave()
         QEXPECT_FAIL("text/styles.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
-    // Type 3 glyphs are drawn with a substitute face the writer cannot embed:
-    // such runs are left out of the saved file.
-    QEXPECT_FAIL("text/type3.pdf", "Type 3 text runs are not written", Continue);
     QCOMPARE(normalisedText(saved, QString()), normalisedText(source, password));
 }
 

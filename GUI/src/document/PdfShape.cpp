@@ -48,7 +48,9 @@ QPointF scaled(const QPointF& p, double zoom, bool round)
     const double x = p.x() * zoom;
     const double y = p.y() * zoom;
     if (!round) return QPointF(x, y);
-    return QPointF(qRound(x), qRound(y));
+    // Rounded in double: a coordinate past the int range (a hostile page can
+    // place one there) must not go through an int.
+    return QPointF(std::round(x), std::round(y));
 }
 
 // The path rebuilt element by element from `source` at `zoom`, with the

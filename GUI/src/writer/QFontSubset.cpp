@@ -227,6 +227,18 @@ QFontSubset::QFontSubset(FT_Face face, int fontIndex, int objectNumber)
 
 int QFontSubset::addGlyph(int glyph, std::uint32_t character)
 {
+    // Characters the face has no glyph for are shown as glyph 0; each keeps
+    // a code of its own, so that its text survives.
+    if (glyph == 0 && character != 0) {
+        const auto missing = indexOfMissing.constFind(character);
+        if (missing != indexOfMissing.constEnd()) return missing.value();
+        if (glyphIds.size() >= bounds::kMaxSubsetGlyphs) return 0;
+        const int index = int(glyphIds.size());
+        glyphIds.append(0);
+        characters.append(character);
+        indexOfMissing.insert(character, index);
+        return index;
+    }
     const auto found = indexOfGlyph.constFind(glyph);
     if (found != indexOfGlyph.constEnd()) return found.value();
     if (glyphIds.size() >= bounds::kMaxSubsetGlyphs) return 0;
@@ -237,12 +249,17 @@ int QFontSubset::addGlyph(int glyph, std::uint32_t character)
     return index;
 }
 
-int QFontSubset::addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more)
+int QFontSubset::addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth)
 {
-    const bool known = indexOfGlyph.contains(glyph);
+    const bool missing = glyph == 0 && character != 0;
+    const bool known = missing ? indexOfMissing.contains(character) : indexOfGlyph.contains(glyph);
     const int index = addGlyph(glyph, character);
-    if (!known && index > 0 && !more.isEmpty())
+    if (known || index <= 0)
+        return index;
+    if (!more.isEmpty())
         moreCharacters.insert(index, more);
+    if (missing && wantedWidth > 0 && wantedWidth <= 100000)
+        missingWidths.insert(index, wantedWidth);
     return index;
 }
 
@@ -286,6 +303,11 @@ QByteArray QFontSubset::toTruetype()
             }
             glyphs[size_t(i)] = makeTrueTypeGlyph(path, unitsPerEm, advance, bearing);
         }
+    }
+    for (auto it = missingWidths.constBegin(); it != missingWidths.constEnd(); ++it) {
+        if (it.key() < count)
+            glyphs[size_t(it.key())].advance =
+                std::uint16_t(std::min(65535, (it.value() * kSubsetUnitsPerEm + 500) / 1000));
     }
 
     // Glyph data, hmtx and the head / hhea / maxp figures.

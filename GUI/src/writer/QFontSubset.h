@@ -37,12 +37,15 @@ public:
 
     // The glyph's index in the subset, which is the code the content shows;
     // a glyph met for the first time is appended with `character` (a Unicode
-    // code point, 0 for none), which stays its ToUnicode value. Past
+    // code point, 0 for none), which stays its ToUnicode value. Glyph 0 shown
+    // for a character gets a code of its own per character. Past
     // bounds::kMaxSubsetGlyphs glyphs, new glyphs are shown as glyph 0.
     int addGlyph(int glyph, std::uint32_t character);
     // The same for a glyph that stands for more than one character (a
-    // ligature): `more` follows `character` in its ToUnicode value.
-    int addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more);
+    // ligature): `more` follows `character` in its ToUnicode value. Glyph 0
+    // met for a character takes `wantedWidth` (thousandths of an em, when
+    // above 0) as its advance, the room the document gives it.
+    int addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth = 0);
     int glyphCount() const { return int(glyphIds.size()); }
 
     // The TrueType file (empty when it cannot be built; see the warning).
@@ -83,4 +86,6 @@ private:
     bool scalable = true;
     int strikeIndex = -1;           // a bitmap face: the strike read
     QHash<int, int> indexOfGlyph;   // face glyph -> subset index
+    QHash<std::uint32_t, int> indexOfMissing;  // character shown as glyph 0 -> subset index
+    QHash<int, int> missingWidths;  // subset index of such a glyph -> advance, thousandths of an em
 };

@@ -108,7 +108,7 @@ void QPDFWriter::drawText(const QList<int>& glyphIds, const QList<glyph_pos_t>& 
             const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
             if (glyphIds[i] < 0)
                 continue;  // no glyph before it to stand with
-            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more);
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more, positions[i].pdfWidth);
             // The text matrix flips y, so a move down the page is a negative
             // move in text space.
             if (previous < 0) {
@@ -156,7 +156,7 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
             const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
             if (glyphIds[i] < 0)
                 continue;
-            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more);
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more, positions[i].pdfWidth);
             if (previous < 0) {
                 page.coordinate(positions[i].x / a).coordinate(-positions[i].y / ad) << " Td ";
             } else {
@@ -184,7 +184,7 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
             const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
             if (glyphIds[i] < 0)
                 continue;
-            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more);
+            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more, positions[i].pdfWidth);
             double h = r[0];
             const int wanted = positions[i].pdfWidth;
             if (wanted > 0) {
