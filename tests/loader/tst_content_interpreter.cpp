@@ -176,11 +176,14 @@ private slots:
         QTest::newRow("Pattern over RGB") << QByteArray("[/Pattern /DeviceRGB]") << QByteArray("/CS0 cs 1 0 0 sc")
                                           << QColor(255, 0, 0);
         QTest::newRow("Separation through its alternate")
-            << QByteArray("[/Separation /Spot /DeviceCMYK << /FunctionType 2 >>]") << QByteArray("/CS0 cs 1 sc")
-            << QColor(0, 0, 0);
-        QTest::newRow("DeviceN of four through CMYK")
-            << QByteArray("[/DeviceN [/C /M /Y /K] /DeviceCMYK << /FunctionType 2 >>]")
-            << QByteArray("/CS0 cs 0 0 0 0 sc") << QColor(255, 255, 255);
+            << QByteArray("[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /N 1 /C0 [1 1 1] /C1 [0 0 0] >>]")
+            << QByteArray("/CS0 cs 1 sc") << QColor(0, 0, 0);
+        QTest::newRow("DeviceN of one through CMYK")
+            << QByteArray("[/DeviceN [/K] /DeviceCMYK << /FunctionType 2 /Domain [0 1] /N 1 /C0 [0 0 0 0] /C1 [0 0 0 1] >>]")
+            << QByteArray("/CS0 cs 0 sc") << QColor(255, 255, 255);
+        QTest::newRow("Separation without a tint transform fails, paint kept")
+            << QByteArray("[/Separation /Spot /DeviceCMYK << /FunctionType 2 >>]")
+            << QByteArray("0 1 0 rg /CS0 cs") << QColor(0, 255, 0);
         QTest::newRow("bare CalRGB fails, paint kept") << QByteArray("/CalRGB")
                                                        << QByteArray("0 1 0 rg /CS0 cs") << QColor(0, 255, 0);
         QTest::newRow("DeviceN of 33 fails, paint kept")

@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("RGB") << QByteArray("/DeviceRGB") << 8;
         QTest::newRow("CMYK") << QByteArray("/DeviceCMYK") << 8;
         QTest::newRow("Indexed") << QByteArray("[/Indexed /DeviceRGB 1 <ff000000ff00>]") << 8;
-        QTest::newRow("Separation") << QByteArray("[/Separation /Spot /DeviceCMYK << /FunctionType 2 >>]") << 8;
+        QTest::newRow("Separation") << QByteArray("[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /N 1 /C0 [0 0 0 0] /C1 [0 0 0 1] >>]") << 8;
         QTest::newRow("4-bit gray") << QByteArray("/DeviceGray") << 4;
     }
 

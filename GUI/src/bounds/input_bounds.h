@@ -305,6 +305,14 @@ inline constexpr std::int64_t kMaxPatternCells = 4096;
 // Most pattern cells one content run (a page with its forms and nested
 // cells) draws in all; the cells past it are skipped with one log line.
 inline constexpr std::int64_t kMaxPatternCellsPerRun = 65536;
+// PDF functions: stitching functions nested inside one another (a
+// function listing itself included), sub-functions loaded for one function
+// in all, calculator blocks nested inside one another, and the values of
+// one sampled table (n x Size[0] x ... x Size[m-1]).
+inline constexpr int kMaxFunctionNesting = 8;
+inline constexpr int kMaxFunctionParts = 4096;
+inline constexpr int kMaxCalculatorNesting = 64;
+inline constexpr std::int64_t kMaxFunctionSamples = std::int64_t(16) << 20;   // 64 MiB of floats
 // Masks of masks: an image's mask may itself have one mask, no more.
 inline constexpr int kMaxImageMaskNesting = 2;
 // Largest Width or Height of an image in a PDF file.

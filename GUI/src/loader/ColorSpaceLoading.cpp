@@ -1,5 +1,8 @@
 #include "ColorSpaceLoading.h"
 
+#include "FunctionLoading.h"
+#include "function.h"
+
 #include "QPDFParser.h"
 #include "ResolvedObject.h"
 
@@ -64,27 +67,21 @@ void indexed_free(colorspace* cs)
 
 // ---- Separation and DeviceN -------------------------------------------------
 
-// Without the tint transform: components go to the alternate space as they
-// are when the counts agree (DeviceN spaces over process colours), else the
-// strongest tint is shown as ink coverage on white.
+// The tint transform maps the components to the alternate space, whose own
+// conversion gives RGB.
 void separation_to_rgb(const colorspace* cs, const float* src, float* rgb)
 {
     const auto* d = static_cast<const separation_data*>(cs->data);
-    if (d->alternate->n == cs->n) {
-        d->alternate->to_rgb(d->alternate, src, rgb);
-        return;
-    }
-    float ink = 0.0f;
-    for (int k = 0; k < cs->n; ++k)
-        ink = std::max(ink, src[k]);
-    const float v = 1.0f - std::clamp(ink, 0.0f, 1.0f);
-    rgb[0] = rgb[1] = rgb[2] = v;
+    float alt[COLORSPACE_MAX_COMPONENTS] = {};
+    evalFunction(d->tint, src, cs->n, alt, d->alternate->n);
+    d->alternate->to_rgb(d->alternate, alt, rgb);
 }
 
 void separation_free(colorspace* cs)
 {
     auto* d = static_cast<separation_data*>(cs->data);
     colorspace_release(d->alternate);
+    function_release(d->tint);
     delete d;
     cs->data = nullptr;
 }
@@ -260,14 +257,21 @@ int loadSeparation(QPDFParser* loader, colorspace** out, PdfObject* array, Walk&
     colorspace* alternate = nullptr;
     if (loadObject(loader, &alternate, PdfObject::GetArrayItem(array, 2), walk) < 0)
         return -1;
-    colorspace* cs = colorspace_create(n == 1 ? "Separation" : "DeviceN", n);
-    if (!cs) {
+    function_object* tint = nullptr;
+    if (!load_function(loader, &tint, PdfObject::GetArrayItem(array, 3))) {
+        pdfLog("cannot load tint transform");
         colorspace_release(alternate);
         return -1;
     }
-    pdfLog("tint transform not evaluated: Separation and DeviceN colours go through their alternate space");
+    colorspace* cs = colorspace_create(n == 1 ? "Separation" : "DeviceN", n);
+    if (!cs) {
+        function_release(tint);
+        colorspace_release(alternate);
+        return -1;
+    }
     auto* d = new separation_data;
     d->alternate = alternate;
+    d->tint = tint;
     cs->data = d;
     cs->to_rgb = separation_to_rgb;
     cs->free_data = separation_free;

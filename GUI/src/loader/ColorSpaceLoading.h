@@ -16,6 +16,7 @@
 
 class PdfObject;
 class QPDFParser;
+struct function_object;
 
 // Private data of an Indexed space ("Indexed", one component carrying the
 // palette index / 255).
@@ -25,12 +26,11 @@ struct indexed_data {
     unsigned char* lookup = nullptr;   // (hival + 1) x base->n bytes
 };
 
-// Private data of a Separation or DeviceN space. The tint transform is not
-// evaluated yet: colours convert through the alternate space directly when
-// the component counts agree, else as ink coverage on gray (see
-// separation_to_rgb).
+// Private data of a Separation or DeviceN space: colours go through the tint
+// transform into the alternate space (separation_to_rgb).
 struct separation_data {
     colorspace* alternate = nullptr;   // one owned reference
+    function_object* tint = nullptr;   // one owned reference
 };
 
 // Entry point for every caller: resolves a reference first. Every failure is
