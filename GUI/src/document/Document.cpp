@@ -452,11 +452,13 @@ void Document::resetSearch()
 void Document::addUndo(int pageId)
 {
     undoIds.append(pageId);
+    emit contentChanged();
 }
 
 void Document::addRedo(int pageId)
 {
     redoIds.append(pageId);
+    emit contentChanged();
 }
 
 void Document::dropRedo(int pageId)

@@ -339,6 +339,10 @@ signals:
     void pageChange();
     void addClipboardText(QString text);
     void searchRes(const QList<search_st_t> hits);
+    // The content changed: an edit, undo or redo recorded by a page, or a
+    // page operation that moved, rotated or deleted pages. Selection and
+    // navigation do not emit it.
+    void contentChanged();
 
 public slots:
     void activatePage(int index);

@@ -40,6 +40,7 @@ void Document::afterPagesDeleted()
     if (currentPage >= pages.size())
         currentPage = int(pages.size()) - 1;
     layoutPages(false);
+    emit contentChanged();
     emit pageChange();
 }
 
@@ -77,6 +78,7 @@ void Document::rotatePages(int from, int to, int direction)
     for (int i = std::max(from, 0); i <= to && i < pages.size(); ++i)
         pages[i]->rotateObjects(direction);
     layoutPages(false);
+    emit contentChanged();
     emit pageChange();
 }
 
@@ -98,6 +100,7 @@ int Document::movePageRange(int from, int to, int dest)
             pages.move(s + k, d + k);
     }
     layoutPages(false);
+    emit contentChanged();
     return 0;
 }
 
@@ -123,6 +126,7 @@ void Document::movePages(const QList<int>& indexes, int dest)
         }
     }
     layoutPages(false);
+    emit contentChanged();
 }
 
 // ---- search -----------------------------------------------------------------------

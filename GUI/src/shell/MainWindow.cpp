@@ -10,6 +10,8 @@
 #include "NewPageDialog.h"
 #include "PageNeighbours.h"
 #include "PdfThread.h"
+#include "QThumbnailsList.h"
+#include "SearchFormTab.h"
 #include "XpsThread.h"
 #include "ProductInfo.h"
 #include "ScrollArea.h"
@@ -18,6 +20,7 @@
 #include "ui_MainWindow.h"
 
 #include <QCursor>
+#include <QFileDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,6 +56,17 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     document = new Document(nullptr, 600, 800, programDir);
     connect(document, &Document::needReloadDoc, this, &MainWindow::needReloadDoc);
     connect(document, &Document::pageChange, this, &MainWindow::PageChange);
+    connect(document, &Document::currentShapeChanged, this, &MainWindow::currentShapeChanged);
+    connect(document, &Document::isSelectedText, this, &MainWindow::IsSelectedText);
+    connect(document, &Document::isUnSelected, this, &MainWindow::IsUnSelected);
+    connect(document, &Document::add_new_control, this, &MainWindow::new_control);
+    connect(document, &Document::ShowMessage, this, &MainWindow::showMessage);
+    connect(document, &Document::wheel_event, this, &MainWindow::scrollMouse);
+    connect(document, &Document::moveDoc, this, &MainWindow::MoveDoc);
+    connect(document, &Document::searchRes, this, &MainWindow::searchRes);
+    // Only real changes mark the document modified; selecting and turning
+    // pages do not.
+    connect(document, &Document::contentChanged, this, [this] { modified = true; });
     pdfThread = new PdfThread(this);
     connect(pdfThread, &PdfThread::endRead, this, &MainWindow::updateDoc);
     xpsThread = new XpsThread(this);
@@ -62,6 +76,12 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     createToolBars();
     enabledFontActions(false);
     enabledEditActions(false);
+    imageFilePrompt = [this](const QString& startPath) {
+        QString filter;
+        return QFileDialog::getOpenFileName(this, tr("Open Image"), startPath,
+                                            tr("Image Files (*.tif *.png *.jpg *.bmp)"), &filter,
+                                            QFileDialog::DontResolveSymlinks);
+    };
 
     m_splitter = new QSplitter(ui->centralWidget);
     m_splitter->setObjectName(QStringLiteral("m_splitter"));
@@ -74,6 +94,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     scrollArea->setAlignment(Qt::AlignCenter);
     scrollArea->setBackgroundRole(QPalette::Dark);
     scrollArea->setWidget(document);
+    connect(scrollArea, &ScrollArea::wheel_event, this, &MainWindow::scrollMouse);
+    connect(scrollArea, &ScrollArea::scrollBy, this, &MainWindow::scrollBy);
     setPageScrollArea(scrollArea);
     scrollArea->setAlignment(Qt::AlignCenter);
 
@@ -124,9 +146,8 @@ void MainWindow::buildSidePanel()
     sideTabs->setTabPosition(QTabWidget::West);
     m_splitter->addWidget(sideTabs);
 
-    // The thumbnail strip and the search panel are plain holders until their
-    // widgets are built.
-    thumbnails = new QWidget;
+    thumbnails = new QThumbnailsList(nullptr);
+    thumbnails->setDocument(document);
     scrollArea_trl = new ScrollArea(this);
     scrollArea_trl->setWidget(thumbnails);
     sideTabs->addTab(scrollArea_trl, tr("Pages"));
@@ -144,8 +165,10 @@ void MainWindow::buildSidePanel()
     document->bookmarks = bookmarksTree;
     document->attachments = attachments;
 
-    searchTab = new QWidget;
+    searchTab = new SearchFormTab(nullptr);
     sideTabs->addTab(searchTab, tr("Search"));
+    connect(searchTab, &SearchFormTab::searchAll, this, &MainWindow::searchAll);
+    connect(searchTab, &SearchFormTab::GotoSearchResult, this, &MainWindow::gotoSearchResult);
 }
 
 void MainWindow::buildMessageBar()
@@ -239,6 +262,9 @@ void MainWindow::tb_scrollArea_mouseRelease()
 
 void MainWindow::showContextMenuForTrl(QPoint)
 {
+    // The page operations of the menu wait for a running load.
+    if (loadRunning)
+        return;
     thumbnailsMenu->exec(QCursor::pos());
 }
 
@@ -246,6 +272,7 @@ void MainWindow::scrollArea_trl_resizeEvent()
 {
     scrollArea_trl->setWidgetResizable(true);
     scrollArea_trl->setWidgetResizable(false);
+    thumbnails->layoutItems();
 }
 
 void MainWindow::leftTabCurrentChanged(int)

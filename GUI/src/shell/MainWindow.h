@@ -13,6 +13,7 @@
 
 #include "FileSettings.h"
 #include "PdfShape.h"
+#include "SearchResult.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -43,6 +44,13 @@ class QAbstractButton;
 class QAction;
 class QComboBox;
 class QDialog;
+class QDoubleSpinBox;
+class QKeyEvent;
+class QtColorComboBox;
+class QtFontComboBox;
+class QThumbnailsList;
+class SearchFormTab;
+class SearchLineEdit;
 class QGridLayout;
 class QLabel;
 class QMenu;
@@ -107,11 +115,11 @@ public:
     QSplitter* m_splitter = nullptr;
     TabWidget* sideTabs = nullptr;
     ScrollArea* scrollArea_trl = nullptr;
-    QWidget* thumbnails = nullptr;
+    QThumbnailsList* thumbnails = nullptr;
     QMenu* thumbnailsMenu = nullptr;
     QBookmarksTree* bookmarksTree = nullptr;
     QAttachment* attachments = nullptr;
-    QWidget* searchTab = nullptr;
+    SearchFormTab* searchTab = nullptr;
     QWidget* documentPane = nullptr;
     // The PDF loader of the open document (owned; null when none) and the
     // thread that runs its page loop, reused for every file.
@@ -151,6 +159,21 @@ public:
     QComboBox* zoomCombo = nullptr;
     QSpinBox* pageSpin = nullptr;
     QLabel* pageCountLabel = nullptr;
+    QtFontComboBox* fontCombo = nullptr;
+    QtColorComboBox* strokeColorCombo = nullptr;
+    QtColorComboBox* fontColorCombo = nullptr;
+    QDoubleSpinBox* lineWidthSpin = nullptr;
+    SearchLineEdit* searchEdit = nullptr;
+    // Set while a zoom change is applied: the scrolling it causes leaves the
+    // note editors alone.
+    bool zoomFromWheel = false;
+    // Set while a loader thread fills the pages (from the start of its page
+    // loop to its Exit()): page operations, thumbnail moves and search wait.
+    bool loadRunning = false;
+    // False after Close (or a failed open) until a document is shown: the
+    // actions of the document menus are off, shortcuts and tool buttons
+    // included.
+    bool documentActive = true;
 
     QString programDir;
     QString currentFile;
@@ -214,6 +237,76 @@ public slots:
     void on_actionClose_triggered(bool checked);
     void MenuOpen_triggered(QAction* action);
 
+    // ---- tool bars and text formatting -----------------------------------
+    void set_line_size(double value);
+    void set_font_italic();
+    void set_font_bold();
+    void font_zoom_in(bool);
+    void font_zoom_out(bool);
+    void textColor(QColor);
+    void textMode(int mode);
+    void textFamily(QString);
+    void setShapeFontFamily();
+    void main_visibilityChanged(bool visible);
+    void fonts_visibilityChanged(bool visible);
+    void tools_visibilityChanged(bool visible);
+    void forms_visibilityChanged(bool visible);
+    void view_visibilityChanged(bool visible);
+    void on_actionEnlarge_Size_triggered(bool checked);
+    void on_actionReduce_Size_triggered(bool checked);
+
+    // ---- editing modes, tools and edit commands ----------------------------
+    void on_actionLock_Fields_triggered(bool checked);
+    void on_actionEdit_Text_triggered(bool checked);
+    void on_actionEdit_Document_triggered(bool checked);
+    void on_actionSelect_Text_triggered(bool checked);
+    void on_actionAdd_Text_triggered(bool checked);
+    void on_actionAdd_Image_triggered(bool checked);
+    void on_actionAdd_Check_box_triggered(bool checked);
+    void on_actionAdd_Radio_triggered(bool checked);
+    void on_actionAdd_Combo_box_triggered(bool checked);
+    void on_actionAdd_List_box_triggered(bool checked);
+    void on_actionAdd_Form_field_triggered(bool checked);
+    void on_actionAddButton_triggered(bool checked);
+    void on_actionSignature_Field_triggered(bool checked);
+    void on_actionAdd_Link_triggered(bool checked);
+    void on_actionAdd_Sticky_Note_triggered(bool checked);
+    void on_actionHighlight_Text_triggered(bool checked);
+    void on_actionStrikeOut_triggered(bool checked);
+    void on_actionUnderline_triggered(bool checked);
+    void on_actionUndo_triggered(bool checked);
+    void on_actionRedo_triggered(bool checked);
+    void on_actionCut_triggered(bool checked);
+    void on_actionCopy_triggered(bool checked);
+    void on_actionPaste_triggered(bool checked);
+    void on_actionSelect_All_triggered(bool checked);
+    void on_actionDelete_triggered(bool checked);
+    void on_actionBring_To_Front_triggered(bool checked);
+    void on_actionSend_to_Back_triggered(bool checked);
+    void on_actionHighlight_Fields_triggered(bool on);
+    void IsSelectedText();
+    void IsUnSelected();
+    void currentShapeChanged(const PdfShape& shape);
+    void new_control(const PdfShape::Type& type, const QPoint& pos);
+    void showMessage(const QString& text);
+
+    // ---- navigation, zoom and scrolling -----------------------------------
+    void Spin_valueChanged(int value);
+    void zoom_currentIndexChanged(int index);
+    void on_actionZoom_In_triggered(bool checked);
+    void on_actionZoom_Out_triggered(bool checked);
+    void scrollMouse(int delta);
+    void MoveDoc(int dx, int dy);
+    void scrollBy(int dy);
+
+    // ---- search --------------------------------------------------------------
+    void searchAll(QString text, bool caseSensitive);
+    void searchRes(const QList<search_st_t> hits);
+    void gotoSearchResult(int page, int shapeNo, QString text, bool caseSensitive);
+    void findReturnPressed();
+    void on_actionFind_triggered(bool checked);
+    void on_actionFind_Next_triggered(bool checked);
+
     void updatePage(int page);
     void updateDoc();
     void needReloadDoc(int page);
@@ -256,6 +349,22 @@ public:
     void enabledDocActions(bool on);
     void enabledEditActions(bool on);
     void enabledFontActions(bool on);
+    void enabledUndoRedoActions();
+    // Ctrl held (true) or released: the document's multi-selection state,
+    // the scroll area's wheel forwarding, the strip's modifier keys.
+    void setDocumentModes(bool ctrlHeld);
+    // Clears the armed insertion tool of every page (arrow cursor).
+    void clearTools();
+    // The fonts of the document list, added to the font box by name.
+    void fillFontCombo();
+    // A loader thread starts (true) or has ended (false) filling the pages:
+    // the Document's guard and the actions that must wait for the load.
+    void setLoadRunning(bool running);
+    // The strip gets one slot per page of the document, loaded as the page.
+    void syncThumbnails();
+    // How the image tool asks for a file (empty: cancelled); the default
+    // runs the Open Image dialog. Tests replace it.
+    std::function<QString(const QString& startPath)> imageFilePrompt;
     void readSettings();
     void writeSettings();
 
@@ -285,6 +394,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -306,6 +418,15 @@ private:
     bool writeDocumentTo(const QString& path);
     void showSaveFailed(const QString& path, const QString& reason);
     void setActionOn(QAction* action, bool on);
+    // The actions that need pages, the page actions and the edit and undo
+    // states, computed again from the document.
+    void refreshPageActions();
+    // Every action reached from the document menus (submenus included).
+    QList<QAction*> documentMenuActions() const;
+    // The actions that change the page structure or read every page, which
+    // wait while a load runs.
+    QList<QAction*> loadSensitiveActions() const;
+    void setModeChecks(QAction* checked);
     QString untitledName() const;
 
     // ---- page operations (MainWindowPageOps.cpp) ------------------------

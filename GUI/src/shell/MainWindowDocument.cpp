@@ -5,6 +5,8 @@
 #include "Document.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
+#include "QThumbnailsList.h"
+#include "SearchFormTab.h"
 
 #include "QAttachment.h"
 #include "QBookmarksTree.h"
@@ -91,6 +93,8 @@ void MainWindow::clearDocument()
     bookmarksTree->clear();
     attachments->clear();
     document->clear();
+    thumbnails->clear();
+    searchTab->clearResults();
     document->resolution = 72;
 }
 
@@ -108,6 +112,7 @@ void MainWindow::initBlankDocument()
     document->addPage(420.0, 595.0, 0.0f, 0.0f, 420.0f, 595.0f);
     on_actionActual_Size_triggered(false);
     document->layoutPages(true);
+    syncThumbnails();
     repaint();
     PageChange();
     msgWindow->hide();
@@ -148,6 +153,7 @@ void MainWindow::applyNewDocument(const NewDocumentValues& v)
                           float(c.right() + 1 - c.left()), float(c.bottom() + 1 - c.top()));
     on_actionActual_Size_triggered(false);
     document->layoutPages(true);
+    syncThumbnails();
     document->firstPage();
     enabledDocActions(true);
     fileSettings.page_count = v.count;
@@ -163,6 +169,7 @@ void MainWindow::updatePage(int i)
     // The loader hands its objects to the document itself; a page that was
     // already handed over is left as it is.
     document->updatePage(i);
+    thumbnails->setPageLoaded(i);
 }
 
 void MainWindow::updateDoc()
@@ -172,7 +179,10 @@ void MainWindow::updateDoc()
         removeFile(printerFile);
         printerFile.clear();
     }
+    fillFontCombo();
     document->layoutPages(false);
+    thumbnails->setAllLoaded();
+    thumbnails->setCurrentPage(document->currentPageIndex());
     scrollArea->scrollToWidgetTop();
     msgWindow->setVisible(hasFormFields());
 }

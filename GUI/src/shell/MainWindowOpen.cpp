@@ -4,6 +4,9 @@
 #include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
+#include "QtFontComboBox.h"
+#include "QThumbnailsList.h"
+#include "SearchFormTab.h"
 
 #include "QAttachment.h"
 #include "QBookmarksTree.h"
@@ -72,6 +75,7 @@ void MainWindow::openFile()
 void MainWindow::isPDFExit()
 {
     pdfLoadStopped = true;
+    setLoadRunning(false);
     if (stopWait)
         stopWait->quit();
 }
@@ -112,6 +116,8 @@ void MainWindow::openPdfFile(const QString& fileName)
     bookmarksTree->clear();
     attachments->clear();
     document->clear();
+    thumbnails->clear();
+    searchTab->clearResults();
     modified = false;
     document->resolution = 72;
     setCursor(Qt::WaitCursor);
@@ -189,6 +195,10 @@ void MainWindow::openPdfFile(const QString& fileName)
         document->gotoPage(fileSettings.open_page - 1);
     setCursor(Qt::ArrowCursor);
     addRecentFile(fileName);
+    fontCombo->refresh();
+    fillFontCombo();
+    syncThumbnails();
+    setLoadRunning(true);
     pdfThread->startLoading(pdfParser);
 
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);

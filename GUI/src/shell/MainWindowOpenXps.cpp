@@ -5,6 +5,8 @@
 
 #include "Document.h"
 #include "MainWindow.h"
+#include "QThumbnailsList.h"
+#include "SearchFormTab.h"
 
 #include "QBookmarksTree.h"
 #include "ProductInfo.h"
@@ -34,6 +36,7 @@ QString folderPart(const QString& path)
 void MainWindow::isXPSExit()
 {
     xpsLoadStopped = true;
+    setLoadRunning(false);
     if (stopWait)
         stopWait->quit();
 }
@@ -107,6 +110,8 @@ void MainWindow::openXPSFile(const QString& fileName)
     if (!printerHandOver)
         addRecentFile(fileName);
     xpsLoadStopped = false;
+    syncThumbnails();
+    setLoadRunning(true);
     xpsThread->startLoading(xpsLoader);
     setCursor(Qt::ArrowCursor);
 }

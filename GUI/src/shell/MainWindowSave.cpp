@@ -10,6 +10,8 @@
 #include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
+#include "QThumbnailsList.h"
+#include "SearchFormTab.h"
 
 #include "PdfParser.h"
 #include "PdfThread.h"
@@ -283,6 +285,8 @@ void MainWindow::on_actionClose_triggered(bool)
     enabledDocActions(false);
     msgWindow->hide();
     document->clear();
+    thumbnails->clear();
+    searchTab->clearResults();
     attachments->clear();
     bookmarksTree->clear();
     isPdfFile = false;

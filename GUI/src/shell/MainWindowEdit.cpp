@@ -1,0 +1,296 @@
+// The main window's side of editing: the editing modes, the one-shot
+// insertion tools, the Edit commands (undo, redo, clipboard, select all,
+// delete, restacking), the font tool bar following the current object, the
+// keyboard (Escape, Ctrl) and the image placed with the Image tool.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "ProductInfo.h"
+#include "QThumbnailsList.h"
+#include "QtColorComboBox.h"
+#include "QtFontComboBox.h"
+#include "ScrollArea.h"
+#include "ui_MainWindow.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainterPath>
+#include <QToolButton>
+
+// ---- editing modes ----------------------------------------------------------
+
+void MainWindow::setModeChecks(QAction* checked)
+{
+    for (QAction* a : {ui->actionLock_Fields, ui->actionEdit_Text, ui->actionEdit_Document,
+                       ui->actionSelect_Text}) {
+        a->setCheckable(true);
+        a->setChecked(a == checked);
+    }
+}
+
+void MainWindow::on_actionLock_Fields_triggered(bool)
+{
+    document->setSelectTextMode(false);
+    document->setLockFields(true);
+    document->setEditTextMode(false);
+    setModeChecks(ui->actionLock_Fields);
+}
+
+void MainWindow::on_actionEdit_Text_triggered(bool)
+{
+    document->setSelectTextMode(false);
+    document->setLockFields(false);
+    document->setEditTextMode(true);
+    setModeChecks(ui->actionEdit_Text);
+}
+
+void MainWindow::on_actionEdit_Document_triggered(bool)
+{
+    document->setSelectTextMode(false);
+    document->setLockFields(false);
+    document->setEditTextMode(false);
+    setModeChecks(ui->actionEdit_Document);
+}
+
+void MainWindow::on_actionSelect_Text_triggered(bool)
+{
+    document->setLockFields(true);
+    document->setSelectTextMode(true);
+    document->setEditTextMode(false);
+    setModeChecks(ui->actionSelect_Text);
+}
+
+// ---- insertion tools ----------------------------------------------------------
+
+void MainWindow::clearTools()
+{
+    for (DocPage* p : document->pages) {
+        p->tool = 0;
+        p->setCursor(Qt::ArrowCursor);
+    }
+}
+
+// Arms a tool on every page; without pages there is nothing to arm.
+static void armTool(Document* document, int id)
+{
+    if (document && document->pageCount() > 0)
+        document->setTool(id);
+}
+
+void MainWindow::on_actionAdd_Text_triggered(bool) { armTool(document, 1); }
+void MainWindow::on_actionAdd_Image_triggered(bool) { armTool(document, 2); }
+void MainWindow::on_actionAdd_Check_box_triggered(bool) { armTool(document, 3); }
+void MainWindow::on_actionAdd_Radio_triggered(bool) { armTool(document, 4); }
+void MainWindow::on_actionAdd_Combo_box_triggered(bool) { armTool(document, 5); }
+void MainWindow::on_actionAdd_List_box_triggered(bool) { armTool(document, 6); }
+void MainWindow::on_actionAdd_Form_field_triggered(bool) { armTool(document, 7); }
+void MainWindow::on_actionAddButton_triggered(bool) { armTool(document, 8); }
+void MainWindow::on_actionSignature_Field_triggered(bool) { armTool(document, 9); }
+void MainWindow::on_actionAdd_Link_triggered(bool) { armTool(document, 10); }
+void MainWindow::on_actionAdd_Sticky_Note_triggered(bool) { armTool(document, 11); }
+void MainWindow::on_actionHighlight_Text_triggered(bool) { armTool(document, 12); }
+void MainWindow::on_actionStrikeOut_triggered(bool) { armTool(document, 13); }
+void MainWindow::on_actionUnderline_triggered(bool) { armTool(document, 14); }
+
+// ---- edit commands -------------------------------------------------------------
+
+void MainWindow::on_actionUndo_triggered(bool)
+{
+    if (document)
+        document->undo();
+    enabledUndoRedoActions();
+}
+
+void MainWindow::on_actionRedo_triggered(bool)
+{
+    if (document)
+        document->redo();
+    enabledUndoRedoActions();
+}
+
+void MainWindow::on_actionDelete_triggered(bool)
+{
+    if (document)
+        document->deleteSelectedShapes();
+}
+
+void MainWindow::on_actionBring_To_Front_triggered(bool)
+{
+    if (document)
+        document->bringToFront();
+}
+
+void MainWindow::on_actionSend_to_Back_triggered(bool)
+{
+    if (document)
+        document->sendToBack();
+}
+
+void MainWindow::on_actionSelect_All_triggered(bool)
+{
+    DocPage* p = document ? document->page(document->currentPageIndex()) : nullptr;
+    if (p && p->loaded)
+        p->selectAllShapes();
+}
+
+void MainWindow::on_actionCopy_triggered(bool)
+{
+    DocPage* p = document ? document->page(document->currentPageIndex()) : nullptr;
+    if (p && p->loaded)
+        p->copyToClipboard();
+}
+
+void MainWindow::on_actionCut_triggered(bool)
+{
+    // The object clipboard only; the system clipboard keeps what it holds.
+    if (document && document->pageCount() > 0)
+        document->CutToClipboard();
+}
+
+void MainWindow::on_actionPaste_triggered(bool)
+{
+    setDocumentModes(false);
+    if (document && document->pageCount() > 0)
+        document->isPasteFromClipboard();
+}
+
+void MainWindow::on_actionHighlight_Fields_triggered(bool on)
+{
+    if (!document)
+        return;
+    if (on && !document->hasFormFields()) {
+        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        messageBox.setText(tr("This document does not contain any form fields."));
+        messageBox.exec();
+    }
+    ui->actionHighlight_Fields->setChecked(on);
+    highlightFieldsButton->setChecked(on);
+    document->setHighlightFields(on);
+}
+
+// ---- following the selection -----------------------------------------------------
+
+void MainWindow::IsSelectedText()
+{
+    enabledEditActions(false);
+    setActionOn(ui->actionCopy, true);
+}
+
+void MainWindow::IsUnSelected()
+{
+    enabledFontActions(false);
+    enabledEditActions(false);
+}
+
+void MainWindow::currentShapeChanged(const PdfShape& shape)
+{
+    if (updatingControls)
+        return;
+    updatingControls = true;
+    // Selecting changes nothing in the document: `modified` is left to the
+    // real changes (Document::contentChanged).
+    if (shape.type != PdfShape::None)
+        enabledEditActions(true);
+    if (shape.type == PdfShape::Text) {
+        enabledFontActions(true);
+        fontColorCombo->setCurrentColor(shape.fillColor);
+        fontCombo->setCurrentFont(document->fontName(shape.fontIndex));
+        textModeCombo->setCurrentIndex(shape.renderMode & 3);
+        strokeColorCombo->setCurrentColor(shape.strokeColor);
+        boldAction->setChecked(shape.bold);
+        italicAction->setChecked(shape.italic);
+        lineWidthSpin->setValue(shape.lineWidth);
+        if ((shape.renderMode & 3) == 0) {
+            strokeColorCombo->setEnabled(false);
+            lineWidthSpin->setEnabled(false);
+        }
+    } else {
+        enabledFontActions(false);
+    }
+    enabledUndoRedoActions();
+    clearTools();
+    const int i = document->currentPageIndex();
+    thumbnails->refreshPage(i);
+    thumbnails->setCurrentPage(i);
+    updatingControls = false;
+}
+
+void MainWindow::showMessage(const QString& text)
+{
+    QMessageBox box;
+    box.setWindowTitle(tr("Quillmark"));
+    box.setText(text);
+    box.exec();
+}
+
+// ---- image placement ----------------------------------------------------------------
+
+void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
+{
+    if (type != PdfShape::Image)
+        return;
+    const QString fileName = imageFilePrompt ? imageFilePrompt(openImagePath) : QString();
+    if (!fileName.isEmpty()) {
+        openImagePath = fileName;
+        QImage image;
+        if (image.load(fileName)) {
+            const QRectF rect(pos.x() - 5, pos.y() - 5, image.width() + 12, image.height() + 12);
+            document->addImageShape(QPainterPath(), rect, image, -1, true);
+            // The builder records no undo step: the window marks the change.
+            modified = true;
+        } else {
+            messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+            messageBox.setText(tr("ERORR Load Image !"));
+            messageBox.exec();
+        }
+    }
+    PageChange();
+    clearTools();
+}
+
+// ---- keyboard ------------------------------------------------------------------------
+
+void MainWindow::setDocumentModes(bool ctrlHeld)
+{
+    document->setCtrlHeld(ctrlHeld);
+    scrollArea->setWheelForward(ctrlHeld);
+    thumbnails->clearControlKeys();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    switch (event->key()) {
+    case Qt::Key_Escape: {
+        setDocumentModes(false);
+        DocPage* p = document->page(document->currentPageIndex());
+        if (p && p->tool != 0)
+            clearTools();
+        break;
+    }
+    case Qt::Key_Control:
+        setDocumentModes(true);
+        break;
+    default:
+        setDocumentModes(false);
+        break;
+    }
+    thumbnails->setControlKey(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    event->accept();
+    setDocumentModes(false);
+}
+
+void MainWindow::leaveEvent(QEvent* event)
+{
+    QMainWindow::leaveEvent(event);
+    setDocumentModes(false);
+}

@@ -1,0 +1,174 @@
+// Moving through the document: the page actions and the page box, the
+// refresh of the page controls when the page changes, the zoom box with
+// Zoom In, Zoom Out and Actual Size, Ctrl + wheel zoom, wheel scrolling,
+// the Hand Tool drag and the note editors that follow the scrolling.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "QThumbnailsList.h"
+#include "ScrollArea.h"
+#include "ui_MainWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSpinBox>
+
+// ---- page actions ------------------------------------------------------------
+
+void MainWindow::on_actionFirst_Page_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    thumbnails->setCurrentPage(document->firstPage());
+    setActionOn(ui->actionUndo, document->canUndo());
+    scrollArea->scrollToWidgetTop();
+}
+
+void MainWindow::on_actionPrevious_Page_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    thumbnails->setCurrentPage(document->previousPage());
+    setActionOn(ui->actionUndo, document->canUndo());
+    scrollArea->scrollToWidgetTop();
+}
+
+void MainWindow::on_actionNext_Page_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    thumbnails->setCurrentPage(document->nextPage());
+    setActionOn(ui->actionUndo, document->canUndo());
+    scrollArea->scrollToWidgetTop();
+}
+
+void MainWindow::on_actionLast_Page_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    thumbnails->setCurrentPage(document->lastPage());
+    setActionOn(ui->actionUndo, document->canUndo());
+    scrollArea->scrollToWidgetTop();
+}
+
+void MainWindow::Spin_valueChanged(int value)
+{
+    if (updatingControls || document->pageCount() == 0 || value == document->currentPageIndex() + 1)
+        return;
+    thumbnails->setCurrentPage(value - 1);
+    document->gotoPage(value - 1);
+    scrollArea->scrollToWidgetTop();
+}
+
+void MainWindow::PageChange()
+{
+    const bool wasUpdating = updatingControls;
+    updatingControls = true;
+    const int count = document->pageCount();
+    const int current = document->currentPageIndex();
+    pageCountLabel->setText(QStringLiteral(" / ") + QString::number(count));
+    pageSpin->setMaximum(count);
+    pageSpin->setValue(current + 1);
+
+    const PdfShape shape = document->currentShape();
+    if (shape.type == PdfShape::None) {
+        enabledFontActions(false);
+        enabledEditActions(false);
+    } else {
+        enabledEditActions(true);
+        if (shape.type != PdfShape::Text)
+            enabledFontActions(false);
+    }
+    refreshPageActions();
+
+    thumbnails->setCurrentPage(current);
+    scrollArea->scrollToWidgetTop();
+    updatingControls = wasUpdating;
+    currentShapeChanged(shape);
+}
+
+// ---- zoom ----------------------------------------------------------------------------
+
+void MainWindow::zoom_currentIndexChanged(int index)
+{
+    if (document->pageCount() == 0)
+        return;
+    zoomFromWheel = true;
+    const int position = document->setZoomStep(index + 1);
+    scrollArea->verticalScrollBar()->setValue(position);
+    setActionOn(ui->actionActual_Size, zoomCombo->currentIndex() != 3);
+    zoomFromWheel = false;
+}
+
+void MainWindow::on_actionZoom_In_triggered(bool)
+{
+    if (document->pageCount() > 0 && zoomCombo->currentIndex() < zoomCombo->count() - 1)
+        zoomCombo->setCurrentIndex(zoomCombo->currentIndex() + 1);
+}
+
+void MainWindow::on_actionZoom_Out_triggered(bool)
+{
+    if (document->pageCount() > 0 && zoomCombo->currentIndex() > 0)
+        zoomCombo->setCurrentIndex(zoomCombo->currentIndex() - 1);
+}
+
+void MainWindow::on_actionActual_Size_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    zoomFromWheel = true;
+    zoomCombo->setCurrentIndex(3);
+    zoomFromWheel = true;
+    const int position = document->actualSize();
+    scrollArea->verticalScrollBar()->setValue(position);
+    setActionOn(ui->actionActual_Size, false);
+    zoomFromWheel = false;
+}
+
+// ---- wheel, drag and scrolling ---------------------------------------------------
+
+void MainWindow::scrollMouse(int delta)
+{
+    if (!document->ctrlHeld) {
+        QScrollBar* bar = scrollArea->verticalScrollBar();
+        bar->setValue(bar->value() - delta / 2);
+        return;
+    }
+    if (document->pageCount() == 0)
+        return;
+    const int next = zoomCombo->currentIndex() + (delta > 0 ? 1 : -1);
+    if (next < 0 || next >= zoomCombo->count())
+        return;
+    zoomFromWheel = true;
+    zoomCombo->setCurrentIndex(next);
+    zoomFromWheel = false;
+}
+
+void MainWindow::MoveDoc(int dx, int dy)
+{
+    if (dy != 0)
+        scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->value() - dy);
+    if (dx != 0)
+        scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->value() - dx);
+}
+
+void MainWindow::scrollBy(int dy)
+{
+    if (!document || zoomFromWheel || document->ctrlHeld)
+        return;
+    for (DocPage* p : document->pages)
+        p->moveNoteEditors(dy);
+}
+
+// ---- the strip follows the page list ---------------------------------------------
+
+void MainWindow::syncThumbnails()
+{
+    thumbnails->clear();
+    for (DocPage* p : document->pages)
+        thumbnails->addImage(p->loaded);
+    thumbnails->currentIndex = -1;
+    thumbnails->setCurrentPage(document->currentPageIndex());
+}

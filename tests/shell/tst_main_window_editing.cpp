@@ -1,0 +1,227 @@
+// The main window's editing side: the editing modes, the insertion tools and
+// Escape, the image placed with the Image tool, `modified` following real
+// changes only, and the actions of a window without pages or with a load
+// running.
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "QThumbnailsList.h"
+#include "SearchFormTab.h"
+#include "ShellTestSupport.h"
+#include "ui_MainWindow.h"
+
+#include <QImage>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+class TestMainWindowEditing : public QObject {
+    Q_OBJECT
+
+    MemoryCredentials credentials;
+
+    // A window on a new document of `pages` pages.
+    std::unique_ptr<MainWindow> makeWindow(int pages = 1)
+    {
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        w->newDocumentPrompt = [pages](NewDocumentValues* v) {
+            *v = NewDocumentValues();
+            v->count = pages;
+            return true;
+        };
+        w->on_actionNew_triggered(false);
+        return w;
+    }
+
+    static int addText(Document& doc, const QString& text)
+    {
+        PdfShape s(PdfShape::Text, QColor(Qt::black), text, QRectF(20, 20, 80, 20));
+        doc.addShape(s, doc.currentPageIndex());
+        return int(doc.page(doc.currentPageIndex())->shapes.size()) - 1;
+    }
+
+private slots:
+    void initTestCase() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+
+    // Each row triggers mode actions in turn; the last one decides.
+    void editingModes_data()
+    {
+        QTest::addColumn<QStringList>("sequence");
+        QTest::addColumn<bool>("lockFields");
+        QTest::addColumn<bool>("selectText");
+        QTest::addColumn<bool>("editText");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("select text, then hand tool keeps the lock")
+            << QStringList{"actionSelect_Text", "actionLock_Fields"} << true << false << false << "actionLock_Fields";
+        QTest::newRow("select text locks without the hand tool")
+            << QStringList{"actionSelect_Text"} << true << true << false << "actionSelect_Text";
+        QTest::newRow("edit document unlocks")
+            << QStringList{"actionLock_Fields", "actionEdit_Document"} << false << false << false
+            << "actionEdit_Document";
+        QTest::newRow("edit text")
+            << QStringList{"actionSelect_Text", "actionEdit_Text"} << false << false << true << "actionEdit_Text";
+        QTest::newRow("a checked mode triggered again stays checked")
+            << QStringList{"actionLock_Fields", "actionLock_Fields"} << true << false << false << "actionLock_Fields";
+    }
+    void editingModes()
+    {
+        QFETCH(QStringList, sequence);
+        QFETCH(bool, lockFields);
+        QFETCH(bool, selectText);
+        QFETCH(bool, editText);
+        QFETCH(QString, checked);
+        auto w = makeWindow(2);
+        for (const QString& name : sequence)
+            w->findChild<QAction*>(name)->trigger();
+        QCOMPARE(w->document->lockFields, lockFields);
+        QCOMPARE(w->document->selectTextMode, selectText);
+        QCOMPARE(w->document->editTextMode, editText);
+        for (DocPage* p : w->document->pages) {
+            QCOMPARE(p->lockFields, lockFields);
+            QCOMPARE(p->selectTextMode, selectText);
+        }
+        for (const char* name : {"actionLock_Fields", "actionEdit_Text", "actionEdit_Document", "actionSelect_Text"})
+            QCOMPARE(w->findChild<QAction*>(name)->isChecked(), checked == QLatin1String(name));
+    }
+
+    void toolsAreOneShot()
+    {
+        auto w = makeWindow(3);
+        w->ui->actionAdd_Text->trigger();
+        for (DocPage* p : w->document->pages)
+            QCOMPARE(p->tool, 1);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        for (DocPage* p : w->document->pages)
+            QCOMPARE(p->tool, 0);
+
+        // A page change disarms an armed tool too.
+        w->ui->actionAdd_Check_box->trigger();
+        QCOMPARE(w->document->page(2)->tool, 3);
+        w->ui->actionNext_Page->trigger();
+        for (DocPage* p : w->document->pages)
+            QCOMPARE(p->tool, 0);
+    }
+
+    void ctrlStateEndsWithAnyOtherKey()
+    {
+        auto w = makeWindow(1);
+        QTest::keyPress(w.get(), Qt::Key_Control);
+        QVERIFY(w->document->ctrlHeld);
+        QVERIFY(w->document->page(0)->ctrlHeld);
+        QTest::keyPress(w.get(), Qt::Key_Shift);
+        QVERIFY(!w->document->ctrlHeld);
+        QVERIFY(w->thumbnails->shiftPressed);
+        QTest::keyRelease(w.get(), Qt::Key_Shift);
+        QVERIFY(!w->thumbnails->shiftPressed);
+    }
+
+    void imageToolPlacesImageAtClick()
+    {
+        auto w = makeWindow(1);
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/placed.png");
+        QImage image(100, 50, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(path));
+        w->imageFilePrompt = [&path](const QString&) { return path; };
+        w->ui->actionAdd_Image->trigger();
+        w->new_control(PdfShape::Image, QPoint(200, 300));
+        DocPage* page = w->document->page(0);
+        QCOMPARE(page->shapes.size(), 1);
+        const PdfShape& placed = page->shapes.constFirst();
+        QCOMPARE(placed.type, PdfShape::Image);
+        QCOMPARE(placed.unzoomedRect, QRectF(195, 295, 112, 62));
+        QCOMPARE(w->openImagePath, path);
+        QCOMPARE(page->tool, 0);
+        QVERIFY(w->modified);
+    }
+
+    void unreadableImageIsReported()
+    {
+        auto w = makeWindow(1);
+        w->imageFilePrompt = [](const QString&) { return QStringLiteral(QUILL_TEST_TMP "/no-such-image.png"); };
+        ModalCloser closer;
+        w->new_control(PdfShape::Image, QPoint(10, 10));
+        QCOMPARE(closer.texts, QStringList{QStringLiteral("ERORR Load Image !")});
+        QVERIFY(w->document->page(0)->shapes.isEmpty());
+    }
+
+    // Selecting an object or turning to a page that has one changes nothing
+    // in the document; an edit does.
+    void onlyRealChangesMarkModified()
+    {
+        auto w = makeWindow(2);
+        w->document->gotoPage(0);
+        const int index = addText(*w->document, QStringLiteral("hello"));
+        w->modified = false;
+        DocPage* page = w->document->page(0);
+        page->setCurrentShape(index);
+        w->currentShapeChanged(w->document->currentShape());
+        QVERIFY(w->ui->actionCut->isEnabled());
+        w->ui->actionNext_Page->trigger();
+        w->ui->actionPrevious_Page->trigger();
+        QVERIFY(!w->modified);
+
+        page->setCurrentShape(index);
+        w->ui->actionDelete->trigger();
+        QVERIFY(page->shapes.isEmpty());
+        QVERIFY(w->modified);
+        QVERIFY(w->ui->actionUndo->isEnabled() || w->document->canUndo());
+    }
+
+    // After Close there are no pages: no action that works on pages may run,
+    // through a menu, a tool button or a shortcut, and the slots refuse too.
+    void noPagesLeavesNothingLive()
+    {
+        auto w = makeWindow(2);
+        w->on_actionClose_triggered(false);
+        QCOMPARE(w->document->pageCount(), 0);
+        for (QAction* a : {w->ui->actionFirst_Page, w->ui->actionPrevious_Page, w->ui->actionNext_Page,
+                           w->ui->actionLast_Page, w->ui->actionZoom_In, w->ui->actionZoom_Out,
+                           w->ui->actionActual_Size, w->ui->actionSelect_All, w->ui->actionPaste,
+                           w->ui->actionCut, w->ui->actionAdd_Text, w->ui->actionFind,
+                           w->ui->actionFind_Next, w->ui->actionLock_Fields, w->ui->actionUndo,
+                           w->ui->actionSave_As_Image})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w->pageSpin->isEnabled());
+        for (auto slot : {&MainWindow::on_actionFirst_Page_triggered, &MainWindow::on_actionPrevious_Page_triggered,
+                          &MainWindow::on_actionNext_Page_triggered, &MainWindow::on_actionLast_Page_triggered,
+                          &MainWindow::on_actionZoom_In_triggered, &MainWindow::on_actionSelect_All_triggered,
+                          &MainWindow::on_actionCut_triggered, &MainWindow::on_actionPaste_triggered,
+                          &MainWindow::on_actionAdd_Text_triggered, &MainWindow::on_actionFind_Next_triggered,
+                          &MainWindow::on_actionUndo_triggered})
+            (w.get()->*slot)(false);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        w->Spin_valueChanged(1);
+        QCOMPARE(w->document->pageCount(), 0);
+
+        // A new document brings them back.
+        w->on_actionNew_triggered(false);
+        QVERIFY(w->ui->actionNext_Page->isEnabled());
+        QVERIFY(w->ui->actionSelect_All->isEnabled());
+    }
+
+    // While a loader fills pages, page operations, thumbnail moves and
+    // search wait for it.
+    void loadRunningHoldsPageStructure()
+    {
+        auto w = makeWindow(3);
+        w->setLoadRunning(true);
+        QVERIFY(w->document->loaderActive);
+        for (QAction* a : {w->ui->actionFind, w->ui->actionFind_Next, w->ui->actionEnlarge_Size})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w->searchTab->isEnabled());
+        const DocPage* first = w->document->page(0);
+        w->document->movePages({0}, 2);
+        QCOMPARE(w->document->page(0), first);
+
+        w->setLoadRunning(false);
+        QVERIFY(!w->document->loaderActive);
+        QVERIFY(w->ui->actionFind->isEnabled());
+        QVERIFY(w->searchTab->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestMainWindowEditing)
+#include "tst_main_window_editing.moc"

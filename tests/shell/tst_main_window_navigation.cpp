@@ -1,0 +1,150 @@
+// Page navigation and zoom of the main window: the page actions at either
+// end, the page box, the zoom box steps, Zoom In and Out at their ends,
+// Ctrl + wheel.
+
+#include "Document.h"
+#include "MainWindow.h"
+#include "QThumbnailsList.h"
+#include "ShellTestSupport.h"
+#include "ui_MainWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+class TestMainWindowNavigation : public QObject {
+    Q_OBJECT
+
+    MemoryCredentials credentials;
+
+    std::unique_ptr<MainWindow> makeWindow(int pages)
+    {
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        w->newDocumentPrompt = [pages](NewDocumentValues* v) {
+            *v = NewDocumentValues();
+            v->count = pages;
+            return true;
+        };
+        w->on_actionNew_triggered(false);
+        return w;
+    }
+
+private slots:
+    void initTestCase() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+
+    void pageActionsFollowThePage_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("first page") << 3 << "actionFirst_Page" << 0 << false << true;
+        QTest::newRow("last page") << 3 << "actionLast_Page" << 2 << true << false;
+        QTest::newRow("middle page") << 3 << "actionNext_Page" << 1 << true << true;
+        QTest::newRow("one page") << 1 << "actionFirst_Page" << 0 << false << false;
+    }
+    void pageActionsFollowThePage()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, action);
+        QFETCH(int, current);
+        QFETCH(bool, backward);
+        QFETCH(bool, forward);
+        auto w = makeWindow(pages);
+        w->document->firstPage();
+        w->findChild<QAction*>(action)->trigger();
+        QCOMPARE(w->document->currentPageIndex(), current);
+        QCOMPARE(w->thumbnails->currentIndex, current);
+        QCOMPARE(w->pageSpin->value(), current + 1);
+        QCOMPARE(w->pageCountLabel->text(), QStringLiteral(" / %1").arg(pages));
+        QCOMPARE(w->ui->actionFirst_Page->isEnabled(), backward);
+        QCOMPARE(w->ui->actionPrevious_Page->isEnabled(), backward);
+        QCOMPARE(w->ui->actionNext_Page->isEnabled(), forward);
+        QCOMPARE(w->ui->actionLast_Page->isEnabled(), forward);
+    }
+
+    void pageBoxGoesToTypedPage()
+    {
+        auto w = makeWindow(4);
+        w->document->firstPage();
+        w->pageSpin->setValue(3);
+        QCOMPARE(w->document->currentPageIndex(), 2);
+        QCOMPARE(w->thumbnails->currentIndex, 2);
+        QCOMPARE(w->pageSpin->maximum(), 4);
+    }
+
+    // Item i stands for i + 1 quarters of the actual size.
+    void zoomSteps_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("25%") << 0 << 0.25;
+        QTest::newRow("200%") << 7 << 2.0;
+        QTest::newRow("600%") << 23 << 6.0;
+    }
+    void zoomSteps()
+    {
+        QFETCH(int, item);
+        QFETCH(double, factor);
+        auto w = makeWindow(2);
+        w->ui->actionActual_Size->trigger();
+        const double actual = w->document->zoom;
+        QVERIFY(actual > 0);
+        QVERIFY(!w->ui->actionActual_Size->isEnabled());
+        w->zoomCombo->setCurrentIndex(item);
+        QVERIFY(qAbs(w->document->zoom - actual * factor) < 1e-9);
+        QVERIFY(w->ui->actionActual_Size->isEnabled());
+        w->ui->actionActual_Size->trigger();
+        QCOMPARE(w->zoomCombo->currentIndex(), 3);
+        QVERIFY(qAbs(w->document->zoom - actual) < 1e-9);
+    }
+
+    void zoomActionsStopAtTheEnds()
+    {
+        auto w = makeWindow(1);
+        w->zoomCombo->setCurrentIndex(23);
+        w->ui->actionZoom_In->trigger();
+        QCOMPARE(w->zoomCombo->currentIndex(), 23);
+        w->ui->actionZoom_Out->trigger();
+        QCOMPARE(w->zoomCombo->currentIndex(), 22);
+        w->zoomCombo->setCurrentIndex(0);
+        w->ui->actionZoom_Out->trigger();
+        QCOMPARE(w->zoomCombo->currentIndex(), 0);
+    }
+
+    // With Ctrl held the wheel steps through the zoom box, within its ends.
+    void ctrlWheelZooms_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("notch up") << 3 << 120 << 4;
+        QTest::newRow("notch down") << 3 << -120 << 2;
+        QTest::newRow("zero zooms out") << 3 << 0 << 2;
+        QTest::newRow("top end") << 23 << 120 << 23;
+        QTest::newRow("bottom end") << 0 << -120 << 0;
+    }
+    void ctrlWheelZooms()
+    {
+        QFETCH(int, start);
+        QFETCH(int, delta);
+        QFETCH(int, expected);
+        auto w = makeWindow(1);
+        w->zoomCombo->setCurrentIndex(start);
+        w->setDocumentModes(true);
+        w->scrollMouse(delta);
+        QCOMPARE(w->zoomCombo->currentIndex(), expected);
+        QVERIFY(!w->zoomFromWheel);
+        // Without Ctrl the wheel does not zoom.
+        w->setDocumentModes(false);
+        w->scrollMouse(delta);
+        QCOMPARE(w->zoomCombo->currentIndex(), expected);
+    }
+};
+
+QTEST_MAIN(TestMainWindowNavigation)
+#include "tst_main_window_navigation.moc"
