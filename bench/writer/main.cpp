@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         const double cpuStart = cpuSeconds();
         QPDFWriter w(out, pages);
         w.pdfA = false;
-        w.settings.monoCompression = mono;
+        w.settings.monochrome_images = mono;
         w.begin(false, false, false);
         for (int p = 0; p < pages; ++p) {
             w.newPage(0, 0, 595, 842, 0, 0, 595, 842);

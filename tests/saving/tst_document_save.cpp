@@ -60,8 +60,8 @@ file_settings_t protectedOptions(const QString& user, const QString& owner)
 {
     file_settings_t o;
     o.protect = true;
-    o.userPassword = user;
-    o.ownerPassword = owner;
+    o.user_pw = user;
+    o.owner_pw = owner;
     return o;
 }
 
@@ -105,14 +105,14 @@ void DocumentSaveTest::permissionFlags()
     QFETCH(QStringList, qpdfAllowed);
     PagesDocument d({QSizeF(200, 300)});
     file_settings_t o = protectedOptions(QStringLiteral("user"), QStringLiteral("owner"));
-    o.allowPrint = allowed[0];
-    o.allowEdit = allowed[1];
-    o.allowCopy = allowed[2];
-    o.allowEditNotes = allowed[3];
-    o.allowFillAndSign = allowed[4];
-    o.allowAccessible = allowed[5];
-    o.allowAssemble = allowed[6];
-    o.allowHighPrint = allowed[7];
+    o.print = allowed[0];
+    o.edit = allowed[1];
+    o.copy = allowed[2];
+    o.editnotes = allowed[3];
+    o.fillandsign = allowed[4];
+    o.accessible = allowed[5];
+    o.assemble = allowed[6];
+    o.highprint = allowed[7];
     d.doc.computePdfPermissionFlags(o);
     QCOMPARE(d.doc.permissions, flags);
 

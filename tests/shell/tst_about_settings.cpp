@@ -68,9 +68,9 @@ private slots:
         QCOMPARE(w->savePath, docs);
         QCOMPARE(w->exportImagePath, docs);
         QCOMPARE(w->jpegLevel, 80);
-        QCOMPARE(w->fileSettings.jpegQuality, 80);
-        QCOMPARE(w->fileSettings.colorCompression, 0);
-        QCOMPARE(w->fileSettings.monoCompression, 3);
+        QCOMPARE(w->fileSettings.jpeg_quality, 80);
+        QCOMPARE(w->fileSettings.color_images, 0);
+        QCOMPARE(w->fileSettings.monochrome_images, 3);
         QCOMPARE(w->checkUpdates, 1);
         QCOMPARE(w->mouseMoveTime, 100);
         QCOMPARE(w->document->mouseMoveTime, 100);
@@ -88,12 +88,12 @@ private slots:
         QVERIFY(w->imageFormat.isEmpty());
         const file_settings_t& f = w->fileSettings;
         QVERIFY(!f.protect);
-        for (bool allowed : {f.allowPrint, f.allowEdit, f.allowCopy, f.allowEditNotes, f.allowFillAndSign,
-                             f.allowAccessible, f.allowAssemble, f.allowHighPrint})
+        for (bool allowed : {f.print, f.edit, f.copy, f.editnotes, f.fillandsign,
+                             f.accessible, f.assemble, f.highprint})
             QVERIFY(!allowed);
-        QVERIFY(f.userPassword.isEmpty() && f.ownerPassword.isEmpty());
-        QVERIFY(!f.jp2Lossless);
-        QCOMPARE(f.pageMode, QStringLiteral("UseNone"));
+        QVERIFY(f.user_pw.isEmpty() && f.owner_pw.isEmpty());
+        QVERIFY(!f.jp2_lossless);
+        QCOMPARE(f.page_mode, QStringLiteral("UseNone"));
         QVERIFY(w->recentFilesMenu->actions().isEmpty());
     }
 
@@ -118,8 +118,8 @@ private slots:
             s.setValue(QStringLiteral("monochrome_images"), mono);
         }
         auto w = makeWindow();
-        QTEST(w->fileSettings.colorCompression, "colourCode");
-        QTEST(w->fileSettings.monoCompression, "monoCode");
+        QTEST(w->fileSettings.color_images, "colourCode");
+        QTEST(w->fileSettings.monochrome_images, "monoCode");
     }
 
     // The editing mode of one run comes back in the next: select text only
@@ -162,9 +162,9 @@ private slots:
             w->antialiasingTextImages = false;
             w->checkUpdates = 2;
             w->fileSettings.protect = true;
-            w->fileSettings.allowCopy = true;
-            w->fileSettings.colorCompression = 1;
-            w->fileSettings.userPassword = QStringLiteral("open sesame");
+            w->fileSettings.copy = true;
+            w->fileSettings.color_images = 1;
+            w->fileSettings.user_pw = QStringLiteral("open sesame");
             w->ui->actionStatusbar->setChecked(false);
             w->ui->actionFonts_Tool_Bar->setChecked(false);
             w->showNormal();
@@ -187,10 +187,10 @@ private slots:
         QVERIFY(!w->antialiasingTextImages);
         QCOMPARE(w->checkUpdates, 2);
         QVERIFY(w->fileSettings.protect);
-        QVERIFY(w->fileSettings.allowCopy);
-        QVERIFY(!w->fileSettings.allowPrint);
-        QCOMPARE(w->fileSettings.colorCompression, 1);
-        QCOMPARE(w->fileSettings.userPassword, QStringLiteral("open sesame"));
+        QVERIFY(w->fileSettings.copy);
+        QVERIFY(!w->fileSettings.print);
+        QCOMPARE(w->fileSettings.color_images, 1);
+        QCOMPARE(w->fileSettings.user_pw, QStringLiteral("open sesame"));
         QVERIFY(!w->ui->actionStatusbar->isChecked());
         QVERIFY(!w->ui->actionFonts_Tool_Bar->isChecked());
         QVERIFY(w->ui->actionMain_Tool_Bar->isChecked());

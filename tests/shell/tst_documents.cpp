@@ -69,7 +69,7 @@ private slots:
         QVERIFY(!w->modified);
         QVERIFY(w->currentFile.isEmpty());
         QVERIFY(w->msgWindow->isHidden());
-        QCOMPARE(w->fileSettings.pageCount, 1);
+        QCOMPARE(w->fileSettings.page_count, 1);
     }
 
     // An existing file of another kind must not leave a window without a

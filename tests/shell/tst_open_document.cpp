@@ -119,8 +119,8 @@ private slots:
         QVERIFY(closer.seen.isEmpty());
 
         QCOMPARE(w->document->pageCount(), int(pages.size()));
-        QCOMPARE(w->fileSettings.pageCount, int(pages.size()));
-        QCOMPARE(w->fileSettings.initialPage, 1);
+        QCOMPARE(w->fileSettings.page_count, int(pages.size()));
+        QCOMPARE(w->fileSettings.open_page, 1);
         for (int i = 0; i < pages.size(); ++i) {
             const QJsonObject expected = pages[i].toObject();
             DocPage* page = w->document->page(i);

@@ -79,8 +79,8 @@ class TestSaveClose : public QObject {
         // The settings of an earlier window may hold protection defaults.
         w->createBackupFile = true;
         w->fileSettings.protect = false;
-        w->fileSettings.userPassword.clear();
-        w->fileSettings.ownerPassword.clear();
+        w->fileSettings.user_pw.clear();
+        w->fileSettings.owner_pw.clear();
         return w;
     }
 
@@ -197,7 +197,7 @@ private slots:
         auto w = makeWindow();
         w->savePath = QStringLiteral("/start/");
         w->fileSettings.protect = !userPassword.isEmpty();
-        w->fileSettings.userPassword = userPassword;
+        w->fileSettings.user_pw = userPassword;
         drawSquare(*w, Qt::blue);
         answerSaveAs(*w, path.chopped(4));
         const bool saved = w->saveDocumentAs();
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(!bytesOf(path).contains("/Encrypt"));
 
         // Now with a password over that unprotected original: no backup.
-        w->fileSettings.userPassword = QStringLiteral("pw");
+        w->fileSettings.user_pw = QStringLiteral("pw");
         drawSquare(*w, Qt::red);
         QVERIFY(w->saveDocument());
         QCOMPARE(closer.texts.size(), 2);

@@ -153,9 +153,9 @@ inline bool writeImageScene(const QString& path, int colorCompression, bool jp2L
         w.userPassword = QStringLiteral("user");
         w.ownerPassword = QStringLiteral("owner");
     }
-    w.settings.colorCompression = colorCompression;
-    w.settings.jp2Lossless = jp2Lossless;
-    w.settings.monoCompression = monoCompression;
+    w.settings.color_images = colorCompression;
+    w.settings.jp2_lossless = jp2Lossless;
+    w.settings.monochrome_images = monoCompression;
     if (!w.begin(false, false, false)) return false;
     int page = -1;
     for (const PlacedImage& p : scene) {

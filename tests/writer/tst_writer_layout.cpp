@@ -122,7 +122,7 @@ void WriterLayoutTest::catalogEntries()
     QFETCH(QString, pageMode);
     QFETCH(QByteArray, expected);
     const QByteArray pdf = writeWith("catalog.pdf", 5, [&](QPDFWriter& w) {
-        w.settings.initialPage = openPage;
+        w.settings.open_page = openPage;
         w.pageMode = pageMode;
     }, [](QPDFWriter& w) {
         for (int i = 0; i < 5; ++i)

@@ -75,8 +75,8 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
 
     // The document's own information strings, as the window takes them at open.
     file_settings_t options;
-    options.pageMode = loader.pageMode;
-    options.initialPage = loader.startPage;
+    options.page_mode = loader.pageMode;
+    options.open_page = loader.startPage;
     options.title = loader.documentInfo.Title;
     options.author = loader.documentInfo.Author;
     options.subject = loader.documentInfo.Subject;

@@ -169,7 +169,7 @@ void Document::currentPageLayout(double* width, double* height, float margins[4]
     }
 }
 
-void Document::setPageLayout(int width, int height, float left, float top, float right, float bottom,
+void Document::setPageLayout(double width, double height, float left, float top, float right, float bottom,
                              bool relayout, int index)
 {
     if (DocPage* p = page(index)) {

@@ -86,7 +86,7 @@ public:
     void currentPageLayout(double* width, double* height, float margins[4]) const;
     // Changes the size and margins of page `page` (nothing for an index out
     // of range), then lays the pages out when relayout is set.
-    void setPageLayout(int width, int height, float left, float top, float right, float bottom,
+    void setPageLayout(double width, double height, float left, float top, float right, float bottom,
                        bool relayout, int page);
 
     // ---- navigation (each emits pageChange) ---------------------------

@@ -8,25 +8,26 @@
 #include <QString>
 
 struct file_settings_t {
-    bool protect = false;
-    bool allowPrint = false;
-    bool allowEdit = false;
-    bool allowCopy = false;
-    bool allowEditNotes = false;
-    bool allowFillAndSign = false;
-    bool allowAccessible = false;
-    bool allowAssemble = false;
-    bool allowHighPrint = false;
-    QString title, author, subject, keywords, creator, producer, description, category;
-    QString userPassword;
-    QString ownerPassword;
-    QString pageMode = QStringLiteral("UseNone");
-    int initialPage = 1;
-    int pageCount = 0;
-    int colorCompression = 0;  // 0 JPEG, 1 JPEG 2000, 2 ZIP
-    int jpegQuality = 80;
-    bool jp2Lossless = false;
-    int monoCompression = 3;  // 2 ZIP, 3 JBIG2
+    bool protect = false;      // "Password Encryption"
+    bool print = false;        // the eight permissions of a protected file
+    bool edit = false;
+    bool copy = false;
+    bool editnotes = false;
+    bool fillandsign = false;
+    bool accessible = false;
+    bool assemble = false;
+    bool highprint = false;
+    QString title, subject, author, keywords, creator, producer;
+    QString description, category;  // XPS core properties only; never shown
+    QString user_pw;
+    QString owner_pw;
+    QString page_mode = QStringLiteral("UseNone");
+    int open_page = 1;         // counted from 1
+    int page_count = 0;        // upper bound of open_page
+    int color_images = 0;      // 0 JPEG, 1 JPEG 2000, 2 ZIP
+    int jpeg_quality = 80;
+    bool jp2_lossless = false;
+    int monochrome_images = 3; // 2 ZIP, 3 JBIG2
 
     void clearInformation();
 };

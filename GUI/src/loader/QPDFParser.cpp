@@ -302,7 +302,7 @@ int QPDFParser::openForPageCount(const QString& fileName, const QString& passwor
     delete m_reader;
     m_reader = new PdfParser(fileName, password);
     if (!m_reader->IsOk())
-        return -1;
+        return m_reader->IsEncrypted() ? kPageCountProtected : -1;
     return m_reader->GetPageCount();
 }
 

@@ -60,8 +60,10 @@ public:
     // `targetIndex`: 0, or -1 when the file cannot be read or the page does
     // not exist.
     int importPageContent(const QString& fileName, int pageIndex, int targetIndex);
-    // The file's page count, or -1 when it cannot be read (a refused
-    // password included).
+    // The file's page count (0 for a readable file without pages), -1 when
+    // it cannot be read as a PDF, kPageCountProtected when it is encrypted
+    // and the password does not open it.
+    static constexpr int kPageCountProtected = -2;
     int openForPageCount(const QString& fileName, const QString& password);
 
     // Stops the page loop before the next page, or inside the current

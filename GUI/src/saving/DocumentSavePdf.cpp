@@ -16,14 +16,14 @@
 void Document::computePdfPermissionFlags(const file_settings_t& o)
 {
     qint32 flags = 0;
-    if (o.allowPrint) flags += 4;
-    if (o.allowEdit) flags += 8;
-    if (o.allowCopy) flags += 16;
-    if (o.allowEditNotes) flags += 32;
-    if (!o.allowFillAndSign) flags += 0x100;
-    if (!o.allowAccessible) flags += 0x200;
-    if (!o.allowAssemble) flags += 0x400;
-    if (!o.allowHighPrint) flags += 0x800;
+    if (o.print) flags += 4;
+    if (o.edit) flags += 8;
+    if (o.copy) flags += 16;
+    if (o.editnotes) flags += 32;
+    if (!o.fillandsign) flags += 0x100;
+    if (!o.accessible) flags += 0x200;
+    if (!o.assemble) flags += 0x400;
+    if (!o.highprint) flags += 0x800;
     permissions = flags;
 }
 
@@ -56,21 +56,21 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
     writer->setProducer(options.producer);
     writer->pdfA = pdfA;
     writer->resolution = resolution;
-    writer->pageMode = options.pageMode;
+    writer->pageMode = options.page_mode;
     writer->settings = options;
     // The opening page counts in the pages written; one outside them opens
     // at the first.
-    const int opening = options.initialPage - first;
-    writer->settings.initialPage = opening >= 1 && opening <= end - first ? opening : 1;
+    const int opening = options.open_page - first;
+    writer->settings.open_page = opening >= 1 && opening <= end - first ? opening : 1;
 
     if (whole && options.protect) {
-        if (options.userPassword.isEmpty() && options.ownerPassword.isEmpty()) {
+        if (options.user_pw.isEmpty() && options.owner_pw.isEmpty()) {
             result.protectionSkipped = true;
         } else {
             writer->setPermissions(permissions);
             writer->encrypt = true;
-            writer->userPassword = options.userPassword;
-            writer->ownerPassword = options.ownerPassword;
+            writer->userPassword = options.user_pw;
+            writer->ownerPassword = options.owner_pw;
         }
     }
 

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace Ui {
 class MainWindow;
@@ -42,6 +43,7 @@ class Document;
 class QAbstractButton;
 class QAction;
 class QComboBox;
+class QDialog;
 class QDoubleSpinBox;
 class QKeyEvent;
 class QtColorComboBox;
@@ -93,6 +95,9 @@ public:
     // Answers the modified-document question (its text already set): the
     // button clicked, null for Escape. The default runs the box modally.
     std::function<QAbstractButton*(QMessageBox*)> modifiedPrompt;
+    // Runs the dialog of a page operation, Document Properties or Settings
+    // and returns its result; null runs exec().
+    std::function<int(QDialog*)> runDialog;
 
     // Whether fileName is a print hand-over: a name ending in "_printer"
     // that is a regular file (not a link) inside the user's temporary
@@ -315,6 +320,16 @@ public slots:
     void act_bookmark_item_cliked(int page);
     void pb_delete_bookmark();
     void editingFinishedAttach(QString text, int id);
+    // Page operations and Document Properties (MainWindowPageOps.cpp).
+    void on_actionPage_layout_triggered(bool checked);
+    void on_actionMove_Pages_triggered(bool checked);
+    void on_actionRotate_Pages_triggered(bool checked);
+    void on_actionDelete_Page_triggered(bool checked);
+    void on_actionInsert_Page_triggered(bool checked);
+    void on_actionImport_Page_s_triggered(bool checked);
+    void on_actionExport_Page_s_triggered(bool checked);
+    void on_actionProperties_triggered(bool checked);
+    void on_actionDocument_Info_triggered(bool checked);
 
 public:
     // ---- roads of this window ------------------------------------------
@@ -413,6 +428,18 @@ private:
     QList<QAction*> loadSensitiveActions() const;
     void setModeChecks(QAction* checked);
     QString untitledName() const;
+
+    // ---- page operations (MainWindowPageOps.cpp) ------------------------
+    int execDialog(QDialog* dialog);
+    void showPlainMessage(const QString& text);
+    // Lets a running page loop finish; false (with a message) when pages
+    // still wait for their content.
+    bool settlePages();
+    void afterPagesTurnedOrMoved();
+    QList<int> selectedPageIndexes() const;
+    // The file whose passwords the user typed in Document Properties in
+    // this session; stored passwords are never shown.
+    std::optional<QString> passwordsTypedFor;
 
     QSet<QAction*> unbuilt;
     CredentialStore* credentials = nullptr;

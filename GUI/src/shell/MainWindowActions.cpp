@@ -21,20 +21,16 @@ QStringList MainWindow::unbuiltActions()
 {
     return {
         QStringLiteral("actionPrint"),
-        QStringLiteral("actionGoto_Page"), QStringLiteral("actionInsert_Page"),
-        QStringLiteral("actionDelete_Page"),
-        QStringLiteral("actionProperties"),
+        QStringLiteral("actionGoto_Page"),
         QStringLiteral("actionQuillmark_on_the_Web"), QStringLiteral("actionCheck_for_Update"),
         QStringLiteral("actionPreferences"),
         QStringLiteral("actionHelp"),
-        QStringLiteral("actionNew_PDF_from_Web"), QStringLiteral("actionExport_Page_s"),
-        QStringLiteral("actionImport_Page_s"), QStringLiteral("actionPage_layout"),
+        QStringLiteral("actionNew_PDF_from_Web"),
         QStringLiteral("actionSuggestions"),
         QStringLiteral("actionSave_as_Docx"), QStringLiteral("actionHTML"),
-        QStringLiteral("actionRotate_Pages"),
-        QStringLiteral("actionMove_Pages"), QStringLiteral("actionAdd_Formatted_Text"),
+        QStringLiteral("actionAdd_Formatted_Text"),
         QStringLiteral("actionTextInspector"),
-        QStringLiteral("actionFormFields"), QStringLiteral("actionDocument_Info"),
+        QStringLiteral("actionFormFields"),
     };
 }
 

@@ -102,8 +102,8 @@ void MainWindow::initBlankDocument()
 {
     fileSettings.clearInformation();
     enabledDocActions(true);
-    fileSettings.pageCount = 1;
-    fileSettings.initialPage = 1;
+    fileSettings.page_count = 1;
+    fileSettings.open_page = 1;
     isPdfFile = false;
     isXpsFile = false;
     currentFile.clear();
@@ -156,7 +156,7 @@ void MainWindow::applyNewDocument(const NewDocumentValues& v)
     syncThumbnails();
     document->firstPage();
     enabledDocActions(true);
-    fileSettings.pageCount = v.count;
+    fileSettings.page_count = v.count;
     modified = false;
     currentFile.clear();
     setWindowTitle(QString::fromLatin1(g_productName));

@@ -170,9 +170,9 @@ void MainWindow::openPdfFile(const QString& fileName)
     pdfLoadStopped = false;
     enabledDocActions(true);
     documentName = fileName;
-    fileSettings.pageCount = pdfParser->reader()->GetPageCount();
-    fileSettings.initialPage = pdfParser->startPage;
-    fileSettings.pageMode = pdfParser->pageMode;
+    fileSettings.page_count = pdfParser->reader()->GetPageCount();
+    fileSettings.open_page = pdfParser->startPage;
+    fileSettings.page_mode = pdfParser->pageMode;
     const PdfInfo& info = pdfParser->documentInfo;
     fileSettings.title = info.Title;
     fileSettings.author = info.Author;
@@ -180,10 +180,10 @@ void MainWindow::openPdfFile(const QString& fileName)
     fileSettings.keywords = info.Keywords;
     fileSettings.creator = info.Creator;
     fileSettings.producer = info.Producer;
-    if (fileSettings.initialPage < 1)
-        fileSettings.initialPage = 1;
-    if (fileSettings.initialPage > fileSettings.pageCount)
-        fileSettings.initialPage = fileSettings.pageCount;
+    if (fileSettings.open_page < 1)
+        fileSettings.open_page = 1;
+    if (fileSettings.open_page > fileSettings.page_count)
+        fileSettings.open_page = fileSettings.page_count;
 
     bookmarksTree->addOutline(pdfParser->outline);
 
@@ -191,8 +191,8 @@ void MainWindow::openPdfFile(const QString& fileName)
     document->firstPage();
     scrollArea->scrollToWidgetTop();
     // The document opens on the page its open action names.
-    if (fileSettings.initialPage > 1)
-        document->gotoPage(fileSettings.initialPage - 1);
+    if (fileSettings.open_page > 1)
+        document->gotoPage(fileSettings.open_page - 1);
     setCursor(Qt::ArrowCursor);
     addRecentFile(fileName);
     fontCombo->refresh();

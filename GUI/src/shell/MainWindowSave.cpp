@@ -109,7 +109,7 @@ bool MainWindow::writeDocumentTo(const QString& path)
     finishLoading();
 
     const bool protecting =
-        fileSettings.protect && !(fileSettings.userPassword.isEmpty() && fileSettings.ownerPassword.isEmpty());
+        fileSettings.protect && !(fileSettings.user_pw.isEmpty() && fileSettings.owner_pw.isEmpty());
     // An unprotected copy beside a protected file would give away what the
     // protection keeps.
     bool backup = createBackupFile && existed && !QFile::exists(backupName(path));

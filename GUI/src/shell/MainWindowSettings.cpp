@@ -43,22 +43,22 @@ void MainWindow::readSettings()
     pdfA = s.value(QStringLiteral("PDF-A"), false).toBool();
 
     PasswordStorage passwords(credentials);
-    fileSettings.userPassword = passwords.load(s, QStringLiteral("pdf_user_pw"));
-    fileSettings.ownerPassword = passwords.load(s, QStringLiteral("pdf_owner_pw"));
+    fileSettings.user_pw = passwords.load(s, QStringLiteral("pdf_user_pw"));
+    fileSettings.owner_pw = passwords.load(s, QStringLiteral("pdf_owner_pw"));
 
     fileSettings.protect = s.value(QStringLiteral("pdf_protect"), false).toBool();
-    fileSettings.allowPrint = s.value(QStringLiteral("pdf_protect_print"), false).toBool();
-    fileSettings.allowEdit = s.value(QStringLiteral("pdf_protect_edit"), false).toBool();
-    fileSettings.allowCopy = s.value(QStringLiteral("pdf_protect_copy"), false).toBool();
-    fileSettings.allowEditNotes = s.value(QStringLiteral("pdf_protect_editnotes"), false).toBool();
-    fileSettings.allowFillAndSign = s.value(QStringLiteral("pdf_protect_fillandsign"), false).toBool();
-    fileSettings.allowAccessible = s.value(QStringLiteral("pdf_protect_accessible"), false).toBool();
-    fileSettings.allowAssemble = s.value(QStringLiteral("pdf_protect_assemble"), false).toBool();
-    fileSettings.allowHighPrint = s.value(QStringLiteral("pdf_protect_highprint"), false).toBool();
-    fileSettings.colorCompression = colourCompressionCode(s.value(QStringLiteral("color_images"), 0).toInt());
-    fileSettings.jpegQuality = s.value(QStringLiteral("q_jpg_colorImages"), 80).toInt();
-    fileSettings.jp2Lossless = s.value(QStringLiteral("jp2_lossless"), false).toBool();
-    fileSettings.monoCompression = monoCompressionCode(s.value(QStringLiteral("monochrome_images"), 0).toInt());
+    fileSettings.print = s.value(QStringLiteral("pdf_protect_print"), false).toBool();
+    fileSettings.edit = s.value(QStringLiteral("pdf_protect_edit"), false).toBool();
+    fileSettings.copy = s.value(QStringLiteral("pdf_protect_copy"), false).toBool();
+    fileSettings.editnotes = s.value(QStringLiteral("pdf_protect_editnotes"), false).toBool();
+    fileSettings.fillandsign = s.value(QStringLiteral("pdf_protect_fillandsign"), false).toBool();
+    fileSettings.accessible = s.value(QStringLiteral("pdf_protect_accessible"), false).toBool();
+    fileSettings.assemble = s.value(QStringLiteral("pdf_protect_assemble"), false).toBool();
+    fileSettings.highprint = s.value(QStringLiteral("pdf_protect_highprint"), false).toBool();
+    fileSettings.color_images = colourCompressionCode(s.value(QStringLiteral("color_images"), 0).toInt());
+    fileSettings.jpeg_quality = s.value(QStringLiteral("q_jpg_colorImages"), 80).toInt();
+    fileSettings.jp2_lossless = s.value(QStringLiteral("jp2_lossless"), false).toBool();
+    fileSettings.monochrome_images = monoCompressionCode(s.value(QStringLiteral("monochrome_images"), 0).toInt());
 
     // The editing mode is restored by the editing tools; until they exist
     // the page stays in Edit Document and the stored mode is kept as it was.
@@ -122,25 +122,25 @@ void MainWindow::writeSettings()
     s.setValue(QStringLiteral("str_destination_save_as"), strDestinationSaveAs);
 
     PasswordStorage passwords(credentials);
-    passwords.save(s, QStringLiteral("pdf_user_pw"), fileSettings.userPassword);
-    passwords.save(s, QStringLiteral("pdf_owner_pw"), fileSettings.ownerPassword);
+    passwords.save(s, QStringLiteral("pdf_user_pw"), fileSettings.user_pw);
+    passwords.save(s, QStringLiteral("pdf_owner_pw"), fileSettings.owner_pw);
 
     s.setValue(QStringLiteral("pdf_protect"), fileSettings.protect);
-    s.setValue(QStringLiteral("pdf_protect_print"), fileSettings.allowPrint);
-    s.setValue(QStringLiteral("pdf_protect_edit"), fileSettings.allowEdit);
-    s.setValue(QStringLiteral("pdf_protect_copy"), fileSettings.allowCopy);
-    s.setValue(QStringLiteral("pdf_protect_editnotes"), fileSettings.allowEditNotes);
-    s.setValue(QStringLiteral("pdf_protect_fillandsign"), fileSettings.allowFillAndSign);
-    s.setValue(QStringLiteral("pdf_protect_accessible"), fileSettings.allowAccessible);
-    s.setValue(QStringLiteral("pdf_protect_assemble"), fileSettings.allowAssemble);
-    s.setValue(QStringLiteral("pdf_protect_highprint"), fileSettings.allowHighPrint);
+    s.setValue(QStringLiteral("pdf_protect_print"), fileSettings.print);
+    s.setValue(QStringLiteral("pdf_protect_edit"), fileSettings.edit);
+    s.setValue(QStringLiteral("pdf_protect_copy"), fileSettings.copy);
+    s.setValue(QStringLiteral("pdf_protect_editnotes"), fileSettings.editnotes);
+    s.setValue(QStringLiteral("pdf_protect_fillandsign"), fileSettings.fillandsign);
+    s.setValue(QStringLiteral("pdf_protect_accessible"), fileSettings.accessible);
+    s.setValue(QStringLiteral("pdf_protect_assemble"), fileSettings.assemble);
+    s.setValue(QStringLiteral("pdf_protect_highprint"), fileSettings.highprint);
     s.setValue(QStringLiteral("Highlight_Fields"), document->highlightFields);
     s.setValue(QStringLiteral("Lock_Fields"), storedLockFields);
     s.setValue(QStringLiteral("text_sesion"), storedSelectText);
-    s.setValue(QStringLiteral("color_images"), fileSettings.colorCompression);
-    s.setValue(QStringLiteral("q_jpg_colorImages"), fileSettings.jpegQuality);
-    s.setValue(QStringLiteral("jp2_lossless"), fileSettings.jp2Lossless);
-    s.setValue(QStringLiteral("monochrome_images"), fileSettings.monoCompression);
+    s.setValue(QStringLiteral("color_images"), fileSettings.color_images);
+    s.setValue(QStringLiteral("q_jpg_colorImages"), fileSettings.jpeg_quality);
+    s.setValue(QStringLiteral("jp2_lossless"), fileSettings.jp2_lossless);
+    s.setValue(QStringLiteral("monochrome_images"), fileSettings.monochrome_images);
     s.remove(QStringLiteral("image_file_name"));
     s.setValue(QStringLiteral("export_image_path"), exportImagePath);
     s.setValue(QStringLiteral("image_format"), imageFormat);

@@ -26,9 +26,9 @@ QPDFWriter::QPDFWriter(const QString& fileName, int pageCount)
     : pageCount(pageCount < 0 ? 0 : pageCount), currentPage(std::make_unique<PageContentBuffer>()),
       creationTime(QDateTime::currentDateTimeUtc()), fileName(fileName)
 {
-    settings.colorCompression = 0;
-    settings.jpegQuality = 80;
-    settings.monoCompression = 2;
+    settings.color_images = 0;
+    settings.jpeg_quality = 80;
+    settings.monochrome_images = 2;
     // Object 0 heads the free list at offset 0.
     xrefOffsets.append(0);
     file = std::make_unique<QSaveFile>(fileName);
@@ -92,7 +92,7 @@ void QPDFWriter::writeHeader()
     }
     for (int i = 0; i < pageCount; ++i)
         pageObjects.append(reserveObjectNumber());
-    const int openPage = settings.initialPage;
+    const int openPage = settings.open_page;
     if (openPage > 1 && openPage <= pageObjects.size())
         xprintf("/OpenAction[%d 0 R /FitH null]\n", pageObjects[openPage - 1]);
     if (!pageMode.isEmpty() && pageMode != QLatin1String("UseNone")) {

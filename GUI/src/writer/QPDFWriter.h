@@ -137,9 +137,9 @@ public:
     // a page paints it and named by every page that paints it again. The
     // compression follows settings: colour images losslessly with Flate, or,
     // when larger than 8,000 bytes of RGB and held in a 32-bit format, as
-    // JPEG (colorCompression 0, quality jpegQuality) or JPEG 2000
-    // (colorCompression 1, lossless when jp2Lossless); 1-bit images and masks
-    // with Flate (monoCompression 2) or our JBIG2 encoder (3). An encoder
+    // JPEG (color_images 0, quality jpeg_quality) or JPEG 2000
+    // (color_images 1, lossless when jp2_lossless); 1-bit images and masks
+    // with Flate (monochrome_images 2) or our JBIG2 encoder (3). An encoder
     // that fails leaves that image to Flate. Partial alpha becomes a soft
     // mask, alpha of only 0 and 255 a 1-bit /Mask. An image past the written-
     // image bounds fails the save with a clear error.
@@ -160,7 +160,7 @@ public:
     enum class ImageEncoding { Raw, Jpeg, Jpeg2000 };
     // Writes one image XObject and its length object; returns its number.
     // Depth 1: rows of (width + 7) / 8 bytes, 1 white (or, with isMask,
-    // unpainted) for Flate; with monoCompression 3 the rows of a 1-bit Qt
+    // unpainted) for Flate; with monochrome_images 3 the rows of a 1-bit Qt
     // image (padded to 32 bits) with 1 black, coded as JBIG2. Depth 8: one
     // gray byte per pixel. Depth 32: packed RGB bytes, or JPEG / JPEG 2000
     // data as `encoding` says.

@@ -124,7 +124,7 @@ int QPDFWriter::addMonoImage(const QImage& source)
     const QVector<QRgb> table = image.colorTable();
     if (table.size() == 2 && qGray(table[0]) > qGray(table[1])) image.invertPixels();
     const int w = image.width(), h = image.height();
-    if (settings.monoCompression == 2)
+    if (settings.monochrome_images == 2)
         return writeImage(packRows(image.constBits(), image.bytesPerLine(), w, h, false), w, h, 1, 0, 0, false,
                           ImageEncoding::Raw);
     image.invertPixels();   // JBIG2 codes black as 1
@@ -147,16 +147,16 @@ int QPDFWriter::addColourImage(const QImage& source)
 
     QByteArray data;
     ImageEncoding encoding = ImageEncoding::Raw;
-    if (big && ownIs32Bit && settings.colorCompression == 0) {
+    if (big && ownIs32Bit && settings.color_images == 0) {
         const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
         QByteArray packed(qsizetype(w) * 3 * h, Qt::Uninitialized);
         for (int y = 0; y < h; ++y)
             std::memcpy(packed.data() + qsizetype(y) * w * 3, rgb.constScanLine(y), std::size_t(w) * 3);
-        data = jpegCompressRgb(reinterpret_cast<const uchar*>(packed.constData()), w, h, settings.jpegQuality);
+        data = jpegCompressRgb(reinterpret_cast<const uchar*>(packed.constData()), w, h, settings.jpeg_quality);
         if (!data.isEmpty()) encoding = ImageEncoding::Jpeg;
-    } else if (big && ownIs32Bit && settings.colorCompression == 1) {
+    } else if (big && ownIs32Bit && settings.color_images == 1) {
         int length = 0;
-        unsigned char* coded = encodeJ2k(image.constBits(), w, h, image.bytesPerLine(), settings.jp2Lossless, length);
+        unsigned char* coded = encodeJ2k(image.constBits(), w, h, image.bytesPerLine(), settings.jp2_lossless, length);
         if (coded && length > 0) {
             data = QByteArray(reinterpret_cast<const char*>(coded), length);
             encoding = ImageEncoding::Jpeg2000;
@@ -201,7 +201,7 @@ int QPDFWriter::addColourImage(const QImage& source)
 
 int QPDFWriter::writeMaskPlane(const QByteArray& plane, int width, int height)
 {
-    if (settings.monoCompression == 2) return writeImage(plane, width, height, 1, 0, 0, true, ImageEncoding::Raw);
+    if (settings.monochrome_images == 2) return writeImage(plane, width, height, 1, 0, 0, true, ImageEncoding::Raw);
     QImage bits;
     monoImageFromBits(width, height, reinterpret_cast<const uchar*>(plane.constData()), bits);
     if (bits.isNull()) return -1;
@@ -257,7 +257,7 @@ int QPDFWriter::writeImage(const QByteArray& data, int width, int height, int de
 {
     QByteArray plain = data;   // what Flate compresses
     QByteArray jbig2;
-    if (depth == 1 && settings.monoCompression == 3 && encoding == ImageEncoding::Raw) {
+    if (depth == 1 && settings.monochrome_images == 3 && encoding == ImageEncoding::Raw) {
         jbig2 = encodeJBIG2(data, width, height);
         if (jbig2.isEmpty()) {
             // Our encoder failed: the rows go out with Flate instead, turned

@@ -1,0 +1,139 @@
+#include "ImportPageDialog.h"
+
+#include "QPDFParser.h"
+#include "ui_ImportPageDialog.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+ImportPageDialog::ImportPageDialog(QWidget* parent) : QDialog(parent), ui(new Ui::ImportPageDialog)
+{
+    ui->setupUi(this);
+    QPushButton* ok = ui->buttonBox->addButton(tr("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(ui->sp_from, qOverload<int>(&QSpinBox::valueChanged), this, &ImportPageDialog::valueChangedFrom);
+    connect(ui->sp_to, qOverload<int>(&QSpinBox::valueChanged), this, &ImportPageDialog::valueChangedTo);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &ImportPageDialog::pb_ok);
+    connect(ui->pb_Browse, &QPushButton::clicked, this, &ImportPageDialog::pb_browse);
+    connect(ui->rb_all, &QRadioButton::clicked, this, &ImportPageDialog::rb_all);
+    connect(ui->rb_select, &QRadioButton::clicked, this, &ImportPageDialog::rb_select);
+
+    askFileName = [this](const QString& startFolder) {
+        return QFileDialog::getOpenFileName(this, tr("Open File"), startFolder, tr("PDF Files (*.pdf)"));
+    };
+    showMessage = [](const QString& text) {
+        QMessageBox box;
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        box.exec();
+    };
+    countPages = [](const QString& name) {
+        // A loader of its own per count: it only opens the file and reads
+        // the page tree; nothing reaches a document.
+        QPDFParser counter(nullptr, 0);
+        counter.setDocument(nullptr);
+        return counter.openForPageCount(name, QString());
+    };
+
+    path = QSettings().value(QStringLiteral("ImportPagesPath")).toString();
+}
+
+ImportPageDialog::~ImportPageDialog()
+{
+    delete ui;
+}
+
+void ImportPageDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+}
+
+void ImportPageDialog::getValues(int* from, int* to, int* position) const
+{
+    if (ui->rb_all->isChecked()) {
+        *from = 1;
+        *to = ui->sp_to->maximum();
+    } else {
+        *from = ui->sp_from->value();
+        *to = ui->sp_to->value();
+    }
+    if (ui->radioButton_1->isChecked())
+        *position = 1;
+    else if (ui->radioButton_2->isChecked())
+        *position = 2;
+    else if (ui->radioButton_3->isChecked())
+        *position = 3;
+    else
+        *position = 4;
+}
+
+void ImportPageDialog::pb_browse()
+{
+    const QString name = askFileName(path);
+    if (!name.toLower().endsWith(QLatin1String(".pdf")))
+        return;
+    fileName = name;
+    ui->lineEdit_fileName->setText(name);
+    pageCount = countPages(name);
+    if (pageCount == -1) {
+        showMessage(QStringLiteral("Error read pdf!"));
+        return;
+    }
+    if (pageCount == QPDFParser::kPageCountProtected) {
+        showMessage(tr("Error read: This PDF is protected."));
+        return;
+    }
+    if (pageCount == 0) {
+        showMessage(tr("Error read: This PDF has no pages."));
+        return;
+    }
+    ui->label->setText(tr("Total pages :") + QLatin1Char(' ') + QString::number(pageCount));
+    ui->sp_to->setMaximum(pageCount);
+    ui->sp_to->setValue(pageCount);
+    ui->sp_from->setMaximum(pageCount);
+    ui->sp_from->setValue(1);
+    ui->sp_from->setEnabled(false);
+    ui->sp_to->setEnabled(false);
+    ui->groupBox_2->setEnabled(true);
+    path = QFileInfo(name).absolutePath() + QLatin1Char('/');
+}
+
+void ImportPageDialog::pb_ok()
+{
+    if (pageCount <= 0)
+        return;
+    QSettings().setValue(QStringLiteral("ImportPagesPath"), path);
+    accept();
+}
+
+void ImportPageDialog::rb_all()
+{
+    ui->sp_from->setValue(1);
+    ui->sp_to->setValue(ui->sp_to->maximum());
+    ui->sp_from->setEnabled(false);
+    ui->sp_to->setEnabled(false);
+}
+
+void ImportPageDialog::rb_select()
+{
+    ui->sp_from->setEnabled(true);
+    ui->sp_to->setEnabled(true);
+}
+
+void ImportPageDialog::valueChangedFrom(int value)
+{
+    if (ui->sp_to->value() < value)
+        ui->sp_from->setValue(ui->sp_to->value());
+}
+
+void ImportPageDialog::valueChangedTo(int value)
+{
+    if (ui->sp_from->value() > value)
+        ui->sp_to->setValue(ui->sp_from->value());
+}

@@ -1,0 +1,319 @@
+// The Document menu's page operations (page layout, move, rotate, delete,
+// insert blank pages, insert pages from another PDF, extract pages) and the
+// Document Properties command. Each runs its dialog (created without a
+// parent, deleted afterwards) through execDialog, then acts on the
+// document. Every change of the page set or of the properties marks the
+// document modified.
+//
+// The page loop must not run while pages move: it hands its objects over
+// by page index. Before a page set changes, the window lets a running loop
+// finish (taking no user input meanwhile), as a save does, so no page of
+// the open document is left empty.
+
+#include "Document.h"
+#include "DialogDeletePages.h"
+#include "DialogRotatePage.h"
+#include "ExportPageDialog.h"
+#include "FileSettingsDialog.h"
+#include "ImportPageDialog.h"
+#include "MainWindow.h"
+#include "MovePagesDlg.h"
+#include "NewPageDialog.h"
+#include "PageLayoutDialog.h"
+#include "ProductInfo.h"
+#include "QPDFParser.h"
+#include "ScrollArea.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+
+int MainWindow::execDialog(QDialog* dialog)
+{
+    return runDialog ? runDialog(dialog) : dialog->exec();
+}
+
+void MainWindow::showPlainMessage(const QString& text)
+{
+    messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+    messageBox.setTextFormat(Qt::PlainText);  // file names are shown as typed
+    messageBox.setText(text);
+    messageBox.exec();
+}
+
+bool MainWindow::settlePages()
+{
+    finishLoading();
+    if (document->pagesSettled())
+        return true;
+    showPlainMessage(tr("The pages are still being loaded. Try again when the document is loaded."));
+    return false;
+}
+
+// ---- page layout ------------------------------------------------------------------
+
+void MainWindow::on_actionPage_layout_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    PageLayoutDialog dialog(nullptr);
+    double width = 0;
+    double height = 0;
+    float box[4] = {0, 0, 0, 0};
+    document->currentPageLayout(&width, &height, box);
+    dialog.setLayout(width, height, box, document->pageCount());
+    if (execDialog(&dialog) != QDialog::Accepted || !settlePages())
+        return;
+    const bool current = dialog.getLayout(width, height, box);
+    int from = 0;
+    int to = 0;
+    dialog.getPageRange(from, to);
+    if (current) {
+        from = document->currentPageIndex() + 1;
+        to = from;
+    }
+    for (int i = from - 1; i <= to - 1; ++i)
+        document->setPageLayout(width, height, box[0], box[1], box[2], box[3], false, i);
+    document->layoutPages(false);
+    modified = true;
+}
+
+// ---- moving and rotating ------------------------------------------------------------
+
+void MainWindow::afterPagesTurnedOrMoved()
+{
+    on_actionActual_Size_triggered(false);
+    scrollArea->scrollToWidgetTop();
+    modified = true;
+    PageChange();
+}
+
+void MainWindow::on_actionMove_Pages_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    MovePagesDlg dialog(nullptr);
+    dialog.setPages(document->currentPageIndex() + 1, document->pageCount());
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return;
+    int from = 0;
+    int to = 0;
+    int destination = 0;
+    dialog.getValues(&from, &to, &destination);
+    if (from == -1) {
+        from = document->currentPageIndex() + 1;
+        to = from;
+    }
+    if (from == to && from == destination) {
+        showPlainMessage(tr("This operation has no effect "));
+        return;
+    }
+    if (!settlePages() || document->movePageRange(from, to, destination) != 0)
+        return;
+    afterPagesTurnedOrMoved();
+}
+
+void MainWindow::on_actionRotate_Pages_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    DialogRotatePage dialog(nullptr);
+    dialog.setPages(document->currentPageIndex() + 1, document->pageCount());
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return;
+    int from = 0;
+    int to = 0;
+    const int direction = dialog.getValues(from, to);
+    if (from == -1) {
+        from = document->currentPageIndex() + 1;
+        to = from;
+    }
+    if (!settlePages())
+        return;
+    document->resolution = 72;
+    document->rotatePages(from - 1, to - 1, direction);
+    afterPagesTurnedOrMoved();
+}
+
+// ---- deleting -------------------------------------------------------------------------
+
+QList<int> MainWindow::selectedPageIndexes() const
+{
+    // The thumbnail strip's selection joins the current page once the strip
+    // can select; until then the current page is the selection.
+    const int current = document->currentPageIndex();
+    return current >= 0 ? QList<int>{current} : QList<int>{};
+}
+
+void MainWindow::on_actionDelete_Page_triggered(bool)
+{
+    if (document->pageCount() == 0)
+        return;
+    const QList<int> selected = selectedPageIndexes();
+    DialogDeletePages dialog(nullptr);
+    dialog.setPages(document->currentPageIndex() + 1, document->pageCount(), selected);
+    if (execDialog(&dialog) != QDialog::Accepted || !settlePages())
+        return;
+    int from = 0;
+    int to = 0;
+    dialog.getPageRange(&from, &to);
+    const int before = document->pageCount();
+    if (from == -2) {
+        document->deletePages(selected);
+    } else {
+        if (from == -1) {
+            from = document->currentPageIndex() + 1;
+            to = from;
+        }
+        document->deletePageRange(from - 1, to - 1);
+    }
+    if (document->pageCount() != before)
+        modified = true;
+    PageChange();
+}
+
+// ---- inserting ---------------------------------------------------------------------------
+
+void MainWindow::on_actionInsert_Page_triggered(bool)
+{
+    NewPageDialog dialog(nullptr);
+    dialog.setWindowTitle(tr("Insert a blank page "));
+    if (execDialog(&dialog) != QDialog::Accepted) {
+        PageChange();
+        return;
+    }
+    int position = 2;
+    int width = 0;
+    int height = 0;
+    int count = 0;
+    QRect contents;
+    dialog.getValues(position, width, height, contents, count);
+    if (!settlePages())
+        return;
+    const int current = document->currentPageIndex();
+    int index = document->pageCount();
+    if (position == 1)
+        index = std::max(current, 0);
+    else if (position == 2)
+        index = current + 1;
+    else if (position == 3)
+        index = 0;
+    for (int i = 0; i < count; ++i)
+        document->insertPage(double(width), double(height), float(contents.left()), float(contents.top()),
+                             float(contents.right() + 1 - contents.left()),
+                             float(contents.bottom() + 1 - contents.top()), index);
+    document->layoutPages(true);
+    if (document->currentPageIndex() < 0)
+        document->gotoPage(0);
+    enabledDocActions(true);
+    modified = true;
+    PageChange();
+}
+
+void MainWindow::on_actionImport_Page_s_triggered(bool)
+{
+    ImportPageDialog dialog(nullptr);
+    if (execDialog(&dialog) != QDialog::Accepted || !settlePages())
+        return;
+    int from = 1;
+    int to = 1;
+    int position = 2;
+    dialog.getValues(&from, &to, &position);
+    const QString fileName = dialog.fileName;
+    const int current = document->currentPageIndex();
+    int insertAfter = document->pageCount() - 1;
+    if (position == 1)
+        insertAfter = current - 1;
+    else if (position == 2)
+        insertAfter = current;
+    else if (position == 3)
+        insertAfter = -1;
+
+    const bool wasUpdating = updatingControls;
+    updatingControls = true;
+    const int before = document->pageCount();
+    auto* importer = new QPDFParser(nullptr, attachmentSerial);
+    importer->setDocument(document);
+    const int result = importer->importPages(fileName, QString(), from > 0 ? from - 1 : from, to, insertAfter);
+    attachmentSerial = importer->attachmentNumber;
+    delete importer;
+    updatingControls = wasUpdating;
+    if (result != 0) {
+        showPlainMessage(tr("Error import from :\n") + fileName);
+        return;
+    }
+    document->rezoomAllPages();
+    if (document->currentPageIndex() < 0)
+        document->gotoPage(0);
+    enabledDocActions(true);
+    if (document->pageCount() != before)
+        modified = true;
+    PageChange();
+}
+
+// ---- extracting ---------------------------------------------------------------------------
+
+void MainWindow::on_actionExport_Page_s_triggered(bool)
+{
+    const int count = document->pageCount();
+    if (count == 0)
+        return;
+    ExportPageDialog dialog(nullptr);
+    dialog.setPageCount(count);
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return;
+    QString fileName;
+    int from = 1;
+    int to = count;
+    bool onePerPage = false;
+    if (dialog.getValues(&fileName, &from, &to, &onePerPage)) {
+        from = document->currentPageIndex() + 1;
+        to = from;
+        onePerPage = false;
+    }
+    // Every page written must hold its content.
+    finishLoading();
+    file_settings_t options = fileSettings;
+    document->computePdfPermissionFlags(options);
+    auto write = [&](const QString& path, int first, int last) {
+        const PdfSaveResult result = document->savePdf(path, options, first, last);
+        if (!result.saved)
+            showSaveFailed(path, result.error);
+        return result.saved;
+    };
+    if (!onePerPage) {
+        write(fileName, from - 1, to);
+        return;
+    }
+    // The dialog accepts only names ending in ".pdf": the page files are the
+    // name without it, "_", the page index from 0 and ".pdf".
+    const QString base = fileName.left(fileName.size() - 4);
+    for (int i = from - 1; i < to; ++i) {
+        if (!write(base + QLatin1Char('_') + QString::number(i) + QStringLiteral(".pdf"), i, i + 1))
+            return;
+    }
+}
+
+// ---- document properties ----------------------------------------------------------------
+
+void MainWindow::on_actionProperties_triggered(bool)
+{
+    FileSettings dialog(this);
+    // A password is shown only when the user typed it for this document.
+    const bool typedHere = passwordsTypedFor.has_value() && *passwordsTypedFor == currentFile;
+    fileSettings.page_count = document->pageCount();
+    dialog.setValues(fileSettings, typedHere);
+    for (int i = 0, n = fontListSize(document->fontList()); i < n; ++i)
+        dialog.addFontItem(document->fontName(i), QStringLiteral("Type: TrueType"),
+                           tr("Postscript Name: ") + document->fontPostscriptName(i));
+    if (execDialog(&dialog) == QDialog::Accepted) {
+        if (dialog.values.user_pw != fileSettings.user_pw || dialog.values.owner_pw != fileSettings.owner_pw)
+            passwordsTypedFor = currentFile;
+        fileSettings = dialog.values;
+        modified = true;
+    }
+}
+
+void MainWindow::on_actionDocument_Info_triggered(bool checked)
+{
+    on_actionProperties_triggered(checked);
+}

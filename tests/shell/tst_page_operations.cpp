@@ -1,0 +1,442 @@
+// The window's page operations on a five-page file whose page widths tell
+// the pages apart (110, 120, 130, 140, 150 points): each runs its dialog
+// through the dialog seam, changes the pages as asked, marks the document
+// modified, and the saved file has the pages in the new order. Extract
+// Pages writes valid files, Document Properties replaces the record only
+// on OK, and a running page loop finishes before pages move.
+
+#include "DialogDeletePages.h"
+#include "DialogRotatePage.h"
+#include "DocPage.h"
+#include "Document.h"
+#include "ExportPageDialog.h"
+#include "FileSettingsDialog.h"
+#include "ImportPageDialog.h"
+#include "MainWindow.h"
+#include "MovePagesDlg.h"
+#include "NewPageDialog.h"
+#include "PageLayoutDialog.h"
+#include "ShellTestSupport.h"
+#include "process_run.h"
+#include "ui_DialogDeletePages.h"
+#include "ui_DialogRotatePage.h"
+#include "ui_ExportPageDialog.h"
+#include "ui_FileSettings.h"
+#include "ui_ImportPageDialog.h"
+#include "ui_MainWindow.h"
+#include "ui_MovePagesDlg.h"
+#include "ui_NewPageDialog.h"
+#include "ui_PageLayoutDialog.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using Widths = QList<double>;
+
+class TestPageOperations : public QObject {
+    Q_OBJECT
+
+    MemoryCredentials credentials;
+
+    static QString data(const QString& name) { return QStringLiteral(QUILL_TEST_DATA "/pageops/") + name; }
+    static QString scratch(const QString& name) { return QStringLiteral(QUILL_TEST_TMP "/") + name; }
+
+    std::unique_ptr<MainWindow> openFile(const QString& path, bool wait = true)
+    {
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        w->createBackupFile = false;
+        w->openPdfFile(path);
+        if (wait) {
+            if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000))
+                return nullptr;
+            QCoreApplication::processEvents();
+        }
+        return w;
+    }
+
+    static Widths widths(const MainWindow& w)
+    {
+        Widths out;
+        for (int i = 0; i < w.document->pageCount(); ++i)
+            out << w.document->page(i)->pageWidth;
+        return out;
+    }
+
+    // Widths of the pages of a written file as pdfinfo reads them.
+    static Widths fileWidths(const QString& path)
+    {
+        const Run info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                         QStringLiteral("999"), path});
+        Widths out;
+        static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+) x"));
+        auto it = size.globalMatch(QString::fromLatin1(info.out));
+        while (it.hasNext())
+            out << it.next().captured(1).toDouble();
+        return out;
+    }
+
+    // Saves through Save As and gives the saved file's page widths.
+    static Widths savedWidths(MainWindow& w, const QString& name)
+    {
+        const QString path = scratch(name);
+        QFile::remove(path);
+        w.saveAsPrompt = [path](const QString&, const QString&, QString* filter) {
+            *filter = QStringLiteral("PDF Files (*.pdf)");
+            return path;
+        };
+        if (!w.saveDocumentAs())
+            return {};
+        return fileWidths(path);
+    }
+
+    // Answers the next dialog of type D with `fill`, accepting it.
+    template <typename D>
+    static void answer(MainWindow& w, std::function<void(D*)> fill, int result = QDialog::Accepted)
+    {
+        w.runDialog = [fill, result](QDialog* dialog) {
+            auto* d = qobject_cast<D*>(dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            fill(d);
+            return result;
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings"));
+        QVERIFY(QFile::exists(data("five.pdf")));
+    }
+
+    void moves_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("destination");  // 0 "First", -1 "Last"
+        QTest::addColumn<Widths>("expected");
+        QTest::newRow("2-3 to the end") << 2 << 3 << -1 << Widths{110, 140, 150, 120, 130};
+        QTest::newRow("4-5 to the start") << 4 << 5 << 0 << Widths{140, 150, 110, 120, 130};
+        QTest::newRow("2-3 to page 5") << 2 << 3 << 5 << Widths{110, 140, 150, 120, 130};
+    }
+    void moves()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, destination);
+        QFETCH(Widths, expected);
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
+        QVERIFY(!w->modified);
+        QVERIFY(w->ui->actionMove_Pages->isEnabled());
+        answer<MovePagesDlg>(*w, [=](MovePagesDlg* d) {
+            d->ui->rb_select->click();
+            d->ui->sp_to->setValue(to);
+            d->ui->sp_from->setValue(from);
+            if (destination == 0) {
+                d->ui->rb_first->click();
+            } else if (destination == -1) {
+                d->ui->rb_last->click();
+            } else {
+                d->ui->rb_page->click();
+                d->ui->sp_to_2->setValue(destination);
+            }
+        });
+        w->ui->actionMove_Pages->trigger();
+        QCOMPARE(widths(*w), expected);
+        QVERIFY(w->modified);
+        QCOMPARE(savedWidths(*w, QStringLiteral("moved.pdf")), expected);
+    }
+
+    void movingAPageOntoItselfSaysSo()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        answer<MovePagesDlg>(*w, [](MovePagesDlg* d) {
+            d->ui->rb_page->click();
+            d->ui->sp_to_2->setValue(1);  // the current page is page 1
+        });
+        ModalCloser closer;
+        w->ui->actionMove_Pages->trigger();
+        QCOMPARE(closer.texts, QStringList{QStringLiteral("This operation has no effect ")});
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
+        QVERIFY(!w->modified);
+    }
+
+    void rotatesPageTwo()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        answer<DialogRotatePage>(*w, [](DialogRotatePage* d) {
+            d->ui->rb_select->click();
+            d->ui->sp_from->setValue(2);
+            d->ui->sp_to->setValue(2);
+            d->ui->comboBox->setCurrentIndex(0);
+        });
+        w->ui->actionRotate_Pages->trigger();
+        QCOMPARE(widths(*w), (Widths{110, 300, 130, 140, 150}));
+        QCOMPARE(w->document->page(1)->pageHeight, 120.0);
+        QVERIFY(w->modified);
+        QCOMPARE(savedWidths(*w, QStringLiteral("rotated.pdf")), (Widths{110, 300, 130, 140, 150}));
+    }
+
+    void deletesTheFirstAndLastPages()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        for (int page : {5, 1}) {
+            answer<DialogDeletePages>(*w, [page](DialogDeletePages* d) {
+                d->ui->rb_select->click();
+                d->ui->sp_from->setValue(page);
+                d->ui->sp_to->setValue(page);
+            });
+            w->ui->actionDelete_Page->trigger();
+        }
+        QCOMPARE(widths(*w), (Widths{120, 130, 140}));
+        QVERIFY(w->modified);
+        QCOMPARE(savedWidths(*w, QStringLiteral("deleted.pdf")), (Widths{120, 130, 140}));
+    }
+
+    void deletesTheSelectedPages()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->document->gotoPage(2);
+        answer<DialogDeletePages>(*w, [](DialogDeletePages* d) { d->ui->rb_select_2->click(); });
+        w->ui->actionDelete_Page->trigger();
+        QCOMPARE(widths(*w), (Widths{110, 120, 140, 150}));
+        QVERIFY(w->modified);
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->runDialog = [](QDialog*) { return int(QDialog::Rejected); };
+        for (QAction* a : {w->ui->actionMove_Pages, w->ui->actionRotate_Pages, w->ui->actionDelete_Page,
+                           w->ui->actionInsert_Page, w->ui->actionImport_Page_s, w->ui->actionPage_layout,
+                           w->ui->actionProperties})
+            a->trigger();
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
+        QVERIFY(!w->modified);
+    }
+
+    void insertsThreeBlankPagesAfterTheLast()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        QString title;
+        answer<NewPageDialog>(*w, [&title](NewPageDialog* d) {
+            title = d->windowTitle();
+            d->ui->cb_pageSize->setCurrentIndex(d->ui->cb_pageSize->count() - 1);  // custom size
+            d->ui->sp_width->setValue(200);
+            d->ui->sp_height->setValue(100);
+            d->ui->sp_num_pages->setValue(3);
+            d->ui->radioButton_4->click();
+        });
+        w->ui->actionInsert_Page->trigger();
+        QCOMPARE(title, QStringLiteral("Insert a blank page "));
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 200, 200, 200}));
+        QVERIFY(w->modified);
+        QCOMPARE(savedWidths(*w, QStringLiteral("inserted.pdf")), (Widths{110, 120, 130, 140, 150, 200, 200, 200}));
+    }
+
+    void insertPositions_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<Widths>("expected");
+        // The current page is page 2.
+        QTest::newRow("before current") << 1 << Widths{110, 200, 120, 130, 140, 150};
+        QTest::newRow("after current") << 2 << Widths{110, 120, 200, 130, 140, 150};
+        QTest::newRow("before first") << 3 << Widths{200, 110, 120, 130, 140, 150};
+        QTest::newRow("after last") << 4 << Widths{110, 120, 130, 140, 150, 200};
+    }
+    void insertPositions()
+    {
+        QFETCH(int, position);
+        QFETCH(Widths, expected);
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->document->gotoPage(1);
+        answer<NewPageDialog>(*w, [position](NewPageDialog* d) {
+            d->ui->cb_pageSize->setCurrentIndex(d->ui->cb_pageSize->count() - 1);
+            d->ui->sp_width->setValue(200);
+            QRadioButton* buttons[] = {d->ui->radioButton_1, d->ui->radioButton_2, d->ui->radioButton_3,
+                                       d->ui->radioButton_4};
+            buttons[position - 1]->click();
+        });
+        w->ui->actionInsert_Page->trigger();
+        QCOMPARE(widths(*w), expected);
+    }
+
+    void importsPagesOfAnotherFile()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        answer<ImportPageDialog>(*w, [](ImportPageDialog* d) {
+            d->askFileName = [](const QString&) { return data(QStringLiteral("other.pdf")); };
+            d->ui->pb_Browse->click();
+            d->ui->rb_select->click();
+            d->ui->sp_from->setValue(2);
+            d->ui->sp_to->setValue(3);
+            d->ui->radioButton_4->click();
+        });
+        w->ui->actionImport_Page_s->trigger();
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 420, 430}));
+        QVERIFY(w->modified);
+        QCOMPARE(savedWidths(*w, QStringLiteral("imported.pdf")), (Widths{110, 120, 130, 140, 150, 420, 430}));
+    }
+
+    void failedImportNamesTheFileAsPlainText()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        const QString odd = scratch(QStringLiteral("<b>bold<i>.pdf"));
+        QFile::remove(odd);
+        QVERIFY(QFile::copy(data(QStringLiteral("other.pdf")), odd));
+        answer<ImportPageDialog>(*w, [odd](ImportPageDialog* d) {
+            d->askFileName = [odd](const QString&) { return odd; };
+            d->ui->pb_Browse->click();
+            QFile::remove(odd);  // gone before the import reads it
+        });
+        ModalCloser closer;
+        w->ui->actionImport_Page_s->trigger();
+        QCOMPARE(closer.texts, QStringList{QStringLiteral("Error import from :\n") + odd});
+        QCOMPARE(w->messageBox.textFormat(), Qt::PlainText);
+        QCOMPARE(widths(*w).size(), 5);
+        QVERIFY(!w->modified);
+    }
+
+    void pageLayoutOnARange()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        answer<PageLayoutDialog>(*w, [](PageLayoutDialog* d) {
+            d->ui->sp_width->setValue(99.5);
+            d->ui->rb_select->click();
+            d->ui->sp_to->setValue(3);
+            d->ui->sp_from->setValue(2);
+        });
+        w->ui->actionPage_layout->trigger();
+        QCOMPARE(widths(*w), (Widths{110, 99.5, 99.5, 140, 150}));
+        QVERIFY(w->modified);
+    }
+
+    void pageLayoutWithoutEditsKeepsThePage()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->document->setPageLayout(595.3, 841.9, 0, 0, 595.3f, 841.9f, true, 0);
+        answer<PageLayoutDialog>(*w, [](PageLayoutDialog*) {});
+        w->ui->actionPage_layout->trigger();
+        QCOMPARE(w->document->page(0)->pageWidth, 595.3);
+        QCOMPARE(w->document->page(0)->pageHeight, 841.9);
+    }
+
+    void extractsOneFilePerPage()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        const QString folder = scratch(QStringLiteral("extract"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        answer<ExportPageDialog>(*w, [folder](ExportPageDialog* d) {
+            d->ui->lineEdit_fileName->setText(folder + QStringLiteral("/part.pdf"));
+            d->ui->rb_select->click();
+            d->ui->sp_from->setValue(1);
+            d->ui->sp_to->setValue(3);
+            d->ui->ch_single->setChecked(true);
+        });
+        w->ui->actionExport_Page_s->trigger();
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, (QStringList{QStringLiteral("part_0.pdf"), QStringLiteral("part_1.pdf"), QStringLiteral("part_2.pdf")}));
+        const double expected[] = {110, 120, 130};
+        for (int i = 0; i < 3; ++i) {
+            const QString path = folder + QLatin1Char('/') + files[i];
+            const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+            QVERIFY2(check.exitCode == 0, check.out.constData());
+            QCOMPARE(fileWidths(path), Widths{expected[i]});
+        }
+        QVERIFY(!w->modified);  // extracting leaves the document as it is
+    }
+
+    void extractsARangeIntoOneFile()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        const QString path = scratch(QStringLiteral("range.pdf"));
+        QFile::remove(path);
+        answer<ExportPageDialog>(*w, [path](ExportPageDialog* d) {
+            d->ui->lineEdit_fileName->setText(path);
+            d->ui->rb_select->click();
+            d->ui->sp_to->setValue(4);
+            d->ui->sp_from->setValue(2);
+        });
+        w->ui->actionExport_Page_s->trigger();
+        QCOMPARE(fileWidths(path), (Widths{120, 130, 140}));
+    }
+
+    void documentProperties()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->fileSettings.user_pw = QStringLiteral("from the store");
+        w->fileSettings.title = QStringLiteral("Before");
+        QStringList shownPasswords;
+        answer<FileSettings>(*w, [&](FileSettings* d) {
+            shownPasswords << d->ui->le_pdf_user_pw->text();
+            d->ui->le_pdf_title->setText(QStringLiteral("Changed"));
+        }, QDialog::Rejected);
+        w->ui->actionProperties->trigger();
+        QCOMPARE(w->fileSettings.title, QStringLiteral("Before"));
+        QVERIFY(!w->modified);
+
+        answer<FileSettings>(*w, [&](FileSettings* d) {
+            shownPasswords << d->ui->le_pdf_user_pw->text();
+            d->ui->le_pdf_title->setText(QStringLiteral("After"));
+            d->ui->le_pdf_user_pw->setText(QStringLiteral("typed"));
+            d->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        w->ui->actionProperties->trigger();
+        QCOMPARE(w->fileSettings.title, QStringLiteral("After"));
+        QCOMPARE(w->fileSettings.user_pw, QStringLiteral("typed"));
+        QCOMPARE(w->fileSettings.page_count, 5);
+        QVERIFY(w->modified);
+
+        // Document Info runs the same dialog; what the user typed is shown again.
+        answer<FileSettings>(*w, [&](FileSettings* d) { shownPasswords << d->ui->le_pdf_user_pw->text(); },
+                             QDialog::Rejected);
+        w->ui->actionDocument_Info->trigger();
+        QCOMPARE(shownPasswords, (QStringList{QString(), QString(), QStringLiteral("typed")}));
+    }
+
+    void pagesMoveOnlyAfterTheLoadHasFinished()
+    {
+        // Twelve pages of many paths: the page loop is still running when the
+        // command comes, or it has just finished; either way every page keeps
+        // its content.
+        auto w = openFile(QStringLiteral(QUILL_TEST_DATA "/loader/pages.pdf"), false);
+        QVERIFY(w);
+        answer<MovePagesDlg>(*w, [](MovePagesDlg* d) {
+            d->ui->rb_select->click();
+            d->ui->sp_to->setValue(2);
+            d->ui->sp_from->setValue(1);
+            d->ui->rb_last->click();
+        });
+        w->ui->actionMove_Pages->trigger();
+        QVERIFY(w->pdfLoadStopped);
+        QCOMPARE(w->document->pageCount(), 12);
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY2(w->document->page(i)->loaded, qPrintable(QString::number(i)));
+            QVERIFY2(!w->document->page(i)->shapes.isEmpty(), qPrintable(QString::number(i)));
+        }
+        QVERIFY(w->modified);
+    }
+};
+
+QTEST_MAIN(TestPageOperations)
+#include "tst_page_operations.moc"
