@@ -417,8 +417,8 @@ private slots:
     void pagesMoveOnlyAfterTheLoadHasFinished()
     {
         // Twelve pages of many paths: the page loop is still running when the
-        // command comes, or it has just finished; either way every page keeps
-        // its content.
+        // command is asked for, or it has just finished; the command runs only
+        // on a finished load, and every page keeps its content.
         auto w = openFile(QStringLiteral(QUILL_TEST_DATA "/loader/pages.pdf"), false);
         QVERIFY(w);
         answer<MovePagesDlg>(*w, [](MovePagesDlg* d) {
@@ -427,6 +427,12 @@ private slots:
             d->ui->sp_from->setValue(1);
             d->ui->rb_last->click();
         });
+        if (!w->ui->actionMove_Pages->isEnabled()) {
+            // While the loader fills pages the command is off; it comes back
+            // once the load has ended.
+            QTRY_VERIFY_WITH_TIMEOUT(w->pdfLoadStopped, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(w->ui->actionMove_Pages->isEnabled(), 30000);
+        }
         w->ui->actionMove_Pages->trigger();
         QVERIFY(w->pdfLoadStopped);
         QCOMPARE(w->document->pageCount(), 12);
