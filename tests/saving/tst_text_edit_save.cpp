@@ -3,9 +3,10 @@
 // TrueType subset and a line in a Type 1 font are opened in the editor,
 // text is typed at their end and committed. Only that object changes, it
 // keeps its font, position and colour, and one undo restores it exactly.
-// The edited file is saved: pdftotext reads the new text back, and the page
-// painted by `quillmark-inspect render` shows the edited line where the
-// font's own glyphs put it (ink box within 2 pixels).
+// The typed glyphs follow one another by the font's advances. The edited
+// file is saved: pdftotext reads the new text back, and the page painted by
+// `quillmark-inspect render` shows the edited line where the font's own
+// glyphs put it and where pdftoppm paints it (ink boxes within 2 pixels).
 
 #include "../document/PageEditing.h"
 #include "DocFont.h"
@@ -19,6 +20,10 @@
 #include "render_compare.h"
 
 #include <QEventLoop>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+#include FT_ADVANCES_H
 #include <QtTest>
 
 #include <cmath>
@@ -76,6 +81,17 @@ QRect inkBox(const QImage& image, const QRect& band)
                 box |= QRect(x, y, 1, 1);
         }
     return box;
+}
+
+bool near(const QRect& a, const QRect& b)
+{
+    return qAbs(a.left() - b.left()) <= 2 && qAbs(a.right() - b.right()) <= 2 && qAbs(a.top() - b.top()) <= 2
+        && qAbs(a.bottom() - b.bottom()) <= 2;
+}
+
+QString boxText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // The run drawn from its font's glyphs with FreeType alone at one pixel per
@@ -175,7 +191,16 @@ private slots:
         QVERIFY(qAbs(edited.glyphPositions.first().x - old.glyphPositions.first().x) <= 0.5);
         QVERIFY(qAbs(edited.glyphPositions.first().y - old.glyphPositions.first().y) <= 0.5);
         QVERIFY(qAbs(edited.glyphPositions.last().y - old.glyphPositions.first().y) <= 0.5);
-        QVERIFY(edited.glyphPositions.last().x > old.glyphPositions.last().x);
+        // The typed glyphs follow one another by the font's own advances
+        // (the editor lays them out on whole pixels: within one point).
+        const double scale = edited.textMatrix.a * edited.fontSize / face->units_per_EM;
+        for (qsizetype g = old.glyphIds.size(); g < edited.glyphIds.size(); ++g) {
+            FT_Fixed advance = 0;
+            QCOMPARE(FT_Get_Advance(face, FT_UInt(edited.glyphIds[g - 1]), FT_LOAD_NO_SCALE, &advance), 0);
+            const double step = edited.glyphPositions[g].x - edited.glyphPositions[g - 1].x;
+            QVERIFY2(qAbs(step - double(advance) * scale) <= 1.0,
+                     qPrintable(QStringLiteral("glyph %1: step %2, advance %3").arg(g).arg(step).arg(double(advance) * scale)));
+        }
 
         // One undo restores it exactly; redo brings the edit back.
         page->undo();
@@ -196,15 +221,18 @@ private slots:
         QVERIFY(!shown72.isNull());
         const QRect band = page->shapes[i].unzoomedRect.toAlignedRect().adjusted(-3, -3, 3, 3);
         const QRect drawn = inkBox(shown72, band);
-        const QRect reference = inkBox(glyphReference(page->shapes[i], shown72.size()), band);
-        QVERIFY(!reference.isEmpty());
-        const QString boxes = QStringLiteral("drawn %1,%2 %3x%4, glyphs %5,%6 %7x%8")
-                                  .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
-                                  .arg(reference.x()).arg(reference.y()).arg(reference.width())
-                                  .arg(reference.height());
-        QVERIFY2(qAbs(drawn.left() - reference.left()) <= 2 && qAbs(drawn.right() - reference.right()) <= 2
-                     && qAbs(drawn.top() - reference.top()) <= 2 && qAbs(drawn.bottom() - reference.bottom()) <= 2,
-                 qPrintable(boxes));
+        QVERIFY(!drawn.isEmpty());
+        // Two references: the font's own glyphs at the saved positions, and
+        // the saved page as pdftoppm paints it.
+        const QRect glyphs = inkBox(glyphReference(page->shapes[i], shown72.size()), band);
+        const QImage poppler = renderWithPdftoppm(saved, 1, 72, kScratch);
+        QVERIFY(!poppler.isNull());
+        const QRect popplerInk = inkBox(poppler, band);
+        for (const QRect& reference : {glyphs, popplerInk}) {
+            QVERIFY(!reference.isEmpty());
+            QVERIFY2(near(drawn, reference), qPrintable(QStringLiteral("drawn %1, reference %2")
+                                                            .arg(boxText(drawn), boxText(reference))));
+        }
     }
 };
 
