@@ -187,7 +187,7 @@ pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
 {
     if (boxEmpty(b))
         return nullptr;
-    const long long bytes = (long long)(b.x1 - b.x0) * (b.y1 - b.y0) * ((cs ? cs->n : 0) + 1);
+    const long long bytes = ((long long)b.x1 - b.x0) * ((long long)b.y1 - b.y0) * ((cs ? cs->n : 0) + 1);
     if (m_raster->layerBytes + bytes > bounds::kMaxLayerBytes) {
         pdfLog("layers past their memory bound: drawn without the layer");
         return nullptr;
@@ -487,7 +487,8 @@ void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int ble
     const bbox b0 = roundOut(rect_transform(m_pageMatrix, bounds));
     QPainterPath outline;
     if (!boxEmpty(b0) && !bbox_is_infinite(b0))
-        outline.addRect(QRectF(b0.x0, b0.y0, b0.x1 - b0.x0, b0.y1 - b0.y0));
+        // In double: a hostile group box can reach the ends of the int range.
+        outline.addRect(QRectF(b0.x0, b0.y0, double(b0.x1) - b0.x0, double(b0.y1) - b0.y0));
     frame.clip = pushClip(outline, alpha);
     if (!stackFull()) {
         frame.layer = true;
