@@ -131,11 +131,12 @@ FT_Face fontListFace(DocFontList* list, int index)
 
 QString fontListPostscriptName(DocFontList* list, int index)
 {
-    // The face outlives the lock: entries are released only with the list.
-    FT_Face face = fontListFace(list, index);
-    if (!face)
+    // Under the lock: FreeType builds a face's PostScript name on first use
+    // and caches it in the face, so two threads asking at once would race.
+    Locker locker(listLock());
+    if (!inRange(list, index) || !list->at(index).face)
         return QString();
-    const char* name = FT_Get_Postscript_Name(face);
+    const char* name = FT_Get_Postscript_Name(list->at(index).face);
     return name ? QString::fromLatin1(name) : QString();
 }
 
