@@ -452,7 +452,9 @@ QImage PdfShape::renderClipImageText() const
 
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.setClipping(true);
-    painter.drawImage(QPointF(0, 0), image);
+    // The picture fills the shape's rectangle whatever its own size (an
+    // image keeps its samples; a shading comes at the rectangle's size).
+    painter.drawImage(QRectF(0, 0, width, height), image);
     painter.end();
     return out;
 }
