@@ -93,9 +93,13 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     releaseRaster();
     m_raster = new RasterState;
     m_raster->edges = edge_list_create();
-    // The page's device space is its unrotated box: rotation turns only the
-    // objects made from it.
-    m_raster->scissor = bbox{0, 0, std::max(m_pageWidth, 0), std::max(m_pageHeight, 0)};
+    // The raster canvas is the page's unrotated box under the page matrix:
+    // rotation turns only the objects made from it. A 270 page comes with
+    // its sides exchanged, so its box reaches above the device origin.
+    const int boxW = std::max(rotation == 270 ? m_pageHeight : m_pageWidth, 0);
+    const int boxH = std::max(rotation == 270 ? m_pageWidth : m_pageHeight, 0);
+    m_pageBox = bbox{0, m_pageHeight - boxH, boxW, m_pageHeight};
+    m_raster->scissor = m_pageBox;
 }
 
 void SplashQPainter::endPage()
@@ -130,7 +134,7 @@ void SplashQPainter::releaseRaster()
 
 bool SplashQPainter::isPageSized(const pixmap* p) const
 {
-    return !p || (p->w >= m_pageWidth && p->h >= m_pageHeight);
+    return !p || (p->w >= m_pageBox.x1 - m_pageBox.x0 && p->h >= m_pageBox.y1 - m_pageBox.y0);
 }
 
 bool SplashQPainter::forcesPixels() const
@@ -510,6 +514,55 @@ void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int ble
 void SplashQPainter::endGroup()
 {
     popClip();
+}
+
+// ---- captures --------------------------------------------------------------------------------
+
+void SplashQPainter::beginCapture(rect bounds)
+{
+    if (!beginFrame())
+        return;
+    Frame frame;
+    frame.capture = true;
+    frame.masked = true;   // everything drawn until endCapture goes to pixels
+    if (!stackFull()) {
+        const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_raster->scissor);
+        pixmap* layer = newLayer(colorspace_device_rgb, b);
+        if (layer) {
+            frame.layer = true;
+            LayerStackEntry& entry = pushEntry();
+            entry.layer = layer;
+            m_raster->flags = 16;
+            m_raster->dest = layer;
+            m_raster->shape = nullptr;
+            m_raster->scissor = b;
+        }
+    }
+    m_frames.append(frame);
+    refreshMaskFlags();
+}
+
+pixmap* SplashQPainter::endCapture()
+{
+    if (m_ignoredClips > 0) {
+        --m_ignoredClips;
+        return nullptr;
+    }
+    if (m_frames.isEmpty() || !m_frames.last().capture)
+        return nullptr;
+    const Frame frame = m_frames.takeLast();
+    refreshMaskFlags();
+    if (!frame.layer || !m_raster || m_raster->top <= 0)
+        return nullptr;
+    const LayerStackEntry e = m_raster->stack[--m_raster->top];
+    m_raster->stack[m_raster->top] = LayerStackEntry();
+    m_raster->scissor = e.scissor;
+    m_raster->flags = e.flags;
+    m_raster->dest = e.dest;
+    m_raster->shape = e.shape;
+    if (e.layer)
+        m_raster->layerBytes -= pixmapBytes(e.layer);
+    return e.layer;
 }
 
 // ---- closing -----------------------------------------------------------------------------

@@ -452,8 +452,7 @@ QImage PdfShape::renderClipImageText() const
 
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.setClipping(true);
-    // The picture fills the shape's rectangle whatever its own size (an
-    // image keeps its samples; a shading comes at the rectangle's size).
+    // The picture may come at its own resolution: it fills the whole rectangle.
     painter.drawImage(QRectF(0, 0, width, height), image);
     painter.end();
     return out;
