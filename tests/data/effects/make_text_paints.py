@@ -6,8 +6,9 @@
           green and orange cells)
   page 2: a transparency-group form of two overlapping rectangles drawn
           while a luminosity soft mask is in force (a white band on mid
-          gray), over a pale background; masked one by one, the black
-          rectangle would show through the green one
+          gray, across the black rectangle only), over a pale background;
+          masked one by one, the black rectangle would show through the
+          green one where they overlap
   page 3: text filled with a pattern whose cell draws nothing, then an
           image (not clipped by that text); text in render mode 4 (fill and
           clip) filled with a shading, then an image inside the text clip
@@ -39,7 +40,7 @@ def text_paints(pdf):
 def masked_group(pdf):
     mask = pdf.add_stream(b"/Type /XObject /Subtype /Form /BBox [0 0 595 842] "
                           b"/Group << /S /Transparency /CS /DeviceGray >>",
-                          b"0.5 g 0 0 595 842 re f 1 g 0 350 595 150 re f\n")
+                          b"0.5 g 0 0 595 842 re f 1 g 0 500 595 150 re f\n")
     form = pdf.add_stream(b"/Type /XObject /Subtype /Form /BBox [0 0 400 400] /Group << /S /Transparency >>",
                           b"0 g 0 100 250 250 re f 0 0.5 0 rg 150 0 250 250 re f\n")
     content = (b"0.85 0.9 1 rg 0 0 595 842 re f\n"
