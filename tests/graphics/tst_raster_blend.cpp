@@ -26,6 +26,8 @@ private slots:
     void throughShape();
     void throughShapeKeepsAnUnchangedColour_data();
     void throughShapeKeepsAnUnchangedColour();
+    void throughShapeOverNothingKeepsTheSource_data();
+    void throughShapeOverNothingKeepsTheSource();
     void refusesUnfitPixmaps();
 };
 
@@ -233,6 +235,38 @@ void TestRasterBlend::throughShapeKeepsAnUnchangedColour()
     for (int k = 0; k < 3; ++k) {
         const int c = dst->samples[k] * 255 / a;
         QVERIFY2(std::abs(c - expected[k]) <= 3, qPrintable(pixel(dst, 0, 0)));
+    }
+    pixmap_release(shape);
+    pixmap_release(src);
+    pixmap_release(dst);
+}
+
+void TestRasterBlend::throughShapeOverNothingKeepsTheSource_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("Normal, half") << int(BLEND_NORMAL) << 128;
+    QTest::newRow("Multiply, half") << int(BLEND_MULTIPLY) << 128;
+    QTest::newRow("Hue, quarter") << int(BLEND_HUE) << 64;
+}
+
+void TestRasterBlend::throughShapeOverNothingKeepsTheSource()
+{
+    QFETCH(int, mode);
+    QFETCH(int, alpha);
+    // A layer composited at a group alpha onto a transparent canvas: with no
+    // backdrop the mode has nothing to mix with, so the result is the
+    // layer's colour at that alpha (not the colour darkened by it twice).
+    pixmap* dst = filled(colorspace_device_rgb, 0, 0, 1, 1, {0, 0, 0, 0});
+    pixmap* src = filled(colorspace_device_rgb, 0, 0, 1, 1, {248, 200, 4, 255});
+    pixmap* shape = filled(nullptr, 0, 0, 1, 1, {255});
+    QVERIFY(blend_pixmap(dst, src, alpha, mode, 0, shape));
+    const int a = dst->samples[3];
+    QVERIFY2(std::abs(a - alpha) <= 1, qPrintable(pixel(dst, 0, 0)));
+    const int expected[3] = {248, 200, 4};
+    for (int k = 0; k < 3; ++k) {
+        const int c = dst->samples[k] * 255 / a;
+        QVERIFY2(std::abs(c - expected[k]) <= 4, qPrintable(pixel(dst, 0, 0)));
     }
     pixmap_release(shape);
     pixmap_release(src);

@@ -16,6 +16,7 @@
 #include "MovePagesDlg.h"
 #include "NewPageDialog.h"
 #include "PageLayoutDialog.h"
+#include "QThumbnailsList.h"
 #include "ShellTestSupport.h"
 #include "process_run.h"
 #include "ui_DialogDeletePages.h"
@@ -63,6 +64,13 @@ class TestPageOperations : public QObject {
         for (int i = 0; i < w.document->pageCount(); ++i)
             out << w.document->page(i)->pageWidth;
         return out;
+    }
+
+    // The thumbnail strip has one slot per page and marks the current one.
+    static bool stripInStep(const MainWindow& w)
+    {
+        return w.thumbnails->itemCount == w.document->pageCount() &&
+               w.thumbnails->currentIndex == w.document->currentPageIndex();
     }
 
     // Widths of the pages of a written file as pdfinfo reads them.
@@ -146,9 +154,15 @@ private slots:
                 d->ui->sp_to_2->setValue(destination);
             }
         });
+        for (ThumbnailItem* item : w->thumbnails->items)
+            item->rendered = true;
         w->ui->actionMove_Pages->trigger();
         QCOMPARE(widths(*w), expected);
         QVERIFY(w->modified);
+        // Every slot shows another page now: none keeps its old picture.
+        for (const ThumbnailItem* item : w->thumbnails->items)
+            QVERIFY(!item->rendered);
+        QVERIFY(stripInStep(*w));
         QCOMPARE(savedWidths(*w, QStringLiteral("moved.pdf")), expected);
     }
 
@@ -197,18 +211,44 @@ private slots:
             w->ui->actionDelete_Page->trigger();
         }
         QCOMPARE(widths(*w), (Widths{120, 130, 140}));
+        QVERIFY(stripInStep(*w));
         QVERIFY(w->modified);
         QCOMPARE(savedWidths(*w, QStringLiteral("deleted.pdf")), (Widths{120, 130, 140}));
     }
 
+    // "Selected pages" takes the pages selected in the thumbnail strip and
+    // the current page (page 3).
+    void deletesTheSelectedPages_data()
+    {
+        QTest::addColumn<QList<int>>("selectedSlots");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<Widths>("expected");
+        QTest::newRow("current page only") << QList<int>{} << QStringLiteral("Selected pages") << Widths{110, 120, 140, 150};
+        QTest::newRow("first and last selected")
+            << QList<int>{0, 4} << QStringLiteral("( 1, 3, 5 )") << Widths{120, 140};
+        QTest::newRow("current among the selected")
+            << QList<int>{1, 2} << QStringLiteral("( 2, 3 )") << Widths{110, 140, 150};
+    }
     void deletesTheSelectedPages()
     {
+        QFETCH(QList<int>, selectedSlots);
+        QFETCH(QString, shown);
+        QFETCH(Widths, expected);
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
         w->document->gotoPage(2);
-        answer<DialogDeletePages>(*w, [](DialogDeletePages* d) { d->ui->rb_select_2->click(); });
+        w->PageChange();
+        for (int slot : selectedSlots)
+            w->thumbnails->items[slot]->selected = true;
+        QString text;
+        answer<DialogDeletePages>(*w, [&text](DialogDeletePages* d) {
+            text = d->ui->rb_select_2->text();
+            d->ui->rb_select_2->click();
+        });
         w->ui->actionDelete_Page->trigger();
-        QCOMPARE(widths(*w), (Widths{110, 120, 140, 150}));
+        QVERIFY2(text.endsWith(shown), qPrintable(text));
+        QCOMPARE(widths(*w), expected);
+        QVERIFY(stripInStep(*w));
         QVERIFY(w->modified);
     }
 
@@ -241,6 +281,7 @@ private slots:
         w->ui->actionInsert_Page->trigger();
         QCOMPARE(title, QStringLiteral("Insert a blank page "));
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 200, 200, 200}));
+        QVERIFY(stripInStep(*w));
         QVERIFY(w->modified);
         QCOMPARE(savedWidths(*w, QStringLiteral("inserted.pdf")), (Widths{110, 120, 130, 140, 150, 200, 200, 200}));
     }
@@ -271,6 +312,7 @@ private slots:
         });
         w->ui->actionInsert_Page->trigger();
         QCOMPARE(widths(*w), expected);
+        QVERIFY(stripInStep(*w));
     }
 
     void importsPagesOfAnotherFile()
@@ -287,6 +329,7 @@ private slots:
         });
         w->ui->actionImport_Page_s->trigger();
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 420, 430}));
+        QVERIFY(stripInStep(*w));
         QVERIFY(w->modified);
         QCOMPARE(savedWidths(*w, QStringLiteral("imported.pdf")), (Widths{110, 120, 130, 140, 150, 420, 430}));
     }

@@ -79,7 +79,10 @@ private slots:
     {
         QTest::addColumn<QString>("lang");
         QTest::newRow("absent") << QString();
-        QTest::newRow("missing file") << QStringLiteral("xx_yy");
+        QTest::newRow("missing file") << QStringLiteral("de_de");
+        // Only a code of the language list names a file.
+        QTest::newRow("not a code") << QStringLiteral("xx");
+        QTest::newRow("a path") << QStringLiteral("../program/lang/de_de");
     }
     void translationFallsBack()
     {
@@ -99,9 +102,9 @@ private slots:
         useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings"));
         const QString programDir = QStringLiteral(QUILL_TEST_TMP "/program/");
         QVERIFY(QDir().mkpath(programDir + "lang"));
-        QFile::remove(programDir + "lang/xx.qm");
-        QVERIFY(QFile::copy(QStringLiteral(QUILL_TEST_DATA "/shell/xx.qm"), programDir + "lang/xx.qm"));
-        QSettings().setValue(QStringLiteral("lang"), QStringLiteral("xx"));
+        QFile::remove(programDir + "lang/de_de.qm");
+        QVERIFY(QFile::copy(QStringLiteral(QUILL_TEST_DATA "/shell/xx.qm"), programDir + "lang/de_de.qm"));
+        QSettings().setValue(QStringLiteral("lang"), QStringLiteral("de_DE"));
         QTranslator translator;
         QVERIFY(loadTranslation(translator, programDir));
         QCOMPARE(QCoreApplication::translate("MainWindow", "Pages"), QStringLiteral("Seiten"));

@@ -93,9 +93,13 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     releaseRaster();
     m_raster = new RasterState;
     m_raster->edges = edge_list_create();
-    // The page's device space is its unrotated box: rotation turns only the
-    // objects made from it.
-    m_raster->scissor = bbox{0, 0, std::max(m_pageWidth, 0), std::max(m_pageHeight, 0)};
+    // The raster canvas is the page's unrotated box under the page matrix:
+    // rotation turns only the objects made from it. A 270 page comes with
+    // its sides exchanged, so its box reaches above the device origin.
+    const int boxW = std::max(rotation == 270 ? m_pageHeight : m_pageWidth, 0);
+    const int boxH = std::max(rotation == 270 ? m_pageWidth : m_pageHeight, 0);
+    m_pageBox = bbox{0, m_pageHeight - boxH, boxW, m_pageHeight};
+    m_raster->scissor = m_pageBox;
 }
 
 void SplashQPainter::endPage()
@@ -130,7 +134,7 @@ void SplashQPainter::releaseRaster()
 
 bool SplashQPainter::isPageSized(const pixmap* p) const
 {
-    return !p || (p->w >= m_pageWidth && p->h >= m_pageHeight);
+    return !p || (p->w >= m_pageBox.x1 - m_pageBox.x0 && p->h >= m_pageBox.y1 - m_pageBox.y0);
 }
 
 bool SplashQPainter::forcesPixels() const
@@ -183,7 +187,7 @@ pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
 {
     if (boxEmpty(b))
         return nullptr;
-    const long long bytes = (long long)(b.x1 - b.x0) * (b.y1 - b.y0) * ((cs ? cs->n : 0) + 1);
+    const long long bytes = ((long long)b.x1 - b.x0) * ((long long)b.y1 - b.y0) * ((cs ? cs->n : 0) + 1);
     if (m_raster->layerBytes + bytes > bounds::kMaxLayerBytes) {
         pdfLog("layers past their memory bound: drawn without the layer");
         return nullptr;
@@ -483,7 +487,8 @@ void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int ble
     const bbox b0 = roundOut(rect_transform(m_pageMatrix, bounds));
     QPainterPath outline;
     if (!boxEmpty(b0) && !bbox_is_infinite(b0))
-        outline.addRect(QRectF(b0.x0, b0.y0, b0.x1 - b0.x0, b0.y1 - b0.y0));
+        // In double: a hostile group box can reach the ends of the int range.
+        outline.addRect(QRectF(b0.x0, b0.y0, double(b0.x1) - b0.x0, double(b0.y1) - b0.y0));
     frame.clip = pushClip(outline, alpha);
     if (!stackFull()) {
         frame.layer = true;

@@ -101,8 +101,10 @@ public:
     Document* document() const { return m_document; }
 
     // Page begin: page size in points (truncated to whole pixels) and the
-    // rotation in degrees (0, 90, 180 or 270). Empties the clip list and
-    // resets every flag.
+    // rotation in degrees (0, 90, 180 or 270). A 270 page arrives with its
+    // sides exchanged (width = the box's height), as the object mapping
+    // expects; the raster canvas still covers the whole box under the page
+    // matrix. Empties the clip list and resets every flag.
     void beginPage(float width, float height, int rotation);
     void endPage();
     // The page that receives the objects.
@@ -258,4 +260,5 @@ private:
     matrix m_pageMatrix = matrix_identity;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
+    bbox m_pageBox = {0, 0, 0, 0};  // the page's box under m_pageMatrix: the raster canvas
 };

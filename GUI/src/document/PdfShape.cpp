@@ -447,7 +447,8 @@ QImage PdfShape::renderClipImageText() const
 
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.setClipping(true);
-    painter.drawImage(QPointF(0, 0), image);
+    // The picture may come at its own resolution: it fills the whole rectangle.
+    painter.drawImage(QRectF(0, 0, width, height), image);
     painter.end();
     return out;
 }

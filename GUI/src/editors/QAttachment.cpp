@@ -137,6 +137,7 @@ bool QAttachment::insertFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return false;
     addAttachment(fileNameOfPath(path), QString(), QString(), attachmentSizeText(data.size()), data, true, -1);
+    emit attachmentsChanged();
     return true;
 }
 
@@ -162,6 +163,7 @@ void QAttachment::deleteRow(int row)
         emit deleteAttach(m_records[row].id);
     m_table->removeRow(row);
     m_records.removeAt(row);
+    emit attachmentsChanged();
 }
 
 void QAttachment::editingFinished()
@@ -173,9 +175,12 @@ void QAttachment::editingFinished()
     if (row < 0 || row >= m_records.size())
         return;
     const QString text = item->text();
+    if (text == m_records[row].description)
+        return;
     m_records[row].description = text;
     if (m_records[row].id > 0)
         emit editingFinishedAttach(text, m_records[row].id);
+    emit attachmentsChanged();
 }
 
 void QAttachment::contextMenuEvent(QContextMenuEvent*)

@@ -56,6 +56,9 @@ public:
 signals:
     void editingFinishedAttach(QString text, int id);
     void deleteAttach(int id);
+    // The list changed through the user: a file added, a row deleted or a
+    // description edited to another text (what a save writes changed).
+    void attachmentsChanged();
 
 public slots:
     void editingFinished();

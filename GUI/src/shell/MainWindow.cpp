@@ -158,10 +158,13 @@ void MainWindow::buildSidePanel()
     sideTabs->addTab(bookmarksTree, tr("Bookmarks"));
     connect(bookmarksTree, &QBookmarksTree::act_item_cliked, this, &MainWindow::act_bookmark_item_cliked);
     connect(bookmarksTree, &QBookmarksTree::act_delete_bookmark, this, &MainWindow::pb_delete_bookmark);
+    disableUnbuiltBookmarkCommands();
 
     attachments = new QAttachment;
     sideTabs->addTab(attachments, tr("Attachment"));
     connect(attachments, &QAttachment::editingFinishedAttach, this, &MainWindow::editingFinishedAttach);
+    connect(attachments, &QAttachment::deleteAttach, this, &MainWindow::deleteAttach);
+    connect(attachments, &QAttachment::attachmentsChanged, this, [this] { modified = true; });
     document->bookmarks = bookmarksTree;
     document->attachments = attachments;
 
@@ -292,18 +295,3 @@ void MainWindow::leftTabCurrentChanged(int)
     m_splitter->setSizes(sizes);
 }
 
-void MainWindow::act_bookmark_item_cliked(int page)
-{
-    if (document && page >= 1 && page <= document->pageCount())
-        document->gotoPage(page - 1);
-}
-
-void MainWindow::pb_delete_bookmark()
-{
-    bookmarksTree->deleteCurrentBookmark();
-}
-
-void MainWindow::editingFinishedAttach(QString text, int id)
-{
-    document->renameAttachment(text, id);
-}

@@ -317,9 +317,12 @@ public slots:
     void showContextMenuForTrl(QPoint pos);
     void scrollArea_trl_resizeEvent();
     void leftTabCurrentChanged(int);
+    // Bookmark and attachment commands of the side panel
+    // (MainWindowSidePanel.cpp).
     void act_bookmark_item_cliked(int page);
     void pb_delete_bookmark();
     void editingFinishedAttach(QString text, int id);
+    void deleteAttach(int id);
     // Page operations and Document Properties (MainWindowPageOps.cpp).
     void on_actionPage_layout_triggered(bool checked);
     void on_actionMove_Pages_triggered(bool checked);
@@ -330,6 +333,8 @@ public slots:
     void on_actionExport_Page_s_triggered(bool checked);
     void on_actionProperties_triggered(bool checked);
     void on_actionDocument_Info_triggered(bool checked);
+    // Settings (MainWindowPreferences.cpp).
+    void on_actionPreferences_triggered(bool checked);
 
 public:
     // ---- roads of this window ------------------------------------------
@@ -436,6 +441,9 @@ private:
     // still wait for their content.
     bool settlePages();
     void afterPagesTurnedOrMoved();
+    // Adding a bookmark and its properties need the bookmark properties
+    // dialog, which is not built: their commands stay off.
+    void disableUnbuiltBookmarkCommands();
     QList<int> selectedPageIndexes() const;
     // The file whose passwords the user typed in Document Properties in
     // this session; stored passwords are never shown.

@@ -23,7 +23,6 @@ QStringList MainWindow::unbuiltActions()
         QStringLiteral("actionPrint"),
         QStringLiteral("actionGoto_Page"),
         QStringLiteral("actionQuillmark_on_the_Web"), QStringLiteral("actionCheck_for_Update"),
-        QStringLiteral("actionPreferences"),
         QStringLiteral("actionHelp"),
         QStringLiteral("actionNew_PDF_from_Web"),
         QStringLiteral("actionSuggestions"),

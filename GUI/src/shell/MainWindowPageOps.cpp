@@ -22,10 +22,13 @@
 #include "PageLayoutDialog.h"
 #include "ProductInfo.h"
 #include "QPDFParser.h"
+#include "QThumbnailsList.h"
 #include "ScrollArea.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
+
+#include <algorithm>
 
 int MainWindow::execDialog(QDialog* dialog)
 {
@@ -81,6 +84,7 @@ void MainWindow::on_actionPage_layout_triggered(bool)
 
 void MainWindow::afterPagesTurnedOrMoved()
 {
+    thumbnails->resetThumbnails();  // every slot shows another page now
     on_actionActual_Size_triggered(false);
     scrollArea->scrollToWidgetTop();
     modified = true;
@@ -138,10 +142,16 @@ void MainWindow::on_actionRotate_Pages_triggered(bool)
 
 QList<int> MainWindow::selectedPageIndexes() const
 {
-    // The thumbnail strip's selection joins the current page once the strip
-    // can select; until then the current page is the selection.
+    // The pages selected in the thumbnail strip and the current page,
+    // ascending; the strip's slots stand for the document's pages one by one.
+    QList<int> pages;
+    thumbnails->selectedPages(&pages);
     const int current = document->currentPageIndex();
-    return current >= 0 ? QList<int>{current} : QList<int>{};
+    if (current >= 0 && !pages.contains(current)) {
+        pages.insert(std::lower_bound(pages.begin(), pages.end(), current), current);
+    }
+    pages.removeIf([this](int i) { return i < 0 || i >= document->pageCount(); });
+    return pages;
 }
 
 void MainWindow::on_actionDelete_Page_triggered(bool)
@@ -159,12 +169,14 @@ void MainWindow::on_actionDelete_Page_triggered(bool)
     const int before = document->pageCount();
     if (from == -2) {
         document->deletePages(selected);
+        thumbnails->removePages(selected);
     } else {
         if (from == -1) {
             from = document->currentPageIndex() + 1;
             to = from;
         }
         document->deletePageRange(from - 1, to - 1);
+        thumbnails->removeRange(from - 1, to - 1);
     }
     if (document->pageCount() != before)
         modified = true;
@@ -197,10 +209,12 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
         index = current + 1;
     else if (position == 3)
         index = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         document->insertPage(double(width), double(height), float(contents.left()), float(contents.top()),
                              float(contents.right() + 1 - contents.left()),
                              float(contents.bottom() + 1 - contents.top()), index);
+        thumbnails->insertImage(index, true);
+    }
     document->layoutPages(true);
     if (document->currentPageIndex() < 0)
         document->gotoPage(0);
@@ -241,6 +255,9 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
         showPlainMessage(tr("Error import from :\n") + fileName);
         return;
     }
+    // The imported pages follow page insertAfter, loaded.
+    for (int i = before; i < document->pageCount(); ++i)
+        thumbnails->insertImage(insertAfter + 1, true);
     document->rezoomAllPages();
     if (document->currentPageIndex() < 0)
         document->gotoPage(0);

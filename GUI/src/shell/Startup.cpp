@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "MainOptions.h"
+
 #include "ProductInfo.h"
 
 #include <QCoreApplication>
@@ -44,9 +46,10 @@ QTranslator& appTranslator()
 
 bool loadTranslation(QTranslator& translator, const QString& programDir)
 {
-    const QString lang = QSettings().value(QStringLiteral("lang")).toString();
-    // An empty name would make load() look for a file named only by its suffix.
-    const bool loaded = !lang.isEmpty() && translator.load(lang, programDir + QStringLiteral("lang"));
+    const QString lang = QSettings().value(QStringLiteral("lang")).toString().toLower();
+    // Only a code of the language list names a file: a saved value is never
+    // taken as a path.
+    const bool loaded = MainOptions::isLanguageCode(lang) && translator.load(lang, programDir + QStringLiteral("lang"));
     if (!loaded)
         (void)translator.load(QStringLiteral("qt_") + QLocale::system().name(),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath));

@@ -9,6 +9,8 @@ through make.sh):
                  transparency-group form holding a gray image and a band
                  page 3: blend mode Multiply and a luminosity soft mask
                  (loaded; painting them is the raster layers' work)
+  raster-effects.pdf  the drawings the device composites in pixels (see
+                 raster_effects below)
 """
 import os
 import sys
@@ -57,5 +59,75 @@ def extgstate():
     pdf.write("extgstate.pdf", [(content1, res1, b""), (content2, res2, b""), (content3, res3, b"")])
 
 
+def raster_effects():
+    """raster-effects.pdf: the drawings the device composites in pixels.
+
+    page 1: a Separation space whose tint transform is a calculator function
+    page 2: a transparency-group form drawn with /ca 0.5, holding a square
+            and an axial shading
+    page 3: a luminosity soft mask whose group is an axial shading, over a
+            red rectangle
+    page 4: a rectangle blended with Multiply over a white page and a blue
+            band
+    page 5: a portrait page turned by /Rotate 270 with an axial shading
+    page 6: text in render mode 7 clipping an image, the clip ended by Q
+            before a black square
+    """
+    pdf = Pdf()
+    # page 1: Separation through a type 4 tint transform into CMYK
+    tint = pdf.add_stream(b"/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]",
+                          b"{ dup 0.2 mul exch dup 0.9 mul exch 0 exch 0.1 mul }")
+    content1 = (b"/Spot cs 1 scn 60 560 220 200 re f 0.5 scn 315 560 220 200 re f\n"
+                b"0.2 scn 60 300 475 200 re f 0 0 0 rg 60 100 100 100 re f\n")
+    res1 = b"<< /ColorSpace << /Spot [/Separation /Orange /DeviceCMYK %d 0 R] >> >>" % tint
+
+    # page 2: a group form at half alpha
+    axial = (b"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] "
+             b"/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0.8 0] /C1 [0 0.4 0.8] /N 1 >> >>")
+    form = pdf.add_stream(b"/Type /XObject /Subtype /Form /BBox [0 0 420 220] /Group << /S /Transparency >> "
+                          b"/Resources << /Shading << /Ax " + axial + b" >> >>",
+                          b"0 0.5 0 rg 0 0 180 200 re f q 220 0 200 200 re W n 1 0 0 1 220 0 cm /Ax sh Q\n")
+    content2 = b"0 0 0 rg 80 500 435 40 re f q /Half gs 1 0 0 1 90 420 cm /Fm Do Q\n"
+    res2 = b"<< /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >> /XObject << /Fm %d 0 R >> >>" % form
+
+    # page 3: a luminosity soft mask made of a shading
+    mask_group = pdf.add_stream(
+        b"/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Group << /S /Transparency /CS /DeviceGray >> "
+        b"/Resources << /Shading << /G << /ShadingType 2 /ColorSpace /DeviceGray /Coords [100 0 500 0] "
+        b"/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >> >>",
+        b"/G sh\n")
+    content3 = b"0 0 0.6 rg 60 600 475 60 re f q /Mask gs 1 0 0 rg 60 200 475 360 re f Q\n"
+    res3 = (b"<< /ExtGState << /Mask << /SMask << /Type /Mask /S /Luminosity /G %d 0 R /BC [0] >> >> >> >>"
+            % mask_group)
+
+    # page 4: Multiply
+    content4 = (b"0.2 0.4 0.9 rg 60 560 475 40 re f\n"
+                b"q /Mul gs 1 0.8 0 rg 100 300 300 200 re f Q\n")
+    res4 = b"<< /ExtGState << /Mul << /BM /Multiply >> >> >>"
+
+    # page 5: /Rotate 270 with a shading in a clip
+    content5 = (b"0 0 0 rg 40 40 100 60 re f\n"
+                b"q 100 300 400 400 re W n /Ax sh Q\n")
+    res5 = (b"<< /Shading << /Ax << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 300 500 700] "
+            b"/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.9 0.1 0.1] "
+            b"/C1 [0.1 0.9 0.3] /N 1 >> >> >> >>")
+
+    # page 6: text in render mode 7 as a clip over an image
+    pic = bytes(v for y in range(64) for x in range(64)
+                for v in ((x * 4) & 255, (y * 4) & 255, ((x + y) * 2) & 255))
+    im = pdf.add_stream(b"/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
+                        b"/BitsPerComponent 8", pic, compress=True)
+    content6 = (b"q BT /F1 96 Tf 7 Tr 60 500 Td (CLIP) Tj ET\n"
+                b"q 480 0 0 200 50 480 cm /Im Do Q Q\n"
+                b"0 0 0 rg 60 200 100 100 re f\n")
+    res6 = (b"<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >> >> "
+            b"/XObject << /Im %d 0 R >> >>" % im)
+
+    pdf.write("raster-effects.pdf", [(content1, res1, b""), (content2, res2, b""), (content3, res3, b""),
+                                     (content4, res4, b""), (content5, res5, b"/Rotate 270 "),
+                                     (content6, res6, b"")])
+
+
 if __name__ == "__main__":
     extgstate()
+    raster_effects()

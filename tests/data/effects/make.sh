@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the graphics-state and pattern fixtures of the loader tests (see
+# Makes the graphics-state, pattern, shading and transparency fixtures (see
 # make.py; needs python3 and ghostscript).
 #   bash tests/data/effects/make.sh
 set -euo pipefail
@@ -8,3 +8,6 @@ python3 make.py
 # patterns.pdf: a coloured and an uncoloured tiling pattern and a hatch
 # filling a large circle (patterns.ps through ghostscript's PDF writer).
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dCompressPages=false -o patterns.pdf patterns.ps
+# shadings.pdf: axial, radial, function-based and stitched shadings painted
+# by shfill (shadings.ps through ghostscript's PDF writer).
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dCompressPages=false -o shadings.pdf shadings.ps

@@ -29,6 +29,8 @@ void blend_shaped_pixel(unsigned char* d, const unsigned char* s, int n, int m, 
     d[colours] = (unsigned char)da2;
     if (da2 == 0)
         return;
+    // The source's share of the result colour: its alpha over the union's.
+    const int q = (sh * 255 + da2 / 2) / da2;
     const int sep = 65280 / m;
     int cb[32], sp[32];
     for (int k = 0; k < colours; ++k) {
@@ -43,16 +45,16 @@ void blend_shaped_pixel(unsigned char* d, const unsigned char* s, int n, int m, 
         // The backdrop enters un-premultiplied, as in the separable case
         // below: the sum is a colour that da2 then premultiplies once.
         for (int k = 0; k < 3; ++k) {
-            const int sum = div255(div255(sp[k] * (255 - da)) * sh) + div255(bv[k] * a2) + div255(cb[k] * (255 - sh));
+            const int mixed = div255(std::clamp(sp[k], 0, 255) * (255 - da)) + div255(bv[k] * da);
+            const int sum = div255(cb[k] * (255 - q)) + div255(mixed * q);
             d[k] = (unsigned char)std::clamp(div255(std::clamp(sum, 0, 255) * da2), 0, 255);
         }
         return;
     }
     for (int k = 0; k < colours; ++k) {
         const int sc = std::clamp(sp[k], 0, 255);
-        const int t1 = div255(div255((255 - da) * sc) * sh);
-        const int v = div255(blend_separable_value(mode, cb[k], sc) * a2);
-        const int sum = div255(cb[k] * (255 - sh)) + t1 + v;
+        const int mixed = div255((255 - da) * sc) + div255(blend_separable_value(mode, cb[k], sc) * da);
+        const int sum = div255(cb[k] * (255 - q)) + div255(mixed * q);
         if (sum < 0)
             d[k] = 0;
         else if (sum > 255)

@@ -1,0 +1,164 @@
+// The side panel's bookmark and attachment commands through the window: a
+// bookmark click shows its page, deleting a bookmark or changing the
+// attachments marks the document modified, and the page object of a
+// page's file follows the panel (renamed, deleted).
+
+#include "DocPage.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
+#include "QThumbnailsList.h"
+#include "ShellTestSupport.h"
+
+#include <QAction>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+#include <memory>
+
+class TestSidePanelCommands : public QObject {
+    Q_OBJECT
+
+    MemoryCredentials credentials;
+
+    static QString data(const QString& name) { return QStringLiteral(QUILL_TEST_DATA "/interactive/") + name; }
+
+    std::unique_ptr<MainWindow> openFile(const QString& path)
+    {
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        w->openPdfFile(path);
+        if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // The page object holding the file of attachment number id: its
+    // description, or a null string when no page has it.
+    static QString pageAttachmentCaption(const MainWindow& w, int id)
+    {
+        for (int i = 0; i < w.document->pageCount(); ++i) {
+            for (const PdfShape& s : std::as_const(w.document->page(i)->shapes)) {
+                if (s.type == PdfShape::Attach && s.props->alignment == id)
+                    return s.props->caption.isNull() ? QStringLiteral("") : s.props->caption;
+            }
+        }
+        return QString();
+    }
+
+    static int rowOfId(QAttachment* panel, int id)
+    {
+        const QVector<AttachmentRecord> records = panel->attachments();
+        for (int row = 0; row < records.size(); ++row) {
+            if (records[row].id == id)
+                return row;
+        }
+        return -1;
+    }
+
+    // Types text into the description cell of row, as the cell editor ends.
+    static void editDescription(QAttachment* panel, int row, const QString& text)
+    {
+        QTableWidgetItem* cell = panel->table()->item(row, 1);
+        cell->setText(text);
+        panel->table()->setCurrentItem(cell);
+        panel->editingFinished();
+    }
+
+private slots:
+    void init() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+
+    void bookmarkClickShowsItsPage()
+    {
+        auto w = openFile(data(QStringLiteral("outline.pdf")));
+        QVERIFY(w);
+        QTreeWidgetItem* target = nullptr;
+        int page = 0;
+        for (QTreeWidgetItemIterator it(w->bookmarksTree); *it && !target; ++it) {
+            const pdf_bookmarks b = (*it)->data(0, Qt::UserRole).value<pdf_bookmarks>();
+            if (b.page >= 2) {
+                target = *it;
+                page = b.page;
+            }
+        }
+        QVERIFY(target);
+        w->document->gotoPage(0);  // the file opens on another page
+        w->PageChange();
+        QCOMPARE(w->thumbnails->currentIndex, 0);
+        w->bookmarksTree->itemClicked(target, 0);
+        QCOMPARE(w->document->currentPageIndex(), page - 1);
+        QCOMPARE(w->thumbnails->currentIndex, page - 1);
+        QVERIFY(!w->modified);
+    }
+
+    void deletingABookmarkMarksTheDocument()
+    {
+        auto w = openFile(data(QStringLiteral("outline.pdf")));
+        QVERIFY(w);
+        const int top = w->bookmarksTree->topLevelItemCount();
+        QVERIFY(top > 0);
+        // Nothing current: nothing goes.
+        w->bookmarksTree->setCurrentItem(nullptr);
+        w->bookmarksTree->deleteBookmarkAction()->trigger();
+        QCOMPARE(w->bookmarksTree->topLevelItemCount(), top);
+        QVERIFY(!w->modified);
+        w->bookmarksTree->setCurrentItem(w->bookmarksTree->topLevelItem(0));
+        w->bookmarksTree->deleteBookmarkAction()->trigger();
+        QCOMPARE(w->bookmarksTree->topLevelItemCount(), top - 1);
+        QVERIFY(w->modified);
+        // Adding and editing need the bookmark properties dialog.
+        QVERIFY(!w->bookmarksTree->addBookmarkAction()->isEnabled());
+        QVERIFY(!w->bookmarksTree->propertiesBookmarkAction()->isEnabled());
+    }
+
+    // A file attached to a page object: a new description reaches the
+    // object, the same description again changes nothing, and deleting
+    // the row deletes the object.
+    void pageFileFollowsThePanel()
+    {
+        auto w = openFile(data(QStringLiteral("annots.pdf")));
+        QVERIFY(w);
+        const int row = rowOfId(w->attachments, 1);
+        QVERIFY(row >= 0);
+        QCOMPARE(pageAttachmentCaption(*w, 1), QStringLiteral("Data file"));
+
+        editDescription(w->attachments, row, QStringLiteral("Data file"));
+        QVERIFY(!w->modified);
+        editDescription(w->attachments, row, QStringLiteral("Figures"));
+        QCOMPARE(pageAttachmentCaption(*w, 1), QStringLiteral("Figures"));
+        QVERIFY(w->modified);
+
+        w->modified = false;
+        w->attachments->deleteRow(row);
+        QVERIFY(pageAttachmentCaption(*w, 1).isNull());
+        QCOMPARE(rowOfId(w->attachments, 1), -1);
+        QVERIFY(w->modified);
+    }
+
+    // Document-level files: adding, deleting and describing one each mark
+    // the document modified; a file that cannot be read does not.
+    void documentFilesMarkTheDocument()
+    {
+        auto w = openFile(data(QStringLiteral("outline.pdf")));
+        QVERIFY(w);
+        const int rows = w->attachments->table()->rowCount();
+        QVERIFY(rows > 0);
+        QVERIFY(!w->attachments->insertFile(QStringLiteral(QUILL_TEST_TMP "/no-such-file.bin")));
+        QVERIFY(!w->modified);
+        QVERIFY(w->attachments->insertFile(data(QStringLiteral("make.py"))));
+        QCOMPARE(w->attachments->table()->rowCount(), rows + 1);
+        QVERIFY(w->modified);
+        w->modified = false;
+        editDescription(w->attachments, 0, QStringLiteral("Renamed"));
+        QVERIFY(w->modified);
+        w->modified = false;
+        w->attachments->deleteRow(0);
+        QCOMPARE(w->attachments->table()->rowCount(), rows);
+        QVERIFY(w->modified);
+    }
+};
+
+QTEST_MAIN(TestSidePanelCommands)
+#include "tst_side_panel_commands.moc"
