@@ -55,6 +55,7 @@ private slots:
         QTest::newRow("Multiply") << fixture("raster-effects.pdf") << 4 << 0 << 0;
         QTest::newRow("Rotate 270 with a shading") << fixture("raster-effects.pdf") << 5 << 1 << 0;
         QTest::newRow("text clip over an image") << fixture("raster-effects.pdf") << 6 << 0 << 1;
+        QTest::newRow("soft mask set with a fill alpha") << fixture("raster-effects.pdf") << 7 << 1 << 0;
     }
 
     void matchesPdftoppm()

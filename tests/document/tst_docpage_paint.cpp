@@ -248,6 +248,49 @@ private slots:
         QCOMPARE(out.pixel(int(60 * zoom), int(60 * zoom)), qRgb(150, 190, 255));
     }
 
+    void oneBitPictureShownLargerKeepsHardEdges_data()
+    {
+        QTest::addColumn<bool>("stencil");
+        QTest::newRow("one-bit picture") << false;
+        QTest::newRow("stencil mask") << true;
+    }
+
+    void oneBitPictureShownLargerKeepsHardEdges()
+    {
+        // A 2 x 2 checker shown 20 times larger: each cell is one flat
+        // colour up to its edge, with no gray ramp between the cells.
+        QFETCH(bool, stencil);
+        QImage checker(2, 2, QImage::Format_Mono);
+        checker.setColor(0, qRgb(255, 255, 255));
+        checker.setColor(1, qRgb(0, 0, 0));
+        checker.fill(0);
+        checker.setPixel(0, 0, 1);
+        checker.setPixel(1, 1, 1);
+        DocPage page(nullptr, 100, 100, QString(), nullptr);
+        page.antialiasing = true;
+        PdfShape s(PdfShape::Image, Qt::black, QString(), QRectF(20, 20, 40, 40));
+        if (stencil) {
+            QImage mask(2, 2, QImage::Format_ARGB32);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 2; ++x)
+                    mask.setPixel(x, y, checker.pixelIndex(x, y) ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
+            s.isMask = true;
+            s.fillColor = Qt::black;
+            s.setImage(mask);
+        } else {
+            s.setImage(checker);
+        }
+        page.addShape(s, false);
+        QImage out(1, 1, QImage::Format_RGB32);
+        page.paintTo(out, 0);
+        for (int y = 21; y < 59; ++y) {
+            for (int x = 21; x < 59; ++x) {
+                const bool dark = (x < 40) == (y < 40);
+                QCOMPARE(qGray(out.pixel(x, y)), dark ? 0 : 255);
+            }
+        }
+    }
+
     void renderAtZoomReturnsToThePageZoom()
     {
         DocPage page(nullptr, 240, 160, QString(), nullptr);

@@ -8,7 +8,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 
 class TestRasterBlend : public QObject {
     Q_OBJECT
@@ -19,6 +22,7 @@ private slots:
     void nonSeparable_data();
     void nonSeparable();
     void colourOperationsStayInRange();
+    void nonSeparableFollowsTheFormula();
     void separableRowComposites();
     void isolated();
     void isolatedAlphaScalesTheWholeSource();
@@ -102,6 +106,8 @@ void TestRasterBlend::nonSeparable_data()
         << int(BLEND_SATURATION) << QList<int>{200, 50, 50} << QList<int>{80, 80, 80} << QList<int>{95, 95, 95};
     QTest::newRow("Hue over gray stays gray")
         << int(BLEND_HUE) << QList<int>{120, 120, 120} << QList<int>{255, 0, 0} << QList<int>{120, 120, 120};
+    QTest::newRow("Saturation over a near-gray backdrop")
+        << int(BLEND_SATURATION) << QList<int>{19, 18, 18} << QList<int>{50, 230, 133} << QList<int>{61, 0, 0};
 }
 
 void TestRasterBlend::nonSeparable()
@@ -132,6 +138,80 @@ void TestRasterBlend::colourOperationsStayInRange()
                             }
                         }
     QVERIFY(checked > 1000);
+}
+
+void TestRasterBlend::nonSeparableFollowsTheFormula()
+{
+    // The non-separable modes against the compositing formulas written out
+    // plainly in floating point, on random colour pairs (fixed seed) and on
+    // near-gray backdrops, where rounding the luminosity used to move the
+    // result far off.
+    struct C {
+        double r, g, b;
+    };
+    auto lum = [](C c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; };
+    auto sat = [](C c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+    auto clipColor = [&](C c) {
+        const double l = lum(c), n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
+        if (n < 0)
+            c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
+        if (x > 255)
+            c = {l + (c.r - l) * (255 - l) / (x - l), l + (c.g - l) * (255 - l) / (x - l),
+                 l + (c.b - l) * (255 - l) / (x - l)};
+        return c;
+    };
+    auto setLum = [&](C c, double l) {
+        const double d = l - lum(c);
+        return clipColor({c.r + d, c.g + d, c.b + d});
+    };
+    auto setSat = [&](C c, double s) {
+        double v[3] = {c.r, c.g, c.b};
+        const int maxI = int(std::max_element(v, v + 3) - v);
+        const int minI = maxI == int(std::min_element(v, v + 3) - v) ? (maxI + 1) % 3 : int(std::min_element(v, v + 3) - v);
+        const int midI = 3 - maxI - minI;
+        double out[3] = {0, 0, 0};
+        if (v[maxI] > v[minI]) {
+            out[midI] = (v[midI] - v[minI]) * s / (v[maxI] - v[minI]);
+            out[maxI] = s;
+        }
+        return C{out[0], out[1], out[2]};
+    };
+    auto formula = [&](int mode, C b, C s) {
+        switch (mode) {
+        case BLEND_HUE: return setLum(setSat(s, sat(b)), lum(b));
+        case BLEND_SATURATION: return setLum(setSat(b, sat(s)), lum(b));
+        case BLEND_COLOR: return setLum(s, lum(b));
+        default: return setLum(b, lum(s));
+        }
+    };
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> level(0, 255), nudge(-2, 2);
+    int worst = 0;
+    QString worstCase;
+    for (int i = 0; i < 20000; ++i) {
+        blend_rgb cb{level(random), level(random), level(random)};
+        if (i % 2) { // near gray: components within a few levels of each other
+            const int g = level(random);
+            cb = {std::clamp(g + nudge(random), 0, 255), std::clamp(g + nudge(random), 0, 255),
+                  std::clamp(g + nudge(random), 0, 255)};
+        }
+        const blend_rgb cs{level(random), level(random), level(random)};
+        for (int mode = BLEND_HUE; mode <= BLEND_LUMINOSITY; ++mode) {
+            const blend_rgb got = blend_nonseparable_value(mode, cb, cs);
+            const C want = formula(mode, {double(cb.r), double(cb.g), double(cb.b)},
+                                   {double(cs.r), double(cs.g), double(cs.b)});
+            const int off = int(std::ceil(std::max({std::abs(got.r - want.r), std::abs(got.g - want.g),
+                                                    std::abs(got.b - want.b)})));
+            if (off > worst) {
+                worst = off;
+                worstCase = QStringLiteral("mode %1 cb (%2,%3,%4) cs (%5,%6,%7): got (%8,%9,%10), formula (%11,%12,%13)")
+                                .arg(mode).arg(cb.r).arg(cb.g).arg(cb.b).arg(cs.r).arg(cs.g).arg(cs.b)
+                                .arg(got.r).arg(got.g).arg(got.b).arg(want.r).arg(want.g).arg(want.b);
+            }
+        }
+    }
+    QVERIFY2(worst <= 2, qPrintable(worstCase));
 }
 
 void TestRasterBlend::separableRowComposites()

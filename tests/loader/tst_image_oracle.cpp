@@ -3,7 +3,7 @@
 // per page, soft masks aside), sit at the rectangles the fixture placed them
 // (within one point), and `quillmark-inspect render` at 72 dpi differs from
 // `pdftoppm -r 72` by a gray mean of at most 3 of 255 per page of the image
-// fixtures.
+// fixtures; one-bit pages against ghostscript and their own pixels.
 #include "render_compare.h"
 
 #include <QFile>
@@ -156,11 +156,15 @@ private slots:
             QTest::newRow(qPrintable(QString("images p%1").arg(page))) << "images/images.pdf" << page;
             QTest::newRow(qPrintable(QString("turned p%1").arg(page))) << "images/images-rot90.pdf" << page;
         }
-        // The one-bit codec pages (CCITT, JBIG2, the imagemask page) and the
-        // all-image CMYK page differ from poppler by how one-bit pictures are
-        // smoothed when painted (poppler softens their edges even at their
-        // own size) and by the CMYK formula, not by the images loaded: their
-        // objects are checked above.
+        QTest::newRow("imagemask ten times larger") << "images/imagemask.pdf" << 1;
+        // Left out: the CCITT, JBIG2 and CMYK JPEG pages. Poppler
+        // draws every image one device pixel wider and taller than its
+        // rectangle, resampled over the larger area: our CCITT page stretched
+        // so gives poppler's within 0.10 (CMYK JPEG: 0.52), unstretched they
+        // differ by 10.1 and 8.5. The one-bit pages are compared with
+        // ghostscript and with the pictures' own pixels below; the CMYK page
+        // has no fair outside reference (ghostscript converts CMYK through
+        // its ICC profile) and keeps its object check above.
     }
 
     void renderMatchesPdftoppm()
@@ -172,6 +176,63 @@ private slots:
         const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), data(file), page, 72, scratch.path());
         const QImage theirs = renderWithPdftoppm(data(file), page, 72, scratch.path());
         const PixelDifference d = compareGray(ours, theirs);
+        QVERIFY2(d.compared, qPrintable(d.why));
+        QVERIFY2(d.mean <= 3.0, qPrintable(QString("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
+    }
+
+    void oneBitRenderMatchesGhostscript_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("CCITT G4 at its own size") << "codecs/ccitt-g4.pdf";
+    }
+
+    void oneBitRenderMatchesGhostscript()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), data(file), 1, 72, scratch.path());
+        const QImage theirs = renderWithGhostscript(data(file), 1, 72, scratch.path());
+        const PixelDifference d = compareGray(ours, theirs);
+        QVERIFY2(d.compared, qPrintable(d.why));
+        QVERIFY2(d.mean <= 3.0, qPrintable(QString("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
+    }
+
+    void oneBitRenderShownSmallerIsTheAreaAverage()
+    {
+        // The JBIG2 page draws two 800 x 1200 pictures at 200 x 300 points
+        // (x 0 and 200) and a third one that does not decode (no globals):
+        // at 72 dpi each device pixel must be the average of the 4 x 4
+        // picture pixels it covers. The pictures come from pdfimages.
+        // Neither outside renderer serves here: poppler's one-pixel larger
+        // images shift the averaging by half a pixel (mean 7.9 against ours),
+        // ghostscript's reduction keeps nearly only black.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString file = data(QStringLiteral("jbig2/jbig2-embedded.pdf"));
+        const Run extracted = run(QStringLiteral("pdfimages"),
+                                  {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+                                   QStringLiteral("-l"), QStringLiteral("1"), file, scratch.path() + "/img"});
+        QCOMPARE(extracted.exitCode, 0);
+        QImage expected(600, 300, QImage::Format_Grayscale8);
+        expected.fill(255);
+        for (int k = 0; k < 2; ++k) {
+            const QImage picture = QImage(scratch.path() + QString("/img-%1.png").arg(k, 3, 10, QChar('0')))
+                                       .convertToFormat(QImage::Format_Grayscale8);
+            QCOMPARE(picture.size(), QSize(800, 1200));
+            for (int y = 0; y < 300; ++y) {
+                uchar* row = expected.scanLine(y);
+                for (int x = 0; x < 200; ++x) {
+                    int sum = 0;
+                    for (int j = 0; j < 4; ++j)
+                        for (int i = 0; i < 4; ++i)
+                            sum += picture.constScanLine(4 * y + j)[4 * x + i];
+                    row[200 * k + x] = uchar((sum + 8) / 16);
+                }
+            }
+        }
+        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), file, 1, 72, scratch.path());
+        const PixelDifference d = compareGray(ours, expected);
         QVERIFY2(d.compared, qPrintable(d.why));
         QVERIFY2(d.mean <= 3.0, qPrintable(QString("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
     }

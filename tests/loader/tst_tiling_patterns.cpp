@@ -88,7 +88,7 @@ private slots:
 
     // A 10 x 10 cell drawing one 5 x 5 square repeats over a 40 x 40 fill:
     // 16 squares at least, each inside the fill's clip; a pattern of step 0
-    // and a fill needing more cells than allowed draw none.
+    // draws none, nor do cells too small even for one picture of them.
     void cellsRepeat_data()
     {
         QTest::addColumn<QByteArray>("entries");
@@ -112,6 +112,54 @@ private slots:
             QCOMPARE(s.brush.color(), QColor(255, 0, 0));
             QVERIFY(!s.unzoomedClipPath.isEmpty());
         }
+    }
+
+    // A fill needing more cells than allowed is drawn as one Image of the
+    // repeated cell inside the fill's clip, in the pattern's phase: a 2 x 2
+    // cell with a 1 x 1 red square at its origin over 200 x 200 (10,000
+    // cells). Points are in user space (y up) on the 200 x 200 page.
+    void manyCellsBecomeOnePicture_data()
+    {
+        QTest::addColumn<QByteArray>("fill");
+        QTest::addColumn<QList<QPointF>>("red");
+        QTest::addColumn<QList<QPointF>>("clear");
+        const QList<QPointF> red{{0.5, 0.5}, {2.5, 2.5}, {100.5, 50.5}, {198.5, 198.5}};
+        const QList<QPointF> clear{{1.5, 0.5}, {0.5, 1.5}, {101.5, 51.5}, {199.5, 199.5}};
+        QTest::newRow("square") << QByteArray("0 0 200 200 re f") << red << clear;
+        QTest::newRow("pattern moved by its matrix")
+            << QByteArray("0 0 200 200 re f") << QList<QPointF>{{1.5, 0.5}, {101.5, 50.5}}
+            << QList<QPointF>{{0.5, 0.5}, {100.5, 50.5}};
+        QTest::newRow("triangle") << QByteArray("0 0 m 200 0 l 0 200 l h f") << QList<QPointF>{{0.5, 0.5}, {50.5, 100.5}}
+                                  << QList<QPointF>{{1.5, 0.5}};
+    }
+
+    void manyCellsBecomeOnePicture()
+    {
+        QFETCH(QByteArray, fill);
+        QFETCH(QList<QPointF>, red);
+        QFETCH(QList<QPointF>, clear);
+        const QByteArray moved = QTest::currentDataTag() == QByteArray("pattern moved by its matrix")
+                                     ? " /Matrix [1 0 0 1 1 0]"
+                                     : "";
+        std::unique_ptr<PdfObject> resources(
+            patternResources("/PaintType 1 /BBox [0 0 2 2] /XStep 2 /YStep 2" + moved, "1 0 0 rg 0 0 1 1 re f"));
+        const QList<PdfShape> shapes = runPage("/Pattern cs /P0 scn " + fill, resources.get());
+        QCOMPARE(shapes.size(), 1);
+        const PdfShape& s = shapes[0];
+        QCOMPARE(s.type, PdfShape::Image);
+        QVERIFY(!s.unzoomedClipPath.isEmpty());
+        const QRectF r = s.unzoomedRect;
+        QVERIFY2(r.contains(QRectF(0, 0, 200, 200)), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y())
+                                                                    .arg(r.width()).arg(r.height())));
+        const QImage img = s.image.convertToFormat(QImage::Format_ARGB32);
+        auto at = [&](QPointF user) {
+            const double px = user.x(), py = 200 - user.y();
+            return img.pixelColor(int((px - r.x()) * img.width() / r.width()), int((py - r.y()) * img.height() / r.height()));
+        };
+        for (const QPointF& p : red)
+            QVERIFY2(at(p) == QColor(255, 0, 0), qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+        for (const QPointF& p : clear)
+            QVERIFY2(at(p).alpha() == 0, qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
     }
 
     // An uncoloured cell takes the colour given with the pattern.

@@ -122,6 +122,7 @@ private slots:
     void bitmapSliceAndExpand();
     void stripedPageGrowsWithEveryRegion();
     void huffmanSymbolTableMatchesLineWalk();
+    void huffmanTextRegionWithLargeSymbolTable();
 };
 
 void TestJbig2::conformance_data()
@@ -524,6 +525,23 @@ void TestJbig2::huffmanSymbolTableMatchesLineWalk()
         if (ok) ++matched;
     }
     QVERIFY(matched > 100);
+}
+
+void TestJbig2::huffmanTextRegionWithLargeSymbolTable()
+{
+    // make-huffman-symbols.py: a Huffman symbol dictionary of 2^19 one-pixel
+    // symbols and a Huffman text region drawing 16,384 of them from the upper
+    // half of a symbol ID table of 19-bit codes. Finding each ID by walking
+    // the table line by line took about a minute here; every pixel must be
+    // the symbol its instance names.
+    const Page expected = readPbm(readAll(QStringLiteral("huffman-symbols.pbm")));
+    QCOMPARE(expected.width, 128);
+    const Page page = decode(readAll(QStringLiteral("huffman-symbols.jb2")));
+    QCOMPARE(page.width, expected.width);
+    QCOMPARE(page.height, expected.height);
+    QCOMPARE(countDifferences(page, expected), 0);
+    const qsizetype black = page.pixels.count(char(0xFF));
+    QVERIFY(black > page.pixels.size() / 4 && black < page.pixels.size() * 3 / 4);
 }
 
 QTEST_GUILESS_MAIN(TestJbig2)

@@ -305,9 +305,11 @@ inline constexpr int kMaxFormNesting = 16;
 // whose cell paints with a pattern ...), a cell selecting its own pattern
 // included.
 inline constexpr int kMaxPatternNesting = 4;
-// Most cells one pattern fill repeats; a fill that needs more draws the
-// cells up to this count and logs the rest as not drawn.
+// Most cells one pattern fill repeats as objects; a fill that needs more is
+// drawn as one picture of the repeated cell, of at most this many pixels
+// (16 MiB of RGBA).
 inline constexpr std::int64_t kMaxPatternCells = 4096;
+inline constexpr std::int64_t kMaxPatternPicturePixels = std::int64_t(1) << 22;
 // Most pattern cells one content run (a page with its forms and nested
 // cells) draws in all; the cells past it are skipped with one log line.
 inline constexpr std::int64_t kMaxPatternCellsPerRun = 65536;
@@ -325,6 +327,11 @@ inline constexpr std::int64_t kMaxFunctionSamples = std::int64_t(16) << 20;   //
 inline constexpr std::int64_t kMaxLayerBytes = std::int64_t(512) << 20;
 // Floats of one shading's triangle mesh (vertices of x, y and colours).
 inline constexpr std::int64_t kMaxShadingMeshFloats = std::int64_t(16) << 20;
+// Vertices read from one free-form or lattice mesh stream, and patches read
+// from one Coons or tensor-product patch stream (each patch becomes 128
+// triangles); the rest of the stream is not drawn.
+inline constexpr std::int64_t kMaxShadingMeshVertices = std::int64_t(1) << 20;
+inline constexpr std::int64_t kMaxShadingPatches = std::int64_t(1) << 14;
 // Masks of masks: an image's mask may itself have one mask, no more.
 inline constexpr int kMaxImageMaskNesting = 2;
 // Largest Width or Height of an image in a PDF file.

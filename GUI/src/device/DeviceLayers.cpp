@@ -516,6 +516,55 @@ void SplashQPainter::endGroup()
     popClip();
 }
 
+// ---- captures --------------------------------------------------------------------------------
+
+void SplashQPainter::beginCapture(rect bounds)
+{
+    if (!beginFrame())
+        return;
+    Frame frame;
+    frame.capture = true;
+    frame.masked = true;   // everything drawn until endCapture goes to pixels
+    if (!stackFull()) {
+        const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_raster->scissor);
+        pixmap* layer = newLayer(colorspace_device_rgb, b);
+        if (layer) {
+            frame.layer = true;
+            LayerStackEntry& entry = pushEntry();
+            entry.layer = layer;
+            m_raster->flags = 16;
+            m_raster->dest = layer;
+            m_raster->shape = nullptr;
+            m_raster->scissor = b;
+        }
+    }
+    m_frames.append(frame);
+    refreshMaskFlags();
+}
+
+pixmap* SplashQPainter::endCapture()
+{
+    if (m_ignoredClips > 0) {
+        --m_ignoredClips;
+        return nullptr;
+    }
+    if (m_frames.isEmpty() || !m_frames.last().capture)
+        return nullptr;
+    const Frame frame = m_frames.takeLast();
+    refreshMaskFlags();
+    if (!frame.layer || !m_raster || m_raster->top <= 0)
+        return nullptr;
+    const LayerStackEntry e = m_raster->stack[--m_raster->top];
+    m_raster->stack[m_raster->top] = LayerStackEntry();
+    m_raster->scissor = e.scissor;
+    m_raster->flags = e.flags;
+    m_raster->dest = e.dest;
+    m_raster->shape = e.shape;
+    if (e.layer)
+        m_raster->layerBytes -= pixmapBytes(e.layer);
+    return e.layer;
+}
+
 // ---- closing -----------------------------------------------------------------------------
 
 void SplashQPainter::popClip()

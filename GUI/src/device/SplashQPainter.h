@@ -32,6 +32,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QRect>
+#include <QSize>
 
 class Document;
 struct EdgeList;
@@ -149,6 +150,12 @@ public:
     // and removes both.
     void beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha);
     void endGroup();
+    // Drawings captured as pixels: until endCapture everything is painted
+    // into a transparent layer over bounds (user space of the page, cut to
+    // the page) instead of becoming objects. endCapture hands the layer to
+    // the caller (pixmap_release), or null when none could be made.
+    void beginCapture(rect bounds);
+    pixmap* endCapture();
 
     // A text run becomes a Text object (mode 0 fill, 1 stroke, 2 both, 3
     // invisible). `bounds` is the run's rectangle in user space under ctm.
@@ -179,6 +186,7 @@ public:
     bool annotationPass = false;
 
     int pageRotation() const { return m_pageRotation; }
+    QSize pageSize() const { return QSize(m_pageWidth, m_pageHeight); }   // unrotated, in pixels
     int clipDepth() const { return int(m_clipList.size()) + m_ignoredClips; }
     const QPainterPath& clipOutline() const { return m_clipOutline; }
     float clipAlpha() const { return m_clipAlpha; }
@@ -196,6 +204,7 @@ private:
         bool layer = false;   // a LayerStackEntry was pushed
         bool mask = false;    // beginMask, until endMask
         bool masked = false;  // endMask: the masked painting, until popClip
+        bool capture = false; // beginCapture, until endCapture (drawn as masked: pixels only)
     };
     // False (the push and its pop are ignored) past bounds::kMaxDeviceClips.
     bool beginFrame();

@@ -67,6 +67,16 @@ QImage oneBitShownSmaller(const QImage& picture, const QRect& part, const QSizeF
     return averaged;
 }
 
+// True for a one-bit picture (a scan or a stencil mask) shown at least as
+// large as its pixels: such a picture is drawn with hard cell edges, as
+// smoothing would spread a gray ramp across each enlarged pixel.
+bool oneBitShownLarger(const PdfShape& shape, const QSizeF& shown)
+{
+    if (!shape.isMask && shape.image.depth() != 1)
+        return false;
+    return shown.width() >= shape.imageRect.width() && shown.height() >= shape.imageRect.height();
+}
+
 } // namespace
 
 void DocPage::setHints(QPainter& painter) const
@@ -319,6 +329,8 @@ void DocPage::drawImageShape(QPainter& painter, const PdfShape& shape, const QRe
             painter.restore();
             return;
         }
+        if (oneBitShownLarger(shape, device.mapRect(shape.rect).size()))
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
     painter.drawImage(shape.rect, shape.image, QRectF(shape.imageRect));
     painter.restore();

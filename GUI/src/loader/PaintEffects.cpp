@@ -22,11 +22,23 @@ void begin_paint_effects(QPDFParser* loader, InterpreterState* s, rect bounds)
         // The state's reference is held here while the mask runs, so that
         // paintings inside the mask are not masked again.
         g.softMask = nullptr;
+        // The mask group is drawn with the transparency of the state reset:
+        // the painting's own alphas and blend mode apply to the painting
+        // through the mask, not to the mask's content.
+        const float fillAlpha = g.fillPaint.alpha, strokeAlpha = g.strokePaint.alpha;
+        const int blendMode = g.blendMode;
+        g.fillPaint.alpha = 1.0f;
+        g.strokePaint.alpha = 1.0f;
+        g.blendMode = 0;
         device->beginMask(maskBounds, g.softMaskLuminosity, mask->groupSpace, g.softMaskBackdrop);
         run_form_xobject(loader, s, nullptr, mask, matrix_identity);
         device->endMask();
-        s->gs().transformation = saved;
-        s->gs().softMask = mask;
+        GraphicsState& after = s->gs();
+        after.transformation = saved;
+        after.softMask = mask;
+        after.fillPaint.alpha = fillAlpha;
+        after.strokePaint.alpha = strokeAlpha;
+        after.blendMode = blendMode;
     }
     if (s->gs().blendMode != 0)
         device->beginGroup(bounds, 1, 0, s->gs().blendMode, 1.0f);

@@ -3,6 +3,7 @@
 #include "ColorSpaceLoading.h"
 #include "FunctionLoading.h"
 #include "InterpreterState.h"
+#include "MeshShadings.h"
 #include "QPDFParser.h"
 #include "ResolvedObject.h"
 #include "SplashQPainter.h"
@@ -259,8 +260,26 @@ int load_shading(QPDFParser* loader, shading** out, PdfObject* dict, matrix m)
             result = mesh_add_vertex(s, v0) && mesh_add_vertex(s, v1) ? 0 : -1;
             break;
         }
+        case 4:
+        case 5:
+        case 6:
+        case 7: {
+            // The mesh is in the bits of the stream.
+            ContentCursor cursor;
+            if (!loader || loader->loadStreamBuffer(cursor, dict) < 0) {
+                pdfLog("mesh shading is not a stream");
+                break;
+            }
+            using MeshLoader = void (*)(QPDFParser*, shading*, PdfObject*, int, function_object* const*,
+                                        ContentCursor&);
+            static const MeshLoader kLoaders[4] = {load_free_form_mesh, load_lattice_mesh, load_coons_patch_mesh,
+                                                   load_tensor_patch_mesh};
+            kLoaders[type - 4](loader, s, dict, fns.count, fns.f, cursor);
+            delete[] cursor.data;
+            result = 0;
+            break;
+        }
         default:
-            // Free-form, lattice and patch meshes (4 to 7) are not read yet.
             break;
         }
     }

@@ -2,7 +2,8 @@
 // Shading dictionaries and shading patterns (PatternType 2) read into the
 // graphics core's shading record: axial and radial shadings with a
 // 256-entry colour table sampled from their function(s), function-based
-// shadings sampled on a 32 x 32 grid into coloured triangles. The sh
+// shadings sampled on a 32 x 32 grid into coloured triangles, mesh and
+// patch shadings (types 4 to 7) decoded by MeshShadings.h. The sh
 // operator and shading paints of paths hand the record to the device, which
 // always paints it into pixels.
 //

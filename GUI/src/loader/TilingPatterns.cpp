@@ -12,11 +12,13 @@
 #include "PdfParser.h"
 #include "input_bounds.h"
 #include "path.h"
+#include "pixmap.h"
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 int load_tiling_pattern(QPDFParser* loader, TilingPattern** out, PdfObject* stream)
 {
@@ -174,6 +176,78 @@ void runCells(QPDFParser* loader, InterpreterState* s, TilingPattern* pattern, m
     delete fetched;
 }
 
+// Past the cell cap: the pattern is rasterised over one tile of whole
+// periods (neighbouring cells that reach into it included) and that tile is
+// repeated as the pixels of one picture over the cell range, drawn as an
+// Image inside the clip the caller set. The picture has the device's
+// resolution, lowered to stay within bounds::kMaxPatternPicturePixels.
+void drawCellPicture(QPDFParser* loader, InterpreterState* s, TilingPattern* pattern, matrix P,
+                     const PatternCellRange& range, int base)
+{
+    SplashQPainter* device = loader->device();
+    if (!device)
+        return;
+    const QSize page = device->pageSize();
+    const double xs = std::fabs(pattern->xStep), ys = std::fabs(pattern->yStep);
+    const double cols = double(range.x1 - range.x0), rows = double(range.y1 - range.y0);
+    double scale = matrix_expansion(matrix_multiply(P, device->pageMatrix()));   // pixels per pattern unit
+    if (page.isEmpty() || !(scale > 0.0) || !std::isfinite(scale))
+        return;
+    const double cap = double(bounds::kMaxPatternPicturePixels);
+    const double pixels = cols * xs * scale * rows * ys * scale;
+    if (pixels > cap)
+        scale *= std::sqrt(cap / pixels);
+    // Whole periods per tile, so that a tile is at least a pixel each way.
+    const double mx = std::max(1.0, std::ceil(1.0 / (xs * scale)));
+    const double my = std::max(1.0, std::ceil(1.0 / (ys * scale)));
+    PatternCellRange tileCells;
+    const rect window{0, 0, float(mx * xs), float(my * ys)};
+    if (!(mx * my <= double(bounds::kMaxPatternCells)) || !pattern_cell_range(pattern, matrix_identity, window, &tileCells)
+        || tileCells.count() > bounds::kMaxPatternCells) {
+        pdfLog("pattern fill needs too many cells: not drawn");
+        return;
+    }
+    double W = std::ceil(mx * xs * scale), H = std::ceil(my * ys * scale);
+    // The tile is drawn at the page's top-left corner and must fit the page.
+    const double fit = std::min({1.0, page.width() / W, page.height() / H});
+    W = std::max(1.0, std::floor(W * fit));
+    H = std::max(1.0, std::floor(H * fit));
+    const double tilesX = std::ceil(cols / mx), tilesY = std::ceil(rows / my);
+    if (!(tilesX * W * tilesY * H <= 2 * cap)) {
+        pdfLog("pattern fill needs too many cells: not drawn");
+        return;
+    }
+    // Pattern space onto the tile's pixels: the top of the window on row 0.
+    const matrix toTile{float(W / window.x1), 0, 0, float(-H / window.y1), 0, float(H)};
+    const matrix fromPage = matrix_inverse(device->pageMatrix());
+    device->beginCapture(rect_transform(fromPage, rect{0, 0, float(W), float(H)}));
+    runCells(loader, s, pattern, matrix_multiply(toTile, fromPage), tileCells, base);
+    pixmap* tile = device->endCapture();
+    if (!tile)
+        return;
+    pixmap* picture = pixmap_create(tile->colorspace, int(tilesX * W), int(tilesY * H));
+    if (picture) {
+        pixmap_clear(picture);
+        const int n = picture->n;
+        const int tw = std::min(tile->w, int(W)), th = std::min(tile->h, int(H));
+        for (int y = 0; y < picture->h; ++y) {
+            const int ty = y % int(H);
+            if (ty >= th)
+                continue;
+            const unsigned char* from = tile->samples + std::int64_t(ty) * tile->w * n;
+            unsigned char* to = picture->samples + std::int64_t(y) * picture->w * n;
+            for (int x = 0; x < picture->w; x += int(W))
+                std::memcpy(to + std::int64_t(x) * n, from, size_t(std::min(tw, picture->w - x)) * size_t(n));
+        }
+        // The unit square onto the whole tiles over the cell range.
+        const matrix unit{float(tilesX * mx * xs), 0, 0, float(tilesY * my * ys), float(double(range.x0) * xs),
+                          float(double(range.y0) * ys)};
+        device->fillImage(picture, matrix_multiply(unit, P), 1.0f);
+        pixmap_release(picture);
+    }
+    pixmap_release(tile);
+}
+
 } // namespace
 
 void show_pattern(QPDFParser* loader, InterpreterState* s, TilingPattern* pattern, rect area, int paint)
@@ -215,7 +289,7 @@ void show_pattern(QPDFParser* loader, InterpreterState* s, TilingPattern* patter
     PatternCellRange range;
     bool draw = pattern_cell_range(pattern, P, area, &range);
     if (draw && range.count() > bounds::kMaxPatternCells) {
-        pdfLog("pattern fill needs too many cells: not drawn");
+        drawCellPicture(loader, s, pattern, P, range, base);
         draw = false;
     }
     if (draw)

@@ -6,9 +6,11 @@
 // the clip.
 //
 // A cell that paints with a pattern again nests at most
-// bounds::kMaxPatternNesting deep; a fill needing more than
-// bounds::kMaxPatternCells cells draws none of them (one log line). A step
-// of 0 draws nothing.
+// bounds::kMaxPatternNesting deep. A fill needing more than
+// bounds::kMaxPatternCells cells is drawn as one picture instead: the
+// pattern rasterised over one tile and repeated, an Image inside the clip
+// (bounded by bounds::kMaxPatternPicturePixels; cells too small for it are
+// not drawn, with one log line). A step of 0 draws nothing.
 
 #include "ContentCursor.h"
 #include "geometry.h"

@@ -72,6 +72,7 @@ def raster_effects():
     page 5: a portrait page turned by /Rotate 270 with an axial shading
     page 6: text in render mode 7 clipping an image, the clip ended by Q
             before a black square
+    page 7: the soft mask of page 3 set together with /ca 0.6
     """
     pdf = Pdf()
     # page 1: Separation through a type 4 tint transform into CMYK
@@ -123,9 +124,16 @@ def raster_effects():
     res6 = (b"<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >> >> "
             b"/XObject << /Im %d 0 R >> >>" % im)
 
+    # page 7: the soft mask of page 3 in a state that also sets /ca 0.6: the
+    # alpha applies to the red rectangle, the mask's shading stays at full
+    # strength
+    content7 = b"0 0 0.6 rg 60 600 475 60 re f q /MaskHalf gs 1 0 0 rg 60 200 475 360 re f Q\n"
+    res7 = (b"<< /ExtGState << /MaskHalf << /ca 0.6 /SMask << /Type /Mask /S /Luminosity /G %d 0 R /BC [0] >> "
+            b">> >> >>" % mask_group)
+
     pdf.write("raster-effects.pdf", [(content1, res1, b""), (content2, res2, b""), (content3, res3, b""),
                                      (content4, res4, b""), (content5, res5, b"/Rotate 270 "),
-                                     (content6, res6, b"")])
+                                     (content6, res6, b""), (content7, res7, b"")])
 
 
 if __name__ == "__main__":

@@ -91,64 +91,109 @@ void blend_separable(unsigned char* dst, const unsigned char* src, int n, int wi
     }
 }
 
+namespace {
+
+// The non-separable modes work on colours in double precision: rounding a
+// luminosity or a scale to whole levels moves near-gray colours far off.
+struct rgb_d {
+    double r, g, b;
+};
+
+double lum_d(rgb_d c)
+{
+    return 0.30 * c.r + 0.59 * c.g + 0.11 * c.b;
+}
+
+double sat_d(rgb_d c)
+{
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+
+rgb_d to_d(blend_rgb c)
+{
+    return {double(c.r), double(c.g), double(c.b)};
+}
+
+blend_rgb to_levels(rgb_d c)
+{
+    auto level = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+    return {level(c.r), level(c.g), level(c.b)};
+}
+
+// c pulled towards its luminosity until every component lies in 0..255.
+rgb_d clip_color(rgb_d c)
+{
+    const double l = lum_d(c);
+    const double n = std::min({c.r, c.g, c.b});
+    const double x = std::max({c.r, c.g, c.b});
+    auto pull = [&](double v, double k) { return l + (v - l) * k; };
+    if (n < 0.0 && l - n > 1e-9) {
+        const double k = l / (l - n);
+        c = {pull(c.r, k), pull(c.g, k), pull(c.b, k)};
+    }
+    if (x > 255.0 && x - l > 1e-9) {
+        const double k = (255.0 - l) / (x - l);
+        c = {pull(c.r, k), pull(c.g, k), pull(c.b, k)};
+    }
+    return c;
+}
+
+rgb_d set_lum_d(rgb_d c, double l)
+{
+    const double d = l - lum_d(c);
+    return clip_color({c.r + d, c.g + d, c.b + d});
+}
+
+// c with its smallest component at 0, its largest at s and the middle one
+// kept in proportion; a colour without saturation becomes black.
+rgb_d set_sat_d(rgb_d c, double s)
+{
+    double* v[3] = {&c.r, &c.g, &c.b};
+    std::sort(v, v + 3, [](const double* a, const double* b) { return *a < *b; });
+    const double range = *v[2] - *v[0];
+    if (range > 0.0) {
+        *v[1] = (*v[1] - *v[0]) * s / range;
+        *v[2] = s;
+    } else {
+        *v[1] = 0.0;
+        *v[2] = 0.0;
+    }
+    *v[0] = 0.0;
+    return c;
+}
+
+} // namespace
+
 int blend_lum(blend_rgb c)
 {
-    return (77 * c.r + 151 * c.g + 28 * c.b + 128) >> 8;
+    return std::clamp(int(std::lround(lum_d(to_d(c)))), 0, 255);
 }
 
 blend_rgb set_luminosity(blend_rgb c, blend_rgb l)
 {
-    const int delta = ((l.r - c.r) * 77 + (l.g - c.g) * 151 + (l.b - c.b) * 28 + 128) >> 8;
-    blend_rgb o{c.r + delta, c.g + delta, c.b + delta};
-    const int lo = std::min({o.r, o.g, o.b});
-    const int hi = std::max({o.r, o.g, o.b});
-    if (lo >= 0 && hi <= 255)
-        return o;
-    // Pull the colour towards its luminosity until it fits; the divisors are
-    // positive whenever this point is reached (y lies within 0..255).
-    const std::int64_t y = blend_lum(l);
-    std::int64_t k;
-    if (delta <= 0)
-        k = (y << 16) / (y - lo);
-    else
-        k = ((255 - y) << 16) / (hi - y);
-    auto fit = [&](int v) { return int((((v - y) * k + 32768) >> 16) + y); };
-    return {fit(o.r), fit(o.g), fit(o.b)};
+    return to_levels(set_lum_d(to_d(c), lum_d(to_d(l))));
 }
 
 blend_rgb set_saturation(blend_rgb c, blend_rgb s)
 {
-    const int mn = std::min({c.r, c.g, c.b});
-    const int mx = std::max({c.r, c.g, c.b});
-    if (mn == mx)
+    const rgb_d cd = to_d(c);
+    if (sat_d(cd) == 0.0)
         return c;
-    // 64-bit products: the scale reaches 255 << 16 and a component offset 255.
-    const std::int64_t k = (std::int64_t(std::max({s.r, s.g, s.b}) - std::min({s.r, s.g, s.b})) << 16) / (mx - mn);
-    const std::int64_t y = blend_lum(c);
-    auto scaled = [&](int v) { return (((v - y) * k + 32768) >> 16); };
-    blend_rgb o{int(scaled(c.r) + y), int(scaled(c.g) + y), int(scaled(c.b) + y)};
-    const int lo = std::min({o.r, o.g, o.b});
-    const int hi = std::max({o.r, o.g, o.b});
-    if (lo >= 0 && hi <= 255)
-        return o;
-    const std::int64_t down = lo < 0 ? (y << 16) / (y - lo) : 65536;
-    const std::int64_t up = hi > 255 ? ((255 - y) << 16) / (hi - y) : 65536;
-    const std::int64_t m = std::min(down, up);
-    auto fit = [&](int v) { return int(((scaled(v) * m + 32768) >> 16) + y); };
-    return {fit(c.r), fit(c.g), fit(c.b)};
+    return to_levels(set_lum_d(set_sat_d(cd, sat_d(to_d(s))), lum_d(cd)));
 }
 
 blend_rgb blend_nonseparable_value(int mode, blend_rgb cb, blend_rgb cs)
 {
+    const rgb_d b = to_d(cb), s = to_d(cs);
     switch (mode) {
     case BLEND_HUE:
-        return set_saturation(set_luminosity(cs, cb), cb);
+        return to_levels(set_lum_d(set_sat_d(s, sat_d(b)), lum_d(b)));
     case BLEND_SATURATION:
-        return set_saturation(cb, cs);
+        return to_levels(set_lum_d(set_sat_d(b, sat_d(s)), lum_d(b)));
     case BLEND_COLOR:
-        return set_luminosity(cs, cb);
+        return to_levels(set_lum_d(s, lum_d(b)));
     case BLEND_LUMINOSITY:
-        return set_luminosity(cb, cs);
+        return to_levels(set_lum_d(b, lum_d(s)));
     default:
         return cs;
     }

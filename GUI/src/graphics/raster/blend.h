@@ -1,7 +1,9 @@
 #pragma once
 // Blend-mode arithmetic on premultiplied 8-bit pixels. The mode formulas see
 // un-premultiplied values; the row functions composite the blended colour
-// back with the usual source-over weights. Everything is integer.
+// back with the usual source-over weights. The separable modes are integer;
+// the non-separable ones compute their colour in double precision and round
+// once.
 
 #include "raster/blend_mode.h"
 
@@ -22,7 +24,7 @@ struct blend_rgb {
     int r, g, b;
 };
 
-// Luminosity of an RGB colour with the weights 77, 151 and 28 out of 256.
+// Luminosity of an RGB colour with the weights 0.30, 0.59 and 0.11, rounded.
 int blend_lum(blend_rgb c);
 
 // c moved to the luminosity of l, clipped back into 0..255.
