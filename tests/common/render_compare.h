@@ -1,7 +1,7 @@
 #pragma once
 // Pixel comparisons of what we render against an outside renderer: the page
-// painted by `quillmark-inspect render` and the same page from `pdftoppm`
-// (or ghostscript), both at one dpi, compared in gray.
+// painted by `quillmark-inspect render` and the same page from `pdftoppm`,
+// both at one dpi, compared in gray.
 
 #include "process_run.h"
 
@@ -87,19 +87,4 @@ inline QImage renderWithPdftoppm(const QString& pdf, int page, int dpi, const QS
     args << pdf << base;
     const Run r = run(QStringLiteral("pdftoppm"), args, 300000);
     return r.exitCode == 0 ? QImage(base + QStringLiteral(".png")) : QImage();
-}
-
-// The same page from ghostscript at `dpi`. Poppler draws every image one
-// device pixel wider and taller than its rectangle (resampled over the
-// larger area); ghostscript keeps the rectangle, so it is the fairer
-// reference where a picture's own pixels are compared.
-inline QImage renderWithGhostscript(const QString& pdf, int page, int dpi, const QString& scratch)
-{
-    const QString out = scratch + QStringLiteral("/gs-p%1-%2.png").arg(page).arg(dpi);
-    const QStringList args{QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                           QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=png16m"),
-                           QStringLiteral("-r%1").arg(dpi), QStringLiteral("-dFirstPage=%1").arg(page),
-                           QStringLiteral("-dLastPage=%1").arg(page), QStringLiteral("-o"), out, pdf};
-    const Run r = run(QStringLiteral("gs"), args, 300000);
-    return r.exitCode == 0 ? QImage(out) : QImage();
 }

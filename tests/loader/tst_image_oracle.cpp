@@ -3,7 +3,7 @@
 // per page, soft masks aside), sit at the rectangles the fixture placed them
 // (within one point), and `quillmark-inspect render` at 72 dpi differs from
 // `pdftoppm -r 72` by a gray mean of at most 3 of 255 per page of the image
-// fixtures; one-bit pages against ghostscript and their own pixels.
+// fixtures; pages poppler draws stretched against the pictures' own pixels.
 #include "render_compare.h"
 
 #include <QFile>
@@ -157,14 +157,12 @@ private slots:
             QTest::newRow(qPrintable(QString("turned p%1").arg(page))) << "images/images-rot90.pdf" << page;
         }
         QTest::newRow("imagemask ten times larger") << "images/imagemask.pdf" << 1;
-        // Left out: the CCITT, JBIG2 and CMYK JPEG pages. Poppler
-        // draws every image one device pixel wider and taller than its
-        // rectangle, resampled over the larger area: our CCITT page stretched
-        // so gives poppler's within 0.10 (CMYK JPEG: 0.52), unstretched they
-        // differ by 10.1 and 8.5. The one-bit pages are compared with
-        // ghostscript and with the pictures' own pixels below; the CMYK page
-        // has no fair outside reference (ghostscript converts CMYK through
-        // its ICC profile) and keeps its object check above.
+        // Left out: the CCITT, JBIG2 and CMYK JPEG pages. Poppler draws every
+        // image one device pixel wider and taller than its rectangle,
+        // resampled over the larger area: our CCITT page stretched so gives
+        // poppler's within 0.10 (CMYK JPEG: 0.52), unstretched they differ by
+        // 10.1 and 8.5 (JBIG2: 7.9, its averaging shifted by half a pixel).
+        // Those pages are compared with their pictures' own pixels below.
     }
 
     void renderMatchesPdftoppm()
@@ -180,58 +178,60 @@ private slots:
         QVERIFY2(d.mean <= 3.0, qPrintable(QString("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
     }
 
-    void oneBitRenderMatchesGhostscript_data()
+    void renderMatchesPicturePixels_data()
     {
+        // Pages whose pictures sit on whole device pixels at 72 dpi, each
+        // device pixel covering `reduction` x `reduction` picture pixels:
+        // the page must equal the pictures pdfimages extracts (poppler's
+        // own decoding and colour conversion, at the pictures' own pixels),
+        // area-averaged, on white.
         QTest::addColumn<QString>("file");
-        QTest::newRow("CCITT G4 at its own size") << "codecs/ccitt-g4.pdf";
+        QTest::addColumn<QSize>("pageSize");
+        QTest::addColumn<QList<QPoint>>("origins");   // device top left of picture k
+        QTest::addColumn<int>("reduction");
+        QTest::newRow("CCITT G4 at its own size")
+            << "codecs/ccitt-g4.pdf" << QSize(180, 84) << QList<QPoint>{{10, 10}} << 1;
+        QTest::newRow("CMYK JPEG at its own size")
+            << "codecs/dct-cmyk.pdf" << QSize(84, 68) << QList<QPoint>{{10, 10}} << 1;
+        // Two 800 x 1200 pictures at 200 x 300 points; a third one does not
+        // decode (no globals) and leaves its place white.
+        QTest::newRow("JBIG2 at a quarter")
+            << "jbig2/jbig2-embedded.pdf" << QSize(600, 300) << QList<QPoint>{{0, 0}, {200, 0}} << 4;
     }
 
-    void oneBitRenderMatchesGhostscript()
+    void renderMatchesPicturePixels()
     {
         QFETCH(QString, file);
+        QFETCH(QSize, pageSize);
+        QFETCH(QList<QPoint>, origins);
+        QFETCH(int, reduction);
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), data(file), 1, 72, scratch.path());
-        const QImage theirs = renderWithGhostscript(data(file), 1, 72, scratch.path());
-        const PixelDifference d = compareGray(ours, theirs);
-        QVERIFY2(d.compared, qPrintable(d.why));
-        QVERIFY2(d.mean <= 3.0, qPrintable(QString("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
-    }
-
-    void oneBitRenderShownSmallerIsTheAreaAverage()
-    {
-        // The JBIG2 page draws two 800 x 1200 pictures at 200 x 300 points
-        // (x 0 and 200) and a third one that does not decode (no globals):
-        // at 72 dpi each device pixel must be the average of the 4 x 4
-        // picture pixels it covers. The pictures come from pdfimages.
-        // Neither outside renderer serves here: poppler's one-pixel larger
-        // images shift the averaging by half a pixel (mean 7.9 against ours),
-        // ghostscript's reduction keeps nearly only black.
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QString file = data(QStringLiteral("jbig2/jbig2-embedded.pdf"));
         const Run extracted = run(QStringLiteral("pdfimages"),
                                   {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
-                                   QStringLiteral("-l"), QStringLiteral("1"), file, scratch.path() + "/img"});
+                                   QStringLiteral("-l"), QStringLiteral("1"), data(file), scratch.path() + "/img"});
         QCOMPARE(extracted.exitCode, 0);
-        QImage expected(600, 300, QImage::Format_Grayscale8);
+        QImage expected(pageSize, QImage::Format_Grayscale8);
         expected.fill(255);
-        for (int k = 0; k < 2; ++k) {
+        const int area = reduction * reduction;
+        for (int k = 0; k < origins.size(); ++k) {
             const QImage picture = QImage(scratch.path() + QString("/img-%1.png").arg(k, 3, 10, QChar('0')))
                                        .convertToFormat(QImage::Format_Grayscale8);
-            QCOMPARE(picture.size(), QSize(800, 1200));
-            for (int y = 0; y < 300; ++y) {
-                uchar* row = expected.scanLine(y);
-                for (int x = 0; x < 200; ++x) {
+            QVERIFY(!picture.isNull());
+            const int w = picture.width() / reduction, h = picture.height() / reduction;
+            QVERIFY(QRect(origins[k], QSize(w, h)).intersected(expected.rect()) == QRect(origins[k], QSize(w, h)));
+            for (int y = 0; y < h; ++y) {
+                uchar* row = expected.scanLine(origins[k].y() + y);
+                for (int x = 0; x < w; ++x) {
                     int sum = 0;
-                    for (int j = 0; j < 4; ++j)
-                        for (int i = 0; i < 4; ++i)
-                            sum += picture.constScanLine(4 * y + j)[4 * x + i];
-                    row[200 * k + x] = uchar((sum + 8) / 16);
+                    for (int j = 0; j < reduction; ++j)
+                        for (int i = 0; i < reduction; ++i)
+                            sum += picture.constScanLine(reduction * y + j)[reduction * x + i];
+                    row[origins[k].x() + x] = uchar((sum + area / 2) / area);
                 }
             }
         }
-        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), file, 1, 72, scratch.path());
+        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), data(file), 1, 72, scratch.path());
         const PixelDifference d = compareGray(ours, expected);
         QVERIFY2(d.compared, qPrintable(d.why));
         QVERIFY2(d.mean <= 3.0, qPrintable(QString("mean %1, p99 %2").arg(d.mean).arg(d.p99)));

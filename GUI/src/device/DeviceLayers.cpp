@@ -68,6 +68,29 @@ long long pixmapBytes(const pixmap* p)
     return p ? (long long)p->w * p->h * p->n : 0;
 }
 
+// Builds the edges of a fill (style null) or a stroke of p under m into
+// edges, bounded by scissor, and returns their bounds within it. e is the
+// expansion of m (positive and finite); a stroke thinner than a tenth of a
+// pixel is widened to one pixel.
+bbox buildEdges(EdgeList* edges, bbox scissor, const path* p, const StrokeStyle* style, matrix m, float e)
+{
+    const float flatness = 0.3f / e;
+    edge_list_reset(edges, scissor);
+    if (style) {
+        float width = style->line_width;
+        if (width * e < 0.1f)
+            width = 1.0f / e;
+        if (style->dash_count >= 1)
+            path_stroke_dashed(edges, p, style, m, flatness, width);
+        else
+            path_stroke_flatten(edges, p, style, m, flatness, width);
+    } else {
+        path_fill_flatten(edges, p, m, flatness);
+    }
+    edge_list_sort(edges);
+    return intersect(edge_list_bounds(edges), scissor);
+}
+
 } // namespace
 
 // ---- page begin and end ---------------------------------------------------------
@@ -302,21 +325,7 @@ void SplashQPainter::clipShape(const path* p, int evenOdd, const rect* bounds, c
         const float e = finite ? matrix_expansion(m) : 0.0f;
         bool rectangle = true;
         if (e > 0.0f && std::isfinite(e)) {
-            const float flatness = 0.3f / e;
-            edge_list_reset(m_raster->edges, m_raster->scissor);
-            if (style) {
-                float width = style->line_width;
-                if (width * e < 0.1f)
-                    width = 1.0f / e;
-                if (style->dash_count >= 1)
-                    path_stroke_dashed(m_raster->edges, p, style, m, flatness, width);
-                else
-                    path_stroke_flatten(m_raster->edges, p, style, m, flatness, width);
-            } else {
-                path_fill_flatten(m_raster->edges, p, m, flatness);
-            }
-            edge_list_sort(m_raster->edges);
-            b = intersect(edge_list_bounds(m_raster->edges), m_raster->scissor);
+            b = buildEdges(m_raster->edges, m_raster->scissor, p, style, m, e);
             if (style && bounds)
                 b = intersect(b, roundOut(rect_transform(m_pageMatrix, *bounds)));
             rectangle = !style && edge_list_is_rectangle(m_raster->edges);
@@ -693,25 +702,12 @@ void SplashQPainter::rasterPath(const path* p, int evenOdd, const StrokeStyle* s
     for (int k = 0; k < n; ++k)
         colour[k] = (unsigned char)alphaByte(converted[k]);
     colour[n] = (unsigned char)alphaByte(alpha);
-    const float flatness = 0.3f / e;
     for (int pass = 0; pass < 2; ++pass) {
         pixmap* target = pass == 0 ? dest : m_raster->shape;
         if (!target)
             break;
-        edge_list_reset(m_raster->edges, m_raster->scissor);
-        if (style) {
-            float width = style->line_width;
-            if (width * e < 0.1f)
-                width = 1.0f / e;
-            if (style->dash_count >= 1)
-                path_stroke_dashed(m_raster->edges, p, style, m, flatness, width);
-            else
-                path_stroke_flatten(m_raster->edges, p, style, m, flatness, width);
-        } else {
-            path_fill_flatten(m_raster->edges, p, m, flatness);
-        }
-        edge_list_sort(m_raster->edges);
-        const bbox b = intersect(edge_list_bounds(m_raster->edges), m_raster->scissor);
+        // Rasterising steps the edges down their rows: each pass builds them anew.
+        const bbox b = buildEdges(m_raster->edges, m_raster->scissor, p, style, m, e);
         if (boxEmpty(b))
             return;
         edge_list_rasterize(m_raster->edges, !style && evenOdd != 0, b, target, pass == 0 ? colour : colour + n);

@@ -424,11 +424,13 @@ void load_lattice_mesh(QPDFParser* loader, shading* s, PdfObject* dict, int coun
     // A row no data could fill is never allocated.
     if (mesh_bits_left(cursor) < 2 * rowBits)
         return;
-    std::vector<float> previous(size_t(perRow) * kVertexFloats), current(previous.size());
+    // Rows hold x, y and the values of each vertex, packed.
+    const size_t stride = size_t(2 + r.values);
+    std::vector<float> previous(size_t(perRow) * stride), current(previous.size());
     bool first = true;
     while (r.has(rowBits)) {
         for (int i = 0; i < perRow; ++i) {
-            float* v = current.data() + size_t(i) * kVertexFloats;
+            float* v = current.data() + size_t(i) * stride;
             r.readPoint(v);
             r.readValues(v + 2);
         }
@@ -439,8 +441,8 @@ void load_lattice_mesh(QPDFParser* loader, shading* s, PdfObject* dict, int coun
         }
         if (!first)
             for (int i = 0; i + 1 < perRow; ++i)
-                r.addQuad(previous.data() + size_t(i) * kVertexFloats, previous.data() + size_t(i + 1) * kVertexFloats,
-                          current.data() + size_t(i + 1) * kVertexFloats, current.data() + size_t(i) * kVertexFloats);
+                r.addQuad(previous.data() + size_t(i) * stride, previous.data() + size_t(i + 1) * stride,
+                          current.data() + size_t(i + 1) * stride, current.data() + size_t(i) * stride);
         first = false;
         previous.swap(current);
     }
