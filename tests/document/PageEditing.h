@@ -96,7 +96,7 @@ inline QStringList shapeDifferences(const PdfShape& a, const PdfShape& b)
     check(a.rect == b.rect, "rect");
     check(a.unzoomedRect == b.unzoomedRect, "unzoomedRect");
     check(a.text == b.text, "text");
-    check(a.path == b.path, "path");
+    check(a.path() == b.path(), "path");
     check(a.unzoomedPath == b.unzoomedPath, "unzoomedPath");
     check(a.fillColor == b.fillColor, "fillColor");
     check(a.strokeColor == b.strokeColor, "strokeColor");

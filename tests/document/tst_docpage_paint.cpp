@@ -4,6 +4,7 @@
 #include "DocPage.h"
 #include "SansFace.h"
 
+#include <QPainter>
 #include <QPainterPath>
 #include <QtTest>
 
@@ -189,6 +190,62 @@ private slots:
             }
         }
         QVERIFY2(darkest >= 210 && lightest <= 245, qPrintable(QString("%1..%2").arg(darkest).arg(lightest)));
+    }
+
+    // A path object at a zoom looks as its outline scaled by the zoom drawn
+    // with the pen widened by it, inside its clip scaled and rounded to
+    // whole pixels: the page draws the page-unit outline under a scaled
+    // painter, so a pen widened twice, a missing scale or a clip left in
+    // page units shows here.
+    void pathAtZoomMatchesTheScaledOutline_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPen>("pen");
+        QTest::newRow("2, solid") << 2.0 << QPen(QColor(20, 40, 120), 3);
+        QTest::newRow("1.5, dashed") << 1.5 << QPen(QBrush(Qt::darkRed), 2, Qt::DashLine, Qt::FlatCap);
+        QTest::newRow("0.75, hairline") << 0.75 << QPen(QBrush(Qt::black), 0);
+        QTest::newRow("1, no pen") << 1.0 << QPen(Qt::NoPen);
+    }
+    void pathAtZoomMatchesTheScaledOutline()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QPen, pen);
+        QPainterPath outline;
+        outline.moveTo(20, 15);
+        outline.lineTo(150, 30);
+        outline.cubicTo(170, 90, 60, 140, 25, 120);
+        outline.closeSubpath();
+        const QRectF clipBox(12.3, 14.6, 120.2, 80.9);
+        QPainterPath clip;
+        clip.addRect(clipBox);
+
+        DocPage page(nullptr, 200, 160, QString(), nullptr);
+        PdfShape s = pathShape(outline, QColor(150, 190, 255), pen);
+        s.setClipPath(clip);
+        page.addShape(s, false);
+        page.setZoom(zoom, false);
+        QImage out(1, 1, QImage::Format_ARGB32_Premultiplied);
+        page.paintTo(out, 0);
+
+        QImage expected(out.size(), out.format());
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            const QRectF c(QPointF(qRound(clipBox.left() * zoom), qRound(clipBox.top() * zoom)),
+                           QPointF(qRound(clipBox.right() * zoom), qRound(clipBox.bottom() * zoom)));
+            p.setClipRect(c);
+            QPen widened = pen;
+            widened.setWidthF(pen.widthF() * zoom);
+            p.setPen(widened);
+            p.setBrush(QColor(150, 190, 255));
+            p.drawPath(QTransform::fromScale(zoom, zoom).map(outline));
+        }
+        const double share = differingShare(out, expected);
+        QVERIFY2(share < 0.001, qPrintable(QString::number(share)));
+        // Inside the outline but right of the clip: nothing drawn.
+        QCOMPARE(out.pixel(int(138 * zoom), int(40 * zoom)), qRgb(255, 255, 255));
+        QCOMPARE(out.pixel(int(60 * zoom), int(60 * zoom)), qRgb(150, 190, 255));
     }
 
     void oneBitPictureShownLargerKeepsHardEdges_data()

@@ -233,7 +233,7 @@ private slots:
         if (type == PdfShape::Text)
             QCOMPARE(m.glyphPositions[0].x, 100 + shift);
         if (type == PdfShape::Path)
-            QCOMPARE(m.path.boundingRect().x(), 100 + shift);
+            QCOMPARE(m.path().boundingRect().x(), 100 + shift);
         // Moving records nothing by itself.
         QVERIFY(t.page.undoStack.isEmpty());
     }

@@ -57,6 +57,10 @@ private slots:
         QCOMPARE(page.marginBox.right, 612.7f);
         QCOMPARE(page.mouseMoveTime, 150);
         QVERIFY(!page.loaded && !page.shown);
+        // The context menu's actions are made for the first menu, once.
+        QVERIFY(page.findChildren<QAction*>().isEmpty());
+        page.ensureContextActions();
+        page.ensureContextActions();
         QCOMPARE(page.findChildren<QAction*>().size(), 12);
     }
 
@@ -95,6 +99,7 @@ private slots:
         QFETCH(QStringList, menu);
         QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
+        page.ensureContextActions();
         QCOMPARE(page.unansweredEntries.size(), 2);
         if (wired)
             page.unansweredEntries.clear();

@@ -230,16 +230,16 @@ void TestPdfShape::rotateZoomedPathsAndImage()
     QCOMPARE(s.rect, QRectF(552 * 1.5, 15, 60, 45));
     QCOMPARE(s.image.size(), QSize(2, 3));
     QCOMPARE(s.imageRect, QRect(0, 0, 2, 3));
-    // Page units: (x, y) -> (612 - y, x); display: page of int(612 * 1.5) wide.
+    // Page units: (x, y) -> (612 - y, x); display: the same times the zoom.
     QCOMPARE(QPointF(s.unzoomedPath.elementAt(0)), QPointF(592, 10));
     QCOMPARE(QPointF(s.unzoomedPath.elementAt(1)), QPointF(552, 40));
-    QCOMPARE(QPointF(s.path.elementAt(0)), QPointF(918 - 30, 15));
-    QCOMPARE(QPointF(s.path.elementAt(1)), QPointF(918 - 90, 60));
+    QCOMPARE(QPointF(s.path().elementAt(0)), QPointF(918 - 30, 15));
+    QCOMPARE(QPointF(s.path().elementAt(1)), QPointF(918 - 90, 60));
 
     PdfShape empty(PdfShape::Path, QColor(), QString(), QRectF(0, 0, 1, 1));
     empty.rotate(270, 612, 792);
-    QVERIFY(empty.path.isEmpty());
-    QVERIFY(empty.clipPath.isEmpty());
+    QVERIFY(empty.path().isEmpty());
+    QVERIFY(empty.clipPath().isEmpty());
 }
 
 void TestPdfShape::rotateWithoutGlyphsKeepsMatrix()
@@ -363,13 +363,19 @@ void TestPdfShape::zoom()
     s.setZoom(0.5, true, false);
     QCOMPARE(s.zoom, 1.5);
     QCOMPARE(s.rect, QRectF(15, 30, 45, 60));
-    // Empty display path stays empty whatever the unzoomed one holds.
+    // The display path is the page path at the current zoom, fill rule
+    // included; at zoom 1 it is the page path itself.
     QPainterPath p;
+    p.setFillRule(Qt::WindingFill);
     p.moveTo(1, 1);
-    p.lineTo(2, 2);
-    s.unzoomedPath = p;
+    p.lineTo(2, 3.5);
+    s.setPath(p);
     s.applyZoom(2.0);
-    QVERIFY(s.path.isEmpty());
+    QCOMPARE(s.path().elementCount(), 2);
+    QCOMPARE(QPointF(s.path().elementAt(1)), QPointF(4, 7));
+    QCOMPARE(s.path().fillRule(), Qt::WindingFill);
+    s.applyZoom(1.0);
+    QCOMPARE(s.path(), p);
 
     // Without fromUnzoomed the display corner stays and the page corner follows it.
     PdfShape pasted(PdfShape::Image, QColor(), QString(), QRectF(100, 50, 20, 10));
@@ -387,10 +393,10 @@ void TestPdfShape::clipRounding()
     clip.cubicTo(1, 1, 2, 2, 3, 3);
     s.setClipPath(clip);
     s.setZoom(1.5, false, true);
-    QCOMPARE(QPointF(s.clipPath.elementAt(0)), QPointF(2, 4));    // 2.25, 3.75
-    QCOMPARE(QPointF(s.clipPath.elementAt(1)), QPointF(-2, 5));   // -2.25, 4.5
-    QCOMPARE(s.clipPath.elementAt(2).type, QPainterPath::CurveToElement);
-    QCOMPARE(QPointF(s.clipPath.elementAt(4)), QPointF(5, 5));    // 4.5 rounds up
+    QCOMPARE(QPointF(s.clipPath().elementAt(0)), QPointF(2, 4));    // 2.25, 3.75
+    QCOMPARE(QPointF(s.clipPath().elementAt(1)), QPointF(-2, 5));   // -2.25, 4.5
+    QCOMPARE(s.clipPath().elementAt(2).type, QPainterPath::CurveToElement);
+    QCOMPARE(QPointF(s.clipPath().elementAt(4)), QPointF(5, 5));    // 4.5 rounds up
     // The unzoomed clip is untouched.
     QCOMPARE(QPointF(s.unzoomedClipPath.elementAt(0)), QPointF(1.5, 2.5));
 }

@@ -165,19 +165,21 @@ private slots:
         QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).simplified(), expected);
     }
 
-    // Glyphs cannot clip a pattern's cells: text painted with a pattern is a
-    // Text object in the paint's own colour.
-    void patternPaintTakesItsColour_data()
+    // Text painted with a tiling pattern shows the pattern's cells through
+    // its glyphs: one ClipImageText object, whose ink takes the cells'
+    // colour (for an uncoloured pattern, the colour given with it), never
+    // the colour set before the pattern.
+    void patternPaintShowsThroughGlyphs_data()
     {
         QTest::addColumn<QByteArray>("paint");
-        QTest::addColumn<QString>("fill");
-        QTest::newRow("uncoloured pattern") << QByteArray("/Cs1 cs 0 0 1 /P1 scn") << "#0000ffff";
-        QTest::newRow("coloured pattern") << QByteArray("1 0 0 rg /Pattern cs /P2 scn") << "#ff0000ff";
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("uncoloured pattern") << QByteArray("1 0 0 rg /Cs1 cs 0 0 1 /P1 scn") << QColor(0, 0, 255);
+        QTest::newRow("coloured pattern") << QByteArray("1 0 0 rg /Pattern cs /P2 scn") << QColor(0, 255, 0);
     }
-    void patternPaintTakesItsColour()
+    void patternPaintShowsThroughGlyphs()
     {
         QFETCH(QByteArray, paint);
-        QFETCH(QString, fill);
+        QFETCH(QColor, ink);
         const QByteArray cell = "/PatternType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>";
         const QString file = writePdfObjects(
             QString(QTest::currentDataTag()).replace(' ', '_') + ".pdf",
@@ -185,10 +187,36 @@ private slots:
              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> "
              "/ColorSpace << /Cs1 [/Pattern /DeviceRGB] >> /Pattern << /P1 6 0 R /P2 7 0 R >> >> "
              "/Contents 4 0 R >>",
-             pdfStreamObject("", paint + " BT /F1 20 Tf 10 100 Td (A) Tj ET"), kHelvetica,
+             pdfStreamObject("", paint + " BT /F1 120 Tf 10 40 Td (A) Tj ET"), kHelvetica,
              pdfStreamObject("/PaintType 2 " + cell, "0 0 5 5 re f"),
              pdfStreamObject("/PaintType 1 " + cell, "0 1 0 rg 0 0 5 5 re f")});
-        QCOMPARE(summary(textObjects(file)), "A|" + fill + "|0");
+        QProcess p;
+        p.start(QStringLiteral(QUILL_INSPECT), {"objects", file});
+        QVERIFY(p.waitForFinished(60000));
+        const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QStringList kinds;
+        for (const QJsonValue& o : root["pages"].toArray()[0].toObject()["objects"].toArray())
+            kinds << o["kind"].toString() + ":" + o["text"].toString();
+        QCOMPARE(kinds, QStringList{"ClipImageText:A"});
+
+        const QString png = QStringLiteral(QUILL_TEST_TMP "/") + QTest::currentDataTag() + ".png";
+        QProcess render;
+        render.start(QStringLiteral(QUILL_INSPECT), {"render", file, "--page", "1", "--dpi", "72", png});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        const QImage page(png);
+        QVERIFY(!page.isNull());
+        int inked = 0, red = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 60)
+                    ++inked;
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                    ++red;
+            }
+        QVERIFY2(inked > 500, qPrintable(QString::number(inked)));
+        QCOMPARE(red, 0);
     }
 
     void glyphsArePlacedByWidths()

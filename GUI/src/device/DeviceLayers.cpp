@@ -670,6 +670,15 @@ void SplashQPainter::emitCanvas(pixmap* canvas, float alpha)
     QRectF target(canvas->x, canvas->y, canvas->w, canvas->h);
     if (m_pageRotation != 0)
         target = rotateImageForPage(target, m_pageHeight, m_pageWidth, m_pageRotation, picture);
+    if (textClip()) {
+        // Shown through the glyphs of the waiting clip-text runs, one
+        // ClipImageText object per run, as images and shadings are.
+        const QRect r = target.toRect();
+        const matrix m{float(canvas->w), 0, 0, float(canvas->h), 0, 0};
+        while (textClip())
+            flushText(r, picture.copy(), m);
+        return;
+    }
     m_document->addImageShape(QPainterPath(), target, picture, m_pageIndex, false);
 }
 

@@ -70,6 +70,15 @@ void SplashQPainter::releasePendingText()
     m_pendingText.clear();
 }
 
+void SplashQPainter::dropTextClipsAfter(int keep)
+{
+    while (m_pendingText.size() > qMax(keep, 0)) {
+        PendingTextItem* item = m_pendingText.takeLast();
+        text_span_release(item->span);
+        delete item;
+    }
+}
+
 int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
 {
     if (!f || !m_document)

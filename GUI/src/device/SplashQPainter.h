@@ -170,6 +170,8 @@ public:
     // m. The run is removed whether or not an object was made.
     void flushText(const QRect& r, const QImage& image, matrix m);
     bool textClip() const { return !m_pendingText.isEmpty(); }
+    // Drops the pending clip-text runs recorded after the first `keep`.
+    void dropTextClipsAfter(int keep);
     int pendingTextCount() const { return int(m_pendingText.size()); }
 
     // Every glyph position and the rectangle turned by the page rotation

@@ -38,7 +38,12 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
     pal.setBrush(QPalette::All, QPalette::HighlightedText, QBrush(Qt::red));
     setPalette(pal);
     setAttribute(Qt::WA_MouseTracking);
+}
 
+void DocPage::ensureContextActions()
+{
+    if (actPaste)
+        return;
     auto make = [this](const char* text) {
         return new QAction(QCoreApplication::translate("DocPage", text), this);
     };
@@ -224,6 +229,7 @@ QMenu* DocPage::buildContextMenu()
 {
     if (!loaded)
         return nullptr;
+    ensureContextActions();
     auto* menu = new QMenu();
     if (!selectedTextRects.isEmpty()) {
         menu->addAction(actCopy);

@@ -83,6 +83,11 @@ public:
     // when the page shows none; the caller runs and deletes it. The entries
     // in unansweredEntries are shown disabled.
     QMenu* createContextMenu();
+    // Makes the context menu's actions (act... below) on the first call;
+    // until then they are null. A document opens with every page at once,
+    // so pages leave their twelve actions to the first menu asked for; code
+    // that wires an entry calls this first.
+    void ensureContextActions();
 
     // ---- shape list and object ids ------------------------------------
     QString addShape(PdfShape& shape, bool makeCurrent);
@@ -265,6 +270,8 @@ public:
     QVector<page_undo_t> redoStack;
     page_undo_t undoRecord;
     page_undo_t redoRecord;
+    // Context-menu entries, children of the page; null until
+    // ensureContextActions().
     QAction* actPaste = nullptr;
     QAction* actSelectAll = nullptr;
     QAction* actUnSelect = nullptr;

@@ -87,8 +87,9 @@ void DocPage::setHints(QPainter& painter) const
 
 void DocPage::applyClip(QPainter& painter, const PdfShape& shape)
 {
-    if (shape.clipPath.elementCount() > 0) {
-        painter.setClipPath(shape.clipPath, Qt::IntersectClip);
+    const QPainterPath clip = shape.clipPath();
+    if (clip.elementCount() > 0) {
+        painter.setClipPath(clip, Qt::IntersectClip);
         painter.setClipping(true);
     } else {
         painter.setClipping(false);
@@ -260,11 +261,17 @@ void DocPage::drawPathShape(QPainter& painter, const PdfShape& shape) const
     painter.save();
     setHints(painter);
     painter.setBrush(shape.brush);
-    QPen pen = shape.pen;
-    pen.setWidthF(pen.widthF() * zoom);
-    painter.setPen(pen);
+    // The clip is in display pixels, the path in page units: the path is
+    // drawn under the object's zoom, which also widens the pen by it (a
+    // zero-width pen stays one pixel wide).
     applyClip(painter, shape);
-    painter.drawPath(shape.path);
+    QPen pen = shape.pen;
+    if (shape.zoom > 0 && shape.zoom != zoom)
+        pen.setWidthF(pen.widthF() * zoom / shape.zoom);
+    painter.setPen(pen);
+    if (shape.zoom > 0)
+        painter.scale(shape.zoom, shape.zoom);
+    painter.drawPath(shape.unzoomedPath);
     painter.restore();
 }
 
@@ -274,7 +281,7 @@ void DocPage::drawHighlightShape(QPainter& painter, const PdfShape& shape) const
     setHints(painter);
     painter.setBrush(QBrush(shape.props->borderColor));
     painter.setPen(shape.props->borderColor);
-    painter.drawPath(shape.path);
+    painter.drawPath(shape.path());
     painter.restore();
 }
 

@@ -155,22 +155,18 @@ void DocPage::moveShape(const QString& id, const QRectF& newRect, bool repaint)
     const double z = zoom > 0 ? zoom : 1.0;
 
     if (s.type == PdfShape::Text || s.type == PdfShape::Path) {
-        if (s.type == PdfShape::Text) {
+        if (s.type == PdfShape::Text)
             s.translateGlyphs(dx / z, dy / z);
-        } else {
-            s.path.translate(dx, dy);
+        else
             s.unzoomedPath.translate(dx / z, dy / z);
-        }
         s.rect.moveTo(newRect.x(), newRect.y());
         s.unzoomedRect.moveTo(newRect.x() / z, newRect.y() / z);
     } else {
         s.rect = newRect;
         s.unzoomedRect = QRectF(newRect.x() / z, newRect.y() / z, newRect.width() / z, newRect.height() / z);
     }
-    if (!s.clipPath.isEmpty()) {
-        s.clipPath.translate(dx, dy);
+    if (!s.unzoomedClipPath.isEmpty())
         s.unzoomedClipPath.translate(dx / z, dy / z);
-    }
     if (repaint)
         update(roundedRect(s.rect));
 }

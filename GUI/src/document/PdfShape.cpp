@@ -53,13 +53,12 @@ QPointF scaled(const QPointF& p, double zoom, bool round)
     return QPointF(std::round(x), std::round(y));
 }
 
-// The path rebuilt element by element from `source` at `zoom`, with the
-// fill rule of `like`.
-QPainterPath zoomedPath(const QPainterPath& source, const QPainterPath& like, double zoom,
-                        bool round)
+// The path rebuilt element by element from `source` at `zoom`, with its
+// fill rule.
+QPainterPath zoomedPath(const QPainterPath& source, double zoom, bool round)
 {
     QPainterPath out;
-    out.setFillRule(like.fillRule());
+    out.setFillRule(source.fillRule());
     const int count = source.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element e = source.elementAt(i);
@@ -235,10 +234,8 @@ void PdfShape::setZoom(double value, bool add, bool fromUnzoomed)
         applyZoom(zoom);
         return;
     }
-    if (value == zoom) {
-        rebuildPaths();
+    if (value == zoom)
         return;
-    }
     zoom = value;
     if (fromUnzoomed) {
         applyZoom(zoom);
@@ -248,7 +245,6 @@ void PdfShape::setZoom(double value, bool add, bool fromUnzoomed)
     rect.setHeight(unzoomedRect.height() * zoom);
     const QSizeF size = unzoomedRect.size();
     unzoomedRect = QRectF(rect.x() / zoom, rect.y() / zoom, size.width(), size.height());
-    rebuildPaths();
 }
 
 void PdfShape::applyZoom(double value)
@@ -258,20 +254,22 @@ void PdfShape::applyZoom(double value)
     const double y = unzoomedRect.y() * zoom;
     rect = QRectF(x, y, (unzoomedRect.x() + unzoomedRect.width()) * zoom - x,
                   (unzoomedRect.y() + unzoomedRect.height()) * zoom - y);
-    rebuildPaths();
 }
 
-void PdfShape::rebuildPaths()
+QPainterPath PdfShape::path() const
 {
-    // At zoom 1 the display path is the page path: share it rather than
-    // hold a second copy of every path (a clip is rounded, so it is not).
-    if (!path.isEmpty()) {
-        if (zoom == 1.0 && path.fillRule() == unzoomedPath.fillRule())
-            path = unzoomedPath;
-        else
-            path = zoomedPath(unzoomedPath, path, zoom, false);
-    }
-    if (!clipPath.isEmpty()) clipPath = zoomedPath(unzoomedClipPath, clipPath, zoom, true);
+    // At zoom 1 the display path is the page path itself (shared).
+    if (zoom == 1.0 || unzoomedPath.isEmpty())
+        return unzoomedPath;
+    return zoomedPath(unzoomedPath, zoom, false);
+}
+
+QPainterPath PdfShape::clipPath() const
+{
+    // A clip of a lone point has no area and hides everything: it is kept.
+    if (unzoomedClipPath.elementCount() == 0)
+        return QPainterPath();
+    return zoomedPath(unzoomedClipPath, zoom, true);
 }
 
 // ---- handles ---------------------------------------------------------------
@@ -385,11 +383,8 @@ void PdfShape::rotate(int angle, int width, int height)
         imageRect = image.rect();
     }
 
-    const int zoomedWidth = int(width * zoom);
-    const int zoomedHeight = int(height * zoom);
-    rotatePathQuarter(zoomedWidth, zoomedHeight, angle, path);
+    // The display paths follow from the page-unit ones.
     rotatePathQuarter(width, height, angle, unzoomedPath);
-    rotatePathQuarter(zoomedWidth, zoomedHeight, angle, clipPath);
     rotatePathQuarter(width, height, angle, unzoomedClipPath);
 
     if (!glyphPositions.isEmpty()) {

@@ -8,11 +8,14 @@
 // pattern included, share until changed). A page keeps its objects in a list
 // whose order is the stacking order.
 //
-// Two geometries live side by side: the unzoomed members (unzoomedRect,
-// unzoomedPath, unzoomedClipPath) are in page units (points, origin top
-// left, y downwards) and are what writers and exporters use; the display
-// members (rect, path, clipPath) are the same times `zoom`, in widget pixels,
-// and are what painting and hit tests use. Glyph positions are kept in page
+// Two geometries: the unzoomed members (unzoomedRect, unzoomedPath,
+// unzoomedClipPath) are in page units (points, origin top left, y downwards)
+// and are what writers and exporters use; the display geometry is the same
+// times `zoom`, in widget pixels, and is what painting and hit tests use.
+// Of the display geometry only `rect` is stored; path() and clipPath() are
+// made from the page-unit paths when asked for, and the page paints a path
+// object's page path under a painter scaled by the zoom, so that a zoom
+// costs no second copy of every outline. Glyph positions are kept in page
 // units only.
 
 #include "FieldProperties.h"
@@ -106,10 +109,8 @@ public:
     QRect imageRect;                    // shown part of image; image.rect() when set
     QRectF rect;                        // display pixels: hit tests, painting, handles
     QRectF unzoomedRect;                // page units
-    QPainterPath path;                  // display pixels
     QPainterPath unzoomedPath;          // page units
-    QPainterPath clipPath;              // display pixels; empty = no clip
-    QPainterPath unzoomedClipPath;      // page units
+    QPainterPath unzoomedClipPath;      // page units; empty = no clip
     QBrush brush;                       // fill of a Path shape (no brush)
     QPen pen;                           // outline of a Path shape
     QColor strokeColor = QColor(Qt::black);
@@ -146,8 +147,9 @@ public:
     void setTextMatrix(float a, float b, float c, float d, float e, float f);
     void setRect(const QRectF& r) { rect = r; unzoomedRect = r; }
     void setOriginalRect(const QRectF& r) { unzoomedRect = r; }
-    void setPath(const QPainterPath& p) { path = p; unzoomedPath = p; }
-    void setClipPath(const QPainterPath& p) { clipPath = p; unzoomedClipPath = p; }
+    // The page-unit path and clip; the display forms follow from them.
+    void setPath(const QPainterPath& p) { unzoomedPath = p; }
+    void setClipPath(const QPainterPath& p) { unzoomedClipPath = p; }
     void setImage(const QImage& img) { imageRect = img.rect(); image = img; }
 
     // ---- text style ------------------------------------------------------
@@ -165,17 +167,20 @@ public:
     // ---- zoom ------------------------------------------------------------
     // value 0 is ignored. With add the zoom grows by value and the display
     // rect is recomputed from the unzoomed one. Otherwise, at the current
-    // zoom only the display paths are rebuilt; at another zoom, fromUnzoomed
-    // recomputes the display rect from the unzoomed one, else the display
-    // size follows the unzoomed size and the unzoomed top-left becomes the
-    // display top-left divided by the zoom.
+    // zoom nothing changes; at another zoom, fromUnzoomed recomputes the
+    // display rect from the unzoomed one, else the display size follows the
+    // unzoomed size and the unzoomed top-left becomes the display top-left
+    // divided by the zoom.
     void setZoom(double value, bool add, bool fromUnzoomed);
-    // Sets zoom unconditionally and recomputes rect and the display paths.
+    // Sets zoom unconditionally and recomputes rect.
     void applyZoom(double value);
-    // path and clipPath from their unzoomed forms at the current zoom; an
-    // empty display path stays empty. Clip coordinates are rounded to whole
-    // pixels.
-    void rebuildPaths();
+    // The display path: unzoomedPath times zoom, with its fill rule; made
+    // on every call.
+    QPainterPath path() const;
+    // The display clip: unzoomedClipPath times zoom with every coordinate
+    // rounded to a whole pixel, so that clip edges fall on pixel boundaries;
+    // without elements when there is no clip. Made on every call.
+    QPainterPath clipPath() const;
 
     // ---- resize handles: 6 x 6 squares at the corners and edge middles of rect
     QRectF bottomLeftHandle() const;

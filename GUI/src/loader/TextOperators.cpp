@@ -5,6 +5,7 @@
 #include "PageFontCache.h"
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
+#include "TilingPatterns.h"
 #include "font_record.h"
 
 #include "PdfLog.h"
@@ -269,6 +270,40 @@ void text_advance(QPDFParser*, InterpreterState* s, float distance)
     s->textMatrix = matrix_multiply(t, s->textMatrix);
 }
 
+namespace {
+
+// Text filled or stroked (paint 0 or 1) with a tiling pattern or a shading:
+// the run waits on the device as a clip-text run, the paint is drawn into a
+// layer over the run's bounds (opened as a masked painting under a mask
+// that lets everything through, so that the pattern's cells become pixels
+// too), and the layer's composite comes out shown through the glyphs, as a
+// ClipImageText object. A run nothing was drawn through is dropped, so that
+// it clips nothing drawn later.
+void paintThroughGlyphs(QPDFParser* loader, InterpreterState* s, const text_span* run, rect bounds, int paint)
+{
+    SplashQPainter* device = loader->device();
+    const GraphicsState& g = s->gs();
+    const PaintSource& source = paint == 0 ? g.fillPaint : g.strokePaint;
+    shading* const shade = source.kind == PaintShading ? source.shading : nullptr;
+    TilingPattern* const pattern = source.kind == PaintPattern ? source.pattern : nullptr;
+    if (!shade && !pattern)
+        return;
+    const float alpha = source.alpha;
+    const int pending = device->pendingTextCount();
+    device->clipText(run, g.transformation, 0);
+    const float white = 1.0f;
+    device->beginMask(bounds, 1, colorspace_device_gray, &white);
+    device->endMask();
+    if (shade)
+        device->fillShading(shade, s->baseMatrix, alpha);
+    else
+        show_pattern(loader, s, pattern, bounds, paint);
+    device->popClip();
+    device->dropTextClipsAfter(pending);
+}
+
+} // namespace
+
 void flush_text(QPDFParser* loader, InterpreterState* s)
 {
     text_span* run = s->pendingText;
@@ -287,19 +322,21 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
         if (mode == 3)
             device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs, nullptr, nullptr,
                             g.fillPaint.alpha, g.strokePaint.alpha, &g.strokeStyle, 3);
+        // Painted before the run is recorded as a clip, so that the paint's
+        // composite is shown through it once and the clip stays for what
+        // follows.
+        if (fill)
+            paintThroughGlyphs(loader, s, run, bounds, 0);
+        if (stroke)
+            paintThroughGlyphs(loader, s, run, bounds, 1);
         if (clip) {
             // The device keeps clip-text runs apart from its clip stack, so
             // no clip level is counted for Q to pop.
             device->clipText(run, g.transformation, s->textClipState);
             s->textClipState = 2;
         }
-        // Glyphs clip only the images and shadings drawn after them, never
-        // the path objects a pattern's cells become: text painted with a
-        // pattern takes the paint's own colour instead (the colour given to
-        // an uncoloured pattern, else the one set last).
-        auto painted = [](const PaintSource& p) { return p.kind == PaintColor || p.kind == PaintPattern; };
-        const bool fillColour = fill && painted(g.fillPaint);
-        const bool strokeColour = stroke && painted(g.strokePaint);
+        const bool fillColour = fill && g.fillPaint.kind == PaintColor;
+        const bool strokeColour = stroke && g.strokePaint.kind == PaintColor;
         if (fillColour || strokeColour) {
             const int objectMode = fillColour && strokeColour ? 2 : strokeColour ? 1 : 0;
             device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs,

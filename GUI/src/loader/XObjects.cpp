@@ -104,6 +104,21 @@ int runForm(QPDFParser* loader, InterpreterState* s, PdfObject* resources, FormX
     g.transformation = matrix_multiply(matrix_multiply(form->formMatrix, m), g.transformation);
 
     SplashQPainter* device = loader ? loader->device() : nullptr;
+    // A group drawn under a soft mask is masked as a whole: the mask is
+    // drawn once over the group's box (in the space it was set in) and
+    // taken off the form's state, so that nothing inside is masked again.
+    FormXObject* groupMask = form->transparency && device ? g.softMask : nullptr;
+    if (groupMask) {
+        g.softMask = nullptr;   // the state's reference is now held here
+        const matrix saved = g.transformation;
+        g.transformation = g.softMaskMatrix;
+        device->beginMask(rect_transform(saved, form->bbox), g.softMaskLuminosity, groupMask->groupSpace,
+                          g.softMaskBackdrop);
+        run_form_xobject(loader, s, resources, groupMask, matrix_identity);
+        device->endMask();
+        s->gs().transformation = saved;
+        drop_xobject(groupMask);
+    }
     if (form->transparency && device) {
         device->beginGroup(rect_transform(g.transformation, form->bbox), form->isolated, form->knockout,
                            g.blendMode, g.fillPaint.alpha);
@@ -133,6 +148,8 @@ int runForm(QPDFParser* loader, InterpreterState* s, PdfObject* resources, FormX
     s->ignoredSaves = outerIgnored;
     if (form->transparency && device)
         device->endGroup();
+    if (groupMask)
+        device->popClip();
     return 0;
 }
 

@@ -11,3 +11,5 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dCompressPages=false -o patte
 # shadings.pdf: axial, radial, function-based and stitched shadings painted
 # by shfill (shadings.ps through ghostscript's PDF writer).
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dCompressPages=false -o shadings.pdf shadings.ps
+# textpaints.pdf: text painted with shading and tiling patterns; a soft-masked group form
+python3 make_text_paints.py
