@@ -206,6 +206,17 @@ LayerStackEntry& SplashQPainter::pushEntry()
     return e;
 }
 
+void SplashQPainter::enterMaskedLayer(LayerStackEntry& entry, pixmap* mask, pixmap* layer, bbox b)
+{
+    entry.mask = mask;
+    entry.layer = layer;
+    if (m_raster->shape)
+        entry.newShape = newLayer(nullptr, b);
+    m_raster->flags |= 16;
+    m_raster->dest = layer;
+    m_raster->shape = entry.newShape;
+}
+
 pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
 {
     if (boxEmpty(b))
@@ -343,13 +354,7 @@ void SplashQPainter::clipShape(const path* p, int evenOdd, const rect* bounds, c
         LayerStackEntry& entry = pushEntry();
         if (layer) {
             edge_list_rasterize(m_raster->edges, style ? false : evenOdd != 0, b, mask, nullptr);
-            entry.mask = mask;
-            entry.layer = layer;
-            if (m_raster->shape)
-                entry.newShape = newLayer(nullptr, b);
-            m_raster->flags |= 16;
-            m_raster->dest = layer;
-            m_raster->shape = entry.newShape;
+            enterMaskedLayer(entry, mask, layer, b);
         }
         // A rectangle (or a clip past the layer bound) only narrows the
         // scissor; an empty clip empties it.
@@ -381,13 +386,7 @@ void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, 
         LayerStackEntry& entry = pushEntry();
         if (layer) {
             image_paint(mask, b, nullptr, maskImage, m, 255);
-            entry.mask = mask;
-            entry.layer = layer;
-            if (m_raster->shape)
-                entry.newShape = newLayer(nullptr, b);
-            m_raster->flags |= 16;
-            m_raster->dest = layer;
-            m_raster->shape = entry.newShape;
+            enterMaskedLayer(entry, mask, layer, b);
             m_rasterPending = true;
             m_raster->scissor = b;
         } else {
@@ -468,13 +467,7 @@ void SplashQPainter::endMask()
     }
     LayerStackEntry& entry = pushEntry();
     if (layer) {
-        entry.mask = mask;
-        entry.layer = layer;
-        if (m_raster->shape)
-            entry.newShape = newLayer(nullptr, b);
-        m_raster->flags |= 16;
-        m_raster->dest = layer;
-        m_raster->shape = entry.newShape;
+        enterMaskedLayer(entry, mask, layer, b);
         m_raster->scissor = b;
     } else {
         // A mask over nothing hides everything it masks.

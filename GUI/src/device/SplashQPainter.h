@@ -223,6 +223,10 @@ private:
     // bound) when it cannot be had. The entry saves the current state.
     bool stackFull();
     LayerStackEntry& pushEntry();
+    // Makes `entry` (just pushed) a masked layer over b: drawing goes to
+    // `layer` (and a fresh shape when one is kept) until the entry is popped,
+    // where `mask` scales it onto the saved destination.
+    void enterMaskedLayer(LayerStackEntry& entry, pixmap* mask, pixmap* layer, bbox b);
     // A cleared layer over b in the colour space of the current destination
     // (DeviceRGB at page level), counted against the layer bound; null when
     // past the bound.
