@@ -136,6 +136,43 @@ private slots:
         QVERIFY(withText > 0);
     }
 
+    // Damage the table alone does not show: a cross-reference stream whose
+    // data ends before its /Index (the catalog lost its entry) marks the
+    // file damaged and the scan rebuilds it; a page tree whose one /Kids
+    // entry is no page leaves the pages the scan finds. Each opens with its
+    // pages, each page with its one filled square.
+    void opensWithItsPages_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("xref stream short of its /Index") << "xref-stream-short.pdf" << 1 << true;
+        QTest::newRow("corrupt /Kids entry") << "kids-corrupt.pdf" << 2 << false;
+    }
+
+    void opensWithItsPages()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, pages);
+        QFETCH(bool, rebuilt);
+        const QString path = fixture(file);
+        {
+            PdfParser reader(path, QString());
+            QVERIFY(reader.IsOk());
+            QCOMPARE(reader.WasRebuilt(), rebuilt);
+            QCOMPARE(reader.GetPageCount(), pages);
+        }
+        const Run r = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("objects"), path});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonArray loaded = QJsonDocument::fromJson(r.out).object()["pages"].toArray();
+        QCOMPARE(loaded.size(), pages);
+        for (const QJsonValue& page : loaded) {
+            const QJsonArray objects = page.toObject()["objects"].toArray();
+            QCOMPARE(objects.size(), 1);
+            QCOMPARE(objects[0].toObject()["kind"].toString(), QStringLiteral("Path"));
+        }
+    }
+
     // A text file renamed .pdf is still unreadable: exit 2, no rebuild.
     void notAPdfStaysUnreadable()
     {

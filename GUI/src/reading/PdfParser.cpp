@@ -95,13 +95,22 @@ bool PdfParser::ReadCatalogAndPages()
     if (!pages || pages->GetTag() != PdfTypeDictionary) {
         if (pages && pages != pagesValue && pages->IsCallerOwned()) delete pages;
         pdfLog("PdfParser::ReadDocument: Cannot find the page tree.");
-        return m_rebuilt && ReadScannedPages();
+        return ScannedPagesAllowed() && ReadScannedPages();
     }
     if (pagesValue && pagesValue->IsReference()) m_pageTreeSeen.insert(pagesValue->GetObjectNumber());
     const PageAttributes attributes = GetPageAttributes(pages);
     const bool walked = ParsePageTree(pages, attributes, 1);
     if (pages != pagesValue && pages->IsCallerOwned()) delete pages;
-    if (walked && m_rebuilt && m_pages.isEmpty())
-        ReadScannedPages();
+    // A tree that yields no page at all (a corrupt /Kids entry) leaves the
+    // pages a scan of the file finds.
+    if (m_pages.isEmpty() && ScannedPagesAllowed() && ReadScannedPages())
+        return true;
     return walked;
+}
+
+bool PdfParser::ScannedPagesAllowed() const
+{
+    // A file known damaged is rebuilt first: its rebuilt table may reach a
+    // page tree the old one could not.
+    return m_rebuilt || !m_xrefRepaired;
 }

@@ -197,11 +197,13 @@ private:
     // it (the first time logged). Leaves its numbers in m_currentObject and
     // m_currentGeneration.
     PdfObject* ParseObjectOrScanned(int n, std::int64_t offset);
-    // The catalog and the page tree, read afresh. In a rebuilt file whose
-    // page tree is lost or holds no page, the pages are the /Type /Page
-    // objects the scan found, in file order.
+    // The catalog and the page tree, read afresh. When the page tree is
+    // lost or yields no page, the pages are the /Type /Page objects a scan
+    // of the file finds, in file order: in a rebuilt file, and in one not
+    // known damaged (a damaged one is rebuilt first).
     bool ReadCatalogAndPages();
     bool ReadScannedPages();
+    bool ScannedPagesAllowed() const;
     void ReleasePages();
 
     bool m_ok = false;
@@ -266,8 +268,9 @@ private:
     };
     bool m_scanDone = false;
     bool m_rebuilt = false;
-    // The table was not where startxref said: the file is damaged, and a
-    // catalog or page tree that cannot be read sends it to the rebuild.
+    // The table was not where startxref said, or a cross-reference stream
+    // was short of its /Index: the file is damaged, and a catalog or page
+    // tree that cannot be read sends it to the rebuild.
     bool m_xrefRepaired = false;
     bool m_scanFallbackLogged = false;
     QHash<int, ScannedObject> m_scanned;

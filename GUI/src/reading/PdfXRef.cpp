@@ -320,15 +320,25 @@ bool PdfParser::ReadXRefStreamAt(std::int64_t offset, bool first, std::int64_t* 
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     std::int64_t pos = 0;
     bool stop = recordBytes == 0;
+    // A stream whose data ends before its /Index does, or whose /Index
+    // cannot be read, describes only part of the file: the file counts as
+    // damaged, so that a catalog or page tree it cannot reach sends it to
+    // the rebuild by scanning.
+    bool damaged = false;
     for (int p = 0; p + 1 < pairs.size() && !stop; p += 2) {
         const std::int64_t start = pairs[p];
         const std::int64_t count = pairs[p + 1];
         if (start < 0 || count < 0) {
             pdfLog("PdfParser::ParseXRefStream: Invalid /Index entry.");
+            damaged = true;
             break;
         }
         for (std::int64_t j = 0; j < count; ++j) {
-            if (pos + recordBytes > data.size()) { stop = true; break; }
+            if (pos + recordBytes > data.size()) {
+                stop = true;
+                damaged = recordBytes > 0;
+                break;
+            }
             const std::uint64_t f0 = widths[0] ? readField(bytes + pos, widths[0]) : 1;
             const std::uint64_t f1 = readField(bytes + pos + widths[0], widths[1]);
             const std::uint64_t f2 = readField(bytes + pos + widths[0] + widths[1], widths[2]);
@@ -353,6 +363,11 @@ bool PdfParser::ReadXRefStreamAt(std::int64_t offset, bool first, std::int64_t* 
         }
     }
 
+    if (damaged) {
+        logWithNumber("PdfParser::ParseXRefStream: cross-reference stream shorter than its /Index, "
+                      "the file is taken as damaged: ", number);
+        m_xrefRepaired = true;
+    }
     if (first && !m_trailer) m_trailer = stream->TakeDictionary();
     delete stream;
     return true;

@@ -295,6 +295,7 @@ PdfObject* PdfParser::ParseObjectOrScanned(int n, std::int64_t offset)
 
 bool PdfParser::ReadScannedPages()
 {
+    ScanObjectHeaders();
     int added = 0;
     for (const ScannedPage& candidate : m_scannedPages) {
         // Only the definition the table kept counts.

@@ -12,6 +12,11 @@
 #   shifted.pdf               a block of bytes spliced in after the header:
 #                             every offset of the table points short
 #   trailer-zeroed.pdf        the trailer, startxref and %%EOF zeroed
+# Made by fuzz/make_hostile.py instead (hand-written, no manual inside):
+#   xref-stream-short.pdf     a cross-reference stream whose data ends before
+#                             its /Index does: the catalog has no entry
+#   kids-corrupt.pdf          the page tree's one /Kids entry is no page; the
+#                             two pages stand in the file
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
