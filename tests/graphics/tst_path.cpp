@@ -86,7 +86,8 @@ void TestPath::emptyPathDropsSegments()
 void TestPath::growthByThirtySixCells()
 {
     // The array grows only when the new cells would not fit: twelve moves
-    // fill 36 cells exactly, the thirteenth needs a second step.
+    // fill 36 cells exactly, the thirteenth needs a second step (twice the
+    // cells, which is 36 more the first time).
     path* p = path_create();
     path_move_to(p, 0, 0);
     QCOMPARE(p->cap, 36);
@@ -109,6 +110,13 @@ void TestPath::growthByThirtySixCells()
     QCOMPARE(q->len, 40);
     QCOMPARE(q->cap, 72);
     path_release(q);
+
+    // Later steps double: a long path is copied a few dozen times, not once
+    // every 36 cells.
+    for (int i = 13; i < 25; ++i)
+        path_move_to(p, float(i), 0);
+    QCOMPARE(p->len, 75);
+    QCOMPARE(p->cap, 144);
     path_release(p);
 }
 

@@ -258,7 +258,23 @@ inline bool fitsWrittenImage(std::int64_t width, std::int64_t height)
 inline constexpr std::int64_t kMaxZipEntryBytes = std::int64_t(1) << 30;       // 1 GiB
 // Most bytes one zip reader returns over its life, all entries together; it
 // bounds the work a package of many small deflate bombs can cause.
-inline constexpr std::int64_t kMaxZipPackageBytes = std::int64_t(4) << 30;     // 4 GiB
+inline constexpr std::int64_t kMaxZipPackageBytes = std::int64_t(2) << 30;     // 2 GiB
+// Largest ratio of a deflated entry's declared size to its compressed size,
+// applied once the declared size is past kZipBombFloorBytes. Deflate itself
+// stops near 1032:1, so the PDF side's ratio would never trigger here; the
+// parts of real packages (XML, fonts, images) stay far below this one.
+inline constexpr std::int64_t kMaxZipInflateRatio = 256;
+inline constexpr std::int64_t kZipBombFloorBytes = std::int64_t(16) << 20;     // 16 MiB
+
+// True when a deflated entry of `packed` bytes may inflate to `size` bytes.
+inline bool fitsZipExpansion(std::int64_t packed, std::int64_t size)
+{
+    if (packed < 0 || size < 0) return false;
+    if (size <= kZipBombFloorBytes) return true;
+    std::int64_t limit = 0;
+    if (!mulFits(packed < 1 ? 1 : packed, kMaxZipInflateRatio, &limit)) return true;
+    return size <= limit;
+}
 // Most entries in an archive (the 16-bit count of the end record).
 inline constexpr std::int64_t kMaxZipEntries = 65535;
 // Largest size or offset written in a 32-bit field; 0xFFFFFFFF itself marks
@@ -293,6 +309,34 @@ inline constexpr double kMaxPageSide = 28800.0;
 // Most clips open at once on the rendering device; further clips are
 // ignored (and their pops with them).
 inline constexpr int kMaxDeviceClips = 4096;
+
+// ---- work one page may cause ---------------------------------------------
+// Most objects one page holds when it is loaded; past it the rest of the
+// page is dropped with one log line and the page is marked as cut short.
+inline constexpr std::int64_t kMaxPageObjects = 500 * 1000;
+// Most operators one content run executes (a page's content with the forms
+// and pattern cells it runs); past it the run ends with one log line.
+inline constexpr std::int64_t kMaxContentOperators = std::int64_t(8) << 20;   // 8 M
+// Most form XObjects one content run runs in all (nesting alone allows
+// kMaxFormNesting levels, but a form calling the next one four times
+// reaches 4^16 runs); the rest are skipped with one log line.
+inline constexpr std::int64_t kMaxFormRunsPerPage = 65536;
+// Parsed form XObjects a loader keeps for reuse, and the decoded content
+// bytes they may hold together; past either a form is parsed for its run
+// and dropped after it.
+inline constexpr int kMaxCachedForms = 4096;
+inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
+// Pictures of page content: one of more pixels than kMaxFullImagePixels is
+// built at a reduced resolution (every 2nd, 4th ... sample of each side)
+// until it fits, as no screen shows more of one picture; rows its data
+// lacks are left blank without being filled in first. A page holds at most
+// kMaxPagePicturePixels pixels of pictures; pictures past it are not drawn,
+// with one log line for the page.
+inline constexpr std::int64_t kMaxFullImagePixels = std::int64_t(64) << 20;    // 8192 x 8192
+inline constexpr std::int64_t kMaxPagePicturePixels = std::int64_t(256) << 20; // 1 GiB of ARGB
+// Log lines one page writes; the rest are counted and reported in one line
+// at the end of the page.
+inline constexpr int kMaxLogLinesPerPage = 200;
 
 // ---- images, colour spaces and forms of page content ----
 // Nesting of colour spaces inside colour spaces (Indexed base, Separation

@@ -239,6 +239,9 @@ public:
     bool ctrlHeld = false;
     page_margin_t marginBox;
     bool loaded = false;
+    // The loader dropped objects of this page past bounds::kMaxPageObjects:
+    // what the page shows is only its first part.
+    bool objectsCutShort = false;
     QRectF rubberBand;
     double pageWidth = 0;
     double pageHeight = 0;

@@ -48,6 +48,7 @@ void Document::clear()
     // Objects delivered for pages that are gone; the loader has stopped.
     std::lock_guard<std::mutex> lock(m_handOverLock);
     m_delivered.clear();
+    m_cutShort.clear();
 }
 
 // ---- pages -----------------------------------------------------------------

@@ -36,6 +36,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
@@ -176,7 +177,14 @@ public:
     // Loader thread: until the next call, the builders called on this thread
     // for page `index` append to `objects` (owned by the caller, not given
     // ids) instead of to the page. A null list ends it. Per thread.
+    //
+    // A list holds at most bounds::kMaxPageObjects objects: the builders
+    // drop the rest, log one line, and the page is marked cut short
+    // (DocPage::objectsCutShort) when it receives the list.
     static void setBuildTarget(int index, QList<PdfShape>* objects);
+    // Loader thread: true when this thread's build target is full, so that
+    // a loader may stop running content whose objects would be dropped.
+    static bool buildTargetFull();
     // Loader thread: hands over the finished objects of page `index`; they
     // wait here until updatePage(index) on the GUI thread. A second delivery
     // for a page that has not been handed over is appended to the first.
@@ -408,6 +416,9 @@ private:
     bool m_explicitMove = false;  // navigation is moving the widget
 
     // A standard mutex: the thread checkers see its hand-over directly.
-    mutable std::mutex m_handOverLock;          // guards m_delivered
+    mutable std::mutex m_handOverLock;          // guards m_delivered and m_cutShort
     QHash<int, QList<PdfShape>> m_delivered;    // page index -> objects not handed over
+    QSet<int> m_cutShort;                       // page indexes whose build list was full
+    // Longest delivered list that is shrunk to its size (see deliverPage).
+    static constexpr qsizetype kSqueezedObjectsLimit = 65536;
 };

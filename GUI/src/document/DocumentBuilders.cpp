@@ -15,6 +15,7 @@
 #include "stroke_style.h"
 #include "input_bounds.h"
 
+#include <QByteArray>
 #include <QTransform>
 
 #include <limits>
@@ -73,6 +74,8 @@ bool placeImage(const QImage& image, int W, int H, float a, float b, float c, fl
 struct BuildTarget {
     int index = -1;
     QList<PdfShape>* objects = nullptr;
+    // The list reached bounds::kMaxPageObjects: further objects are dropped.
+    bool full = false;
 };
 thread_local BuildTarget t_buildTarget;
 
@@ -87,13 +90,21 @@ void Document::setBuildTarget(int index, QList<PdfShape>* objects)
 {
     t_buildTarget.index = objects ? index : -1;
     t_buildTarget.objects = objects;
+    t_buildTarget.full = false;
+}
+
+bool Document::buildTargetFull()
+{
+    return t_buildTarget.objects && t_buildTarget.full;
 }
 
 void Document::deliverPage(int index, QList<PdfShape> objects)
 {
     // The list has its final size now; the growth reserve would stay with
-    // the page for good.
-    objects.squeeze();
+    // the page for good. A very long list keeps it: shrinking copies the
+    // largest block at the peak of the page's memory.
+    if (objects.size() <= kSqueezedObjectsLimit)
+        objects.squeeze();
     std::lock_guard<std::mutex> lock(m_handOverLock);
     QList<PdfShape>& waiting = m_delivered[index];
     if (waiting.isEmpty())
@@ -121,6 +132,11 @@ bool Document::updatePage(int index)
     if (!delivered && p->loaded)
         return false;
     p->takeObjects(std::move(objects));
+    {
+        std::lock_guard<std::mutex> lock(m_handOverLock);
+        if (m_cutShort.remove(index))
+            p->objectsCutShort = true;
+    }
     p->loaded = true;
     p->setZoom(zoom, false);
     p->repaint();
@@ -130,6 +146,16 @@ bool Document::updatePage(int index)
 bool Document::addBuilt(int index, bool currentAllowed, PdfShape& shape)
 {
     if (QList<PdfShape>* objects = targetFor(index)) {
+        if (objects->size() >= bounds::kMaxPageObjects) {
+            if (!t_buildTarget.full) {
+                t_buildTarget.full = true;
+                pdfLog(("page has more than " + QByteArray::number(qint64(bounds::kMaxPageObjects))
+                        + " objects: the rest of the page is dropped").constData());
+                std::lock_guard<std::mutex> lock(m_handOverLock);
+                m_cutShort.insert(index);
+            }
+            return false;
+        }
         objects->append(std::move(shape));
         return true;
     }

@@ -1,15 +1,17 @@
 #include "graphics_log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
-graphics_log_fn g_log = nullptr;
+// Set by the application while loader threads may be logging.
+std::atomic<graphics_log_fn> g_log{nullptr};
 }
 
 void graphics_log(const char* message)
 {
-    if (g_log) {
-        g_log(message);
+    if (const graphics_log_fn fn = g_log.load()) {
+        fn(message);
         return;
     }
     std::fprintf(stderr, "%s\n", message);
@@ -17,5 +19,5 @@ void graphics_log(const char* message)
 
 void graphics_set_log(graphics_log_fn fn)
 {
-    g_log = fn;
+    g_log.store(fn);
 }

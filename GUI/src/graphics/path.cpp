@@ -10,19 +10,23 @@
 namespace {
 
 // Makes room for k more cells. The array grows only when the cells would not
-// fit (len + k > cap), in steps of 36 cells.
+// fit (len + k > cap): to 36 cells first, then by doubling, cut to the bound.
 bool path_reserve(path* p, int k)
 {
     const std::int64_t need = std::int64_t(p->len) + k;
     if (need <= p->cap)
         return true;
     if (need > bounds::kMaxPathCells) {
-        graphics_log("graphics: path too long, operation dropped");
+        if (!p->overflowed)
+            graphics_log("graphics: path too long, its further operations dropped");
+        p->overflowed = true;
         return false;
     }
-    std::int64_t cap = p->cap;
-    while (cap < need)
-        cap += PATH_GROWTH_CELLS;
+    std::int64_t cap = p->cap < PATH_GROWTH_CELLS ? PATH_GROWTH_CELLS : std::int64_t(p->cap) * 2;
+    if (cap < need)
+        cap = need;
+    if (cap > bounds::kMaxPathCells)
+        cap = bounds::kMaxPathCells;
     void* grown = mem_realloc_array(p->items, cap, sizeof(path_item));
     if (!grown)
         return false;
@@ -53,6 +57,7 @@ path* path_create()
     p->items = nullptr;
     p->current = {0, 0};
     p->subpath_start = {0, 0};
+    p->overflowed = false;
     return p;
 }
 

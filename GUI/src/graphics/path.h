@@ -38,9 +38,14 @@ struct path {
     // the start of the current subpath.
     point current;
     point subpath_start;
+    // Set once an operation was dropped for the cell bound, so that a path
+    // of millions of dropped operations logs one line.
+    bool overflowed;
 };
 
-// Cells grow in steps of this many.
+// The first step of cells; later steps double what the path holds (up to
+// bounds::kMaxPathCells), so a path of n operations is copied O(log n)
+// times rather than n / 36.
 inline constexpr int PATH_GROWTH_CELLS = 36;
 
 // New empty path (len 0, cap 0, items null); null only when memory is out.
@@ -58,9 +63,10 @@ void path_curve_to_end_control(path* p, float x1, float y1, float x3, float y3);
 // Consecutive closes are all appended.
 void path_close(path* p);
 // The builders grow the cells only when an operation would not fit
-// (len + k > cap), in steps of PATH_GROWTH_CELLS. Growing past
-// bounds::kMaxPathCells, or when memory is out, drops the operation (the
-// path keeps what it has) and logs one line.
+// (len + k > cap): to PATH_GROWTH_CELLS first, then to twice the cells,
+// never past bounds::kMaxPathCells. Growing past that bound, or when memory
+// is out, drops the operation (the path keeps what it has); the first
+// operation a path drops for the bound logs one line.
 
 // Every point of the path replaced by point_transform(m, point), in place.
 void path_transform(path* p, matrix m);

@@ -5,6 +5,8 @@
 #include "InterpreterState.h"
 #include "QPDFParser.h"
 
+#include "Document.h"
+
 #include "input_bounds.h"
 #include "string_util.h"
 
@@ -73,6 +75,23 @@ PdfObject* simpleValue(int kind, const char* buf, int len)
     case TokNull: return new PdfNull;
     default: return nullptr;
     }
+}
+
+// Counts one operator against the page's bound: false once the page has run
+// bounds::kMaxContentOperators operators (one log line for the page).
+bool countOperator(QPDFParser* loader)
+{
+    if (!loader)
+        return true;
+    QPDFParser::PageWork& work = loader->pageWork;
+    if (++work.operators <= bounds::kMaxContentOperators)
+        return true;
+    if (!work.operatorsLogged) {
+        work.operatorsLogged = true;
+        pdfLog(("page content runs more than " + QByteArray::number(qint64(bounds::kMaxContentOperators))
+                + " operators: the rest is not run").constData());
+    }
+    return false;
 }
 
 } // namespace
@@ -238,10 +257,15 @@ int run_content_loop(QPDFParser* loader, InterpreterState* s, PdfObject* resourc
             }
             break;
         case TokKeyword:
-            // A stop (Exit, Open) must not wait for the end of a huge page.
+            if (!countOperator(loader))
+                return -1;
+            // A stop (Exit, Open) must not wait for the end of a huge page,
+            // and a page whose object list is full draws nothing more.
             if (--untilStopCheck <= 0) {
                 untilStopCheck = kContentStopCheck;
                 if (loader && loader->aborted())
+                    return -1;
+                if (Document::buildTargetFull())
                     return -1;
             }
             if (dispatch_operator(loader, s, resources, fonts, c, buf) < 0)

@@ -6,8 +6,11 @@
 // a file-structure keyword (R, true, obj, stream, ...) used as an operand, a
 // 31st numeric operand, an array or dictionary operand that cannot be read
 // (nested deeper than bounds::kMaxContentOperandNesting included) or a broken
-// inline image, and when the loader is stopped (its abort flag is looked at
-// every kContentStopCheck operators). What was drawn before stays.
+// inline image, when the loader is stopped (its abort flag is looked at
+// every kContentStopCheck operators), when the page's object list is full
+// (Document::buildTargetFull, looked at as often) and when the page has run
+// bounds::kMaxContentOperators operators (QPDFParser::pageWork). What was
+// drawn before stays.
 
 #include "ContentCursor.h"
 

@@ -75,6 +75,51 @@ int rawSample(const unsigned char* row, std::int64_t index, int bits)
     }
 }
 
+// Stores `value` as sample `index` of a packed row at 1, 2, 4, 8 or 16 bits.
+void putRawSample(unsigned char* row, std::int64_t index, int bits, int value)
+{
+    switch (bits) {
+    case 1: row[index >> 3] |= (unsigned char)((value & 1) << (7 - (index & 7))); break;
+    case 2: row[index >> 2] |= (unsigned char)((value & 3) << ((3 - (index & 3)) * 2)); break;
+    case 4: row[index >> 1] |= (unsigned char)((value & 15) << ((1 - (index & 1)) * 4)); break;
+    case 8: row[index] = (unsigned char)value; break;
+    case 16:
+        row[index * 2] = (unsigned char)(value >> 8);
+        row[index * 2 + 1] = (unsigned char)value;
+        break;
+    default: break;
+    }
+}
+
+// Every step-th sample of every step-th row of `data` (rows of `stride`
+// bytes, pixels of n samples at `bits`), as packed rows of w x h pixels;
+// rows past the end of the data stay zero, as a short image reads.
+QByteArray reducedSamples(const QByteArray& data, std::int64_t stride, int n, int bits, int step, int w, int h,
+                          std::int64_t* reducedStride)
+{
+    const std::int64_t outStride = (std::int64_t(bits) * w * n + 7) / 8;
+    *reducedStride = outStride;
+    QByteArray out(qsizetype(outStride * h), '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+    for (int y = 0; y < h; ++y) {
+        const std::int64_t source = std::int64_t(y) * step * stride;
+        if (source + stride > data.size())
+            break;
+        const unsigned char* row = in + source;
+        auto* target = reinterpret_cast<unsigned char*>(out.data()) + std::int64_t(y) * outStride;
+        if (bits == 8) {
+            for (int x = 0; x < w; ++x)
+                std::memcpy(target + std::int64_t(x) * n, row + std::int64_t(x) * step * n, size_t(n));
+            continue;
+        }
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < n; ++k)
+                putRawSample(target, std::int64_t(x) * n + k, bits,
+                             rawSample(row, std::int64_t(x) * step * n + k, bits));
+    }
+    return out;
+}
+
 // The mask resampled (nearest sample) to w x h, so that every later reader
 // finds one mask byte per image pixel. Null when memory is out.
 pixmap* fitMask(pixmap* mask, int w, int h)
@@ -196,8 +241,8 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
         return 0;
     }
 
-    const int w = numberEntry(loader, image, "Width", "W");
-    const int h = numberEntry(loader, image, "Height", "H");
+    int w = numberEntry(loader, image, "Width", "W");
+    int h = numberEntry(loader, image, "Height", "H");
     int bpc = numberEntry(loader, image, "BitsPerComponent", "BPC");
     const bool imageMask = boolEntry(loader, image, "ImageMask", "IM");
     const bool interpolate = boolEntry(loader, image, "Interpolate", "I");
@@ -285,7 +330,7 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
 
     // ---- budget, before anything large is made ----
     const int channels = cs ? n + 1 : 1;
-    const std::int64_t stride = jbig2 ? std::int64_t(w) : (std::int64_t(bpc) * w * n + 7) / 8;
+    std::int64_t stride = jbig2 ? std::int64_t(w) : (std::int64_t(bpc) * w * n + 7) / 8;
     if (!bounds::fitsSamples(w, h, channels) || stride * h > bounds::kMaxDecodedStreamBytes) {
         pdfLog("error load image: samples past the image budget");
         colorspace_release(cs);
@@ -313,6 +358,48 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
         }
     }
 
+    // ---- samples: what the filter chain delivered, before the picture is
+    // built ----
+    QByteArray data;
+    static_cast<PdfStream*>(image)->GetData(data);
+    const int sourceSize = int(std::min<qsizetype>(data.size(), 0x7fffffff));
+    const int sampleBits = jbig2 ? 8 : bpc;
+    const int sampleCount = jbig2 ? 1 : n;
+    int step = 1;
+    while (std::int64_t(w / step) * (h / step) > bounds::kMaxFullImagePixels && w / step > 1 && h / step > 1)
+        step *= 2;
+    const int fullW = w, fullH = h;
+    if (step > 1) {
+        w = std::max(1, fullW / step);
+        h = std::max(1, fullH / step);
+        pdfLog(("image of " + QByteArray::number(fullW) + " x " + QByteArray::number(fullH)
+                + " pixels built at 1/" + QByteArray::number(step) + " of its resolution")
+                   .constData());
+    }
+    if (loader) {
+        QPDFParser::PageWork& work = loader->pageWork;
+        const std::int64_t pixels = std::int64_t(w) * h;
+        if (work.picturePixels + pixels > bounds::kMaxPagePicturePixels) {
+            if (!work.picturesLogged) {
+                work.picturesLogged = true;
+                pdfLog("the page's pictures are past the pixel bound: the rest are not drawn");
+            }
+            pixmap_release(mask);
+            colorspace_release(cs);
+            return -1;
+        }
+        work.picturePixels += pixels;
+    }
+    if (step > 1) {
+        // A reduced picture takes its samples from every step-th row and
+        // column; rows its data lacks stay zero.
+        std::int64_t reducedStride = 0;
+        data = reducedSamples(data, stride, sampleCount, sampleBits, step, w, h, &reducedStride);
+        stride = reducedStride;
+    } else if (data.size() < stride * h) {
+        data.append(QByteArray(qsizetype(stride * h - data.size()), '\0'));
+    }
+
     pixmap* pix = pixmap_create(cs, w, h);
     colorspace_release(cs);
     if (!pix) {
@@ -325,13 +412,6 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
         pixmap_release(pix);
         return -1;
     }
-
-    // ---- samples ----
-    QByteArray data;
-    static_cast<PdfStream*>(image)->GetData(data);
-    const int sourceSize = int(std::min<qsizetype>(data.size(), 0x7fffffff));
-    if (data.size() < stride * h)
-        data.append(QByteArray(qsizetype(stride * h - data.size()), '\0'));
     const auto* packed = reinterpret_cast<const unsigned char*>(data.constData());
     if (jbig2) {
         // 0xFF for a set (black) pixel. A mask paints where set; a gray

@@ -5,11 +5,13 @@
 #include "InterpreterState.h"
 #include "PageFontCache.h"
 #include "SplashQPainter.h"
+#include "XObjects.h"
 
 #include "Document.h"
 #include "PdfLog.h"
 #include "PdfObject.h"
 #include "PdfParser.h"
+#include "graphics_log.h"
 #include "input_bounds.h"
 
 
@@ -19,10 +21,14 @@ QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent),
 {
     m_device = new SplashQPainter(nullptr);
     m_pageFonts = new PageFontCache;
+    // The graphics core's lines join the reader's log, and with it the
+    // bound on lines per page.
+    graphics_set_log(&pdfLog);
 }
 
 QPDFParser::~QPDFParser()
 {
+    clearFormCache();
     releasePageFonts();
     delete m_pageFonts;
     delete m_device;
@@ -49,10 +55,43 @@ int QPDFParser::normaliseRotation(int rotate)
     return r - r % 90;
 }
 
-int QPDFParser::createReader(const QString& fileName, const QString& password)
+void QPDFParser::replaceReader(const QString& fileName, const QString& password)
 {
+    clearFormCache();
     delete m_reader;
     m_reader = new PdfParser(fileName, password);
+}
+
+void QPDFParser::clearFormCache()
+{
+    for (FormXObject* form : std::as_const(m_formCache))
+        drop_xobject(form);
+    m_formCache.clear();
+    m_formCacheBytes = 0;
+}
+
+FormXObject* QPDFParser::cachedForm(int number)
+{
+    FormXObject* form = m_formCache.value(number, nullptr);
+    keep_xobject(form);
+    return form;
+}
+
+void QPDFParser::cacheForm(FormXObject* form)
+{
+    if (!form || form->objectNumber <= 0 || m_formCache.contains(form->objectNumber))
+        return;
+    const long long bytes = form->content.length;
+    if (m_formCache.size() >= bounds::kMaxCachedForms || m_formCacheBytes + bytes > bounds::kMaxCachedFormBytes)
+        return;
+    keep_xobject(form);
+    m_formCache.insert(form->objectNumber, form);
+    m_formCacheBytes += bytes;
+}
+
+int QPDFParser::createReader(const QString& fileName, const QString& password)
+{
+    replaceReader(fileName, password);
     if (m_reader->IsOk())
         return 0;
     if (m_reader->IsUnsupportedEncryption()) {
@@ -157,6 +196,7 @@ void QPDFParser::setupPage(bool addPage, int index)
 
 void QPDFParser::beginPageRender()
 {
+    pageWork = PageWork();
     m_device->beginPage(float(m_pageWidth), float(m_pageHeight), m_rotation);
     m_device->clearObjects(m_targetIndex);
 }
@@ -218,6 +258,7 @@ void QPDFParser::loadPages()
     int i = m_startIndex < 0 ? 0 : m_startIndex;
     m_sourceIndex = i;
     while (i < count) {
+        const PdfLogPage pageLog;
         m_targetIndex = i;
         if (m_abort.load()) {
             emit Exit();
@@ -259,6 +300,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     const int count = m_reader->GetPageCount();
     m_targetIndex = insertAfter;
     for (m_sourceIndex = qMax(0, from); m_sourceIndex < to && m_sourceIndex < count; ++m_sourceIndex) {
+        const PdfLogPage pageLog;
         ++m_targetIndex;
         m_rotation = normaliseRotation(m_reader->GetPageRotate(m_sourceIndex));
         setupPage(true, m_targetIndex);
@@ -276,8 +318,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
 
 int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int targetIndex)
 {
-    delete m_reader;
-    m_reader = new PdfParser(fileName, QString());
+    replaceReader(fileName, QString());
     if (!m_reader->IsOk() || pageIndex < 0 || pageIndex >= m_reader->GetPageCount())
         return -1;
     // A counter unique in the process names this import's fonts.
@@ -288,6 +329,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     m_sourceIndex = pageIndex;
     m_rotation = normaliseRotation(m_reader->GetPageRotate(pageIndex));
     computePageBox();
+    const PdfLogPage pageLog;
     beginPageRender();
     m_annotationNumber = -1;
     loadPageContent(pageIndex);
@@ -299,8 +341,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
 
 int QPDFParser::openForPageCount(const QString& fileName, const QString& password)
 {
-    delete m_reader;
-    m_reader = new PdfParser(fileName, password);
+    replaceReader(fileName, password);
     if (!m_reader->IsOk())
         return m_reader->IsEncrypted() ? kPageCountProtected : -1;
     return m_reader->GetPageCount();

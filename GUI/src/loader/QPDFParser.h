@@ -15,6 +15,7 @@
 #include "geometry.h"
 #include "InteractiveRecords.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QByteArray>
@@ -30,6 +31,7 @@ struct ContentCursor;
 class PageFontCache;
 class PdfParser;
 class SplashQPainter;
+struct FormXObject;
 
 class QPDFParser : public QObject {
     Q_OBJECT
@@ -95,6 +97,32 @@ public:
     // cursor with a copy of its decoded data in a new[] array that the
     // cursor's owner frees with delete[]: 0, or -1 for anything else.
     int loadStreamBuffer(ContentCursor& cursor, PdfObject* obj);
+
+    // ---- work of the page being loaded (reset by beginPageRender) ----
+    // Operators executed and form XObjects run by the page's content runs,
+    // against bounds::kMaxContentOperators and bounds::kMaxFormRunsPerPage;
+    // each bound, once passed, logs one line for the page.
+    // Pixels of the pictures the page has built, against
+    // bounds::kMaxPagePicturePixels.
+    struct PageWork {
+        long long operators = 0;
+        long long formRuns = 0;
+        long long picturePixels = 0;
+        bool operatorsLogged = false;
+        bool formRunsLogged = false;
+        bool formNestingLogged = false;
+        bool picturesLogged = false;
+    };
+    PageWork pageWork;
+
+    // ---- parsed form XObjects of this load ----
+    // The form of object `number` parsed earlier by this loader, with a new
+    // reference (drop_xobject), or null. Forms are kept by object number for
+    // the life of the reader, at most bounds::kMaxCachedForms of them and
+    // bounds::kMaxCachedFormBytes of content; past that cacheForm keeps
+    // nothing. The loader thread only.
+    FormXObject* cachedForm(int number);
+    void cacheForm(FormXObject* form);
 
     // ---- fonts of the page being loaded ----
     PageFontCache& pageFonts() { return *m_pageFonts; }
@@ -181,6 +209,9 @@ private:
 
     // Creates the reader; the open result.
     int createReader(const QString& fileName, const QString& password);
+    // A new reader for fileName; the forms parsed from the old one go.
+    void replaceReader(const QString& fileName, const QString& password);
+    void clearFormCache();
 
     QString m_fileName;
     int m_annotationNumber = -1;
@@ -199,4 +230,6 @@ private:
     matrix m_contentMatrix = matrix_identity;
     SplashQPainter* m_device = nullptr;
     PageFontCache* m_pageFonts = nullptr;
+    QHash<int, FormXObject*> m_formCache;   // one reference each
+    long long m_formCacheBytes = 0;
 };

@@ -230,14 +230,33 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
             subtype = GetDictLatin1(x.get(), "Subtype2");
         if (subtype == "Form") {
             if (s->formDepth >= bounds::kMaxFormNesting || (number > 0 && formRunning(s, number))) {
-                pdfLog("form XObject nested too deeply or calling itself: skipped");
+                if (!loader || !loader->pageWork.formNestingLogged) {
+                    if (loader)
+                        loader->pageWork.formNestingLogged = true;
+                    pdfLog("form XObject nested too deeply or calling itself: skipped");
+                }
                 return;
             }
-            FormXObject* form = nullptr;
-            if (load_xobject(loader, &form, x.get()) < 0)
+            if (loader && ++loader->pageWork.formRuns > bounds::kMaxFormRunsPerPage) {
+                if (!loader->pageWork.formRunsLogged) {
+                    loader->pageWork.formRunsLogged = true;
+                    pdfLog(("page runs more than " + QByteArray::number(qint64(bounds::kMaxFormRunsPerPage))
+                            + " form XObjects: the rest are skipped").constData());
+                }
                 return;
-            if (number > 0)
-                form->objectNumber = number;
+            }
+            // A form drawn many times (on every page, or many times on one)
+            // is parsed and decoded once per load.
+            FormXObject* form = number > 0 && loader ? loader->cachedForm(number) : nullptr;
+            if (!form) {
+                if (load_xobject(loader, &form, x.get()) < 0)
+                    return;
+                if (number > 0) {
+                    form->objectNumber = number;
+                    if (loader)
+                        loader->cacheForm(form);
+                }
+            }
             runForm(loader, s, resources, form, matrix_identity, x.get());
             drop_xobject(form);
         } else if (subtype == "Image") {

@@ -4,8 +4,11 @@
 // own resources) or paints an image XObject, and the form record itself.
 //
 // Forms nest at most bounds::kMaxFormNesting deep, and a form that is
-// already running (by object number) is not run again: both skip the Do
-// with one log line.
+// already running (by object number) is not run again: both skip the Do,
+// with one log line for the page. A page runs at most bounds::kMaxFormRunsPerPage forms
+// in all; the Do's past it are skipped, logged once for the page. A form
+// with an object number is parsed once per loader and reused
+// (QPDFParser::cachedForm).
 
 #include "ContentCursor.h"
 #include "geometry.h"

@@ -1,11 +1,22 @@
 #include "PdfLog.h"
 
+#include "input_bounds.h"
+
 #include <QByteArray>
 #include <QDebug>
 
-void pdfLog(const char* message)
+namespace {
+
+// The running page of this thread: lines written and lines left out.
+struct PageLog {
+    bool active = false;
+    int written = 0;
+    long long omitted = 0;
+};
+thread_local PageLog t_page;
+
+void writeLine(const char* message)
 {
-    if (!message) return;
     QByteArray line;
     for (const char* p = message; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
@@ -19,4 +30,37 @@ void pdfLog(const char* message)
         }
     }
     qDebug().noquote() << QString::fromLatin1(line);
+}
+
+} // namespace
+
+void pdfLog(const char* message)
+{
+    if (!message) return;
+    if (t_page.active) {
+        if (t_page.written >= bounds::kMaxLogLinesPerPage) {
+            ++t_page.omitted;
+            return;
+        }
+        ++t_page.written;
+    }
+    writeLine(message);
+}
+
+PdfLogPage::PdfLogPage()
+{
+    if (t_page.active)
+        return;
+    t_page = PageLog{true, 0, 0};
+    m_owner = true;
+}
+
+PdfLogPage::~PdfLogPage()
+{
+    if (!m_owner)
+        return;
+    const long long omitted = t_page.omitted;
+    t_page = PageLog{};
+    if (omitted > 0)
+        writeLine(("... " + QByteArray::number(omitted) + " more log lines of this page not shown").constData());
 }

@@ -6,3 +6,20 @@
 // format; bytes that are not printable ASCII (names and strings taken from a
 // file often carry them) are written as \xHH so a log line stays one line.
 void pdfLog(const char* message);
+
+// One page's share of the log. While a PdfLogPage lives on a thread, the
+// lines that thread writes are counted: the first
+// bounds::kMaxLogLinesPerPage are written, the rest only counted, and when
+// it ends one line says how many were left out. A hostile page repeating one
+// fault millions of times thus writes a bounded log. Guards do not nest: an
+// inner one leaves the outer one's count running.
+class PdfLogPage {
+public:
+    PdfLogPage();
+    ~PdfLogPage();
+    PdfLogPage(const PdfLogPage&) = delete;
+    PdfLogPage& operator=(const PdfLogPage&) = delete;
+
+private:
+    bool m_owner = false;
+};

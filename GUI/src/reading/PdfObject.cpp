@@ -294,13 +294,25 @@ QString PdfStream::GetText(const char* key) const { return PdfObject::GetText(Di
 void PdfStream::GetData(QByteArray& out) const
 {
     if (!m_data) return;
-    m_data->Seek(0);
-    char piece[4096];
-    for (;;) {
-        const int got = m_data->Read(piece, int(sizeof piece));
-        if (got > 0) out.append(piece, got);
-        if (got < int(sizeof piece)) break;
+    // Read once, into a buffer of its final size: decoded image data runs to
+    // hundreds of megabytes, and appending piece by piece copies it again
+    // at every growth.
+    if (!m_data->IsFileMode()) {
+        const QByteArray& held = m_data->Buffer();
+        if (out.isEmpty())
+            out = held;   // shared, not copied
+        else
+            out.append(held);
+        m_data->Seek(m_data->Size());
+        return;
     }
+    m_data->Seek(0);
+    const std::int64_t size = m_data->Size();
+    if (size <= 0) return;
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(size));
+    const int got = m_data->Read(out.data() + start, int(std::min<std::int64_t>(size, INT32_MAX)));
+    out.resize(start + qMax(0, got));
 }
 
 void PdfStream::SetOffsets(const QVector<std::int64_t>& offsets)
