@@ -42,6 +42,7 @@ private slots:
     void damagedArchives_data();
     void damagedArchives();
     void everyTruncationAndBitFlipEnds();
+    void prefixInflatesOnlyWhatItNeeds();
 };
 
 void TestHostileZip::damagedArchives_data()
@@ -114,6 +115,11 @@ void TestHostileZip::damagedArchives_data()
         << buildZip({lie(RawEntry::deflated("page.xml", QByteArray(64 << 20, '\0')),
                          [](RawEntry& e) { e.size = 1000; })})
         << page << corrupt << QByteArray();
+    // 64 MiB of zeros that say so: a ratio near 1000 to 1, past the bound of
+    // kMaxZipInflateRatio (256) once past 16 MiB, refused before inflating.
+    QTest::newRow("deflate bomb that declares its size")
+        << buildZip({RawEntry::deflated("page.xml", QByteArray(64 << 20, '\0'))}) << page
+        << QStringLiteral("QZip: entry compression ratio too high, entry dropped") << QByteArray();
     QTest::newRow("truncated deflate data")
         << buildZip({lie(good, [](RawEntry& e) {
                e.payload.chop(e.payload.size() / 2);
@@ -190,6 +196,29 @@ void TestHostileZip::everyTruncationAndBitFlipEnds()
     QVERIFY(whole);
     QVERIFY(readable > 0);
     QVERIFY(swallowed > 0);
+}
+
+// fileDataPrefix gives the first bytes of an entry, stored or deflated,
+// without inflating the rest: a part of 8 MiB whose end is corrupt still
+// gives its start, and a prefix longer than the entry gives it whole.
+void TestHostileZip::prefixInflatesOnlyWhatItNeeds()
+{
+    const QByteArray head = "<FixedPage Width=\"816\" Height=\"1056\">";
+    const QByteArray text = head + QByteArray(8 << 20, ' ') + "</FixedPage>";
+    RawEntry broken = RawEntry::deflated("big.xml", text);
+    // The last deflate bytes damaged: inflating the whole entry fails.
+    broken.payload.chop(16);
+    broken.payload += QByteArray(16, '\xff');
+    const QString path = writeArchive(QStringLiteral("prefix.zip"),
+                                      buildZip({broken, RawEntry::stored("small.xml", "abc")}));
+    QVERIFY(!path.isEmpty());
+    ZipReader reader(path);
+    QCOMPARE(reader.fileDataPrefix(QStringLiteral("big.xml"), head.size()), head);
+    QCOMPARE(reader.fileDataPrefix(QStringLiteral("big.xml"), 0), QByteArray());
+    QCOMPARE(reader.fileDataPrefix(QStringLiteral("small.xml"), 2), QByteArray("ab"));
+    QCOMPARE(reader.fileDataPrefix(QStringLiteral("small.xml"), 100), QByteArray("abc"));
+    QTest::ignoreMessage(QtWarningMsg, "QZip: Z_DATA_ERROR: Input data is corrupted");
+    QVERIFY(reader.fileData(QStringLiteral("big.xml")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHostileZip)

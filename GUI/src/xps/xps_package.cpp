@@ -8,6 +8,8 @@
 #include "string_util.h"
 #include "xml.h"
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +173,24 @@ QByteArray readXpsPart(ZipReaderHandle* zip, const QString& partName)
     return data;
 }
 
+QByteArray readXpsPartPrefix(ZipReaderHandle* zip, const QString& partName, qint64 maxBytes)
+{
+    if (!zip || !zip->reader)
+        return {};
+    QString name = partName;
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    while (name.startsWith(QLatin1String("../")))
+        name.remove(0, 3);
+    const QByteArray data = zip->reader->fileDataPrefix(name, maxBytes);
+    if (!data.isEmpty())
+        return data;
+    const QByteArray piece = zip->reader->fileDataPrefix(name + QStringLiteral("/[0].piece"), maxBytes);
+    if (!piece.isEmpty())
+        return piece;
+    return zip->reader->fileDataPrefix(name + QStringLiteral("/[0].last.piece"), maxBytes);
+}
+
 QByteArray xps_read_part_bytes(XpsContext* ctx, const char* name)
 {
     return readXpsPart(&ctx->zip, QString::fromLatin1(name));
@@ -208,6 +228,64 @@ int xps_count_pages(XpsContext*, XpsDocument* doc)
     return doc ? doc->page_count : 0;
 }
 
+namespace {
+
+// The page sides as xps_load_page takes them from the FixedPage element:
+// false when the element is not a FixedPage or a side is missing or not
+// positive; sides past the page bound are cut to it with a log line.
+bool page_sides(const char* element, const char* width_text, const char* height_text, long* width,
+                long* height)
+{
+    long w = read_int(width_text), h = read_int(height_text);
+    if (std::strcmp(element, "FixedPage") != 0 || !width_text || !height_text || w <= 0 || h <= 0)
+        return false;
+    if (w > kMaxPageSideXps || h > kMaxPageSideXps) {
+        graphics_log("xps: page larger than the page bound, cut to it");
+        w = std::min(w, kMaxPageSideXps);
+        h = std::min(h, kMaxPageSideXps);
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+} // namespace
+
+int xps_read_page_size(XpsContext* ctx, XpsDocument* doc, int index, int* width, int* height)
+{
+    XpsPageEntry* page = doc ? page_at(doc, index) : nullptr;
+    if (!page)
+        return -1;
+    if (page->root) {
+        *width = page->width;
+        *height = page->height;
+        return 0;
+    }
+    const QByteArray head = readXpsPartPrefix(&ctx->zip, QString::fromLatin1(page->name), kXpsPageHeadBytes);
+    QXmlStreamReader xml(head);
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid)
+            return -1;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QByteArray element = xml.name().toUtf8();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const bool hasWidth = attributes.hasAttribute(QLatin1String("Width"));
+        const bool hasHeight = attributes.hasAttribute(QLatin1String("Height"));
+        const QByteArray w = attributes.value(QLatin1String("Width")).toUtf8();
+        const QByteArray h = attributes.value(QLatin1String("Height")).toUtf8();
+        long pw = 0, ph = 0;
+        if (!page_sides(element.constData(), hasWidth ? w.constData() : nullptr,
+                        hasHeight ? h.constData() : nullptr, &pw, &ph))
+            return -1;
+        *width = int(pw);
+        *height = int(ph);
+        return 0;
+    }
+    return -1;
+}
+
 int xps_load_page(XpsContext* ctx, XpsPageEntry** out, XpsDocument* doc, int index)
 {
     XpsPageEntry* page = doc ? page_at(doc, index) : nullptr;
@@ -223,17 +301,11 @@ int xps_load_page(XpsContext* ctx, XpsPageEntry** out, XpsDocument* doc, int ind
     part_buffer_release(part);
     if (!root)
         return -1;
-    const char* width_text = xml_attribute_get(root, "Width");
-    const char* height_text = xml_attribute_get(root, "Height");
-    long width = read_int(width_text), height = read_int(height_text);
-    if (std::strcmp(root->name, "FixedPage") != 0 || !width_text || !height_text || width <= 0 || height <= 0) {
+    long width = 0, height = 0;
+    if (!page_sides(root->name, xml_attribute_get(root, "Width"), xml_attribute_get(root, "Height"), &width,
+                    &height)) {
         xml_node_release(root);
         return -1;
-    }
-    if (width > kMaxPageSideXps || height > kMaxPageSideXps) {
-        graphics_log("xps: page larger than the page bound, cut to it");
-        width = std::min(width, kMaxPageSideXps);
-        height = std::min(height, kMaxPageSideXps);
     }
     page->width = int(width);
     page->height = int(height);

@@ -80,6 +80,17 @@ int xps_count_pages(XpsContext* ctx, XpsDocument* doc);
 // Height. Sides above the page-side bound (bounds::kMaxPageSide points, in
 // 1/96-inch units) are cut to it with a log line.
 int xps_load_page(XpsContext* ctx, XpsPageEntry** page, XpsDocument* doc, int index);
+// Width and height (1/96 inch) of page `index` from the start tag of its
+// part, read from at most the part's first kXpsPageHeadBytes (inflating no
+// further) with the checks and the cut of xps_load_page: 0, or -1 when the
+// start tag is not there or fails them (the caller may load the page to
+// know). The page is not loaded, so opening a package does not inflate
+// every page in full before the pages are drawn.
+inline constexpr qint64 kXpsPageHeadBytes = 64 * 1024;
+int xps_read_page_size(XpsContext* ctx, XpsDocument* doc, int index, int* width, int* height);
+// The first maxBytes bytes of a part (or of its first piece), as
+// readXpsPart finds it.
+QByteArray readXpsPartPrefix(ZipReaderHandle* zip, const QString& name, qint64 maxBytes);
 // Releases the page's tree; the entry stays in the list.
 void xps_free_page(XpsContext* ctx, XpsPageEntry* page);
 // Releases the font cache (every font destroyed whatever references

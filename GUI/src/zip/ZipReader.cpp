@@ -27,8 +27,10 @@ constexpr qint64 kInflateStep = qint64(1) << 20;
 enum class Inflated { Ok, DataError, MemoryError };
 
 // Raw deflate data into exactly `expected` bytes. Output beyond that, or a
-// stream that ends short of it, is a data error.
-Inflated inflateRaw(const QByteArray& packed, qint64 expected, QByteArray* out)
+// stream that ends short of it, is a data error. With a `prefix` of 0 or
+// more, inflation stops once that many bytes are out and they are the
+// result (Ok); a stream that ends before is judged as a whole.
+Inflated inflateRaw(const QByteArray& packed, qint64 expected, QByteArray* out, qint64 prefix = -1)
 {
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
@@ -55,6 +57,12 @@ Inflated inflateRaw(const QByteArray& packed, qint64 expected, QByteArray* out)
         zs.avail_out = uInt(out->size() - produced);
         const int rc = inflate(&zs, Z_NO_FLUSH);
         produced = out->size() - zs.avail_out;
+        if (prefix >= 0 && produced >= prefix && rc != Z_STREAM_END && rc != Z_MEM_ERROR
+            && (rc == Z_OK || rc == Z_BUF_ERROR)) {
+            produced = prefix;
+            result = Inflated::Ok;
+            break;
+        }
         if (rc == Z_STREAM_END) {
             result = produced == expected ? Inflated::Ok : Inflated::DataError;
             break;
@@ -92,6 +100,9 @@ struct ZipReader::State {
     void scanFiles();
     void readIndex();
     bool readAt(qint64 offset, qint64 length, QByteArray* out);
+    // The entry's bytes, or with `prefix` >= 0 at most its first `prefix`
+    // bytes (see fileDataPrefix).
+    QByteArray readEntry(const QString& name, qint64 prefix);
 };
 
 bool ZipReader::State::readAt(qint64 offset, qint64 length, QByteArray* out)
@@ -227,12 +238,22 @@ QStringList ZipReader::fileNames()
 
 QByteArray ZipReader::fileData(const QString& name)
 {
-    if (d->scanNeeded)
-        d->scanFiles();
-    const auto found = d->firstByName.constFind(name);
-    if (found == d->firstByName.constEnd() || !isReadable())
+    return d->readEntry(name, -1);
+}
+
+QByteArray ZipReader::fileDataPrefix(const QString& name, qint64 maxBytes)
+{
+    return d->readEntry(name, std::max<qint64>(0, maxBytes));
+}
+
+QByteArray ZipReader::State::readEntry(const QString& name, qint64 prefix)
+{
+    if (scanNeeded)
+        scanFiles();
+    const auto found = firstByName.constFind(name);
+    if (found == firstByName.constEnd() || !device.isOpen() || !device.isReadable())
         return {};
-    const QByteArray& header = d->entries[std::size_t(*found)].header;
+    const QByteArray& header = entries[std::size_t(*found)].header;
 
     const std::uint16_t flags = readU16(header, kCentralFlags);
     const std::uint32_t crc = readU32(header, kCentralCrc);
@@ -245,7 +266,7 @@ QByteArray ZipReader::fileData(const QString& name)
     }
 
     QByteArray local;
-    if (!d->readAt(localOffset, kLocalHeaderSize, &local)) {
+    if (!readAt(localOffset, kLocalHeaderSize, &local)) {
         qWarning("QZip: entry lies past the end of the file");
         return {};
     }
@@ -257,7 +278,8 @@ QByteArray ZipReader::fileData(const QString& name)
         qWarning("QZip: entry too large");
         return {};
     }
-    if (d->bytesReturned + qint64(size) > bounds::kMaxZipPackageBytes) {
+    const qint64 wanted = prefix >= 0 ? std::min<qint64>(prefix, size) : qint64(size);
+    if (bytesReturned + wanted > bounds::kMaxZipPackageBytes) {
         qWarning("QZip: archive content too large");
         return {};
     }
@@ -270,7 +292,7 @@ QByteArray ZipReader::fileData(const QString& name)
         return {};
     }
     QByteArray packed;
-    if (!d->readAt(dataStart, packedSize, &packed)) {
+    if (!readAt(dataStart, packedSize, &packed)) {
         qWarning("QZip: entry lies past the end of the file");
         return {};
     }
@@ -282,10 +304,16 @@ QByteArray ZipReader::fileData(const QString& name)
             qWarning("QZip: Z_DATA_ERROR: Input data is corrupted");
             return {};
         }
-        packed.truncate(qsizetype(size));
+        packed.truncate(qsizetype(wanted));
         data = std::move(packed);
     } else {
-        switch (inflateRaw(packed, size, &data)) {
+        // A declared size far past what its compressed bytes plausibly hold
+        // is a deflate bomb: refused before anything is inflated.
+        if (!bounds::fitsZipExpansion(packedSize, size)) {
+            qWarning("QZip: entry compression ratio too high, entry dropped");
+            return {};
+        }
+        switch (inflateRaw(packed, size, &data, prefix >= 0 ? wanted : -1)) {
         case Inflated::Ok:
             break;
         case Inflated::DataError:
@@ -296,10 +324,11 @@ QByteArray ZipReader::fileData(const QString& name)
             return {};
         }
     }
-    if (crcOf(data) != crc) {
+    // Part of an entry cannot be checked against the entry's CRC-32.
+    if (prefix < 0 && crcOf(data) != crc) {
         qWarning("QZip: CRC-32 mismatch, entry dropped");
         return {};
     }
-    d->bytesReturned += data.size();
+    bytesReturned += data.size();
     return data;
 }

@@ -6,8 +6,10 @@
 // Every byte comes from a file a user did not write. A request returns the
 // entry's exact bytes or an empty array, never part of an entry: the reader
 // checks each entry against the file size before reading, refuses encrypted
-// entries, ZIP64 values, entries past bounds::kMaxZipEntryBytes and, over its
-// life, more than bounds::kMaxZipPackageBytes in all, inflates in steps that
+// entries, ZIP64 values, entries past bounds::kMaxZipEntryBytes, deflated
+// entries whose declared size is past bounds::fitsZipExpansion of their
+// compressed size and, over its life, more than
+// bounds::kMaxZipPackageBytes in all, inflates in steps that
 // follow the real output (a lying size never makes a large allocation), and
 // drops an entry whose data is corrupt, shorter or longer than declared or
 // fails its CRC-32. Each refusal is one "QZip: " line on Qt's warning output;
@@ -34,6 +36,12 @@ public:
     // The uncompressed bytes of the first entry whose name equals `name`
     // exactly (case-sensitive; a leading "/" is part of the name), or empty.
     QByteArray fileData(const QString& name);
+    // At most the first maxBytes bytes of that entry, inflating no further
+    // than they need (the whole entry when it is shorter). A part cannot be
+    // checked against the entry's CRC-32: callers read only what they can
+    // read from a part (the start tag of an XML part). Counted against
+    // bounds::kMaxZipPackageBytes like whole entries.
+    QByteArray fileDataPrefix(const QString& name, qint64 maxBytes);
     // The entry names in directory order, duplicates included.
     QStringList fileNames();
     void close();

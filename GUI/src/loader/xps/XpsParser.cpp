@@ -6,9 +6,17 @@
 #include "xps_package.h"
 #include "xps_page.h"
 
+#include "PdfLog.h"
+#include "graphics_log.h"
+
 #include <QList>
 
-xpsParser::xpsParser(QObject* parent) : QObject(parent), m_drawState(std::make_unique<XpsDrawState>()) {}
+xpsParser::xpsParser(QObject* parent) : QObject(parent), m_drawState(std::make_unique<XpsDrawState>())
+{
+    // The graphics core's lines join the reader's log, and with it the
+    // bound on lines per page.
+    graphics_set_log(&pdfLog);
+}
 
 xpsParser::~xpsParser()
 {
@@ -70,17 +78,24 @@ bool xpsParser::open(const QString& fileName, Document* document)
     // A package page that cannot be loaded becomes no document page; the
     // loop maps package pages to the document pages they became.
     m_documentPageOf.fill(-1, count);
+    // Sizes come from each page's start tag; a page is loaded here only
+    // when its start tag cannot be read that way.
     for (int i = 0; i < count; ++i) {
-        XpsPageEntry* page = nullptr;
-        if (xps_load_page(m_context, &page, m_package, i) != 0)
-            continue;
-        const double w = page->width * XpsDrawState::kScale;
-        const double h = page->height * XpsDrawState::kScale;
+        int width = 0, height = 0;
+        if (xps_read_page_size(m_context, m_package, i, &width, &height) != 0) {
+            XpsPageEntry* page = nullptr;
+            if (xps_load_page(m_context, &page, m_package, i) != 0)
+                continue;
+            width = page->width;
+            height = page->height;
+            xps_free_page(m_context, page);
+        }
+        const double w = width * XpsDrawState::kScale;
+        const double h = height * XpsDrawState::kScale;
         m_documentPageOf[i] = int(m_documentPages.size());
         m_documentPages.append({w, h});
         if (m_document)
             m_document->addPage(w, h, 0.0f, 0.0f, float(w), float(h));
-        xps_free_page(m_context, page);
     }
     // A package without a page the editor could show opens nothing, as a
     // PDF file without pages does.
@@ -137,6 +152,7 @@ void xpsParser::readPages()
         const int target = i < m_documentPageOf.size() ? m_documentPageOf[i] : -1;
         if (target < 0)
             continue;
+        const PdfLogPage pageLog;
         XpsPageEntry* page = nullptr;
         QList<PdfShape> objects;
         if (xps_load_page(m_context, &page, m_package, i) == 0) {
@@ -148,7 +164,7 @@ void xpsParser::readPages()
             xps_free_page(m_context, page);
         }
         if (m_document)
-            m_document->deliverPage(target, objects);
+            m_document->deliverPage(target, std::move(objects));
         emit updatePage(target);
     }
     closePackage();
