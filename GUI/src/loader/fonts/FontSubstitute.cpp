@@ -7,6 +7,9 @@
 #include "input_bounds.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <mutex>
 
 
 namespace {
@@ -157,13 +160,42 @@ int find_substitute_font(QPDFParser* loader, font_record* f, const QByteArray& f
     return 0;
 }
 
+namespace {
+
+// The bytes of the files under fonts/, read once per process: a file whose
+// fonts all fall back to one substitute would otherwise read it again for
+// every font of every page. The files are few and fixed; a file that cannot
+// be read is not remembered, and is tried again next time.
+QByteArray substituteFileBytes(const QString& path)
+{
+    static std::mutex lock;
+    static QHash<QString, QByteArray> files;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto found = files.constFind(path);
+        if (found != files.constEnd())
+            return *found;
+    }
+    QByteArray data;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.size() <= bounds::kMaxFontFileBytes) {
+        data = file.readAll();
+        if (data.size() != file.size())
+            data.clear();
+    }
+    if (!data.isEmpty()) {
+        std::lock_guard<std::mutex> guard(lock);
+        files.insert(path, data);
+    }
+    return data;
+}
+
+} // namespace
+
 int load_font_file(QPDFParser*, font_record* f, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > bounds::kMaxFontFileBytes)
-        return -1;
-    const QByteArray data = file.readAll();
-    if (data.size() != file.size())
+    const QByteArray data = substituteFileBytes(path);
+    if (data.isEmpty())
         return -1;
     if (set_font_program(f, data) < 0)
         return -1;

@@ -16,6 +16,8 @@ QString choose_substitute_file(const QByteArray& fontName, const QByteArray& bas
 // Chooses the file and loads it into the record's core font: 0 or -1.
 int find_substitute_font(QPDFParser* loader, font_record* f, const QByteArray& fontName,
                          const QByteArray& baseFont, const QByteArray& collection);
-// Reads the file whole (at most bounds::kMaxFontFileBytes) and makes it the
-// record's core font; sets `substituted`. 0 or -1, nothing logged.
+// Makes the file (at most bounds::kMaxFontFileBytes) the record's core font;
+// sets `substituted`. 0 or -1, nothing logged. Each path is read once per
+// process and its bytes kept for every later font (any thread); a file
+// that could not be read is tried again by the next font.
 int load_font_file(QPDFParser* loader, font_record* f, const QString& path);
