@@ -26,3 +26,9 @@ void fuzzCodecInput(const std::uint8_t* data, std::size_t size);
 // extended graphics state of each kind, colour spaces, an image and a form,
 // through the interpreter into the device and a document without a window.
 void fuzzContentInput(const std::uint8_t* data, std::size_t size);
+
+// Opens the bytes as a whole file through the document loaders, the road
+// the editor takes: an XPS package when they start with "PK", else a PDF
+// file; loads its first pages into a document without a window and paints
+// the first one.
+void fuzzDocumentInput(const std::uint8_t* data, std::size_t size);

@@ -33,10 +33,14 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("file");
         const QString fuzz = QStringLiteral(QUILL_FUZZ_DIR);
-        for (const QString target : {"reader", "codecs", "content"}) {
+        for (const QString target : {"reader", "codecs", "content", "document"}) {
             QStringList files = filesUnder(fuzz + "/seeds/" + target) + filesUnder(fuzz + "/regressions/" + target);
             if (target == QLatin1String("reader"))
                 files += filesUnder(QStringLiteral(QUILL_TEST_DATA), {"*.pdf"});
+            // The PDF reproducers of the document target go through the
+            // reader body too.
+            if (target == QLatin1String("reader"))
+                files += filesUnder(fuzz + "/regressions/document", {"*.pdf"});
             for (const QString& f : files)
                 QTest::newRow(qPrintable(target + ": " + QDir(fuzz + "/..").relativeFilePath(f))) << target << f;
         }
@@ -49,9 +53,10 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        const Body body = target == QLatin1String("reader")   ? fuzzReaderInput
-                          : target == QLatin1String("codecs") ? fuzzCodecInput
-                                                              : fuzzContentInput;
+        const Body body = target == QLatin1String("reader")    ? fuzzReaderInput
+                          : target == QLatin1String("codecs")  ? fuzzCodecInput
+                          : target == QLatin1String("content") ? fuzzContentInput
+                                                               : fuzzDocumentInput;
         body(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     }
 
@@ -61,6 +66,7 @@ private slots:
         const QString fuzz = QStringLiteral(QUILL_FUZZ_DIR);
         QVERIFY(!filesUnder(fuzz + "/seeds/codecs").isEmpty());
         QVERIFY(!filesUnder(fuzz + "/seeds/content").isEmpty());
+        QVERIFY(!filesUnder(fuzz + "/regressions/document").isEmpty());
         QVERIFY(!filesUnder(QStringLiteral(QUILL_TEST_DATA), {"*.pdf"}).isEmpty());
     }
 };

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for a given time.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     default 60 s, every target
 # Targets: reader (open a file, resolve every object), codecs (DCT, CCITT,
-# JBIG2), content (one page's content through the interpreter and device).
+# JBIG2), content (one page's content through the interpreter and device),
+# document (a whole PDF or XPS file through the loaders, first page painted).
 # Environment: FUZZ_JOBS (build jobs, default 2), FUZZ_WORK (corpus and
 # crash folder, default build-fuzz/work), FUZZ_NICE (nice level, default 19),
 # FUZZ_NO_BUILD (set: run what is built), FUZZ_TIMEOUT (seconds one input may
@@ -19,7 +20,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reader codecs content)
+[ ${#targets[@]} -gt 0 ] || targets=(reader codecs content document)
 build="$root/build-fuzz"
 work="${FUZZ_WORK:-$build/work}"
 level="${FUZZ_NICE:-19}"
@@ -39,7 +40,7 @@ for t in "${targets[@]}"; do
   for src in "$root/fuzz/seeds/$t" "$root/fuzz/regressions/$t"; do
     [ -d "$src" ] && cp -n "$src"/* "$corpus"/ 2>/dev/null || true
   done
-  if [ "$t" = reader ]; then
+  if [ "$t" = reader ] || [ "$t" = document ]; then
     find "$root/tests/data" -name '*.pdf' -exec cp -n {} "$corpus"/ \;
   fi
   echo "fuzz_$t: $seconds s"

@@ -1,0 +1,190 @@
+// Bounds that cap the work of one page, not only its depth: the hand-made
+// hostile files of fuzz/regressions/document (made by fuzz/make_hostile.py)
+// load through the loader with the part past each bound dropped, and each
+// bound says so in exactly one log line for the page.
+#include "DocPage.h"
+#include "OnePagePdf.h"
+#include "Document.h"
+#include "QPDFParser.h"
+#include "XpsParser.h"
+#include "input_bounds.h"
+#include "graphics_log.h"
+#include "path.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList g_lines;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_lines << message;
+}
+
+QString reproducer(const QString& name)
+{
+    return QStringLiteral(QUILL_TEST_DATA "/../../fuzz/regressions/document/") + name;
+}
+
+// Loads the file (PDF, or XPS by its name) into document, its page loop on
+// this thread; the log lines it wrote.
+QStringList load(Document& document, const QString& file, bool* opened)
+{
+    g_lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    if (file.endsWith(QLatin1String(".xps"))) {
+        xpsParser loader;
+        *opened = loader.open(file, &document);
+        if (*opened) {
+            loader.readPages();
+            for (int i = 0; i < document.pageCount(); ++i)
+                document.updatePage(i);
+        }
+    } else {
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(&document);
+        *opened = loader.open(file, QString()) == 0;
+        if (*opened)
+            loader.loadPages();
+    }
+    qInstallMessageHandler(previous);
+    return g_lines;
+}
+
+int linesWith(const QStringList& lines, const QString& text)
+{
+    int n = 0;
+    for (const QString& line : lines)
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TstHostileWork : public QObject {
+    Q_OBJECT
+private slots:
+    // One row per bound, with its figure: the file that passes it, the one
+    // line that says so, and what the page holds afterwards (objects,
+    // -1 for any number; the pixel width of its first image, 0 for none).
+    void boundsCapWork_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("objects");
+        QTest::addColumn<int>("imageWidth");
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("objects per page: 500,000 (2.5 M strokes)")
+            << "objects-2.5m-strokes.pdf" << "objects: the rest of the page is dropped"
+            << int(bounds::kMaxPageObjects) << 0 << true;
+        QTest::newRow("form runs per page: 65,536 (4 calls, 20 deep)")
+            << "forms-4-calls-20-deep.pdf" << "form XObjects: the rest are skipped" << -1 << 0 << false;
+        QTest::newRow("operators per page: 8 Mi (10 M path segments)")
+            << "path-10m-segments.pdf" << "operators: the rest is not run" << -1 << 0 << false;
+        QTest::newRow("full-resolution pixels: 64 Mi (16384^2 Flate bomb)")
+            << "image-at-bound-flate-bomb.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+        QTest::newRow("full-resolution pixels: 64 Mi (16384^2, 16 bytes of data)")
+            << "image-at-bound-short-data.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+        QTest::newRow("full-resolution pixels: 64 Mi (16384^2 JBIG2 page)")
+            << "jbig2-16384-page.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+    }
+
+    void boundsCapWork()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, line);
+        QFETCH(int, objects);
+        QFETCH(int, imageWidth);
+        QFETCH(bool, cutShort);
+        Document document(nullptr, 400, 400, QString());
+        bool opened = false;
+        const QStringList lines = load(document, reproducer(file), &opened);
+        QVERIFY(opened);
+        QCOMPARE(document.pageCount(), 1);
+        QCOMPARE(linesWith(lines, line), 1);
+        // Whatever repeats, the page writes a bounded log.
+        QVERIFY2(lines.size() <= bounds::kMaxLogLinesPerPage + 8, qPrintable(QString::number(lines.size())));
+        DocPage* page = document.page(0);
+        QVERIFY(page->loaded);
+        QCOMPARE(page->objectsCutShort, cutShort);
+        if (objects >= 0)
+            QCOMPARE(int(page->shapes.size()), objects);
+        if (imageWidth > 0) {
+            QCOMPARE(page->shapes[0].type, PdfShape::Image);
+            QCOMPARE(page->shapes[0].image.width(), imageWidth);
+        }
+    }
+
+    // A page that repeats one complaint (an image of width 0, drawn 1,000
+    // times, two lines each): its first kMaxLogLinesPerPage (200) lines are
+    // written, the rest counted in one closing line.
+    void logLinesPerPage()
+    {
+        const QString file = writePdfObjects(QStringLiteral("complaints.pdf"), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            pdfStreamObject("", QByteArray("/Im Do ").repeated(1000)),
+            pdfStreamObject("/Type /XObject /Subtype /Image /Width 0 /Height 1 /ColorSpace /DeviceGray "
+                            "/BitsPerComponent 8", "x"),
+        });
+        Document document(nullptr, 400, 400, QString());
+        bool opened = false;
+        const QStringList lines = load(document, file, &opened);
+        QVERIFY(opened);
+        const int complaints = linesWith(lines, "error load image");
+        QCOMPARE(complaints, bounds::kMaxLogLinesPerPage);
+        QCOMPARE(linesWith(lines, "1800 more log lines of this page not shown"), 1);
+    }
+
+    // A package part far past the zip ratio bound is never inflated: the
+    // package has no page to open.
+    void xpsPartBomb()
+    {
+        Document document(nullptr, 400, 400, QString());
+        bool opened = true;
+        const QStringList lines = load(document, reproducer("xps-part-bomb.xps"), &opened);
+        QVERIFY(!opened);
+        QVERIFY(linesWith(lines, "compression ratio too high") >= 1);
+    }
+
+    // Page sizes of an XPS package come from each page's start tag; every
+    // page is drawn once.
+    void xpsPagesSizedFromTheirStartTags()
+    {
+        Document document(nullptr, 400, 400, QString());
+        bool opened = false;
+        load(document, reproducer("xps-pages-read-once.xps"), &opened);
+        QVERIFY(opened);
+        QCOMPARE(document.pageCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(document.page(i)->pageWidth, 816 * 72.0 / 96.0);
+            QCOMPARE(document.page(i)->pageHeight, 1056 * 72.0 / 96.0);
+            QCOMPARE(document.page(i)->shapes.size(), 1);
+        }
+    }
+
+    // One path past kMaxPathCells (32 Mi cells): the operations past it are
+    // dropped with one line, and the cells grew by doubling.
+    void pathCellsPerPath()
+    {
+        g_lines.clear();
+        graphics_set_log([](const char* message) { g_lines << QString::fromLatin1(message); });
+        path* p = path_create();
+        path_move_to(p, 0, 0);
+        const int curves = int(bounds::kMaxPathCells / 7) + 1000;
+        for (int i = 0; i < curves; ++i)
+            path_curve_to(p, 1, 2, 3, 4, float(i), 6);
+        QVERIFY(p->len <= bounds::kMaxPathCells);
+        QVERIFY(p->len > bounds::kMaxPathCells - 7);
+        QCOMPARE(p->cap, std::int32_t(bounds::kMaxPathCells));
+        path_release(p);
+        graphics_set_log(nullptr);
+        QCOMPARE(linesWith(g_lines, "path too long"), 1);
+    }
+};
+
+QTEST_MAIN(TstHostileWork)
+#include "tst_hostile_work.moc"
