@@ -2,8 +2,9 @@
 // through the document loader into a real Document (offscreen), waits for
 // the page loop and prints every page's objects as JSON.
 //
-// Per page: index, width, height (page units, as shown), rotation and
-// whether the loader cut its objects short at the objects-per-page bound; per
+// Per page: index, width, height (page units, as shown), rotation and, only
+// when the loader cut its objects short at the objects-per-page bound,
+// "cutShort": true; per
 // object: kind, bounds [x, y, w, h] of its outline in page units, fill and
 // pen colours as #rrggbbaa (null when absent), pen width, dash ("solid",
 // "dot") and the bounds of its clip path (null when it has none); for an
@@ -148,7 +149,8 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
         p["width"] = page->pageWidth;
         p["height"] = page->pageHeight;
         p["rotation"] = xps ? 0 : QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
-        p["cutShort"] = page->objectsCutShort;
+        if (page->objectsCutShort)
+            p["cutShort"] = true;
         QJsonArray objects;
         for (const PdfShape& s : page->shapes)
             objects.append(shapeValue(s, document));

@@ -3,7 +3,7 @@
 #include "ContentRun.h"
 #include "DeviceConvert.h"
 #include "InterpreterState.h"
-#include "PageFontCache.h"
+#include "DocumentFontCache.h"
 #include "SplashQPainter.h"
 #include "XObjects.h"
 
@@ -20,7 +20,7 @@
 QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent), attachmentNumber(attachmentNumber)
 {
     m_device = new SplashQPainter(nullptr);
-    m_pageFonts = new PageFontCache;
+    m_fontCache = new DocumentFontCache;
     // The graphics core's lines join the reader's log, and with it the
     // bound on lines per page.
     graphics_set_log(&pdfLog);
@@ -29,8 +29,7 @@ QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent),
 QPDFParser::~QPDFParser()
 {
     clearFormCache();
-    releasePageFonts();
-    delete m_pageFonts;
+    delete m_fontCache;
     delete m_device;
     delete m_reader;
 }
@@ -57,7 +56,9 @@ int QPDFParser::normaliseRotation(int rotate)
 
 void QPDFParser::replaceReader(const QString& fileName, const QString& password)
 {
+    // Object numbers name the fonts and forms of one file only.
     clearFormCache();
+    m_fontCache->clear();
     delete m_reader;
     m_reader = new PdfParser(fileName, password);
 }
@@ -208,7 +209,7 @@ void QPDFParser::endPageRender()
 
 void QPDFParser::releasePageFonts()
 {
-    m_pageFonts->clear();
+    m_fontCache->endPage();
 }
 
 int QPDFParser::loadPageContent(int pageIndex)

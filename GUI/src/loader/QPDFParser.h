@@ -28,7 +28,7 @@ class QPainterPath;
 class Document;
 class PdfObject;
 struct ContentCursor;
-class PageFontCache;
+class DocumentFontCache;
 class PdfParser;
 class SplashQPainter;
 struct FormXObject;
@@ -124,9 +124,11 @@ public:
     FormXObject* cachedForm(int number);
     void cacheForm(FormXObject* form);
 
-    // ---- fonts of the page being loaded ----
-    PageFontCache& pageFonts() { return *m_pageFonts; }
-    // Releases the page's fonts; done after every page.
+    // ---- fonts of the load (see DocumentFontCache) ----
+    DocumentFontCache& fontCache() { return *m_fontCache; }
+    // Ends the page for the font cache: fonts given directly are released,
+    // and the least recently used ones past its budget; done after every
+    // page.
     void releasePageFonts();
     // Set while one page's content is imported into an existing page: the
     // names of its fonts carry importSuffix, unique in the process, so they
@@ -229,7 +231,7 @@ private:
     double m_pageHeight = 0;
     matrix m_contentMatrix = matrix_identity;
     SplashQPainter* m_device = nullptr;
-    PageFontCache* m_pageFonts = nullptr;
+    DocumentFontCache* m_fontCache = nullptr;
     QHash<int, FormXObject*> m_formCache;   // one reference each
     long long m_formCacheBytes = 0;
 };
