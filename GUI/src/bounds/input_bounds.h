@@ -313,7 +313,7 @@ inline constexpr int kMaxDeviceClips = 4096;
 // ---- work one page may cause ---------------------------------------------
 // Most objects one page holds when it is loaded; past it the rest of the
 // page is dropped with one log line and the page is marked as cut short.
-inline constexpr std::int64_t kMaxPageObjects = 500 * 1000;
+inline constexpr std::int64_t kMaxPageObjects = 100 * 1000;
 // Most operators one content run executes (a page's content with the forms
 // and pattern cells it runs); past it the run ends with one log line.
 inline constexpr std::int64_t kMaxContentOperators = std::int64_t(8) << 20;   // 8 M
