@@ -21,3 +21,9 @@ void graphics_set_log(graphics_log_fn fn)
 {
     g_log.store(fn);
 }
+
+void graphics_set_default_log(graphics_log_fn fn)
+{
+    graphics_log_fn none = nullptr;
+    g_log.compare_exchange_strong(none, fn);
+}

@@ -9,3 +9,5 @@ using graphics_log_fn = void (*)(const char* message);
 void graphics_log(const char* message);
 // Sends later lines to `fn`; null restores the default (stderr).
 void graphics_set_log(graphics_log_fn fn);
+// Sends later lines to `fn` only when no other function receives them.
+void graphics_set_default_log(graphics_log_fn fn);

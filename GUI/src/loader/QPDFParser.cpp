@@ -22,8 +22,8 @@ QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent),
     m_device = new SplashQPainter(nullptr);
     m_fontCache = new DocumentFontCache;
     // The graphics core's lines join the reader's log, and with it the
-    // bound on lines per page.
-    graphics_set_log(&pdfLog);
+    // bound on lines per page, unless someone else already takes them.
+    graphics_set_default_log(&pdfLog);
 }
 
 QPDFParser::~QPDFParser()

@@ -14,8 +14,8 @@
 xpsParser::xpsParser(QObject* parent) : QObject(parent), m_drawState(std::make_unique<XpsDrawState>())
 {
     // The graphics core's lines join the reader's log, and with it the
-    // bound on lines per page.
-    graphics_set_log(&pdfLog);
+    // bound on lines per page, unless someone else already takes them.
+    graphics_set_default_log(&pdfLog);
 }
 
 xpsParser::~xpsParser()
