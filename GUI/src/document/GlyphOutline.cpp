@@ -145,8 +145,18 @@ QImage glyphBitmapToImage(const FT_Bitmap* bitmap, const QColor& color)
     if (bitmap->pitch < width) return QImage();  // also refuses bottom-up (negative) pitch
 
     QImage image(bitmap->buffer, width, height, bitmap->pitch, QImage::Format_Indexed8);
-    QVector<QRgb> table(256);
-    for (int i = 0; i < 256; ++i) table[i] = qRgba(color.red(), color.green(), color.blue(), i);
+    // Every glyph of a run has the same colour: its table is made once and
+    // shared (implicitly) by the glyphs that follow in this thread.
+    thread_local QRgb lastColor = 0;
+    thread_local QVector<QRgb> table;
+    const QRgb rgb = qRgb(color.red(), color.green(), color.blue());
+    if (table.isEmpty() || rgb != lastColor) {
+        QVector<QRgb> made(256);
+        const int r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
+        for (int i = 0; i < 256; ++i) made[i] = qRgba(r, g, b, i);
+        table = made;
+        lastColor = rgb;
+    }
     image.setColorTable(table);
     return image;
 }

@@ -53,10 +53,21 @@ double naturalAdvance(FT_Face face, int glyph)
     return face->glyph->advance.x * 1000.0 / face->units_per_EM;
 }
 
-QByteArray hexCode(int code)
+// "<hhhh>Tj\n" for one glyph, written straight into the content (a run
+// writes one per glyph).
+struct HexCode {
+    int code;
+};
+
+HexCode hexCode(int code)
+{
+    return HexCode{code};
+}
+
+ByteStream& operator<<(ByteStream& out, HexCode h)
 {
     char buffer[kNumberBufferSize];
-    return QByteArray("<") + toHexDigits(std::uint16_t(code), buffer) + ">Tj\n";
+    return out << '<' << toHexDigits(std::uint16_t(h.code), buffer) << ">Tj\n";
 }
 
 // "Q" and five letters from the first object number of the font's objects.
