@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # Text fixtures whose words are placed rather than spaced. Run from this
-# folder: /usr/bin/python3 make_textflow_fixtures.py
+# folder (make.sh runs it): /usr/bin/python3 make_textflow_fixtures.py
 # Needs Debian's python3 with python3-fonttools and fonts-urw-base35 (the
 # glyph outlines are taken from Nimbus Roman).
 #
@@ -71,7 +71,7 @@ def box_glyph(x0, y0, x1, y1, inner):
     if inner == "dot":
         # Outer square clockwise, inner one counter-clockwise: a frame.
         pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0)); pen.closePath()
-        a, b, c, d = x0 + 60, y0 + 60, x1 - 60, y1 - 60
+        a, b, c, d = x0 + 120, y0 + 120, x1 - 120, y1 - 120
         pen.moveTo((a, b)); pen.lineTo((c, b)); pen.lineTo((c, d)); pen.lineTo((a, d)); pen.closePath()
         m = ((x0 + x1) // 2, (y0 + y1) // 2)
         pen.moveTo((m[0] - 40, m[1] - 40)); pen.lineTo((m[0] + 40, m[1] - 40))
@@ -146,8 +146,8 @@ def texstyle():
     content += b"0 -16 Td [(Let)]TJ ET\n"
     content += b"BT /F2 10 Tf 49.2 122 Td (a)Tj ET\n"
     content += b"BT /F1 10 Tf 57.5 122 Td [(be)-333(the)-333(area,)-333(see)]TJ ET\n"
-    content += b"BT /F2 10 Tf 127.8 122 Td (\\003)Tj ET\n"
-    content += b"BT /F1 10 Tf 139.4 122 Td [(here.)]TJ ET\n"
+    content += b"BT /F2 10 Tf 130.8 122 Td (\\003)Tj ET\n"
+    content += b"BT /F1 10 Tf 142.4 122 Td [(here.)]TJ ET\n"
     content += b"BT /F1 10 Tf 30 106 Td (TEX)Tj 21.5 0 Td (places)Tj 30.8 0 Td (words)Tj ET\n"
 
     objs = font_objects(b"QMRoman", f1_codes, text, 5, 6, 7)
