@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -99,29 +100,29 @@ bool renderRunGlyph(FT_Face face, FT_Matrix base, int glyphId, int pdfWidth)
     return renderGlyph(face, glyphId);
 }
 
-// Glyph images are rendered at a quarter of a pixel's precision: the
-// position splits into whole pixels and a phase of 0 to 3 quarters on each
-// axis, and the outline is moved by the phase before it is rasterised.
+// Glyph images are rendered at a quarter of a pixel's precision along the
+// line: the origin's x splits into the whole pixel it falls in and a phase of
+// 0 to 3 quarters, and the outline is moved by the phase before it is
+// rasterised; y is the whole pixel the baseline falls in. This is how the
+// reference renderers place glyphs, so that letter spacing comes out even.
 constexpr int kPhasesPerPixel = 4;
 
 QImage coverageImage(const FT_Bitmap& bitmap, const QColor& colour);
 
 struct PixelPlace {
     int x, y;           // whole pixels
-    int phaseX, phaseY; // quarters right and down
+    int phaseX, phaseY; // quarters right and down (phaseY stays 0)
 };
 
 PixelPlace splitPosition(double x, double y)
 {
-    auto split = [](double v, int* whole, int* phase) {
-        const double q = std::floor(bounds::clampPageCoordinate(v) * kPhasesPerPixel + 0.5);
-        const double w = std::floor(q / kPhasesPerPixel);
-        *whole = int(w);
-        *phase = int(q - w * kPhasesPerPixel);
-    };
+    x = bounds::clampPageCoordinate(x);
+    y = bounds::clampPageCoordinate(y);
     PixelPlace p{};
-    split(x, &p.x, &p.phaseX);
-    split(y, &p.y, &p.phaseY);
+    p.x = int(std::floor(x));
+    p.phaseX = std::clamp(int(std::floor((x - p.x) * kPhasesPerPixel)), 0, kPhasesPerPixel - 1);
+    p.y = int(std::floor(y));
+    p.phaseY = 0;
     return p;
 }
 
