@@ -124,16 +124,16 @@ def texstyle():
     f1_codes.update({12: "fi", 13: "fl", 32: "visiblespace", ord("."): "period", ord(","): "comma"})
     f2_codes = {ord("a"): "u1D44E", 3: SYMBOL_NAME}
 
-    def font_objects(base, codes, glyphs, font_obj, desc_obj, file_obj):
+    def font_objects(base, codes, glyphs, font_obj, desc_obj, file_obj, bbox):
         first, last = min(codes), max(codes)
         widths = b" ".join(b"%d" % (glyphs[codes[c]][1] if c in codes else 0) for c in range(first, last + 1))
         diffs = b" ".join(b"%d /%s" % (c, codes[c].encode()) for c in sorted(codes))
         font = (b"<< /Type /Font /Subtype /Type1 /BaseFont /%s /FirstChar %d /LastChar %d /Widths [%s] "
                 b"/Encoding << /Type /Encoding /Differences [%s] >> /FontDescriptor %d 0 R >>"
                 % (base, first, last, widths, diffs, desc_obj))
-        desc = (b"<< /Type /FontDescriptor /FontName /%s /Flags 4 /FontBBox [-200 -300 1000 900] "
+        desc = (b"<< /Type /FontDescriptor /FontName /%s /Flags 4 /FontBBox [%s] "
                 b"/ItalicAngle 0 /Ascent 900 /Descent -300 /CapHeight 700 /StemV 80 /FontFile3 %d 0 R >>"
-                % (base, file_obj))
+                % (base, bbox, file_obj))
         data = cff_font(base.decode(), glyphs)
         return [font, desc, stream(b"/Subtype /Type1C", data)]
 
@@ -145,13 +145,12 @@ def texstyle():
     content += b"0 -16 Td [(print\\040line)-333(with)-333(a)-333(visible)-333(space)]TJ\n"
     content += b"0 -16 Td [(Let)]TJ ET\n"
     content += b"BT /F2 10 Tf 49.2 122 Td (a)Tj ET\n"
-    content += b"BT /F1 10 Tf 57.5 122 Td [(be)-333(the)-333(area,)-333(see)]TJ ET\n"
-    content += b"BT /F2 10 Tf 130.8 122 Td (\\003)Tj ET\n"
-    content += b"BT /F1 10 Tf 142.4 122 Td [(here.)]TJ ET\n"
+    content += b"BT /F1 10 Tf 57.5 122 Td [(be)-333(the)-333(area,)-333(see)-333(here)]TJ ET\n"
+    content += b"BT /F2 10 Tf 146 122 Td (\\003)Tj ET\n"
     content += b"BT /F1 10 Tf 30 106 Td (TEX)Tj 21.5 0 Td (places)Tj 30.8 0 Td (words)Tj ET\n"
 
-    objs = font_objects(b"QMRoman", f1_codes, text, 5, 6, 7)
-    objs += font_objects(b"QMMath", f2_codes, math, 8, 9, 10)
+    objs = font_objects(b"QMRoman", f1_codes, text, 5, 6, 7, b"-200 -300 1000 900")
+    objs += font_objects(b"QMMath", f2_codes, math, 8, 9, 10, b"0 -300 800 900")
     write("texstyle.pdf", content, b"/Font << /F1 5 0 R /F2 8 0 R >>", objs, (300, 200))
 
 
