@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const char* kReference = QUILL_TEST_DATA "/docpage/page-reference.png";
@@ -289,6 +291,114 @@ private slots:
                 QCOMPARE(qGray(out.pixel(x, y)), dark ? 0 : 255);
             }
         }
+    }
+
+    // A stroke is never thinner than one device pixel: a 0.1 pt hairline
+    // shows as a dark line, not a faint gray one.
+    void thinStrokesShowOnePixelWide_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("0.5") << 0.5;
+    }
+    void thinStrokesShowOnePixelWide()
+    {
+        QFETCH(double, zoom);
+        QPainterPath line;
+        line.moveTo(10, 40.5);
+        line.lineTo(180, 40.5);
+        DocPage page(nullptr, 200, 80, QString(), nullptr);
+        PdfShape s = pathShape(line, Qt::NoBrush, QPen(QBrush(Qt::black), 0.1, Qt::SolidLine, Qt::FlatCap));
+        page.addShape(s, false);
+        page.setZoom(zoom, false);
+        QImage out(1, 1, QImage::Format_RGB32);
+        page.paintTo(out, 0);
+        int darkest = 255;
+        const int x = int(100 * zoom);
+        for (int y = 0; y < out.height(); ++y)
+            darkest = std::min(darkest, qGray(out.pixel(x, y)));
+        QVERIFY2(darkest < 128, qPrintable(QString::number(darkest)));
+    }
+
+    // Dashes keep their page lengths at every zoom: 10 on, 10 off along a
+    // horizontal line is 10 x zoom pixels of ink, then as many of paper.
+    void dashesScaleWithTheZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("3") << 3.0;
+    }
+    void dashesScaleWithTheZoom()
+    {
+        QFETCH(double, zoom);
+        QPainterPath line;
+        line.moveTo(10, 20);
+        line.lineTo(190, 20);
+        DocPage page(nullptr, 200, 40, QString(), nullptr);
+        PdfShape s = pathShape(line, Qt::NoBrush, QPen(QBrush(Qt::black), 2, Qt::DotLine, Qt::FlatCap));
+        StrokeStyle style;
+        style.line_width = 2;
+        style.dash_count = 2;
+        style.dashes[0] = 10;
+        style.dashes[1] = 10;
+        s.setStrokeStyle(style, 1.0);
+        page.addShape(s, false);
+        page.setZoom(zoom, false);
+        QImage out(1, 1, QImage::Format_RGB32);
+        page.paintTo(out, 0);
+        // Runs of ink and paper along the line's middle row, from its start.
+        const int y = qRound(20 * zoom);
+        QList<int> runs;
+        bool ink = true;
+        int length = 0;
+        for (int x = qRound(10 * zoom); x < qRound(190 * zoom); ++x) {
+            const bool dark = qGray(out.pixel(x, y)) < 128;
+            if (dark == ink) {
+                ++length;
+            } else {
+                runs << length;
+                ink = dark;
+                length = 1;
+            }
+        }
+        QVERIFY2(runs.size() >= 6, qPrintable(QString::number(runs.size())));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(qAbs(runs[i] - 10 * zoom) <= 1.0, qPrintable(QString("run %1: %2").arg(i).arg(runs[i])));
+    }
+
+    // A link's border is stroked centred on its rectangle, as wide as the
+    // link says at the zoom shown.
+    void linkBorderLiesOnItsRectangle_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+    }
+    void linkBorderLiesOnItsRectangle()
+    {
+        QFETCH(double, zoom);
+        DocPage page(nullptr, 200, 100, QString(), nullptr);
+        PdfShape link(PdfShape::Link, Qt::black, QString(), QRectF(20, 20, 100, 40));
+        link.interactive = true;
+        link.props->reset();
+        link.props->fillColor = Qt::transparent;
+        link.props->borderColor = Qt::red;
+        link.props->linkBorderWidth = 2;
+        page.addShape(link, false);
+        page.setZoom(zoom, false);
+        QImage out(1, 1, QImage::Format_RGB32);
+        page.paintTo(out, 0);
+        auto red = [&](double x, double y) {
+            const QRgb p = out.pixel(int(x * zoom), int(y * zoom));
+            return qRed(p) > 200 && qGreen(p) < 80;
+        };
+        QVERIFY(red(20, 40));    // left edge
+        QVERIFY(red(120, 40));   // right edge
+        QVERIFY(red(70, 20));    // top edge
+        QVERIFY(red(70, 60));    // bottom edge
+        QVERIFY(!red(23.5, 40)); // inside, where a shrunk border crossed the text
+        QVERIFY(!red(70, 23.5));
     }
 
     void renderAtZoomReturnsToThePageZoom()

@@ -101,13 +101,13 @@ private slots:
         const int ten[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         cmap_map_one_to_many(c, 1, two, 2);
         cmap_map_range(c, 2, 2, 0x41);
-        cmap_map_one_to_many(c, 3, pair, 2);   // a surrogate pair maps nothing
+        cmap_map_one_to_many(c, 3, pair, 2);   // a surrogate pair: both units kept
         cmap_map_one_to_many(c, 4, ten, 10);   // kept to eight values
         cmap_sort(c);
         QCOMPARE(full(c, 1), (std::vector<int>{0x66, 0x69}));
         QCOMPARE(cmap_lookup(c, 1), -1);
         QCOMPARE(cmap_lookup(c, 2), 0x41);
-        QCOMPARE(full(c, 3).size(), size_t(0));
+        QCOMPARE(full(c, 3), (std::vector<int>{0xD83D, 0xDE00}));
         QCOMPARE(full(c, 4), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
         drop_cmap(c);
     }

@@ -5,6 +5,7 @@
 #include "FontSubstitute.h"
 #include "font_record.h"
 #include "glyph_names.h"
+#include "glyph_text.h"
 
 #include "PdfObject.h"
 
@@ -24,6 +25,11 @@ private slots:
         QTest::newRow("suffix after underscore") << QByteArray("Euro_1") << 0x20ACu;
         QTest::newRow("uniXXXX") << QByteArray("uni0041") << 0x41u;
         QTest::newRow("uXXXXX") << QByteArray("u1F600") << 0x1F600u;
+        QTest::newRow("uXXXXX, math italic") << QByteArray("u1D400") << 0x1D400u;
+        QTest::newRow("TeX name") << QByteArray("visiblespace") << 0x2423u;
+        QTest::newRow("TeX name, first standard value") << QByteArray("angbracketleft") << 0x27E8u;
+        QTest::newRow("both lists: the Adobe value") << QByteArray("Delta") << 0x2206u;
+        QTest::newRow("TeX name of private value only") << QByteArray("FFsmall") << 0u;
         QTest::newRow("a and decimal") << QByteArray("a65") << 65u;
         QTest::newRow("a too short") << QByteArray("a7") << 0u;
         QTest::newRow("unknown") << QByteArray("notaglyph") << 0u;
@@ -44,7 +50,7 @@ private slots:
         QCOMPARE(QByteArray(names[1]), QByteArray("spacehackarabic"));
         QCOMPARE(agl_duplicates(0xA0, &names), 2);   // nbspace, nonbreakingspace
         QCOMPARE(agl_duplicates(0x41, &names), 0);
-        QCOMPARE(kDuplicateListSize, 378);
+        QCOMPARE(kDuplicateListSize, 447);   // with the TeX names
         for (int code : {127, 129, 141, 143, 144, 157})
             QCOMPARE(QByteArray(kWinAnsiEncoding[code]), QByteArray("bullet"));
         QCOMPARE(QByteArray(kWinAnsiEncoding[0x80]), QByteArray("Euro"));
@@ -52,6 +58,35 @@ private slots:
         QVERIFY(!kStandardEncoding[0x80]);
         QCOMPARE(mac_roman_code("Adieresis"), 0x80);
         QCOMPARE(mac_roman_code("nosuchname"), -1);
+    }
+
+    // The text of one glyph from its ToUnicode value: pairs joined, Latin
+    // ligatures as their letters, nothing for what names no character.
+    void glyphText_data()
+    {
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<QList<uint>>("text");
+        QTest::newRow("one value") << QList<int>{0x41} << QList<uint>{0x41};
+        QTest::newRow("surrogate pair") << QList<int>{0xD835, 0xDC00} << QList<uint>{0x1D400};
+        QTest::newRow("pair after a letter") << QList<int>{0x61, 0xD83D, 0xDE00} << QList<uint>{0x61, 0x1F600};
+        QTest::newRow("lone high surrogate") << QList<int>{0xD835} << QList<uint>{};
+        QTest::newRow("lone low surrogate") << QList<int>{0xDC00, 0x62} << QList<uint>{0x62};
+        QTest::newRow("fi") << QList<int>{0xFB01} << QList<uint>{0x66, 0x69};
+        QTest::newRow("ffl") << QList<int>{0xFB04} << QList<uint>{0x66, 0x66, 0x6C};
+        QTest::newRow("st") << QList<int>{0xFB06} << QList<uint>{0x73, 0x74};
+        QTest::newRow("zero") << QList<int>{0} << QList<uint>{};
+        QTest::newRow("past Unicode") << QList<int>{0x110000} << QList<uint>{};
+    }
+    void glyphText()
+    {
+        QFETCH(QList<int>, values);
+        QFETCH(QList<uint>, text);
+        std::uint32_t out[GLYPH_TEXT_MAX];
+        const int n = glyph_text_from_values(values.constData(), int(values.size()), out);
+        QList<uint> got;
+        for (int i = 0; i < n; ++i)
+            got << uint(out[i]);
+        QCOMPARE(got, text);
     }
 
     void differences_data()

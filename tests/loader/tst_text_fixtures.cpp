@@ -1,7 +1,7 @@
 // The text fixtures (tests/data/text, made by make.sh there) against the
 // poppler tools: the text of every page equals `pdftotext -raw` (white space
-// left out), every word starts where `pdftotext -bbox` puts it (within one
-// point), and the page painted by `quillmark-inspect render` at 72 dpi
+// left out) and, with its word spaces, `pdftotext`; every word starts where
+// `pdftotext -bbox` puts it (within one point), and the page painted by `quillmark-inspect render` at 72 dpi
 // matches `pdftoppm -r 72` (mean gray difference at most 3, the ink box of
 // every text run within 2 pixels).
 #include "process_run.h"
@@ -21,8 +21,20 @@ QString fixture(const QString& name)
     return QStringLiteral(QUILL_TEST_DATA "/text/") + name;
 }
 
+// Text as both sides are compared: a glyph whose name has no Unicode value
+// comes out of poppler as its code (a control character) and out of ours as
+// nothing; the visible-space glyph of typewriter fonts comes out of poppler
+// as a space and out of ours as U+2423, the character that shows one.
+QString comparable(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("[\\x{01}-\\x{08}\\x{0E}-\\x{1F}]")));
+    s.replace(QChar(0x2423), QLatin1Char(' '));
+    return s;
+}
+
 QString withoutSpace(QString s)
 {
+    s = comparable(s);
     s.remove(QRegularExpression(QStringLiteral("\\s")));
     return s;
 }
@@ -92,11 +104,13 @@ class TstTextFixtures : public QObject {
         QTest::newRow("WinAnsi and Differences") << "differences.pdf" << true;
         QTest::newRow("ToUnicode bfrange arrays") << "tounicode.pdf" << true;
         QTest::newRow("standard 14 not embedded") << "standard14.pdf" << true;
-        // Type 3 glyph procedures are not run: their glyphs come from a
-        // substitute face, so only the text is compared.
+        // Its codes name glyph procedures it does not have: nothing is
+        // drawn (by poppler neither), so only the text is compared.
         QTest::newRow("Type 3") << "type3.pdf" << false;
         QTest::newRow("Identity-H, embedded TrueType") << "cjk-identity.pdf" << true;
         QTest::newRow("Adobe-Japan1, UCS2 CMap") << "japan1.pdf" << true;
+        QTest::newRow("TeX-style, words placed apart") << "texstyle.pdf" << true;
+        QTest::newRow("Type 3 drawn from its procedures") << "type3text.pdf" << true;
     }
 
 private slots:
@@ -113,6 +127,22 @@ private slots:
         QCOMPARE(withoutSpace(ours), withoutSpace(QString::fromUtf8(poppler.out)));
     }
 
+    // Words and the spaces between them: the runs' text, one run after the
+    // other, equals pdftotext's once white space is made single spaces.
+    // Words placed apart without a space character get one from the gap.
+    void wordsMatchPoppler_data() { fixtures(); }
+    void wordsMatchPoppler()
+    {
+        QFETCH(QString, file);
+        QStringList runs;
+        for (const QJsonValue& r : textRuns(fixture(file)))
+            runs << r["text"].toString();
+        const Run poppler = run(QStringLiteral("pdftotext"), {fixture(file), "-"});
+        QCOMPARE(poppler.exitCode, 0);
+        QCOMPARE(comparable(runs.join(QLatin1Char('\n'))).simplified(),
+                 comparable(QString::fromUtf8(poppler.out)).simplified());
+    }
+
     void wordsStartWherePopplerPutsThem_data() { fixtures(); }
     void wordsStartWherePopplerPutsThem()
     {
@@ -124,7 +154,7 @@ private slots:
             const QString text = r["text"].toString();
             const QJsonArray o = r["origins"].toArray();
             for (int i = 0; i < text.size() && i < o.size(); ++i) {
-                if (text[i].isSpace())
+                if (text[i].isSpace() || text[i] == QChar(0x2423))   // a visible space parts words
                     continue;
                 chars += text[i];
                 origins << QPointF(o[i][0].toDouble(), o[i][1].toDouble());
@@ -135,6 +165,8 @@ private slots:
         int k = 0;
         for (const Word& w : words) {
             const QString text = withoutSpace(w.text);
+            if (text.isEmpty())
+                continue;   // a glyph without a character: a word of poppler's only
             QVERIFY2(chars.mid(k, text.size()) == text, qPrintable("word " + text + " vs " + chars.mid(k, text.size())));
             const QPointF p = origins[k];
             QVERIFY2(qAbs(p.x() - w.xMin) <= 1.0, qPrintable(QString("%1: x %2 vs %3").arg(text).arg(p.x()).arg(w.xMin)));
@@ -150,7 +182,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, render);
         if (!render)
-            QSKIP("glyphs drawn from a substitute by design");
+            QSKIP("nothing to draw");
         const QString scratch = QStringLiteral(QUILL_TEST_TMP);
         const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), fixture(file), 1, 72, scratch);
         const QImage theirs = renderWithPdftoppm(fixture(file), 1, 72, scratch);

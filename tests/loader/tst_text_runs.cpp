@@ -50,11 +50,11 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString black = "#000000ff", red = "#ff0000ff", blue = "#0000ffff";
         QTest::newRow("same line joins") << QByteArray("BT /F1 12 Tf 10 100 Td (Hello) Tj 50 0 Td (World) Tj ET")
-                                         << "HelloWorld|" + black + "|0";
+                                         << "Hello World|" + black + "|0";   // the gap is a word space
         QTest::newRow("new line splits") << QByteArray("BT /F1 12 Tf 10 100 Td (Hello) Tj 0 -14 Td (World) Tj ET")
                                          << "Hello|" + black + "|0 / World|" + black + "|0";
         QTest::newRow("quote continues") << QByteArray("BT /F1 12 Tf 14 TL 10 100 Td (Line one) Tj (Line two) ' ET")
-                                         << "Line oneLine two|" + black + "|0";
+                                         << "Line one Line two|" + black + "|0";   // a new line parts words
         QTest::newRow("T* splits") << QByteArray("BT /F1 12 Tf 14 TL 10 100 Td (One) Tj T* (Two) Tj ET")
                                    << "One|" + black + "|0 / Two|" + black + "|0";
         QTest::newRow("colour change splits")
@@ -64,7 +64,7 @@ private slots:
         QTest::newRow("q and Q end a run") << QByteArray("BT /F1 12 Tf 10 100 Td q 1 0 0 rg (A) Tj Q (B) Tj ET")
                                            << "A|" + red + "|0 / B|" + black + "|0";
         QTest::newRow("cm ends a run") << QByteArray("BT /F1 12 Tf 10 100 Td (A) Tj 1 0 0 1 5 0 cm (B) Tj ET")
-                                       << "A|" + black + "|0 / B|" + black + "|0";
+                                       << "A|" + black + "|0 /  B|" + black + "|0";   // B starts after a gap
         QTest::newRow("render mode splits")
             << QByteArray("BT /F1 12 Tf 10 100 Td 2 Tr (A) Tj 0 Tr (B) Tj ET") << "A|" + black + "|2 / B|" + black + "|0";
         QTest::newRow("invisible") << QByteArray("BT /F1 12 Tf 3 Tr 10 100 Td (A) Tj ET") << "A|" + black + "|3";
@@ -259,8 +259,8 @@ private slots:
         const QJsonArray runs = textObjects(file);
         QCOMPARE(runs.size(), 3);
         QCOMPARE(runs[0]["text"].toString(), QString::fromUtf8("A\u20AC\u2022"));
-        // A value 0 reads "?"; a glyph of two values keeps both.
-        QCOMPARE(runs[1]["text"].toString(), QString("XfiZ?"));
+        // A value 0 reads as nothing; a glyph of two values keeps both.
+        QCOMPARE(runs[1]["text"].toString(), QString("XfiZ"));
         QCOMPARE(runs[1]["glyphs"].toInt(), 4);
         QCOMPARE(runs[2]["text"].toString(), QString::fromUtf8("B\u00E9"));
         QCOMPARE(runs[2]["face"].toString(), QString("NimbusMonoPS-Regular"));

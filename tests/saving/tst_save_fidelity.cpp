@@ -62,6 +62,12 @@ QString normalisedText(const QString& pdf, const QString& password)
     // that build field appearances; they are not text of the page.
     QString text = QString::fromUtf8(r.out);
     text.remove(QRegularExpression(QStringLiteral("[\\x{25A0}-\\x{27BF}]")));
+    // A glyph whose name has no Unicode value comes out of poppler as its
+    // code (a control character) and out of a saved file as nothing; the
+    // visible-space glyph of typewriter fonts comes out as a space or as
+    // U+2423, which shows one.
+    text.remove(QRegularExpression(QStringLiteral("[\\x{01}-\\x{08}\\x{0E}-\\x{1F}]")));
+    text.replace(QChar(0x2423), QLatin1Char(' '));
     return text.simplified();
 }
 
@@ -114,6 +120,8 @@ void SaveFidelityTest::fixtureSurvivesSave_data()
     row("text/cjk-identity.pdf", {}, text);
     row("text/japan1.pdf", {}, text);
     row("text/clipimage.pdf", {}, text);
+    row("text/texstyle.pdf", {}, text);
+    row("text/type3text.pdf", {}, text);
     row("interactive/form.pdf", {}, interactive);
     row("interactive/annots.pdf", {}, interactive);
     row("interactive/annots-rot90.pdf", {}, interactive);
@@ -161,6 +169,7 @@ void SaveFidelityTest::fixtureSurvivesSave()
         // at 72 dpi moves stems and baselines of small text by a pixel.
         QEXPECT_FAIL("text/standard14.pdf", "Type 1 drawn hinted, its TrueType subset unhinted", Continue);
         QEXPECT_FAIL("text/styles.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
+        QEXPECT_FAIL("text/texstyle.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
     QCOMPARE(normalisedText(saved, QString()), normalisedText(source, password));

@@ -68,11 +68,12 @@ bool imageHasTransparency(const QImage& image)
 
 // Text runs: the PDF font name the run was loaded with, the PostScript name
 // of the face that draws it (for a substituted font, the substitute's),
-// the font size on the page and the origin of every glyph.
+// the font size on the page and the origin of every glyph (word spaces the
+// loader found between glyphs included).
 void textValues(QJsonObject& o, const PdfShape& s, Document& document)
 {
     auto round2 = [](double v) { return qRound(v * 100.0) / 100.0; };
-    o["text"] = s.text;
+    o["text"] = s.readableText();
     doc_font_t entry;
     const bool known = fontListEntry(document.fontList(), s.fontIndex, &entry);
     o["font"] = known ? QJsonValue(entry.familyName) : QJsonValue();
@@ -82,9 +83,15 @@ void textValues(QJsonObject& o, const PdfShape& s, Document& document)
     // Entries of glyph -1 carry a glyph's further characters and draw nothing.
     o["glyphs"] = int(std::count_if(s.glyphIds.cbegin(), s.glyphIds.cend(), [](int g) { return g >= 0; }));
     o["renderMode"] = s.renderMode;
+    // One origin per unit of "text": glyphs without a known character are
+    // left out of both.
     QJsonArray origins;
-    for (const glyph_pos_t& g : s.glyphPositions)
+    for (qsizetype i = 0; i < s.glyphPositions.size(); ++i) {
+        if (i < s.text.size() && s.text.at(i).isNull())
+            continue;
+        const glyph_pos_t& g = s.glyphPositions[i];
         origins.append(QJsonArray{round2(g.x), round2(g.y)});
+    }
     o["origins"] = origins;
 }
 

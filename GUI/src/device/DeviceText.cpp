@@ -25,7 +25,9 @@ bool finite(matrix m)
 // of a glyph as UTF-16 units, one entry per unit: the first carries the
 // glyph, each further unit (the second half of a surrogate pair, the "i" of
 // an "fi" ligature) an entry of glyph -1 at the same place, which draws
-// nothing. Items before the first glyph are dropped.
+// nothing. A word space keeps its own entry and place (glyph -2, drawn by
+// nothing, written into no Unicode map); a glyph without a known character
+// has the unit U+0000. Further values before the first glyph are dropped.
 void collectGlyphs(const text_span* span, matrix toPage, QList<glyph_pos_t>& positions, QList<int>& ids,
                    QString& text)
 {
@@ -40,10 +42,11 @@ void collectGlyphs(const text_span* span, matrix toPage, QList<glyph_pos_t>& pos
     text.reserve(units);
     for (int i = 0; i < span->len; ++i) {
         const text_item& it = span->items[i];
-        if (it.glyph_id < 0 && positions.isEmpty())
+        const bool placed = it.glyph_id >= 0 || it.glyph_id == TEXT_WORD_SPACE_GLYPH;
+        if (!placed && positions.isEmpty())
             continue;
         glyph_pos_t g;
-        if (it.glyph_id >= 0) {
+        if (placed) {
             const point p = point_transform(toPage, point{it.x, it.y});
             g.x = bounds::clampPageCoordinate(p.x);
             g.y = bounds::clampPageCoordinate(p.y);

@@ -19,6 +19,8 @@
 
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -256,6 +258,45 @@ void DocPage::drawMargins(QPainter& painter) const
 
 // ---- object painters --------------------------------------------------------
 
+namespace {
+
+// Thinnest stroke on the device, in pixels: thinner lines (0.1 pt hairlines
+// at screen zoom) would be drawn as faint gray.
+constexpr double kMinStrokePixels = 1.0;
+
+// The pen a path is stroked with under `device` (page units to pixels): at
+// least one pixel wide, and with the stroke's dash pattern, which Qt counts
+// in pen widths, so that dashes keep their page lengths at every zoom.
+QPen deviceStrokePen(QPen pen, const ShapeStroke& stroke, const QTransform& device)
+{
+    const double scale = std::sqrt(std::fabs(device.determinant()));
+    if (!(scale > 0) || !std::isfinite(scale))
+        return pen;
+    if (pen.widthF() * scale < kMinStrokePixels)
+        pen.setWidthF(kMinStrokePixels / scale);
+    const double width = pen.widthF();
+    if (stroke.dash_count < 1 || stroke.dashes.isEmpty() || !(width > 0))
+        return pen;
+    QList<qreal> pattern;
+    const int count = int(std::min<qsizetype>(stroke.dash_count, stroke.dashes.size()));
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        const double v = std::isfinite(stroke.dashes[i]) ? std::fabs(double(stroke.dashes[i])) : 0.0;
+        total += v;
+        // Qt takes no zero-length dash; a tiny one draws the cap alone.
+        pattern.append(std::max(v / width, 1e-3));
+    }
+    if (!(total > 0))
+        return pen;   // a pattern of nothing draws solid
+    if (pattern.size() % 2 == 1)
+        pattern += pattern;   // an odd pattern repeats with on and off swapped
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(std::isfinite(stroke.dash_phase) ? stroke.dash_phase / width : 0.0);
+    return pen;
+}
+
+} // namespace
+
 void DocPage::drawPathShape(QPainter& painter, const PdfShape& shape) const
 {
     painter.save();
@@ -268,9 +309,11 @@ void DocPage::drawPathShape(QPainter& painter, const PdfShape& shape) const
     QPen pen = shape.pen;
     if (shape.zoom > 0 && shape.zoom != zoom)
         pen.setWidthF(pen.widthF() * zoom / shape.zoom);
-    painter.setPen(pen);
     if (shape.zoom > 0)
         painter.scale(shape.zoom, shape.zoom);
+    if (pen.style() != Qt::NoPen)
+        pen = deviceStrokePen(pen, shape.strokeStyle, painter.deviceTransform());
+    painter.setPen(pen);
     painter.drawPath(shape.unzoomedPath);
     painter.restore();
 }
@@ -390,16 +433,17 @@ void DocPage::drawLinkShape(QPainter& painter, const PdfShape& shape, QRectF& re
         painter.setBrush(QBrush(p.fillColor));
     else
         painter.setBrush(QBrush((p.fieldFlags & 2) ? requiredHighlightColor : highlightColor));
+    // The border is stroked centred on the link's rectangle, as wide as the
+    // link says at the zoom shown (one pixel at the least).
     QPen pen;
     if (p.linkBorderWidth < 1) {
         pen.setColor(Qt::transparent);
     } else {
-        pen.setWidth(p.linkBorderWidth);
+        pen.setWidthF(std::max(p.linkBorderWidth * zoom, kMinStrokePixels));
         pen.setColor(p.borderColor);
+        pen.setJoinStyle(Qt::MiterJoin);
     }
     painter.setPen(pen);
-    const int b = p.linkBorderWidth + 1;
-    rect = QRectF(rect.x() + b, rect.y() + b, rect.width() - 2 * b, rect.height() - 2 * b);
     painter.drawRects(&rect, 1);
 }
 

@@ -58,7 +58,7 @@ QList<search_st_t> DocPage::search(const QString& text, bool caseSensitive)
         searchText = text;
         searchPos = i + 1;
         clearTextSelection(true);
-        hits.append(search_st_t {pageIndex, s.text, i});
+        hits.append(search_st_t {pageIndex, s.readableText(), i});
     }
     return hits;
 }

@@ -196,8 +196,11 @@ void DocPage::glyphMapForFont(GlyphCodeList& map, int fontIndex) const
         if (s.type != PdfShape::Text || s.fontIndex != fontIndex)
             continue;
         const qsizetype n = std::min(s.text.size(), s.glyphIds.size());
+        // Entries that draw nothing (a ligature's further letters, word
+        // spaces) name no glyph for their character.
         for (qsizetype j = 0; j < n; ++j)
-            map.append({s.glyphIds[j], s.text.at(j)});
+            if (s.glyphIds[j] >= 0)
+                map.append({s.glyphIds[j], s.text.at(j)});
     }
 }
 

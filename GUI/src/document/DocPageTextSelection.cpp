@@ -101,7 +101,8 @@ void DocPage::selectTextTo(int x, int y, bool drag)
             if (lineRight > 0)
                 gL = lineRight + 1; // the rectangles of one line join
             selectedTextRects.append(QRect(QPoint(gL, line.top), QPoint(gR, line.bottom)));
-            selectedText += s.text.at(i);
+            if (!s.text.at(i).isNull())   // a glyph without a known character
+                selectedText += s.text.at(i);
             prevRight = gR;
             earlierBottom = int(r.y() + r.height());
             earlierShapeSelected = true;

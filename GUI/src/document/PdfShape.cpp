@@ -108,6 +108,13 @@ PdfShape::PdfShape(Type shapeType, const QColor& color, const QString& shapeText
 
 PdfShape::PdfShape() : PdfShape(None, QColor(), QString(), QRectF()) {}
 
+QString PdfShape::readableText() const
+{
+    if (!text.contains(QChar(0)))
+        return text;
+    return QString(text).remove(QChar(0));
+}
+
 QString PdfShape::typeName(int value)
 {
     switch (value) {

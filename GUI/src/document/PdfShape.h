@@ -99,11 +99,17 @@ public:
     // Grouped by size so that the record packs tightly; the names are the
     // interface.
     QList<glyph_pos_t> glyphPositions;  // one per glyph of a text run, in text order
-    QList<qint32> glyphIds;             // FreeType glyph index per glyph
+    // FreeType glyph index per glyph; -1 for one more character of the glyph
+    // before (a ligature's letters, the second half of a surrogate pair),
+    // TEXT_WORD_SPACE_GLYPH (-2) for a word space the run's geometry gave
+    // (see text_span.h): both draw nothing.
+    QList<qint32> glyphIds;
     // The form-field or annotation properties, shared until changed (see
     // SharedFieldProps): read with `shape.props->member`.
     SharedFieldProps props;
-    QString text;                       // UTF-16 unit i belongs to glyph i in a text run
+    // UTF-16 unit i belongs to glyph i in a text run; U+0000 for a glyph that
+    // stands for no known character (see readableText).
+    QString text;
     QString objectId;                   // page-unique name, given by the page
     QImage image;
     QRect imageRect;                    // shown part of image; image.rect() when set
@@ -143,6 +149,9 @@ public:
 
     // ---- plain setters (no further effect) -------------------------------
     void setText(const QString& value) { text = value; }
+    // The text as it is shown to the user (copied, listed, exported): the
+    // units of glyphs without a known character left out.
+    QString readableText() const;
     void setFont(FT_Face fontFace, int index) { face = fontFace; fontIndex = index; }
     void setTextMatrix(float a, float b, float c, float d, float e, float f);
     void setRect(const QRectF& r) { rect = r; unzoomedRect = r; }

@@ -10,10 +10,13 @@
 
 #include "PdfLog.h"
 #include "GlyphOutline.h"
+#include "PageGeometry.h"
 #include "input_bounds.h"
 
+#include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -96,6 +99,82 @@ bool renderRunGlyph(FT_Face face, FT_Matrix base, int glyphId, int pdfWidth)
     applyTransform(face, narrowed(face, base, glyphId, pdfWidth));
     return renderGlyph(face, glyphId);
 }
+
+// Glyph images are rendered at a quarter of a pixel's precision along the
+// line: the origin's x splits into the whole pixel it falls in and a phase of
+// 0 to 3 quarters, and the outline is moved by the phase before it is
+// rasterised; y is the whole pixel the baseline falls in. This is how the
+// reference renderers place glyphs, so that letter spacing comes out even.
+constexpr int kPhasesPerPixel = 4;
+
+QImage coverageImage(const FT_Bitmap& bitmap, const QColor& colour);
+
+struct PixelPlace {
+    int x, y;           // whole pixels
+    int phaseX, phaseY; // quarters right and down (phaseY stays 0)
+};
+
+PixelPlace splitPosition(double x, double y)
+{
+    x = bounds::clampPageCoordinate(x);
+    y = bounds::clampPageCoordinate(y);
+    PixelPlace p{};
+    p.x = int(std::floor(x));
+    p.phaseX = std::clamp(int(std::floor((x - p.x) * kPhasesPerPixel)), 0, kPhasesPerPixel - 1);
+    p.y = int(std::floor(y));
+    p.phaseY = 0;
+    return p;
+}
+
+// A glyph's coverage rendered at one phase, with its offset from the whole
+// pixel of the origin to its top-left corner.
+struct PhasedGlyph {
+    QImage coverage;    // in the run's colour; null for an empty glyph
+    int left = 0, top = 0;
+    bool ok = false;
+};
+
+// The glyphs of one run at one transform, each glyph and phase rendered once.
+class PhasedGlyphCache {
+public:
+    PhasedGlyphCache(FT_Face face, FT_Matrix base, const QColor& colour)
+        : m_face(face), m_base(base), m_colour(colour)
+    {
+    }
+
+    const PhasedGlyph& glyph(int glyphId, int pdfWidth, int phaseX, int phaseY)
+    {
+        const quint64 key = (quint64(quint32(glyphId)) << 32) | (quint64(quint32(pdfWidth) & 0xFFFFFF) << 8)
+                            | quint64(phaseX << 4 | phaseY);
+        auto it = m_glyphs.find(key);
+        if (it != m_glyphs.end())
+            return it.value();
+        PhasedGlyph g;
+        FT_Matrix m = narrowed(m_face, m_base, glyphId, pdfWidth);
+        FT_Set_Char_Size(m_face, kRenderCharSize, kRenderCharSize, 72, 72);
+        // FreeType's y grows upwards: a move down the page is a negative delta.
+        FT_Vector delta{FT_Pos(phaseX * 64 / kPhasesPerPixel), -FT_Pos(phaseY * 64 / kPhasesPerPixel)};
+        FT_Set_Transform(m_face, &m, &delta);
+        if (renderGlyph(m_face, glyphId)) {
+            const FT_GlyphSlot slot = m_face->glyph;
+            g.ok = true;
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            g.coverage = coverageImage(slot->bitmap, m_colour).copy();
+        }
+        FT_Set_Transform(m_face, &m_base, nullptr);
+        if (m_glyphs.size() >= kMaxEntries)
+            m_glyphs.clear();
+        return m_glyphs.insert(key, g).value();
+    }
+
+private:
+    static constexpr int kMaxEntries = 1024;
+    FT_Face m_face;
+    FT_Matrix m_base;
+    QColor m_colour;
+    QHash<quint64, PhasedGlyph> m_glyphs;
+};
 
 // The rendered coverage bitmap in `colour` (coverage k is alpha k), sharing
 // the slot's bytes: valid until the next load. Null for an empty glyph.
@@ -284,17 +363,22 @@ QImage PdfShape::renderGlyphsFill() const
     const double z = zoom;
     QPainter painter(&result);
     const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
+    PhasedGlyphCache cache(face, base, fillColor);
+    // The page draws the image at the rectangle's rounded corner: glyphs
+    // are placed from there, so that they land on their own positions.
+    const QRect placed = roundedRect(rect);
     for (qsizetype i = 0; i < n; ++i) {
         const glyph_pos_t& g = glyphPositions[i];
-        if (!renderRunGlyph(face, base, glyphIds[i], g.pdfWidth))
+        if (glyphIds[i] < 0)
             continue;
-        const FT_GlyphSlot slot = face->glyph;
-        const QImage coverage = coverageImage(slot->bitmap, fillColor);
-        if (coverage.isNull())
+        const PixelPlace place = splitPosition(g.x * z - placed.x(), g.y * z - placed.y());
+        const PhasedGlyph& glyph = cache.glyph(glyphIds[i], g.pdfWidth, place.phaseX, place.phaseY);
+        if (!glyph.ok || glyph.coverage.isNull())
             continue;
-        const QPointF at(g.x * z + slot->bitmap_left - rect.x(), g.y * z - slot->bitmap_top - rect.y());
-        if (meetsTarget(at, coverage.size(), result.size()))
-            painter.drawImage(at, coverage);
+        const QPoint at(place.x + glyph.left, place.y - glyph.top);
+        if (!meetsTarget(at, glyph.coverage.size(), result.size()))
+            continue;
+        painter.drawImage(at, glyph.coverage);
     }
     painter.end();
     applyAlpha(result, alpha);

@@ -120,7 +120,7 @@ int QPDFPlainTextEdit::lookUpGlyph(const QChar& ch) const
 QImage QPDFPlainTextEdit::renderGlyph(const QChar& ch, int glyph, double documentWidth, int extraWidth,
                                       const QString& name)
 {
-    if (glyph == -1)
+    if (glyph < 0)   // a further letter of a ligature, a word space
         glyph = lookUpGlyph(ch);
     if (glyph < 1 && !quiet)
         emit ShowMessage(tr("This font doesn't contain these characters.\nTry choosing another font."));
@@ -227,7 +227,7 @@ void QPDFPlainTextEdit::measureLineHeight(const QString& text, const QList<qint3
         const double upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
         for (qsizetype i = 0; i < text.size(); ++i) {
             int glyph = i < ids.size() ? ids[i] : -1;
-            if (glyph == -1)
+            if (glyph < 0)
                 glyph = int(FT_Get_Char_Index(face, text.at(i).unicode()));
             const int rows = loadAndRender(face, glyph) ? int(face->glyph->bitmap.rows) : 0;
             const double byFont = roundHalfUp(e * (face->descender + face->height) / upem + baseline / 3);

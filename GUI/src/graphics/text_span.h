@@ -6,10 +6,16 @@
 
 #include <cstdint>
 
+// A glyph_id of -1 is one more Unicode value of the glyph before (the "i" of
+// a ligature); a word space is an item of its own, TEXT_WORD_SPACE_GLYPH with
+// U+0020 at the place where the next word starts, drawn by nothing. A glyph
+// that stands for no known character carries unicode 0.
+inline constexpr int TEXT_WORD_SPACE_GLYPH = -2;
+
 struct text_item {
     float x, y;            // glyph origin in the producer's space
     float advance;         // PDF: width in thousandths of an em; XPS: 0
-    std::int32_t glyph_id; // -1: one more Unicode value for the glyph before
+    std::int32_t glyph_id; // see above
     std::int32_t unicode;
 };
 

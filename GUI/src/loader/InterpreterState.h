@@ -85,6 +85,11 @@ struct InterpreterState {
     text_span* pendingText = nullptr;
     int pendingTextMode = 0;
     int textClipState = 1;
+    // Where the last horizontal glyph shown ended, on the device, for the
+    // word spaces the text gets from the gaps between glyphs (none yet: 0).
+    int haveGlyphEnd = 0;
+    point glyphEnd = {0, 0};
+    int lastTextWasSpace = 0;
     // ---- graphics-state stack ----
     GraphicsState states[kGraphicsStateStack];
     int top = 0;

@@ -6,7 +6,9 @@
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 #include "TilingPatterns.h"
+#include "Type3Glyphs.h"
 #include "font_record.h"
+#include "glyph_text.h"
 
 #include "PdfLog.h"
 #include "PdfObject.h"
@@ -37,6 +39,38 @@ void appendSuffix(char* field, int size, const QByteArray& suffix)
         len = room - int(suffix.size());
     memcpy(field + len, suffix.constData(), size_t(suffix.size()));
     field[len + suffix.size()] = 0;
+}
+
+// A gap wider than this part of an em between the end of one glyph and the
+// start of the next on a line is a word space (about a third of an em between
+// the words of typeset text, kerns inside words stay well below it).
+constexpr float kWordGapEms = 0.12f;
+// A move across the line by more than this part of an em starts a new line.
+constexpr float kLineChangeEms = 0.5f;
+
+enum class GlyphGap { None, Word, Line };
+
+// How the glyph drawn by `toDevice` (glyph space to device) stands to the end
+// of the glyph shown before it, measured in the new glyph's ems.
+GlyphGap gapBefore(const InterpreterState* s, matrix toDevice)
+{
+    if (!s->haveGlyphEnd)
+        return GlyphGap::None;
+    const float det = toDevice.a * toDevice.d - toDevice.b * toDevice.c;
+    if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det))
+        return GlyphGap::None;
+    const matrix inverse = matrix_inverse(matrix{toDevice.a, toDevice.b, toDevice.c, toDevice.d, 0, 0});
+    const point d = vector_transform(inverse, point{toDevice.e - s->glyphEnd.x, toDevice.f - s->glyphEnd.y});
+    if (!std::isfinite(d.x) || !std::isfinite(d.y))
+        return GlyphGap::None;
+    if (std::fabs(d.y) > kLineChangeEms)
+        return GlyphGap::Line;
+    return d.x > kWordGapEms ? GlyphGap::Word : GlyphGap::None;
+}
+
+bool isBlank(std::uint32_t c)
+{
+    return c == 0x20 || c == 0xA0 || c == 0x09 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B);
 }
 
 void newLine(InterpreterState* s)
@@ -90,6 +124,8 @@ font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, Pd
         cache.markFailed(number);
         return nullptr;
     }
+    if (GetDictValue(dict.get(), "CharProcs"))
+        load_type3_font(loader, f, dict.get(), number);
     font* core = f->font;
     const bool namedByPage = core->resource_name[0] == 0;
     if (namedByPage)
@@ -217,12 +253,10 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     font_record* f = g.font;
     if (!f || !f->font)
         return;
-    int unicode[CMAP_MAX_MULTI];
-    int count = f->to_unicode ? cmap_lookup_full(f->to_unicode, unsigned(cid), unicode) : 0;
-    if (count == 1 && unicode[0] == 0)
-        unicode[0] = '?';
+    std::uint32_t unicode[GLYPH_TEXT_MAX];
+    int count = glyph_text(f, cid, unicode);
     if (count == 0) {
-        unicode[0] = cid < f->cid_to_ucs_len && f->cid_to_ucs[cid] ? f->cid_to_ucs[cid] : '?';
+        unicode[0] = 0;   // a glyph without text: it draws, nothing reads it
         count = 1;
     }
     const int gid = int(font_cid_to_gid(f, cid));
@@ -235,28 +269,46 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
         place.f = g.rise - 0.001f * vm.y * size;
     }
     const matrix trm = matrix_multiply(place, s->textMatrix);
+    const matrix toDevice = matrix_multiply(trm, g.transformation);
+    const GlyphGap gap = f->wmode == 1 ? GlyphGap::None : gapBefore(s, toDevice);
 
     text_span* run = s->pendingText;
-    if (!run || run->font != f->font || run->writing_mode != f->wmode || !sameShape(run->text_matrix, trm)
-        || g.renderMode != s->pendingTextMode) {
+    // A Type 3 font's glyphs are drawn by its procedures; its text goes into
+    // an invisible run of the substitute font.
+    const int runMode = f->type3 ? 3 : g.renderMode;
+    const bool sameRun = run && run->font == f->font && run->writing_mode == f->wmode
+                         && sameShape(run->text_matrix, trm) && runMode == s->pendingTextMode;
+    if (!sameRun) {
         flush_text(loader, s);
         run = text_span_create(f->font, matrix{trm.a, trm.b, trm.c, trm.d, 0, 0}, f->wmode);
         if (!run)
             return;
         s->pendingText = run;
-        s->pendingTextMode = g.renderMode;
+        s->pendingTextMode = runMode;
     }
+    // Words placed apart without a space character get one in the text: at
+    // a gap on the line, and inside a run where it goes on to a new line.
+    const bool wordSpace = gap == GlyphGap::Word || (gap == GlyphGap::Line && sameRun);
+    if (wordSpace && !s->lastTextWasSpace && !isBlank(unicode[0]))
+        text_span_add_glyph(run, TEXT_WORD_SPACE_GLYPH, 0x20, trm.e, trm.f, 0);
+    // Type 3 widths are in glyph space, which the font matrix scales.
     const int width = font_hmetric(f, cid).width;
-    const float advance = f->substituted ? float(width) : 0.0f;
-    text_span_add_glyph(run, gid, unicode[0], trm.e, trm.f, advance);
+    const float widthEms = f->type3 ? width * f->type3->font_matrix.a : width * 0.001f;
+    const float advance = f->substituted ? widthEms * 1000.0f : 0.0f;
+    text_span_add_glyph(run, gid, int(unicode[0]), trm.e, trm.f, advance);
     for (int i = 1; i < count; ++i)
-        text_span_add_glyph(run, -1, unicode[i], trm.e, trm.f, advance);
+        text_span_add_glyph(run, -1, int(unicode[i]), trm.e, trm.f, advance);
+    s->lastTextWasSpace = isBlank(unicode[count - 1]);
+    s->haveGlyphEnd = f->wmode == 1 ? 0 : 1;
+    s->glyphEnd = point_transform(toDevice, point{widthEms, 0});
+    if (f->type3 && g.renderMode != 3 && g.renderMode != 7)
+        show_type3_glyph(loader, s, f, cid, trm);
 
     if (f->wmode == 1) {
         const float ty = vm.width * 0.001f * size + g.charSpacing;
         s->textMatrix = matrix_multiply(matrix_translation(0, ty), s->textMatrix);
     } else {
-        const float tx = (width * 0.001f * size + g.charSpacing) * g.horizontalScale;
+        const float tx = (widthEms * size + g.charSpacing) * g.horizontalScale;
         s->textMatrix = matrix_multiply(matrix_translation(tx, 0), s->textMatrix);
     }
 }

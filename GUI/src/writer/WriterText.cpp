@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "PdfStrings.h"
 #include "security/PdfEncrypt.h"
+#include "text_span.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +31,16 @@ std::uint32_t characterAt(const QString& text, int i)
 
 // The characters after glyph i's own that it stands for: those of the
 // entries of glyph -1 right after it (a ligature's further letters; nothing
-// for the second half of a surrogate pair). *next is the entry after them.
+// for the second half of a surrogate pair). A word space the loader found
+// between glyphs belongs to no glyph: the written positions keep the gap.
+// *next is the entry after them.
 QList<std::uint32_t> followingCharacters(const QList<int>& glyphIds, const QString& text, int i, int n, int* next)
 {
     QList<std::uint32_t> more;
     int k = i + 1;
     for (; k < n && glyphIds[k] < 0; ++k) {
+        if (glyphIds[k] == TEXT_WORD_SPACE_GLYPH)
+            continue;
         if (const std::uint32_t c = characterAt(text, k))
             more.append(c);
     }

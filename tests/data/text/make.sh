@@ -37,3 +37,5 @@ PS
 gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dPDFSETTINGS=/prepress -dCompatibilityLevel=1.4 -sOutputFile=styles.pdf styles.ps
 rm -f styles.ps
 /usr/bin/python3 make_text_fixtures.py
+# texstyle.pdf and type3text.pdf: see make_textflow_fixtures.py
+/usr/bin/python3 make_textflow_fixtures.py

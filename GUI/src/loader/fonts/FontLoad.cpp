@@ -419,12 +419,12 @@ int load_to_unicode(QPDFParser* loader, font_record* f, const GlyphNames& names,
     }
     if (!names.empty) {
         std::free(f->cid_to_ucs);
-        f->cid_to_ucs = static_cast<std::uint16_t*>(std::calloc(256, sizeof(std::uint16_t)));
+        f->cid_to_ucs = static_cast<std::uint32_t*>(std::calloc(256, sizeof(std::uint32_t)));
         if (!f->cid_to_ucs)
             return -1;
         f->cid_to_ucs_len = 256;
         for (int c = 0; c < 256; ++c)
-            f->cid_to_ucs[c] = names.names[c].isEmpty() ? 63 : std::uint16_t(agl_lookup(names.names[c].constData()));
+            f->cid_to_ucs[c] = names.names[c].isEmpty() ? 0 : agl_lookup(names.names[c].constData());
     }
     return 0;
 }

@@ -218,9 +218,6 @@ void cmap_map_one_to_many(cmap_table* cmap, unsigned code, const int* values, in
         cmap_add_range(cmap, code, code, CmapSingle, unsigned(values[0]));
         return;
     }
-    if (count == 2 && values[0] >= 0xD800 && values[0] <= 0xDBFF && values[1] >= 0xDC00
-        && values[1] <= 0xDFFF)
-        return;
     count = std::min(count, CMAP_MAX_MULTI);
     if (cmap->table_count + count > CMAP_MAX_TABLE_VALUES - 2)
         return;

@@ -77,6 +77,8 @@ void cmap_add_codespace(cmap_table* cmap, unsigned low, unsigned high, int byteC
 void cmap_add_range(cmap_table* cmap, unsigned low, unsigned high, int kind, unsigned offset);
 void cmap_add_table_value(cmap_table* cmap, unsigned value);
 void cmap_map_range(cmap_table* cmap, unsigned low, unsigned high, unsigned offset);
+// Values are kept as given (16-bit units): a character past U+FFFF is its
+// surrogate pair, joined by the reader of the text.
 void cmap_map_one_to_many(cmap_table* cmap, unsigned code, const int* values, int count);
 // Sorts the ranges by their first code and merges neighbours whose codes
 // and values continue.

@@ -86,6 +86,7 @@ void font_record_release(font_record* f)
     std::free(f->cid_to_ucs);
     std::free(f->hmetrics);
     std::free(f->vmetrics);
+    type3_font_release(f->type3);
     std::free(f);
 }
 

@@ -12,6 +12,7 @@
 
 #include "cmap_table.h"
 #include "font.h"
+#include "type3_font.h"
 
 #include <cstdint>
 
@@ -49,7 +50,7 @@ struct font_record {
     std::uint16_t* cid_to_gid;
     cmap_table* to_unicode;            // CID -> Unicode value(s), or null
     std::int32_t cid_to_ucs_len;
-    std::uint16_t* cid_to_ucs;
+    std::uint32_t* cid_to_ucs;         // code -> Unicode value from its glyph name, 0 for none
     std::int32_t wmode;
     std::int32_t hmetric_count, hmetric_capacity;
     hmetric default_hmetric;
@@ -58,6 +59,7 @@ struct font_record {
     vmetric default_vmetric;
     vmetric* vmetrics;
     std::int32_t is_embedded;
+    type3_font* type3;                 // a Type 3 font's glyph procedures, owned; null for others
 };
 
 font_record* font_record_create();

@@ -67,6 +67,21 @@ int agl_duplicates(std::uint32_t u, const char* const** names)
     return 0;
 }
 
+int ligature_letters(std::uint32_t u, std::uint32_t out[3])
+{
+    for (int i = 0; i < kLigatureListSize; ++i) {
+        if (kLigatureList[i].unicode != u)
+            continue;
+        int n = 0;
+        while (n < 3 && kLigatureList[i].letters[n]) {
+            out[n] = kLigatureList[i].letters[n];
+            ++n;
+        }
+        return n;
+    }
+    return 0;
+}
+
 int mac_roman_code(const char* name)
 {
     for (int i = 0; i < 256; ++i)

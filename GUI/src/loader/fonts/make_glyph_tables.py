@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-# Writes glyph_list_data.cpp (the Adobe Glyph List and the list of names that
-# share one Unicode value) and encoding_data.cpp (the built-in simple-font
-# encodings) beside this script. Run once by hand with Debian's python3 and
-# python3-fonttools; the output is committed and the build does not run it.
+# Writes glyph_list_data.cpp (the Adobe Glyph List extended by the TeX glyph
+# names, the list of names that share one Unicode value, and the letters of
+# the Latin ligatures) and encoding_data.cpp (the built-in simple-font
+# encodings) beside this script. Run once by hand with Debian's python3,
+# python3-fonttools and texlive-base (for texglyphlist.txt); the output is
+# committed and the build does not run it.
 #
 #   /usr/bin/python3 GUI/src/loader/fonts/make_glyph_tables.py
 import os
+import unicodedata
 from collections import defaultdict
 
 import fontTools.agl as agl
@@ -20,6 +23,35 @@ def c_str(s):
     return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"' if s else "nullptr"
 
 
+TEX_GLYPH_LIST = "/usr/share/texlive/texmf-dist/fonts/map/glyphlist/texglyphlist.txt"
+
+
+def private_or_surrogate(u):
+    return 0xD800 <= u <= 0xDFFF or 0xE000 <= u <= 0xF8FF or u >= 0xF0000
+
+
+def tex_names(known):
+    # The TeX names the Adobe list lacks, each with its first alternative
+    # that is one standard character (names of a letter sequence, private-use
+    # or surrogate values only are left out). The Adobe list's value stays
+    # for a name both lists hold.
+    entries = []
+    with open(TEX_GLYPH_LIST, encoding="ascii") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            name, values = line.split(";")
+            if name in known:
+                continue
+            for alternative in values.split(","):
+                codes = alternative.split()
+                if len(codes) == 1 and not private_or_surrogate(int(codes[0], 16)):
+                    entries.append((name, int(codes[0], 16)))
+                    break
+    return entries
+
+
 def glyph_list():
     entries = []
     for line in agl._aglText.splitlines():
@@ -27,8 +59,22 @@ def glyph_list():
             continue
         name, values = line.split(";")
         entries.append((name, int(values.split()[0], 16)))
+    entries += tex_names({name for name, _ in entries})
     entries.sort(key=lambda e: e[0].encode("ascii"))
     return entries
+
+
+def ligatures():
+    # The Latin ligatures of the Alphabetic Presentation Forms with the
+    # letters of their compatibility decomposition.
+    rows = []
+    for u in range(0xFB00, 0xFB50):
+        d = unicodedata.decomposition(chr(u))
+        if d.startswith("<compat>"):
+            letters = [int(x, 16) for x in d.split()[1:]]
+            if all(chr(c).isascii() for c in letters):
+                rows.append((u, letters))
+    return rows
 
 
 def write_glyph_list(entries):
@@ -55,6 +101,13 @@ def write_glyph_list(entries):
     out.append("const duplicate_entry kDuplicateList[] = {\n")
     for u, first, count in rows:
         out.append("    {0x%04X, %d, %d},\n" % (u, first, count))
+    out.append("};\n\n")
+    rows = ligatures()
+    out.append("const int kLigatureListSize = %d;\n" % len(rows))
+    out.append("const ligature_entry kLigatureList[] = {\n")
+    for u, letters in rows:
+        padded = letters + [0] * (3 - len(letters))
+        out.append("    {0x%04X, {%s}},\n" % (u, ", ".join("0x%04X" % c for c in padded)))
     out.append("};\n")
     with open(os.path.join(here, "glyph_list_data.cpp"), "w") as f:
         f.write("".join(out))

@@ -1,0 +1,235 @@
+#include "Type3Glyphs.h"
+
+#include "ContentRun.h"
+#include "InterpreterState.h"
+#include "QPDFParser.h"
+#include "ResolvedObject.h"
+#include "TextOperators.h"
+#include "XObjects.h"
+#include "font_record.h"
+#include "type3_font.h"
+
+#include "PdfLog.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
+#include "input_bounds.h"
+#include "text_span.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+bool finiteMatrix(matrix m)
+{
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
+           && std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+// The font matrix of the dictionary; the usual thousandth of a unit when it
+// is missing or unusable.
+matrix fontMatrixOf(PdfParser* reader, PdfObject* fontDict)
+{
+    const matrix fallback{0.001f, 0, 0, 0.001f, 0, 0};
+    ResolvedObject array(reader, GetDictValue(fontDict, "FontMatrix"));
+    if (PdfObject::GetArraySize(array.get()) != 6)
+        return fallback;
+    float v[6];
+    for (int i = 0; i < 6; ++i) {
+        ResolvedObject n(reader, PdfObject::GetArrayItem(array.get(), i));
+        if (!n || !n->IsNumber())
+            return fallback;
+        v[i] = float(PdfObject::GetReal(n.get()));
+    }
+    const matrix m{v[0], v[1], v[2], v[3], v[4], v[5]};
+    const float det = m.a * m.d - m.b * m.c;
+    if (!finiteMatrix(m) || !(std::fabs(det) > 1e-12f))
+        return fallback;
+    return m;
+}
+
+// The code's procedure, loaded at its first use; null when it has none.
+FormXObject* glyphProcedure(QPDFParser* loader, type3_font* t, int code)
+{
+    if (t->glyphs[code] || t->failed[code] || t->proc_object[code] < 0)
+        return t->glyphs[code];
+    t->failed[code] = true;
+    std::unique_ptr<PdfObject> stream(loader->reader()->GetObject(t->proc_object[code]));
+    FormXObject* form = nullptr;
+    if (!stream || stream->GetTag() != PdfTypeStream || load_xobject(loader, &form, stream.get()) < 0) {
+        pdfLog("Type 3 glyph procedure cannot be loaded");
+        return nullptr;
+    }
+    t->failed[code] = false;
+    t->glyphs[code] = form;
+    return form;
+}
+
+// The operand area of the state: a glyph procedure runs in the middle of
+// the operator that shows the glyph (whose string or array is still being
+// read), so the area is kept aside and put back afterwards.
+struct OperandArea {
+    PdfObject* object = nullptr;
+    char name[kMaxNameChars + 1];
+    char string[kMaxShortString];
+    int stringLength = 0;
+    float operands[kOperandSlots];
+    int operandCount = 0;
+};
+
+void setAside(InterpreterState* s, OperandArea& a)
+{
+    a.object = s->currentObject;
+    s->currentObject = nullptr;
+    std::memcpy(a.name, s->name, sizeof a.name);
+    std::memcpy(a.string, s->string, sizeof a.string);
+    a.stringLength = s->stringLength;
+    std::memcpy(a.operands, s->operands, sizeof a.operands);
+    a.operandCount = s->operandCount;
+}
+
+void putBack(InterpreterState* s, const OperandArea& a)
+{
+    if (s->currentObject) {
+        s->currentObject->SetCallerOwned(true);
+        delete s->currentObject;
+    }
+    s->currentObject = a.object;
+    std::memcpy(s->name, a.name, sizeof a.name);
+    std::memcpy(s->string, a.string, sizeof a.string);
+    s->stringLength = a.stringLength;
+    std::memcpy(s->operands, a.operands, sizeof a.operands);
+    s->operandCount = a.operandCount;
+}
+
+} // namespace
+
+void type3_font_release(type3_font* t)
+{
+    if (!t)
+        return;
+    for (FormXObject* form : t->glyphs)
+        drop_xobject(form);
+    delete t;
+}
+
+void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, int number)
+{
+    if (!loader || !f || !fontDict)
+        return;
+    PdfParser* reader = loader->reader();
+    ResolvedObject procs(reader, GetDictValue(fontDict, "CharProcs"));
+    if (!procs || !procs->IsDictOrStream())
+        return;
+    auto* t = new (std::nothrow) type3_font;
+    if (!t)
+        return;
+    t->font_matrix = fontMatrixOf(reader, fontDict);
+    t->font_object = GetDictValue(fontDict, "Resources") ? number : -1;
+    for (int c = 0; c < 256; ++c) {
+        t->proc_object[c] = -1;
+        t->glyphs[c] = nullptr;
+        t->failed[c] = false;
+    }
+    // The procedure of each code is found by the glyph name its encoding
+    // gives; procedures are taken by reference only (a direct stream cannot
+    // be one).
+    PdfObject* encoding = GetDictValue(fontDict, "Encoding");
+    ResolvedObject enc(reader, encoding);
+    ResolvedObject differences(reader, enc && enc->IsDictOrStream() ? GetDictValue(enc.get(), "Differences") : nullptr);
+    int code = 0;
+    const int n = PdfObject::GetArraySize(differences.get());
+    for (int i = 0; i < n; ++i) {
+        PdfObject* e = PdfObject::GetArrayItem(differences.get(), i);
+        if (!e)
+            continue;
+        if (e->IsNumber()) {
+            code = int(PdfObject::GetReal(e));
+            continue;
+        }
+        if (e->GetTag() != PdfTypeName)
+            continue;
+        if (code >= 0 && code <= 255) {
+            const QByteArray name = PdfObject::GetText(e).toLatin1();
+            PdfObject* proc = GetDictValue(procs.get(), name.constData());
+            if (proc && proc->IsReference())
+                t->proc_object[code] = proc->GetObjectNumber();
+        }
+        ++code;
+    }
+    type3_font_release(f->type3);
+    f->type3 = t;
+}
+
+void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, int code, matrix textRendering)
+{
+    type3_font* t = f ? f->type3 : nullptr;
+    if (!t || !loader || code < 0 || code > 255)
+        return;
+    if (s->formDepth >= bounds::kMaxFormNesting) {
+        pdfLog("Type 3 glyph not drawn: forms nested too deep");
+        return;
+    }
+    FormXObject* form = glyphProcedure(loader, t, code);
+    if (!form)
+        return;
+
+    // The run being collected and the word-space state stay as they are:
+    // what the procedure draws goes beside the run, not into it.
+    text_span* const keptRun = s->pendingText;
+    const int keptMode = s->pendingTextMode;
+    const int keptHaveEnd = s->haveGlyphEnd;
+    const point keptEnd = s->glyphEnd;
+    const int keptSpace = s->lastTextWasSpace;
+    const matrix keptText = s->textMatrix, keptLine = s->lineMatrix;
+    const int keptInText = s->inText;
+    s->pendingText = nullptr;
+    auto operands = std::make_unique<OperandArea>();
+    setAside(s, *operands);
+
+    const int before = s->top;
+    run_cmd_q(loader, s);
+    if (s->top != before) {
+        const int base = s->top;
+        const int outerIgnored = s->ignoredSaves;
+        s->ignoredSaves = 0;
+        GraphicsState& g = s->gs();
+        g.transformation = matrix_multiply(matrix_multiply(t->font_matrix, textRendering), g.transformation);
+        s->formsRunning[s->formDepth++] = -1;
+        {
+            std::unique_ptr<PdfObject> fontDict(t->font_object > 0 ? loader->reader()->GetObject(t->font_object)
+                                                                    : nullptr);
+            ResolvedObject resources(loader->reader(), GetDictValue(fontDict.get(), "Resources"));
+            PdfObject* res = resources && resources->IsDictOrStream() ? resources.get() : nullptr;
+            ResolvedObject fonts(loader->reader(), GetDictValue(res, "Font"));
+            ContentCursor cursor = form->content;
+            cursor.position = 0;
+            if (run_content_buffer(loader, s, res, fonts.get(), cursor) < 0)
+                pdfLog("Type 3 glyph procedure stopped early");
+        }
+        --s->formDepth;
+        s->ignoredSaves = 0;
+        while (s->top > base)
+            run_cmd_Q(loader, s);
+        run_cmd_Q(loader, s);
+        s->ignoredSaves = outerIgnored;
+    } else {
+        --s->ignoredSaves;
+    }
+    flush_text(loader, s);   // text the procedure showed, if any
+    putBack(s, *operands);
+    s->pendingText = keptRun;
+    s->pendingTextMode = keptMode;
+    s->haveGlyphEnd = keptHaveEnd;
+    s->glyphEnd = keptEnd;
+    s->lastTextWasSpace = keptSpace;
+    s->textMatrix = keptText;
+    s->lineMatrix = keptLine;
+    s->inText = keptInText;
+}

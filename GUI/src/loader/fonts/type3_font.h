@@ -1,0 +1,20 @@
+#pragma once
+// What a Type 3 font adds to its font record: the font matrix and, per code,
+// the glyph procedure (/CharProcs) that draws the glyph, loaded on its first
+// use and kept with the record. Owned by the record (font_record_release
+// frees it through type3_font_release); used on the thread that runs the page.
+
+#include "geometry.h"
+
+struct FormXObject;
+
+struct type3_font {
+    matrix font_matrix;          // glyph space to text space
+    int font_object = -1;        // the font dictionary, when it names /Resources
+    int proc_object[256];        // object number of each code's procedure, -1 for none
+    FormXObject* glyphs[256];    // loaded procedures, null until used
+    bool failed[256];            // a procedure that would not load is not tried again
+};
+
+// Null does nothing.
+void type3_font_release(type3_font* t);

@@ -1,0 +1,59 @@
+// The window's search on pages the loader filled from the text fixtures
+// whose words are placed apart rather than spaced (TeX output, a Type 3
+// font): a phrase of two or three words is found on its page and marked.
+#include "DocPage.h"
+#include "Document.h"
+#include "PdfThread.h"
+#include "QPDFParser.h"
+
+#include <QtTest>
+
+class TstTextSearchLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void phraseIsFound_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("TJ kerning between words") << "texstyle.pdf" << "collection of little";
+        QTest::newRow("across a ligature") << "texstyle.pdf" << "a file and";
+        QTest::newRow("runs moved by Td") << "texstyle.pdf" << "TeX places words";
+        QTest::newRow("Type 3, kerning") << "type3text.pdf" << "spacing by kerning";
+        QTest::newRow("Type 3, space glyphs") << "type3text.pdf" << "glyphs draw";
+    }
+    void phraseIsFound()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, phrase);
+        QWidget view;
+        view.resize(800, 600);
+        Document doc(&view, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);   // the substitute fonts
+        loader.setDocument(&doc);
+        QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/text/") + file, QString()), 0);
+        doc.layoutPages(false);
+        bool exited = false;
+        connect(&loader, &QPDFParser::Exit, this, [&] { exited = true; });
+        PdfThread thread;
+        thread.startLoading(&loader);
+        for (int step = 0; !exited && step < 10000000; ++step)
+            QCoreApplication::processEvents();
+        QVERIFY(exited);
+        QVERIFY(thread.wait(600000));
+        QCoreApplication::processEvents();
+
+        DocPage* page = doc.page(0);
+        QVERIFY(page && page->loaded);
+        // Find (marks the hit on the page), then the search panel's list.
+        const int found = page->findText(phrase);
+        QVERIFY2(found >= 0, qPrintable(QString::number(found)));
+        QCOMPARE(page->selectedTextRects.size(), 1);
+        const QList<search_st_t> hits = page->search(phrase, false);
+        QCOMPARE(hits.size(), 1);
+        QVERIFY2(hits[0].text.contains(phrase, Qt::CaseInsensitive), qPrintable(hits[0].text));
+    }
+};
+
+QTEST_MAIN(TstTextSearchLoad)
+#include "tst_text_search_load.moc"
