@@ -94,12 +94,26 @@ QMap<QString, int> kindCounts(const QJsonObject& page)
     return counts;
 }
 
+// The words of a page's text objects as their glyphs stand: a glyph that
+// leaves the line or steps back starts a new word, as a line break would.
 QString pageText(const QJsonObject& page)
 {
-    QStringList texts;
-    for (const QJsonValue& o : page.value(QLatin1String("objects")).toArray())
-        texts << o.toObject().value(QLatin1String("text")).toString();
-    return texts.join(QLatin1Char(' '));
+    QString text;
+    for (const QJsonValue& v : page.value(QLatin1String("objects")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString chars = o.value(QLatin1String("text")).toString();
+        const QJsonArray origins = o.value(QLatin1String("origins")).toArray();
+        text += QLatin1Char(' ');
+        for (int i = 0; i < chars.size(); ++i) {
+            if (i > 0 && i < origins.size()) {
+                const QJsonArray a = origins[i - 1].toArray(), b = origins[i].toArray();
+                if (std::abs(b[1].toDouble() - a[1].toDouble()) > 1 || b[0].toDouble() < a[0].toDouble())
+                    text += QLatin1Char(' ');
+            }
+            text += chars[i];
+        }
+    }
+    return text;
 }
 
 Run inspect(const QStringList& args)
@@ -155,7 +169,11 @@ void ExportPackagesTest::xpsPackageIsReadAndRendered()
     for (const QString& part : parts) {
         if (part.contains(QLatin1String("/Resources/")))
             continue;
-        const Run body = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xps, part});
+        // unzip reads "[" in a name as the start of a wildcard class.
+        QString pattern = part;
+        pattern.replace(QLatin1Char('['), QStringLiteral("[[]"));
+        const Run body = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xps, pattern});
+        QVERIFY2(!body.out.isEmpty(), qPrintable(part));
         QFile f(scratch(QStringLiteral("part.xml")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(body.out);
@@ -215,7 +233,10 @@ void ExportPackagesTest::docxHoldsTheWordsAndPictures()
 {
     const QString docx = scratch(QStringLiteral("packages.docx"));
     QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-t"), docx}).exitCode, 0);
-    const Run py = run(QStringLiteral("python3"),
+    // Debian's own python, where python3-docx is installed.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                            : QStringLiteral("python3");
+    const Run py = run(python,
                        {QStringLiteral("-c"),
                         QStringLiteral("import sys, docx\n"
                                        "d = docx.Document(sys.argv[1])\n"

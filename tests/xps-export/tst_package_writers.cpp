@@ -128,6 +128,7 @@ private slots:
     void xpsFillRulesAndFigures_data();
     void xpsFillRulesAndFigures();
     void xpsTurnedRunKeepsItsGlyphPlaces();
+    void xpsRunOverTwoLinesStaysOneElement();
     void xpsSmallNoisyPictureIsWhole();
     void docxBodyHoldsTextInReadingOrder();
     void htmlEscapesAndRelativePictures();
@@ -275,25 +276,39 @@ void PackageWritersTest::xpsTurnedRunKeepsItsGlyphPlaces()
     const QByteArray page = pageMarkup(writeXps(QStringLiteral("turned.xps"), {textObject(r)}));
     QVERIFY2(page.contains("RenderTransform=\"0,1,-1,0,100,100\""), page.constData());
     QVERIFY2(page.contains("Indices=\"3,100;4\""), page.constData());
+    QCOMPARE(page.count("<Glyphs"), 1);
+}
+
+void PackageWritersTest::xpsRunOverTwoLinesStaysOneElement()
+{
+    // "ab" on one line, "cd" on the next, back at the left margin.
+    ExportTextRun r = run(QStringLiteral("abcd"));
+    r.origins = {QPointF(50, 100), QPointF(62, 100), QPointF(50, 118), QPointF(62, 118)};
+    const QByteArray page = pageMarkup(writeXps(QStringLiteral("twolines.xps"), {textObject(r)}));
+    QCOMPARE(page.count("<Glyphs"), 1);
+    // The pen stands still at the line break; "c" and "d" go back 12 units
+    // and down 18 (offsets in hundredths of the 12-unit em).
+    QVERIFY2(page.contains("Indices=\"3,100;4,0;5,100,-100,-150;6,0,-100,-150\""), page.constData());
+    QVERIFY(page.contains("UnicodeString=\"abcd\""));
 }
 
 void PackageWritersTest::xpsSmallNoisyPictureIsWhole()
 {
-    // 17 x 11 pixels of noise: too many bytes for PNG by size, and their
-    // JPEG stream is longer than the pixels.
+    // A column of 167 noisy pixels: too many bytes for PNG by size, and
+    // their JPEG stream is longer than the pixels.
     ExportObject image;
     image.kind = ExportObject::Image;
-    image.image.image = noise(17, 11);
-    image.image.rect = QRectF(10, 10, 170, 110);
+    image.image.image = noise(1, 167);
+    image.image.rect = QRectF(10, 10, 10, 167);
     const QString package = writeXps(QStringLiteral("noise.xps"), {image});
     const QByteArray jpeg = ZipReader(package).fileData(QStringLiteral("Documents/1/Resources/Images/1.jpg"));
-    QVERIFY(jpeg.size() > 17 * 11 * 3);
+    QVERIFY2(jpeg.size() > 167 * 3, qPrintable(QString::number(jpeg.size())));
     QBuffer buffer;
     buffer.setData(jpeg);
     QImageReader reader(&buffer, "jpeg");
     const QImage back = reader.read();
-    QCOMPARE(back.size(), QSize(17, 11));
-    QVERIFY(pageMarkup(package).contains("Viewbox=\"0,0,17,11\""));
+    QCOMPARE(back.size(), QSize(1, 167));
+    QVERIFY(pageMarkup(package).contains("Viewbox=\"0,0,1,167\""));
 }
 
 void PackageWritersTest::docxBodyHoldsTextInReadingOrder()

@@ -5,6 +5,14 @@
 
 namespace {
 
+// A stretch of a run along one baseline.
+struct Piece {
+    QString text;
+    QPointF first, last;    // origins of its first and last glyph
+    double size = 1;        // glyph size on the page
+    double advance = 0;     // average step between its glyphs
+};
+
 // The run's glyph size on the page.
 double glyphSize(const ExportTextRun& r)
 {
@@ -12,50 +20,79 @@ double glyphSize(const ExportTextRun& r)
     return std::isfinite(s) && s > 0 ? s : 1.0;
 }
 
+// A run cut where a glyph leaves the baseline or steps back (a run that
+// goes on on the next line).
+void cutIntoPieces(const ExportTextRun& r, QVector<Piece>* out)
+{
+    const double size = glyphSize(r);
+    const qsizetype n = std::min(r.origins.size(), r.text.size());
+    Piece piece;
+    int glyphs = 0;
+    auto flush = [&]() {
+        if (glyphs > 0 && !piece.text.trimmed().isEmpty()) {
+            piece.size = size;
+            piece.advance = glyphs > 1 ? (piece.last.x() - piece.first.x()) / (glyphs - 1) : 0.5 * size;
+            out->append(piece);
+        }
+        piece = Piece();
+        glyphs = 0;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF o = r.origins[i];
+        if (!std::isfinite(o.x()) || !std::isfinite(o.y()))
+            continue;
+        if (glyphs > 0 && (std::fabs(o.y() - piece.last.y()) > 0.5 * size || o.x() < piece.last.x() - 0.5 * size))
+            flush();
+        if (glyphs == 0)
+            piece.first = o;
+        piece.last = o;
+        piece.text += r.text[i];
+        ++glyphs;
+    }
+    // Characters past the last position belong to the last piece.
+    if (r.text.size() > n)
+        piece.text += r.text.mid(n);
+    flush();
+}
+
 } // namespace
 
 QVector<TextLine> readingOrderLines(const QVector<const ExportTextRun*>& input)
 {
-    QVector<const ExportTextRun*> runs;
+    QVector<Piece> pieces;
     for (const ExportTextRun* r : input)
-        if (r && !r->origins.isEmpty() && !r->text.isEmpty() && std::isfinite(r->origins.first().y()) &&
-            std::isfinite(r->origins.first().x()))
-            runs.append(r);
-    std::stable_sort(runs.begin(), runs.end(), [](const ExportTextRun* l, const ExportTextRun* r) {
-        return l->origins.first().y() < r->origins.first().y();
-    });
+        if (r)
+            cutIntoPieces(*r, &pieces);
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& l, const Piece& r) { return l.first.y() < r.first.y(); });
 
     QVector<TextLine> lines;
     int i = 0;
-    while (i < runs.size()) {
-        // A line: the runs whose baseline lies within half a glyph of the first.
-        const double baseline = runs[i]->origins.first().y();
-        const double tolerance = 0.5 * glyphSize(*runs[i]);
-        QVector<const ExportTextRun*> line;
-        while (i < runs.size() && std::fabs(runs[i]->origins.first().y() - baseline) <= tolerance)
-            line.append(runs[i++]);
-        std::stable_sort(line.begin(), line.end(), [](const ExportTextRun* l, const ExportTextRun* r) {
-            return l->origins.first().x() < r->origins.first().x();
-        });
+    while (i < pieces.size()) {
+        // A line: the pieces whose baseline lies within half a glyph of the first.
+        const double baseline = pieces[i].first.y();
+        const double tolerance = 0.5 * pieces[i].size;
+        QVector<Piece> line;
+        while (i < pieces.size() && std::fabs(pieces[i].first.y() - baseline) <= tolerance)
+            line.append(pieces[i++]);
+        std::stable_sort(line.begin(), line.end(),
+                         [](const Piece& l, const Piece& r) { return l.first.x() < r.first.x(); });
         TextLine out;
         out.top = baseline;
         double previousRight = 0;
         for (int k = 0; k < line.size(); ++k) {
-            const ExportTextRun& r = *line[k];
-            const double size = glyphSize(r);
-            out.fontSize = std::max(out.fontSize, size);
-            out.top = std::min(out.top, baseline - size);
+            const Piece& p = line[k];
+            out.fontSize = std::max(out.fontSize, p.size);
+            out.top = std::min(out.top, baseline - p.size);
             if (k > 0) {
-                const double gap = r.origins.first().x() - previousRight;
-                const bool spaced = out.text.endsWith(QLatin1Char(' ')) || r.text.startsWith(QLatin1Char(' '));
-                if (!spaced && gap > 0.15 * size)
+                const double gap = p.first.x() - previousRight;
+                const bool spaced = out.text.endsWith(QLatin1Char(' ')) || p.text.startsWith(QLatin1Char(' '));
+                if (!spaced && gap > 0.15 * p.size)
                     out.text += QLatin1Char(' ');
             }
-            out.text += r.text;
-            // The last glyph reaches about one average advance past its origin.
-            const qsizetype n = r.origins.size();
-            const double advance = n > 1 ? (r.origins.last().x() - r.origins.first().x()) / double(n - 1) : 0.5 * size;
-            previousRight = r.origins.last().x() + std::clamp(advance, 0.0, size);
+            out.text += p.text;
+            // The last glyph reaches about one average step past its origin.
+            previousRight = p.last.x() + std::clamp(p.advance, 0.0, p.size);
         }
         lines.append(out);
     }

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,9 +18,6 @@ namespace {
 // Pictures whose RGB samples are fewer than this many bytes go as PNG.
 constexpr qint64 kSmallPictureBytes = 500;
 constexpr int kJpegQuality = 80;
-// Glyphs further than this (page units) off the baseline of the run start a
-// run of their own.
-constexpr double kBaselineTolerance = 0.05;
 
 QByteArray point(const QPointF& p)
 {
@@ -189,7 +187,8 @@ void XpsWriter::drawText(const ExportTextRun& run)
         return;
 
     // Each drawn glyph with its characters, placed through the inverse of
-    // the glyph matrix; ids of -1 hand their characters to the glyph before.
+    // the glyph matrix (x along the baseline, y down from it); ids of -1 hand
+    // their characters to the glyph before.
     QVector<PlacedGlyph> glyphs;
     const QPointF first = run.origins.first();
     for (int i = 0; i < run.glyphIds.size(); ++i) {
@@ -203,59 +202,62 @@ void XpsWriter::drawText(const ExportTextRun& run)
         glyphs.append({run.glyphIds[i], chars, (dx * m22 - dy * m21) / det, (dy * m11 - dx * m12) / det});
     }
     // Characters past the last glyph belong to it.
-    if (!glyphs.isEmpty() && run.text.size() > run.glyphIds.size())
+    if (glyphs.isEmpty())
+        return;
+    if (run.text.size() > run.glyphIds.size())
         glyphs.last().chars += run.text.mid(run.glyphIds.size());
 
-    // A run that leaves its baseline or steps back is written in pieces,
-    // each starting at its own glyph's origin.
-    QByteArray pieces;
-    int start = 0;
-    while (start < glyphs.size()) {
-        int end = start + 1;
-        while (end < glyphs.size() && std::fabs(glyphs[end].y - glyphs[start].y) <= kBaselineTolerance &&
-               glyphs[end].x >= glyphs[end - 1].x)
-            ++end;
-        QByteArray indices;
-        QString unicode;
-        bool mapped = true;   // every glyph carries at least one character
-        for (int k = start; k < end; ++k) {
-            const PlacedGlyph& g = glyphs[k];
-            if (g.chars.isEmpty())
-                mapped = false;
-            if (k > start)
-                indices += ';';
-            if (g.chars.size() > 1)
-                indices += "(" + QByteArray::number(g.chars.size()) + ":1)";
-            indices += QByteArray::number(g.id);
-            // The distance to the next glyph in hundredths of the em; the
-            // last glyph keeps the font's own advance.
-            if (k + 1 < end)
-                indices += ',' + xmlNumber((glyphs[k + 1].x - g.x) * 100.0 / E, 3);
-            unicode += g.chars;
+    // One Glyphs element for the run. The pen moves by the distance to the
+    // next glyph (never backwards); a glyph the pen does not reach exactly,
+    // off the baseline or behind the pen (a run that goes on on the next
+    // line), is moved there by its offsets, so every glyph stands where the
+    // page has it. Distances and offsets are hundredths of the em.
+    QByteArray indices;
+    QString unicode;
+    bool mapped = true;   // every glyph carries at least one character
+    double pen = 0;       // where the pen is, in the run's own units
+    for (int k = 0; k < glyphs.size(); ++k) {
+        const PlacedGlyph& g = glyphs[k];
+        if (g.chars.isEmpty())
+            mapped = false;
+        if (k > 0)
+            indices += ';';
+        if (g.chars.size() > 1)
+            indices += "(" + QByteArray::number(g.chars.size()) + ":1)";
+        indices += QByteArray::number(g.id);
+        const QByteArray u = xmlNumber((g.x - pen) * 100.0 / E, 3), v = xmlNumber(-g.y * 100.0 / E, 3);
+        const bool offset = u != "0" || v != "0";
+        QByteArray advance;
+        if (k + 1 < glyphs.size()) {
+            advance = xmlNumber(std::max(0.0, glyphs[k + 1].x - g.x) * 100.0 / E, 3);
+            pen += advance.toDouble() * E / 100.0;
+        } else if (offset) {
+            advance = "0";  // the last glyph's own advance moves nothing
         }
-        const QPointF origin = first + QPointF(glyphs[start].x * m11 + glyphs[start].y * m21,
-                                               glyphs[start].x * m12 + glyphs[start].y * m22);
-        QByteArray element = "<Glyphs RenderTransform=\"" + xmlNumber(m11, 6) + ',' + xmlNumber(m12, 6) + ',' +
-                             xmlNumber(m21, 6) + ',' + xmlNumber(m22, 6) + ',' + point(origin) +
-                             "\" OriginX=\"0\" OriginY=\"0\" FontUri=\"/" + font.toLatin1() +
-                             "\" FontRenderingEmSize=\"" + xmlNumber(E) + "\" Fill=\"" + colourText(run.colour) +
-                             "\" Indices=\"" + indices + '"';
-        if (mapped && !unicode.isEmpty()) {
-            // A string that starts with "{" would read as a markup
-            // extension without the escape "{}".
-            element += " UnicodeString=\"";
-            if (unicode.startsWith(QLatin1Char('{')))
-                element += "{}";
-            element += xmlEscapedKeepingLength(unicode) + '"';
-        }
-        element += "/>\n";
-        pieces += element;
-        start = end;
+        if (!advance.isEmpty())
+            indices += ',' + advance;
+        if (offset)
+            indices += ',' + u + ',' + v;
+        unicode += g.chars;
     }
+    QByteArray element = "<Glyphs RenderTransform=\"" + xmlNumber(m11, 6) + ',' + xmlNumber(m12, 6) + ',' +
+                        xmlNumber(m21, 6) + ',' + xmlNumber(m22, 6) + ',' + point(first) +
+                        "\" OriginX=\"0\" OriginY=\"0\" FontUri=\"/" + font.toLatin1() +
+                        "\" FontRenderingEmSize=\"" + xmlNumber(E) + "\" Fill=\"" + colourText(run.colour) +
+                        "\" Indices=\"" + indices + '"';
+    if (mapped && !unicode.isEmpty()) {
+        // A string that starts with "{" would read as a markup extension
+        // without the escape "{}".
+        element += " UnicodeString=\"";
+        if (unicode.startsWith(QLatin1Char('{')))
+            element += "{}";
+        element += xmlEscapedKeepingLength(unicode) + '"';
+    }
+    element += "/>\n";
     // A clip on a Glyphs element would be turned with the glyphs: the clip
     // in page units goes on a canvas around them.
     const QByteArray clip = clipAttribute(run.clip);
-    m_pageMarkup += clip.isEmpty() ? pieces : "<Canvas" + clip + ">\n" + pieces + "</Canvas>\n";
+    m_pageMarkup += clip.isEmpty() ? element : "<Canvas" + clip + ">\n" + element + "</Canvas>\n";
 }
 
 void XpsWriter::drawPath(const ExportPath& p)
