@@ -22,6 +22,8 @@ PACKAGES=(
   breeze-icon-theme
   # fixture makers and outside oracles for the tests
   qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip libtiff-tools
+  # readers of the XPS, DOCX and HTML exports: xmllint, xpstopdf, python3-docx
+  libxml2-utils libgxps-utils python3-docx
   # a locale with a decimal comma, compiled by the writer tests
   locales
   # the fuzz targets: clang with libFuzzer and the sanitizers

@@ -162,6 +162,77 @@ private slots:
     // Each way a save can fail: "Save failed" is shown, the document stays
     // modified, the name, title and save folder stay, nothing new is left
     // in the folder and an existing original keeps its bytes.
+    void saveAsXpsThenSaveWritesXps()
+    {
+        const QString folder = freshFolder(QStringLiteral("xps"));
+        ModalCloser closer;
+        auto w = makeWindow();
+        drawSquare(*w, Qt::blue);
+        QString offered;
+        w->saveAsPrompt = [&](const QString&, const QString& filters, QString* filter) {
+            offered = filters;
+            *filter = QStringLiteral("XPS Files (*.xps)");
+            return folder + QStringLiteral("/doc");
+        };
+        QVERIFY(w->saveDocumentAs());
+        QCOMPARE(offered, QStringLiteral("PDF Files (*.pdf);;XPS Files (*.xps)"));
+        const QString path = folder + QStringLiteral("/doc.xps");
+        const QByteArray first = bytesOf(path);
+        QVERIFY(first.startsWith("PK\x03\x04"));
+        QCOMPARE(w->currentFile, path);
+        QVERIFY(w->isXpsFile && !w->modified);
+
+        // Save keeps the format of a document last saved as XPS, and Save As
+        // offers XPS first.
+        drawSquare(*w, Qt::red);
+        QVERIFY(w->saveDocument());
+        QCOMPARE(bytesOf(folder + QStringLiteral("/doc_backup.xps")), first);
+        const QByteArray second = bytesOf(path);
+        QVERIFY(second.startsWith("PK\x03\x04") && second != first);
+        w->saveAsPrompt = [&](const QString&, const QString& filters, QString*) {
+            offered = filters;
+            return QString();
+        };
+        QVERIFY(!w->saveDocumentAs());
+        QCOMPARE(offered, QStringLiteral("XPS Files (*.xps);;PDF Files (*.pdf)"));
+        QVERIFY(closer.texts.isEmpty());
+    }
+
+    void exportRoadsWriteAndReport_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("docx") << "on_actionSave_as_Docx_triggered" << ".docx";
+        QTest::newRow("html") << "on_actionHTML_triggered" << ".html";
+    }
+    void exportRoadsWriteAndReport()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, ending);
+        const QString folder = freshFolder(QStringLiteral("export"));
+        ModalCloser closer;
+        auto w = makeWindow();
+        drawSquare(*w, Qt::blue);
+        QString answer = folder + QStringLiteral("/report");
+        w->saveAsPrompt = [&](const QString&, const QString&, QString*) { return answer; };
+        QVERIFY(QMetaObject::invokeMethod(w.get(), slot.toLatin1().constData(), Q_ARG(bool, false)));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/report") + ending));
+        QVERIFY(closer.texts.isEmpty());
+        QVERIFY(w->modified);
+        QVERIFY(w->currentFile.isEmpty());
+
+        // A folder that is a file: the export fails and says so.
+        {
+            QFile blocker(folder + QStringLiteral("/blocker"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        answer = folder + QStringLiteral("/blocker/report");
+        QVERIFY(QMetaObject::invokeMethod(w.get(), slot.toLatin1().constData(), Q_ARG(bool, false)));
+        QCOMPARE(closer.texts.size(), 1);
+        QVERIFY(closer.texts[0].startsWith(QStringLiteral("Can't save to the file:") + answer + ending));
+        QVERIFY(w->modified);
+    }
+
     void failedSaveChangesNothing_data()
     {
         QTest::addColumn<QString>("target");       // relative to the row's folder

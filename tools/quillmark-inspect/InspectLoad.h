@@ -4,6 +4,7 @@
 // page loop the main window runs, waited for to the end.
 
 #include "PdfBookmark.h"
+#include "PdfInfo.h"
 
 #include <QString>
 #include <QVector>
@@ -23,6 +24,7 @@ int inspectLoad(Document& document, QPDFParser& loader, const QString& file, con
 // either case, as the window decides.
 bool inspectIsXps(const QString& file);
 // Opens an XPS package into document and runs its page loop to the end; the
-// outline rows go to *outline when given. Returns 0 loaded, 2 the file
-// cannot be read as a package (reason on standard error).
-int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline);
+// outline rows go to *outline and the core properties to *info when given.
+// Returns 0 loaded, 2 the file cannot be read as a package (reason on
+// standard error).
+int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline, PdfInfo* info = nullptr);

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline)
+int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline, PdfInfo* info)
 {
     xpsParser loader(nullptr);
     if (!loader.open(file, &document)) {
@@ -18,6 +18,8 @@ int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>*
     }
     if (outline)
         *outline = loader.outline();
+    if (info)
+        *info = loader.documentInfo();
     // The window's road: pages are handed over on this thread as the loop
     // announces them.
     QObject::connect(&loader, &xpsParser::updatePage, &document, &Document::updatePage, Qt::QueuedConnection);

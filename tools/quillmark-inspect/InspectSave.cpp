@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -22,6 +23,58 @@ bool parseRange(const QString& text, int* first, int* last)
     *first = parts[0].toInt(&ok1);
     *last = parts.size() == 2 ? parts[1].toInt(&ok2) : *first;
     return ok1 && ok2 && *first >= 1 && *last >= *first;
+}
+
+// Opens file through the loader as the window does (every page waited for,
+// the side panel filled) and hands the document and its information strings
+// to `save`. Returns the loader's code when the file cannot be opened.
+int withLoadedDocument(int argc, char** argv, const QString& file, const QString& password,
+                       const std::function<int(Document&, const file_settings_t&)>& save)
+{
+    inspectUseOffscreen();
+    QApplication app(argc, argv);
+    Document document(nullptr, 800, 600, QString());
+    QBookmarksTree tree;
+    QAttachment attachments;
+    document.bookmarks = &tree;
+    document.attachments = &attachments;
+    QPDFParser loader(nullptr, 0);
+    loader.attachmentsPanel = &attachments;
+    // An XPS package opens through its own page loop; its outline rows fill
+    // the tree as a PDF's do.
+    const bool xps = inspectIsXps(file);
+    QVector<OutlineRow> xpsOutline;
+    PdfInfo xpsInfo;
+    const int r = xps ? inspectLoadXps(document, file, &xpsOutline, &xpsInfo)
+                      : inspectLoad(document, loader, file, password);
+    if (r != 0)
+        return r;
+    // The side panel as the window fills it: the outline tree, and the files
+    // of attachment annotations queued by the page loop.
+    tree.addOutline(xps ? xpsOutline : loader.outline);
+    QCoreApplication::processEvents();
+
+    // The document's own information strings, as the window takes them at open.
+    const PdfInfo& info = xps ? xpsInfo : loader.documentInfo;
+    file_settings_t options;
+    options.page_mode = loader.pageMode;
+    options.open_page = loader.startPage;
+    options.title = info.Title;
+    options.author = info.Author;
+    options.subject = info.Subject;
+    options.keywords = info.Keywords;
+    options.creator = info.Creator;
+    options.producer = info.Producer;
+    return save(document, options);
+}
+
+int reportSaved(const PdfSaveResult& saved, const QString& out)
+{
+    if (saved.saved)
+        return 0;
+    std::fprintf(stderr, "quillmark-inspect: cannot save %s: %s\n", out.toLocal8Bit().constData(),
+                 saved.error.toLocal8Bit().constData());
+    return 5;
 }
 
 } // namespace
@@ -46,49 +99,38 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     }
     if (file.isEmpty() || out.isEmpty())
         return 4;
+    // A name ending in ".xps", either case, is saved as an XPS package.
+    const bool asXps = out.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
+    return withLoadedDocument(argc, argv, file, password, [&](Document& document, const file_settings_t& options) {
+        if (range && last > document.pageCount()) {
+            std::fprintf(stderr, "quillmark-inspect: no pages %d-%d (the file has %d)\n", first, last,
+                         document.pageCount());
+            return 3;
+        }
+        const int from = range ? first - 1 : -1, to = range ? last : -1;
+        return reportSaved(asXps ? document.saveXps(out, options, from, to) : document.savePdf(out, options, from, to),
+                           out);
+    });
+}
 
-    inspectUseOffscreen();
-    QApplication app(argc, argv);
-    Document document(nullptr, 800, 600, QString());
-    QBookmarksTree tree;
-    QAttachment attachments;
-    document.bookmarks = &tree;
-    document.attachments = &attachments;
-    QPDFParser loader(nullptr, 0);
-    loader.attachmentsPanel = &attachments;
-    // An XPS package opens through its own page loop; its outline rows fill
-    // the tree as a PDF's do.
-    const bool xps = inspectIsXps(file);
-    QVector<OutlineRow> xpsOutline;
-    const int r = xps ? inspectLoadXps(document, file, &xpsOutline) : inspectLoad(document, loader, file, password);
-    if (r != 0)
-        return r;
-    // The side panel as the window fills it: the outline tree, and the files
-    // of attachment annotations queued by the page loop.
-    tree.addOutline(xps ? xpsOutline : loader.outline);
-    QCoreApplication::processEvents();
-    if (range && last > document.pageCount()) {
-        std::fprintf(stderr, "quillmark-inspect: no pages %d-%d (the file has %d)\n", first, last,
-                     document.pageCount());
-        return 3;
+int inspectExport(int argc, char** argv, const QStringList& args, const QString& password)
+{
+    QString file, out, format;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--format") && i + 1 < args.size() && format.isEmpty())
+            format = args[++i].toLower();
+        else if (file.isEmpty())
+            file = args[i];
+        else if (out.isEmpty())
+            out = args[i];
+        else
+            return 4;
     }
-
-    // The document's own information strings, as the window takes them at open.
-    file_settings_t options;
-    options.page_mode = loader.pageMode;
-    options.open_page = loader.startPage;
-    options.title = loader.documentInfo.Title;
-    options.author = loader.documentInfo.Author;
-    options.subject = loader.documentInfo.Subject;
-    options.keywords = loader.documentInfo.Keywords;
-    options.creator = loader.documentInfo.Creator;
-    options.producer = loader.documentInfo.Producer;
-    const PdfSaveResult saved =
-        range ? document.savePdf(out, options, first - 1, last) : document.savePdf(out, options, -1, -1);
-    if (!saved.saved) {
-        std::fprintf(stderr, "quillmark-inspect: cannot save %s: %s\n", out.toLocal8Bit().constData(),
-                     saved.error.toLocal8Bit().constData());
-        return 5;
-    }
-    return 0;
+    if (file.isEmpty() || out.isEmpty() || (format != QLatin1String("docx") && format != QLatin1String("html")))
+        return 4;
+    return withLoadedDocument(argc, argv, file, password, [&](Document& document, const file_settings_t& options) {
+        return reportSaved(format == QLatin1String("docx") ? document.saveDocx(out, options, -1, -1)
+                                                           : document.saveHtml(out, options, -1, -1),
+                           out);
+    });
 }

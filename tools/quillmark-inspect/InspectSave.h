@@ -1,7 +1,10 @@
 #pragma once
 // quillmark-inspect save FILE OUT [--pages A-B]: the file opened through the
-// loader into an offscreen document, every page waited for, and saved as a
-// new PDF through the document's save entry point, as File > Save does.
+// loader into an offscreen document, every page waited for, and saved
+// through the document's save entry point, as File > Save does: as an XPS
+// package when OUT ends in ".xps" (either case), else as a new PDF.
+// quillmark-inspect export FILE OUT --format docx|html: the same, through
+// the document's DOCX or HTML export, as File > Export to does.
 
 #include <QString>
 #include <QStringList>
@@ -10,3 +13,6 @@
 // 1 password needed or wrong, 2 unreadable, 3 no such pages, 4 usage,
 // 5 the save failed (the reason on standard error).
 int inspectSave(int argc, char** argv, const QStringList& args, const QString& password);
+
+// args: FILE OUT --format docx|html. Exit codes as for inspectSave.
+int inspectExport(int argc, char** argv, const QStringList& args, const QString& password);

@@ -170,7 +170,8 @@ int usage()
                          "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png\n"
                          "       quillmark-inspect [--password P] export-image FILE OUTBASE --format bmp|png|jpg|tif "
                          "[--dpi D] [--pages A-B] [--compression 0-4] [--quality Q] [--multipage]\n"
-                         "       quillmark-inspect [--password P] save FILE OUT [--pages A-B]\n"
+                         "       quillmark-inspect [--password P] save FILE OUT[.xps] [--pages A-B]\n"
+                         "       quillmark-inspect [--password P] export FILE OUT --format docx|html\n"
                          "       quillmark-inspect zip list|extract|create ARCHIVE ...\n");
     return kUsage;
 }
@@ -220,6 +221,10 @@ int main(int argc, char** argv)
 #ifdef QUILL_INSPECT_SAVE
     if (args[0] == QLatin1String("save")) {
         const int r = inspectSave(argc, argv, args.mid(1), request.password);
+        return r == 4 ? usage() : r;
+    }
+    if (args[0] == QLatin1String("export")) {
+        const int r = inspectExport(argc, argv, args.mid(1), request.password);
         return r == 4 ? usage() : r;
     }
 #endif

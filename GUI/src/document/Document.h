@@ -155,6 +155,13 @@ public:
     // empty. The file appears only when complete; on failure an existing
     // file keeps its bytes. GUI thread.
     PdfSaveResult savePdf(const QString& fileName, const file_settings_t& options, int from, int to);
+    // The same pages as an XPS package (with the outline when whole), a
+    // DOCX package (text in reading order and pictures) or an HTML page with
+    // its pictures in a folder beside it. Same range and loading rules and
+    // the same promise about an existing file as savePdf.
+    PdfSaveResult saveXps(const QString& fileName, const file_settings_t& options, int from, int to);
+    PdfSaveResult saveDocx(const QString& fileName, const file_settings_t& options, int from, int to);
+    PdfSaveResult saveHtml(const QString& fileName, const file_settings_t& options, int from, int to);
 
     // ---- font list ----------------------------------------------------
     int findFont(const QString& name, const QString& familyName);

@@ -1,5 +1,5 @@
 #pragma once
-// What a PDF save reports to its caller.
+// What a save or export (PDF, XPS, DOCX, HTML) reports to its caller.
 
 #include <QString>
 

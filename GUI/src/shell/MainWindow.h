@@ -232,6 +232,8 @@ public slots:
     void on_actionForm_Fields_triggered(bool checked);
     void on_actionView_Tool_Bar_triggered(bool checked);
     void on_actionSave_As_Image_triggered(bool checked);
+    void on_actionSave_as_Docx_triggered(bool checked);
+    void on_actionHTML_triggered(bool checked);
     void on_actionSave_triggered(bool checked);
     void on_actionSave_As_triggered(bool checked);
     void on_actionClose_triggered(bool checked);
@@ -418,9 +420,13 @@ private:
     void applyNewDocument(const NewDocumentValues& values);
     void applyEditingSettings();
     bool hasFormFields() const;
-    // Writes the document to path through a temporary file beside it; true
-    // when path then holds the new file.
-    bool writeDocumentTo(const QString& path);
+    // Writes the document to path through a temporary file beside it, as
+    // an XPS package when asXps is set, else as PDF; true when path then
+    // holds the new file.
+    bool writeDocumentTo(const QString& path, bool asXps);
+    // The DOCX and HTML roads: asks for the file (title, filter, ending),
+    // waits for the pages and exports through the document.
+    void exportDocument(const QString& title, const QString& filter, const QString& ending, bool docx);
     void showSaveFailed(const QString& path, const QString& reason);
     void setActionOn(QAction* action, bool on);
     // The actions that need pages, the page actions and the edit and undo

@@ -26,7 +26,6 @@ QStringList MainWindow::unbuiltActions()
         QStringLiteral("actionHelp"),
         QStringLiteral("actionNew_PDF_from_Web"),
         QStringLiteral("actionSuggestions"),
-        QStringLiteral("actionSave_as_Docx"), QStringLiteral("actionHTML"),
         QStringLiteral("actionAdd_Formatted_Text"),
         QStringLiteral("actionTextInspector"),
         QStringLiteral("actionFormFields"),

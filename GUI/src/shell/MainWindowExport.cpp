@@ -1,5 +1,6 @@
-// File > Export to > Images: the "Export to Image" dialog, then the
-// document's image export under the wait cursor, then its outcome.
+// File > Export to: Images (the "Export to Image" dialog, then the
+// document's image export under the wait cursor, then its outcome), DOCX and
+// HTML (a file dialog, then the document's export; a failure is reported).
 
 #include "Document.h"
 #include "MainWindow.h"
@@ -9,6 +10,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 
 void MainWindow::on_actionSave_As_Image_triggered(bool)
 {
@@ -58,4 +62,45 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     messageBox.setWindowTitle(tr("Export failed"));
     messageBox.setText(text);
     messageBox.exec();
+}
+
+void MainWindow::exportDocument(const QString& title, const QString& filter, const QString& ending, bool docx)
+{
+    if (document->pageCount() == 0)
+        return;
+    QString selected;
+    const QString chosen = saveAsPrompt ? saveAsPrompt(savePath, filter, &selected)
+                                        : QFileDialog::getSaveFileName(this, title, savePath, filter, &selected,
+                                                                       QFileDialog::DontResolveSymlinks);
+    if (chosen.size() < 4) {
+        setDocumentModes(false);
+        return;
+    }
+    QString name = chosen;
+    if (name.right(ending.size()).toLower() != ending)
+        name += ending;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The pages are read from their objects: the loader hands every page
+    // over first.
+    while (!pdfLoadStopped)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const file_settings_t options = fileSettings;
+    const PdfSaveResult result =
+        docx ? document->saveDocx(name, options, -1, -1) : document->saveHtml(name, options, -1, -1);
+    QApplication::restoreOverrideCursor();
+    savePath = QFileInfo(name).absoluteDir().absolutePath() + QLatin1Char('/');
+    if (!result.saved)
+        showSaveFailed(name, result.error);
+    setDocumentModes(false);
+}
+
+void MainWindow::on_actionSave_as_Docx_triggered(bool)
+{
+    exportDocument(tr("Save As Docx"), QStringLiteral("Docx Files (*.docx)"), QStringLiteral(".docx"), true);
+}
+
+void MainWindow::on_actionHTML_triggered(bool)
+{
+    exportDocument(tr("Save As HTML"), QStringLiteral("HTML Files (*.html)"), QStringLiteral(".html"), false);
 }

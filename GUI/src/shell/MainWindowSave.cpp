@@ -38,6 +38,7 @@
 namespace {
 
 const char kPdfFilter[] = "PDF Files (*.pdf)";
+const char kXpsFilter[] = "XPS Files (*.xps)";
 
 // Whether path can take a new file, tested without creating anything: an
 // existing file must open for appending (which leaves it as it is), a new
@@ -97,7 +98,7 @@ void MainWindow::finishLoading()
     stopLoading();
 }
 
-bool MainWindow::writeDocumentTo(const QString& path)
+bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
 {
     const QFileInfo target(path);
     const bool existed = target.exists();
@@ -108,7 +109,8 @@ bool MainWindow::writeDocumentTo(const QString& path)
     // Every page must hold its content before anything is written.
     finishLoading();
 
-    const bool protecting =
+    // Protection is a PDF matter; an XPS package carries none.
+    const bool protecting = !asXps &&
         fileSettings.protect && !(fileSettings.user_pw.isEmpty() && fileSettings.owner_pw.isEmpty());
     // An unprotected copy beside a protected file would give away what the
     // protection keeps.
@@ -136,7 +138,8 @@ bool MainWindow::writeDocumentTo(const QString& path)
     setCursor(Qt::WaitCursor);
     const file_settings_t options = fileSettings;
     document->computePdfPermissionFlags(options);
-    const PdfSaveResult result = document->savePdf(temporary, options, -1, -1);
+    const PdfSaveResult result = asXps ? document->saveXps(temporary, options, -1, -1)
+                                       : document->savePdf(temporary, options, -1, -1);
     setCursor(cursorBefore);
     if (!result.saved) {
         QFile::remove(temporary);
@@ -157,7 +160,7 @@ bool MainWindow::writeDocumentTo(const QString& path)
         showSaveFailed(path, QString());
         return false;
     }
-    isXpsFile = false;
+    isXpsFile = asXps;
 
     QStringList notes;
     if (result.protectionSkipped)
@@ -177,11 +180,12 @@ bool MainWindow::saveDocument()
 {
     if (document->pageCount() == 0)
         return false;
-    // A new document has no file yet; an XPS document is saved as PDF under
-    // a name the user chooses, never as PDF bytes under its .xps name.
-    if (currentFile.size() < 4 || (!isPdfFile && currentFile.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive)))
+    // A new document has no file yet. A document that came from a PDF file
+    // stays PDF; any other is written as XPS when its name ends in ".xps".
+    if (currentFile.size() < 4)
         return saveDocumentAs();
-    if (!writeDocumentTo(currentFile))
+    const bool asXps = !isPdfFile && currentFile.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
+    if (!writeDocumentTo(currentFile, asXps))
         return false;
     documentName = currentFile;
     modified = false;
@@ -195,8 +199,12 @@ bool MainWindow::saveDocumentAs()
 {
     if (document->pageCount() == 0)
         return false;
-    // Documents are saved as PDF; the XPS writer is not part of the program.
-    const QString filters = tr(kPdfFilter);
+    // A document from a PDF file is saved as PDF only; one from an XPS file
+    // is offered XPS first.
+    const QString pdfFilter = tr(kPdfFilter), xpsFilter = tr(kXpsFilter);
+    const QString filters = isPdfFile ? pdfFilter
+                            : isXpsFile ? xpsFilter + QStringLiteral(";;") + pdfFilter
+                                        : pdfFilter + QStringLiteral(";;") + xpsFilter;
     QString proposed = savePath;
     if (destinationSaveAs == 1 && !currentFile.isEmpty())
         proposed = currentFile.left(qMax(currentFile.lastIndexOf(QLatin1Char('/')),
@@ -214,10 +222,16 @@ bool MainWindow::saveDocumentAs()
                                                                        &selected, QFileDialog::DontResolveSymlinks);
     if (chosen.size() < 4)
         return false;
+    // The chosen filter decides the format and the ending; without a choice
+    // the first filter of the list counts.
+    if (selected.isEmpty())
+        selected = filters.section(QStringLiteral(";;"), 0, 0);
+    const bool asXps = !isPdfFile && selected == xpsFilter;
+    const QString ending = asXps ? QStringLiteral(".xps") : QStringLiteral(".pdf");
     QString path = chosen;
-    if (path.right(4).toLower() != QLatin1String(".pdf"))
-        path += QStringLiteral(".pdf");
-    if (!writeDocumentTo(path))
+    if (path.right(4).toLower() != ending)
+        path += ending;
+    if (!writeDocumentTo(path, asXps))
         return false;
     // The new name, the title and the folder count only once the file is there.
     currentFile = path;

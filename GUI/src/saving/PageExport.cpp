@@ -1,0 +1,150 @@
+#include "PageExport.h"
+
+#include "DocFont.h"
+#include "DocPage.h"
+#include "Document.h"
+#include "input_bounds.h"
+
+#include <QFile>
+
+#include FT_TRUETYPE_TABLES_H
+
+namespace {
+
+bool exportable(const PdfShape& s)
+{
+    return s.isContent && !s.interactive && s.annotKey < 0;
+}
+
+ExportTextRun textRun(const PdfShape& s)
+{
+    ExportTextRun r;
+    r.text = s.text;
+    r.glyphIds.reserve(s.glyphIds.size());
+    for (qint32 id : s.glyphIds)
+        r.glyphIds.append(id);
+    r.origins.reserve(s.glyphPositions.size());
+    for (const glyph_pos_t& g : s.glyphPositions)
+        r.origins.append(QPointF(g.x, g.y));
+    r.fontIndex = s.face ? s.fontIndex : -1;
+    r.fontSize = s.fontSize;
+    r.a = s.textMatrix.a;
+    r.b = s.textMatrix.b;
+    r.c = s.textMatrix.c;
+    r.d = s.textMatrix.d;
+    // Outlined text (render modes 1 and 5) shows in its stroke colour.
+    const int mode = s.renderMode & 3;
+    QColor colour = mode == 1 ? s.strokeColor : s.fillColor;
+    colour.setAlpha(colour.alpha() * s.alpha / 255);
+    r.colour = colour;
+    r.bounds = s.unzoomedRect;
+    r.clip = s.unzoomedClipPath;
+    return r;
+}
+
+ExportPath pathRecord(const PdfShape& s)
+{
+    ExportPath p;
+    p.path = s.unzoomedPath;
+    p.brush = s.brush;
+    p.pen = s.pen;
+    p.clip = s.unzoomedClipPath;
+    if (s.pen.style() != Qt::NoPen && s.pen.style() != Qt::SolidLine && s.strokeStyle.dash_count > 0) {
+        for (int i = 0; i < s.strokeStyle.dash_count && i < s.strokeStyle.dashes.size(); ++i)
+            p.dashes.append(s.strokeStyle.dashes[i]);
+        p.dashPhase = s.strokeStyle.dash_phase;
+    }
+    return p;
+}
+
+QByteArray fontFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > bounds::kMaxFontFileBytes)
+        return QByteArray();
+    return f.readAll();
+}
+
+// The whole font an SFNT face was opened from (tag 0 reads every byte).
+QByteArray faceBytes(FT_Face face)
+{
+    if (!face || !FT_IS_SFNT(face))
+        return QByteArray();
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, 0, 0, nullptr, &length) != 0 || length == 0 ||
+        length > FT_ULong(bounds::kMaxFontFileBytes))
+        return QByteArray();
+    QByteArray bytes(qsizetype(length), '\0');
+    if (FT_Load_Sfnt_Table(face, 0, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &length) != 0)
+        return QByteArray();
+    return bytes;
+}
+
+} // namespace
+
+ExportPage exportPageRecords(const DocPage& page)
+{
+    ExportPage out;
+    out.width = page.pageWidth;
+    out.height = page.pageHeight;
+    for (const PdfShape& s : page.shapes) {
+        if (!exportable(s))
+            continue;
+        ExportObject o;
+        if (s.type == PdfShape::Image && !s.image.isNull()) {
+            o.kind = ExportObject::Image;
+            o.image.rect = s.unzoomedRect;
+            o.image.image = s.imageRect.isValid() && s.imageRect != s.image.rect() ? s.image.copy(s.imageRect) : s.image;
+            o.image.clip = s.unzoomedClipPath;
+        } else if (s.type == PdfShape::Text && !s.text.isEmpty() && (s.renderMode & 3) != 3) {
+            o.kind = ExportObject::Text;
+            o.text = textRun(s);
+        } else if (s.type == PdfShape::Path) {
+            o.kind = ExportObject::Path;
+            o.path = pathRecord(s);
+        } else {
+            continue;
+        }
+        out.objects.append(o);
+    }
+    return out;
+}
+
+QVector<ExportFont> exportFonts(Document& document, const QSet<int>& used)
+{
+    QVector<ExportFont> fonts;
+    DocFontList* list = document.fontList();
+    const int n = fontListSize(list);
+    for (int k = 0; k < n; ++k) {
+        ExportFont f;
+        doc_font_t entry;
+        if (!fontListEntry(list, k, &entry)) {
+            fonts.append(f);
+            continue;
+        }
+        f.name = entry.name;
+        f.postscriptName = fontListPostscriptName(list, k);
+        if (used.contains(k)) {
+            if (entry.data && entry.dataLength > 0)
+                f.data = QByteArray(entry.data, entry.dataLength);
+            else if (!entry.path.isEmpty())
+                f.data = fontFile(entry.path);
+            if (f.data.isEmpty())
+                f.data = faceBytes(entry.face);
+        }
+        fonts.append(f);
+    }
+    return fonts;
+}
+
+ExportInfo exportInfo(const file_settings_t& o)
+{
+    ExportInfo info;
+    info.title = o.title;
+    info.author = o.author;
+    info.subject = o.subject;
+    info.description = o.description;
+    info.keywords = o.keywords;
+    info.category = o.category;
+    return info;
+}

@@ -1,0 +1,336 @@
+// The content of a fixed page: text runs as Glyphs elements, paths as Path
+// elements with their fill rule, stroke and clip, pictures as rectangles
+// filled by an image brush over a picture part of their own.
+
+#include "XmlText.h"
+#include "XpsWriter.h"
+
+#include "JpegCompress.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Pictures whose RGB samples are fewer than this many bytes go as PNG.
+constexpr qint64 kSmallPictureBytes = 500;
+constexpr int kJpegQuality = 80;
+
+QByteArray point(const QPointF& p)
+{
+    return xmlNumber(p.x()) + ',' + xmlNumber(p.y());
+}
+
+QByteArray capName(Qt::PenCapStyle cap)
+{
+    switch (cap) {
+    case Qt::RoundCap: return "Round";
+    case Qt::SquareCap: return "Square";
+    default: return "Flat";
+    }
+}
+
+QByteArray joinName(Qt::PenJoinStyle join)
+{
+    switch (join) {
+    case Qt::RoundJoin: return "Round";
+    case Qt::BevelJoin: return "Bevel";
+    default: return "Miter";
+    }
+}
+
+// Marks a JFIF stream as 96 dpi, the resolution the image brush's view box
+// is given in.
+void setJfifDensity(QByteArray& jpeg)
+{
+    if (jpeg.size() < 18 || !jpeg.mid(6, 5).startsWith("JFIF"))
+        return;
+    jpeg[13] = 1;
+    jpeg[14] = 0;
+    jpeg[15] = 96;
+    jpeg[16] = 0;
+    jpeg[17] = 96;
+}
+
+// Whether some pixel lets what lies below show through.
+bool anyTransparent(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+// The picture's bytes and file extension: PNG for small, one-bit and
+// translucent pictures, JPEG for the others; empty bytes when it cannot be
+// encoded.
+QByteArray encodePicture(const QImage& source, QByteArray* extension)
+{
+    QImage image = source;
+    // 96 dpi: one pixel is one unit of the brush's view box.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    const bool small = qint64(image.width()) * image.height() * 3 < kSmallPictureBytes;
+    if (small || image.depth() == 1 || anyTransparent(image)) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(image))
+            return QByteArray();
+        *extension = "png";
+        return png;
+    }
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray packed;
+    packed.reserve(qsizetype(rgb.width()) * 3 * rgb.height());
+    for (int y = 0; y < rgb.height(); ++y)
+        packed.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+    QByteArray jpeg = jpegCompressRgb(reinterpret_cast<const uchar*>(packed.constData()), rgb.width(), rgb.height(),
+                                      kJpegQuality);
+    setJfifDensity(jpeg);
+    *extension = "jpg";
+    return jpeg;
+}
+
+// A glyph with its characters, in the run's own (unrotated) space.
+struct PlacedGlyph {
+    int id;
+    QString chars;
+    double x, y;    // offset from the run's first glyph, before the glyph matrix
+};
+
+} // namespace
+
+QByteArray XpsWriter::pathData(const QPainterPath& path, bool withFillRule)
+{
+    QByteArray out;
+    if (withFillRule)
+        out = path.fillRule() == Qt::WindingFill ? "F1 " : "F0 ";
+    QPointF figureStart;
+    QPointF last;
+    int previous = -1;   // element type written last
+    auto closeFigure = [&]() {
+        // A figure that returns to its start is closed, so that the
+        // corner is joined; an open one stays open.
+        if (previous >= 0 && previous != QPainterPath::MoveToElement && last == figureStart)
+            out += "Z ";
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (!allFinite({e.x, e.y}))
+            return QByteArray();
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            closeFigure();
+            out += "M " + point(e) + ' ';
+            figureStart = e;
+            break;
+        case QPainterPath::LineToElement:
+            out += (previous == QPainterPath::LineToElement ? "" : "L ") + point(e) + ' ';
+            break;
+        case QPainterPath::CurveToElement: {
+            if (i + 2 >= path.elementCount())
+                return QByteArray();
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            if (!allFinite({c2.x, c2.y, end.x, end.y}))
+                return QByteArray();
+            out += (previous == QPainterPath::CurveToElement ? "" : "C ") + point(e) + ' ' + point(c2) + ' ' +
+                   point(end) + ' ';
+            i += 2;
+            last = end;
+            previous = QPainterPath::CurveToElement;
+            continue;
+        }
+        default:
+            break;
+        }
+        last = e;
+        previous = e.type;
+    }
+    closeFigure();
+    return out.trimmed();
+}
+
+QByteArray XpsWriter::clipAttribute(const QPainterPath& clip) const
+{
+    if (clip.isEmpty())
+        return QByteArray();
+    const QByteArray data = pathData(clip, true);
+    return data.isEmpty() ? QByteArray() : " Clip=\"" + data + '"';
+}
+
+void XpsWriter::drawText(const ExportTextRun& run)
+{
+    if (m_pageCount == 0 || run.text.isEmpty() || run.origins.isEmpty() || run.glyphIds.size() != run.origins.size())
+        return;
+    const double E = run.fontSize;
+    // The glyph matrix in XPS terms (y down): m11, m12, m21, m22.
+    const double m11 = run.a, m12 = -run.b, m21 = -run.c, m22 = run.d;
+    const double det = m11 * m22 - m12 * m21;
+    if (!allFinite({E, m11, m12, m21, m22, det}) || !(E > 0) || std::fabs(det) < 1e-9)
+        return;
+    for (const QPointF& o : run.origins)
+        if (!allFinite({o.x(), o.y()}))
+            return;
+    const QString font = fontPart(run.fontIndex);
+    if (font.isEmpty())
+        return;
+
+    // Each drawn glyph with its characters, placed through the inverse of
+    // the glyph matrix (x along the baseline, y down from it); ids of -1 hand
+    // their characters to the glyph before.
+    QVector<PlacedGlyph> glyphs;
+    const QPointF first = run.origins.first();
+    for (int i = 0; i < run.glyphIds.size(); ++i) {
+        const QString chars = i < run.text.size() ? QString(run.text[i]) : QString();
+        if (run.glyphIds[i] < 0) {
+            if (!glyphs.isEmpty())
+                glyphs.last().chars += chars;
+            continue;
+        }
+        const double dx = run.origins[i].x() - first.x(), dy = run.origins[i].y() - first.y();
+        glyphs.append({run.glyphIds[i], chars, (dx * m22 - dy * m21) / det, (dy * m11 - dx * m12) / det});
+    }
+    // Characters past the last glyph belong to it.
+    if (glyphs.isEmpty())
+        return;
+    if (run.text.size() > run.glyphIds.size())
+        glyphs.last().chars += run.text.mid(run.glyphIds.size());
+
+    // One Glyphs element for the run. The pen moves by the distance to the
+    // next glyph (never backwards); a glyph the pen does not reach exactly,
+    // off the baseline or behind the pen (a run that goes on on the next
+    // line), is moved there by its offsets, so every glyph stands where the
+    // page has it. Distances and offsets are hundredths of the em.
+    QByteArray indices;
+    QString unicode;
+    bool mapped = true;   // every glyph carries at least one character
+    double pen = 0;       // where the pen is, in the run's own units
+    for (int k = 0; k < glyphs.size(); ++k) {
+        const PlacedGlyph& g = glyphs[k];
+        if (g.chars.isEmpty())
+            mapped = false;
+        if (k > 0)
+            indices += ';';
+        if (g.chars.size() > 1)
+            indices += "(" + QByteArray::number(g.chars.size()) + ":1)";
+        indices += QByteArray::number(g.id);
+        const QByteArray u = xmlNumber((g.x - pen) * 100.0 / E, 3), v = xmlNumber(-g.y * 100.0 / E, 3);
+        const bool offset = u != "0" || v != "0";
+        QByteArray advance;
+        if (k + 1 < glyphs.size()) {
+            advance = xmlNumber(std::max(0.0, glyphs[k + 1].x - g.x) * 100.0 / E, 3);
+            pen += advance.toDouble() * E / 100.0;
+        } else if (offset) {
+            advance = "0";  // the last glyph's own advance moves nothing
+        }
+        if (!advance.isEmpty())
+            indices += ',' + advance;
+        if (offset)
+            indices += ',' + u + ',' + v;
+        unicode += g.chars;
+    }
+    QByteArray element = "<Glyphs RenderTransform=\"" + xmlNumber(m11, 6) + ',' + xmlNumber(m12, 6) + ',' +
+                        xmlNumber(m21, 6) + ',' + xmlNumber(m22, 6) + ',' + point(first) +
+                        "\" OriginX=\"0\" OriginY=\"0\" FontUri=\"/" + font.toLatin1() +
+                        "\" FontRenderingEmSize=\"" + xmlNumber(E) + "\" Fill=\"" + colourText(run.colour) +
+                        "\" Indices=\"" + indices + '"';
+    if (mapped && !unicode.isEmpty()) {
+        // A string that starts with "{" would read as a markup extension
+        // without the escape "{}".
+        element += " UnicodeString=\"";
+        if (unicode.startsWith(QLatin1Char('{')))
+            element += "{}";
+        element += xmlEscapedKeepingLength(unicode) + '"';
+    }
+    element += "/>\n";
+    // A clip on a Glyphs element would be turned with the glyphs: the clip
+    // in page units goes on a canvas around them.
+    const QByteArray clip = clipAttribute(run.clip);
+    m_pageMarkup += clip.isEmpty() ? element : "<Canvas" + clip + ">\n" + element + "</Canvas>\n";
+}
+
+void XpsWriter::drawPath(const ExportPath& p)
+{
+    if (m_pageCount == 0 || p.path.isEmpty())
+        return;
+    const bool stroked = p.pen.style() != Qt::NoPen;
+    const bool filled = p.brush.style() != Qt::NoBrush;
+    if (!stroked && !filled)
+        return;
+    const QByteArray data = pathData(p.path, true);
+    if (data.isEmpty())
+        return;
+    QByteArray element = "<Path Data=\"" + data + '"' + clipAttribute(p.clip);
+    if (stroked) {
+        double width = p.pen.widthF();
+        // A width of 0 is the thinnest line the device can show.
+        if (!std::isfinite(width) || width <= 0)
+            width = 0.75;
+        element += " Stroke=\"" + colourText(p.pen.color()) + "\" StrokeThickness=\"" + xmlNumber(width) + '"';
+        const QByteArray cap = capName(p.pen.capStyle());
+        element += " StrokeStartLineCap=\"" + cap + "\" StrokeEndLineCap=\"" + cap + "\" StrokeDashCap=\"" + cap +
+                   "\" StrokeLineJoin=\"" + joinName(p.pen.joinStyle()) + '"';
+        const double miter = p.pen.miterLimit();
+        if (p.pen.joinStyle() == Qt::MiterJoin || p.pen.joinStyle() == Qt::SvgMiterJoin)
+            element += " StrokeMiterLimit=\"" + xmlNumber(std::isfinite(miter) && miter >= 1 ? miter : 10) + '"';
+        // Dash lengths are counted in stroke widths.
+        QByteArray dashes;
+        bool anyOn = false;
+        for (double d : p.dashes) {
+            if (!std::isfinite(d) || d < 0) {
+                dashes.clear();
+                anyOn = false;
+                break;
+            }
+            anyOn = anyOn || d > 0;
+            dashes += (dashes.isEmpty() ? "" : " ") + xmlNumber(d / width);
+        }
+        if (anyOn && p.dashes.size() >= 2) {
+            element += " StrokeDashArray=\"" + dashes + '"';
+            if (std::isfinite(p.dashPhase) && p.dashPhase != 0)
+                element += " StrokeDashOffset=\"" + xmlNumber(p.dashPhase / width) + '"';
+        }
+    }
+    if (filled)
+        element += " Fill=\"" + colourText(p.brush.color()) + '"';
+    m_pageMarkup += element + "/>\n";
+}
+
+void XpsWriter::drawImage(const ExportImage& img)
+{
+    const QRectF r = img.rect;
+    if (m_pageCount == 0 || img.image.isNull() || !allFinite({r.x(), r.y(), r.width(), r.height()}) ||
+        r.width() <= 0 || r.height() <= 0)
+        return;
+    QByteArray extension;
+    const QByteArray bytes = encodePicture(img.image, &extension);
+    if (bytes.isEmpty())
+        return;
+    ++m_imageCount;
+    const QString part = QStringLiteral("Documents/1/Resources/Images/%1.").arg(m_imageCount) +
+                         QString::fromLatin1(extension);
+    addPart(part, bytes);
+    m_pageResources.append(part);
+
+    const QByteArray x0 = xmlNumber(r.left()), y0 = xmlNumber(r.top());
+    const QByteArray x1 = xmlNumber(r.right()), y1 = xmlNumber(r.bottom());
+    QByteArray element = "<Path Data=\"M " + x0 + ',' + y0 + " L " + x1 + ',' + y0 + ' ' + x1 + ',' + y1 + ' ' + x0 +
+                         ',' + y1 + " Z\"" + clipAttribute(img.clip) + ">\n<Path.Fill>\n";
+    element += "<ImageBrush ImageSource=\"/" + part.toLatin1() + "\" Viewbox=\"0,0," +
+               QByteArray::number(img.image.width()) + ',' + QByteArray::number(img.image.height()) +
+               "\" TileMode=\"None\" ViewboxUnits=\"Absolute\" ViewportUnits=\"Absolute\" Viewport=\"" + x0 + ',' +
+               y0 + ',' + xmlNumber(r.width()) + ',' + xmlNumber(r.height()) + "\"/>\n";
+    element += "</Path.Fill>\n</Path>\n";
+    m_pageMarkup += element;
+}
