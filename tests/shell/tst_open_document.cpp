@@ -37,13 +37,15 @@ class TestOpenDocument : public QObject {
                                             &credentials);
     }
 
-    // Waits for the loader's Exit() and the hand-overs queued before it.
+    // Waits for the page loop's thread to end: by then the loader has sent
+    // its hand-overs, Exit() and endRead(), and delivering the queued events
+    // runs the window's slots for them. No clock: a hang is the test
+    // runner's to catch.
     static bool waitForLoad(MainWindow& w)
     {
-        if (!QTest::qWaitFor([&] { return w.pdfLoadStopped; }, 30000))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
+        w.pdfThread->wait();
+        QCoreApplication::sendPostedEvents();
+        return w.pdfLoadStopped;
     }
 
     static void verifyBlank(MainWindow& w)
@@ -115,7 +117,7 @@ private slots:
         const QString path = data(file + QStringLiteral(".pdf"));
         w->openFileByType(path);
         QVERIFY(waitForLoad(*w));
-        QVERIFY(ends.size() == 1 || ends.wait(30000));
+        QCOMPARE(ends.size(), 1);
         QVERIFY(closer.seen.isEmpty());
 
         QCOMPARE(w->document->pageCount(), int(pages.size()));
@@ -217,6 +219,29 @@ private slots:
         QVERIFY(w->document->page(0)->loaded);
     }
 
+    // A file named on the command line keeps its kind, as one opened from
+    // the menu does (Save decides by it, not by the name's ending).
+    void commandLineFileKeepsItsKind_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<bool>("xps");
+        QTest::newRow("pdf") << data(QStringLiteral("paths.pdf")) << true << false;
+        QTest::newRow("xps") << QStringLiteral(QUILL_TEST_DATA "/xps/paths.xps") << false << true;
+    }
+    void commandLineFileKeepsItsKind()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, pdf);
+        QFETCH(bool, xps);
+        ModalCloser closer;
+        MainWindow w(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), path, &credentials);
+        QVERIFY(closer.seen.isEmpty());
+        QCOMPARE(w.currentFile, path);
+        QCOMPARE(w.isPdfFile, pdf);
+        QCOMPARE(w.isXpsFile, xps);
+    }
+
     // The first load is stopped (its loader gives Exit() once), and the
     // document then holds only the second file, fully loaded.
     void secondOpenStopsTheFirst()
@@ -230,7 +255,7 @@ private slots:
         w->openFileByType(data(QStringLiteral("paths.pdf")));
         QCOMPARE(firstExit.size(), 1);
         QVERIFY(waitForLoad(*w));
-        QVERIFY(ends.size() >= 1 || ends.wait(30000));
+        QVERIFY(ends.size() >= 1);
         QCOMPARE(w->document->pageCount(), 1);
         QCOMPARE(w->document->page(0)->pageHeight, 842.0);
         QVERIFY(w->document->page(0)->loaded);
