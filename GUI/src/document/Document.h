@@ -252,6 +252,14 @@ public:
     void redo();
     int findPageById(int id) const;
     void dropPageFromUndo(int pageIndex);
+    // A change that cannot be undone (a page operation) ends the history:
+    // every page's undo and redo steps go, so that Undo never reaches past
+    // the step the user sees as last. `reason` says why Undo is off until
+    // the next edit (undoUnavailableReason).
+    void endUndoHistory(const QString& reason);
+    // Why Undo is unavailable, or empty when it is available or simply has
+    // nothing to undo.
+    QString undoUnavailableReason() const { return canUndo() ? QString() : m_undoEndReason; }
 
     // ---- commands on the current page's selection -----------------------
     void deleteSelectedShapes();
@@ -262,7 +270,7 @@ public:
     // ---- search -----------------------------------------------------------
     // One searchRes per page with hits, in page order.
     void searchAll(const QString& text, bool caseSensitive);
-    void gotoSearchResult(int page, int shapeIndex, const QString& text, bool caseSensitive);
+    void gotoSearchResult(int page, int shapeIndex, const QString& text, bool caseSensitive, int position = -1);
     // The next hit from the current page on, wrapping once; false when no
     // page has the text.
     bool findNext(const QString& text);
@@ -311,6 +319,7 @@ public:
     int nextPageId = 0;
     QVector<int> undoIds;
     QVector<int> redoIds;
+    QString m_undoEndReason;   // see endUndoHistory
     // Page units per inch; the main window sets 72 before it lays pages out.
     int resolution = 72;
     qint32 permissions = 0;
