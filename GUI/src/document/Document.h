@@ -199,9 +199,12 @@ public:
                       const QPainterPath& clip, const QBrush& brush, const QPen& pen, int page);
     void addImageShape(const QPainterPath& clip, QRectF rect, const QImage& image, int page,
                        bool activate);
+    // `interpolate`: the image's /Interpolate (false makes the object blocky);
+    // `source`: draws the picture again at other resolutions (a shading).
     void addPDFImageData(const QPainterPath& clip, QRectF rect, const QImage& image, int page, float a,
                          float b, float c, float d, float e, float f, bool imageMask,
-                         const QColor& fill);
+                         const QColor& fill, bool interpolate = true,
+                         const SharedPictureSource& source = {});
     // The page must be given (no current-page shorthand).
     void addClipImageTextShape(const QString& text, const QPainterPath& clip, QRectF rect,
                                const QImage& image, int page, float ia, float ib, float ic, float id,
