@@ -2,6 +2,7 @@
 // box, the font tool bar following the current text object, and the Toolbars
 // menu following the bars.
 
+#include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QtColorComboBox.h"

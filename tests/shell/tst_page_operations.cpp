@@ -379,6 +379,7 @@ private slots:
         DocPage* first = w->document->page(0);
         PdfShape text(PdfShape::Text, QColor(Qt::black), QStringLiteral("kept"), QRectF(20, 20, 60, 20));
         w->document->addShape(text, 0);
+        w->document->addShape(text, 0);
         const qsizetype objects = first->shapes.size();
         first->setCurrentShape(int(objects) - 1);
         w->ui->actionDelete->trigger();
@@ -422,10 +423,13 @@ private slots:
         QCOMPARE(first->shapes.size(), objects - 1);  // the deletion stands
 
         // A new edit is undone as usual, and the tip is the usual one again.
+        QVERIFY(w->document->pages.contains(first));
+        w->document->gotoPage(int(w->document->pages.indexOf(first)));
         first->setCurrentShape(0);
         w->ui->actionDelete->trigger();
         QVERIFY(w->document->canUndo());
         QCOMPARE(w->ui->actionUndo->toolTip(), usualTip);
+        QCOMPARE(first->shapes.size(), objects - 2);
         w->on_actionUndo_triggered(false);
         QCOMPARE(first->shapes.size(), objects - 1);
         QVERIFY(!w->document->canUndo());

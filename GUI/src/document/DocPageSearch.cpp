@@ -93,7 +93,7 @@ int DocPage::gotoSearchResult(int shapeNo, const QString& text, bool caseSensiti
         return -1;
     // The hit's own place when the needle still stands there, else the first.
     int p = position >= 0 ? matchIn(shapes[shapeNo], text, caseSensitive, position) : -1;
-    if (p != position)
+    if (position < 0 || p != position)
         p = matchIn(shapes[shapeNo], text, caseSensitive);
     if (p < 0)
         return -1;
