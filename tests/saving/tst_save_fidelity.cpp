@@ -194,6 +194,19 @@ void SaveFidelityTest::shadingsAt300Dpi()
     QFile::remove(saved);
     const Run s = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), source, saved}, 300000);
     QVERIFY2(s.exitCode == 0, s.err.constData());
+    // Every picture of the page is written at 300 dpi or more (pdfimages'
+    // x-ppi and y-ppi columns).
+    const Run list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), QString::number(page),
+                                                       QStringLiteral("-l"), QString::number(page), saved});
+    int pictures = 0;
+    for (const QByteArray& line : list.out.split('\n')) {
+        const QList<QByteArray> cells = line.simplified().split(' ');
+        if (cells.size() < 14 || cells[0] != QByteArray::number(page))
+            continue;
+        ++pictures;
+        QVERIFY2(cells[12].toInt() >= 299 && cells[13].toInt() >= 299, line.constData());
+    }
+    QVERIFY(pictures > 0);
     const QImage original = renderWithPdftoppm(source, page, 300, scratch);
     const QImage written = renderWithPdftoppm(saved, page, 300, scratch + QStringLiteral("/saved"));
     const PixelDifference d = compareGray(original, written);
