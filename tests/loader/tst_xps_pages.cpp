@@ -240,11 +240,13 @@ private slots:
         QFile f(config);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(R"({"screens": [{"name": "Wide", "x": 0, "y": 0, "width": 1600, "height": 1200,
-                     "logicalDpi": 192, "logicalBaseDpi": 96, "dpr": 1}]})");
+                     "logicalDpi": 192}]})");
         f.close();
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        // Unscaled, so that the screen's 192 dpi is what the program sees.
+        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QUILL_INSPECT), {QStringLiteral("objects"), xps(QStringLiteral("no-resolution.xps"))});
         QVERIFY(p.waitForFinished(120000));
