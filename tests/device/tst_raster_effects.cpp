@@ -56,6 +56,19 @@ private slots:
         QTest::newRow("Rotate 270 with a shading") << fixture("raster-effects.pdf") << 5 << 1 << 0;
         QTest::newRow("text clip over an image") << fixture("raster-effects.pdf") << 6 << 0 << 1;
         QTest::newRow("soft mask set with a fill alpha") << fixture("raster-effects.pdf") << 7 << 1 << 0;
+        // shading-boxes.pdf: a shading's /BBox clips it, its /Background
+        // fills the rest of a filled area but is not painted by sh; a
+        // shading on a /Rotate 90 page.
+        QTest::newRow("shading paint with background and box") << fixture("shading-boxes.pdf") << 1 << 1 << 0;
+        QTest::newRow("sh with background and box") << fixture("shading-boxes.pdf") << 2 << 1 << 0;
+        QTest::newRow("Rotate 90 with a shading") << fixture("shading-boxes.pdf") << 3 << 1 << 0;
+        // enlarged-images.pdf: a picture without /Interpolate keeps its
+        // pixels as blocks when shown eight times its size, and a picture
+        // shown twice its size is smoothed either way. (Page 2, the same
+        // picture with /Interpolate, is smoothed too, but poppler samples
+        // its enlargement half a source pixel off, so it is not compared.)
+        QTest::newRow("enlarged, no Interpolate") << fixture("enlarged-images.pdf") << 1 << 1 << 0;
+        QTest::newRow("twice the size, no Interpolate") << fixture("enlarged-images.pdf") << 3 << 1 << 0;
     }
 
     void matchesPdftoppm()

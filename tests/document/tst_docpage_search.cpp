@@ -1,5 +1,6 @@
-// Text search on one page: hits per object, Find Next walking forward, and
-// the rectangle shown over a hit.
+// Text search on one page: every place the needle stands is a hit, Find
+// Next walking forward, and the rectangle shown over a hit (the hit's own
+// place in its object).
 
 #include "DocPage.h"
 #include "PageEditing.h"
@@ -15,11 +16,12 @@ void fill(LoadedPage& t, const QStringList& texts)
         t.add(textLines({texts[i]}, 100, {double(50 + 20 * i)}));
 }
 
-QList<int> hitObjects(const QList<search_st_t>& hits)
+// "object:position" per hit.
+QStringList hitPlaces(const QList<search_st_t>& hits)
 {
-    QList<int> out;
+    QStringList out;
     for (const search_st_t& h : hits)
-        out << h.shapeNo;
+        out << QStringLiteral("%1:%2").arg(h.shapeNo).arg(h.position);
     return out;
 }
 
@@ -28,31 +30,34 @@ QList<int> hitObjects(const QList<search_st_t>& hits)
 class TestDocPageSearch : public QObject {
     Q_OBJECT
 private slots:
-    void searchListsOneHitPerObject_data()
+    void searchListsEveryHit_data()
     {
         QTest::addColumn<QString>("needle");
         QTest::addColumn<bool>("caseSensitive");
-        QTest::addColumn<QList<int>>("objects");
-        QTest::newRow("any case") << "Hello" << false << QList<int> {0, 2};
-        QTest::newRow("exact case") << "Hello" << true << QList<int> {2};
-        QTest::newRow("three times in one object: one hit") << "lo" << false << QList<int> {0, 2, 3};
-        QTest::newRow("empty needle: every text object") << "" << false << QList<int> {0, 2, 3};
-        QTest::newRow("nowhere") << "zebra" << false << QList<int> {};
+        QTest::addColumn<QStringList>("places");
+        QTest::newRow("any case") << "Hello" << false << QStringList {"0:0", "2:0"};
+        QTest::newRow("exact case") << "Hello" << true << QStringList {"2:0"};
+        QTest::newRow("three times in one object: three hits")
+            << "lo" << false << QStringList {"0:3", "2:3", "3:0", "3:3", "3:6"};
+        QTest::newRow("overlapping places count once") << "aa" << false << QStringList {"4:0", "4:2"};
+        QTest::newRow("empty needle: every text object")
+            << "" << false << QStringList {"0:0", "2:0", "3:0", "4:0"};
+        QTest::newRow("nowhere") << "zebra" << false << QStringList {};
     }
-    void searchListsOneHitPerObject()
+    void searchListsEveryHit()
     {
         QFETCH(QString, needle);
         QFETCH(bool, caseSensitive);
-        QFETCH(QList<int>, objects);
+        QFETCH(QStringList, places);
         LoadedPage t;
         fill(t, {"HELLO world"});
         PdfShape image = boxShape(PdfShape::Image, QRectF(0, 0, 10, 10));
         image.text = QStringLiteral("Hello in an image");
         t.add(image);
-        fill(t, {"Hello", "lo lo lo"});
+        fill(t, {"Hello", "lo lo lo", "aaaa"});
         t.page.pageIndex = 4;
         const QList<search_st_t> hits = t.page.search(needle, caseSensitive);
-        QCOMPARE(hitObjects(hits), objects);
+        QCOMPARE(hitPlaces(hits), places);
         for (const search_st_t& h : hits) {
             QCOMPARE(h.page, 4);
             QCOMPARE(h.text, t.page.shapes[h.shapeNo].text);
@@ -102,6 +107,23 @@ private slots:
         QCOMPARE(t.page.selectedTextRects.size(), shown ? 1 : 0);
         if (shown)
             QCOMPARE(t.page.selectedTextRects[0], QRect(QPoint(108, 40), QPoint(132, 52)));
+    }
+
+    // Each hit of an object marks its own place: the second "lo" of
+    // "lo lo lo" starts at glyph 3, not at the first.
+    void gotoSearchResultMarksItsOwnPlace()
+    {
+        LoadedPage t;
+        fill(t, {"lo lo lo"});
+        const QList<search_st_t> hits = t.page.search(QStringLiteral("lo"), false);
+        QCOMPARE(hits.size(), 3);
+        QList<int> lefts;
+        for (const search_st_t& h : hits) {
+            QVERIFY(t.page.gotoSearchResult(h.shapeNo, QStringLiteral("lo"), false, h.position) >= 0);
+            QCOMPARE(t.page.selectedTextRects.size(), 1);
+            lefts << t.page.selectedTextRects[0].left();
+        }
+        QCOMPARE(lefts, (QList<int>{100, 124, 148}));
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "path.h"
 #include "pixmap.h"
+#include "graphics_log.h"
 #include "raster/edge_list.h"
 #include "raster/stroke.h"
 #include "stroke_style.h"
@@ -302,10 +303,7 @@ void TestRasterStroke::hugePhaseIsReduced()
     // floats 3e9 - 1 is 3e9 again: the walk would never end.
     st.dash_phase = 3e9f;
     Mask m(16, 8);
-    QElapsedTimer timer;
-    timer.start();
     stroke(list, p, st, m.pix, matrix_translation(2, 4));
-    QVERIFY(timer.elapsed() < 120000);
     QCOMPARE(row(m, 4, 2, 12), QByteArray("#.#.#.#.#."));
     // An odd count swaps on and off on its second pass: the period is twice
     // the total, so a phase of one total starts in a gap.
@@ -348,11 +346,16 @@ void TestRasterStroke::dashStepsAreBounded()
     st.dashes[0] = 0.01f;
     st.dashes[1] = 0.01f;
     Mask m(16, 8);
-    QElapsedTimer timer;
-    timer.start();
+    // 1e10 dashes: the walk ends at a count bound (dash steps or edges),
+    // which names itself in the log, and the stroke is dropped whole.
+    static QByteArrayList logged;
+    logged.clear();
+    graphics_set_log([](const char* line) { logged << QByteArray(line); });
     stroke(list, p, st, m.pix, matrix_translation(0, 4));
-    QVERIFY(timer.elapsed() < 120000);
+    graphics_set_log(nullptr);
     QVERIFY(list->overflowed);
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged[0].contains("too many"), logged[0].constData());
     for (int i = 0; i < 16 * 8; ++i)
         QCOMPARE(int(m.pix->samples[i]), 0);
     path_release(p);

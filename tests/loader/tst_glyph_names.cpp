@@ -89,6 +89,37 @@ private slots:
         QCOMPARE(got, text);
     }
 
+    // MacExpertEncoding comes from its table: the assigned codes carry their
+    // names through the built-in encoding road, the others stay empty.
+    void macExpertEncoding_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("space") << 32 << QByteArray("space");
+        QTest::newRow("old style figure") << 48 << QByteArray("zerooldstyle");
+        QTest::newRow("ligature") << 86 << QByteArray("ff");
+        QTest::newRow("small capital") << 97 << QByteArray("Asmall");
+        QTest::newRow("superior") << 218 << QByteArray("onesuperior");
+        QTest::newRow("last") << 251 << QByteArray("Ringsmall");
+        QTest::newRow("unassigned") << 60 << QByteArray();
+        QTest::newRow("unassigned high") << 255 << QByteArray();
+    }
+    void macExpertEncoding()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, name);
+        const char* const* table = builtin_encoding("MacExpertEncoding");
+        QVERIFY(table);
+        QCOMPARE(QByteArray(table[code]), name);
+        int assigned = 0;
+        for (int i = 0; i < 256; ++i)
+            assigned += table[i] ? 1 : 0;
+        QCOMPARE(assigned, 165);
+        GlyphNames names;
+        builtin_encoding_table(names, "MacExpertEncoding");
+        QCOMPARE(QByteArray(names.names[code]), name);
+    }
+
     void differences_data()
     {
         QTest::addColumn<QList<QVariant>>("items");   // int codes, QByteArray names

@@ -32,13 +32,16 @@ private slots:
         connect(&loader, &QPDFParser::Exit, this, [&] { events << "Exit"; });
         connect(&thread, &PdfThread::endRead, this, [&] { events << "endRead"; });
         thread.startLoading(&loader);
-        QTRY_VERIFY_WITH_TIMEOUT(events.contains("endRead"), 30000);
+        // The loop's signals are all sent once the thread has ended; the
+        // queued ones then reach this thread. No clock: a hang is the test
+        // runner's to catch.
+        QVERIFY(thread.wait());
+        QCoreApplication::sendPostedEvents();
         QStringList expected;
         for (int i = 0; i < 12; ++i)
             expected << QString::number(i);
         expected << "Exit" << "endRead";
         QCOMPARE(events, expected);
-        QVERIFY(thread.wait(30000));
         // Every page got its objects: 150 fills, 150 strokes, one clipped fill.
         for (int i = 0; i < 12; ++i)
             QCOMPARE(doc.page(i)->shapes.size(), 301);
@@ -59,9 +62,8 @@ private slots:
         QSignalSpy exits(&loader, &QPDFParser::Exit);
         QSignalSpy ends(&thread, &PdfThread::endRead);
         thread.startLoading(&loader);
-        QVERIFY(exits.wait(30000));
-        QVERIFY(thread.wait(30000));
-        QCoreApplication::processEvents();
+        QVERIFY(thread.wait());
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(exits.size(), 1);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0][0].toInt(), 0);
@@ -79,15 +81,15 @@ private slots:
         QSignalSpy exits(&loader, &QPDFParser::Exit);
         QSignalSpy pages(&loader, &QPDFParser::updatePage);
         QSignalSpy ends(&thread, &PdfThread::endRead);
+        // The stop is made on the new thread before its body runs, so the
+        // loop never starts a page, however the machine schedules threads.
+        connect(&thread, &QThread::started, &thread, [&] { thread.stopProcess(); }, Qt::DirectConnection);
         thread.startLoading(&loader);
-        thread.stopProcess();
-        QVERIFY(exits.wait(30000));
-        QVERIFY(thread.wait(30000));
-        QCoreApplication::processEvents();
+        QVERIFY(thread.wait());
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(exits.size(), 1);
-        // Whatever page the worker finished before the stop, a stopped loop
-        // never reports a normal end.
-        QVERIFY(pages.size() < 12);
+        // A stopped loop never reports a normal end.
+        QCOMPARE(pages.size(), 0);
         QCOMPARE(ends.size(), 0);
     }
 
@@ -100,9 +102,10 @@ private slots:
         QSignalSpy exits(&loader, &QPDFParser::Exit);
         QSignalSpy ends(&thread, &PdfThread::endRead);
         thread.startLoading(&loader);
-        QVERIFY(exits.wait(30000));
-        QVERIFY(thread.wait(30000));
-        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 30000);
+        QVERIFY(thread.wait());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(exits.size(), 1);
+        QCOMPARE(ends.size(), 1);
     }
 
     // A stop during one huge page ends its content run within a few

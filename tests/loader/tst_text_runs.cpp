@@ -88,7 +88,8 @@ private slots:
 
     // Clip-only and fill-and-clip runs wait for the next image, which is
     // shown through each of them (the last run first) instead of becoming
-    // an Image object; the image after that is an ordinary one.
+    // an Image object; the image after that is an ordinary one, and so is
+    // an image after the Q that ends the runs' state.
     void clipTextShowsTheNextImage_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -101,6 +102,13 @@ private slots:
         QTest::newRow("no clip") << "BT /F1 40 Tf 10 100 Td (A) Tj ET" + image << "Text:A / Image";
         QTest::newRow("runs used once") << "q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET" + image + " Q" + image
                                         << "ClipImageText:A / Image";
+        // The run clips as long as the state it was made in: Q ends it.
+        QTest::newRow("released at Q") << "q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET Q" + image << "Image";
+        QTest::newRow("released at inner Q")
+            << "q q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET Q" + image + " Q" << "Image";
+        QTest::newRow("outer run kept at inner Q")
+            << "BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET q BT /F1 40 Tf 7 Tr 10 50 Td (B) Tj ET Q" + image
+            << "ClipImageText:A";
     }
     void clipTextShowsTheNextImage()
     {

@@ -231,6 +231,40 @@ private slots:
         QCOMPARE(page.pixelColor(324, 252), QColor(0, 0, 255));
     }
 
+    // A picture whose file names no resolution is 96 dpi: 96 x 48 pixels
+    // fill 96 x 48 units (72 x 36 points) also on a 192 dpi screen, where
+    // the image decoder gives it the screen's resolution.
+    void pictureWithoutResolutionIs96Dpi()
+    {
+        const QString config = QStringLiteral(QUILL_TEST_TMP "/screen-192dpi.json");
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"screens": [{"name": "Wide", "x": 0, "y": 0, "width": 1600, "height": 1200,
+                     "logicalDpi": 192}]})");
+        f.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        // Unscaled, so that the screen's 192 dpi is what the program sees.
+        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUILL_INSPECT), {QStringLiteral("objects"), xps(QStringLiteral("no-resolution.xps"))});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        const QJsonArray objects =
+            QJsonDocument::fromJson(out.mid(out.indexOf('{'))).object()["pages"].toArray()[0].toObject()["objects"].toArray();
+        QJsonObject image;
+        for (const QJsonValue& o : objects)
+            if (o["kind"].toString() == QLatin1String("Image"))
+                image = o.toObject();
+        QVERIFY2(!image.isEmpty(), out.constData());
+        const QJsonArray bounds = image["bounds"].toArray();
+        QVERIFY2(bounds.size() == 4, out.constData());
+        QVERIFY2(qAbs(bounds[2].toDouble() - 72) <= 1 && qAbs(bounds[3].toDouble() - 36) <= 1,
+                 QJsonDocument(bounds).toJson(QJsonDocument::Compact).constData());
+    }
+
     void outlineAndInformation()
     {
         XpsLoad x;

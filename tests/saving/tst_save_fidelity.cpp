@@ -80,6 +80,8 @@ private slots:
     void fixtureSurvivesSave();
     void pageRange_data();
     void pageRange();
+    void shadingsAt300Dpi_data();
+    void shadingsAt300Dpi();
 };
 
 void SaveFidelityTest::fixtureSurvivesSave_data()
@@ -173,6 +175,58 @@ void SaveFidelityTest::fixtureSurvivesSave()
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
     QCOMPARE(normalisedText(saved, QString()), normalisedText(source, password));
+}
+
+// Shadings are drawn again at the resolution their use needs: a saved page
+// rendered at 300 dpi, and the page painted at 300 dpi, are within a mean
+// gray difference of 3 of the original at 300 dpi (a shading kept at 72 dpi
+// shows its enlarged pixels there).
+void SaveFidelityTest::shadingsAt300Dpi_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("page");
+    QTest::newRow("axial bands") << "effects/shadings.pdf" << 1;
+    QTest::newRow("radials and function-based") << "effects/shadings.pdf" << 2;
+    QTest::newRow("shading paint, background and box") << "effects/shading-boxes.pdf" << 1;
+    QTest::newRow("Rotate 90") << "effects/shading-boxes.pdf" << 3;
+    QTest::newRow("Rotate 270") << "effects/raster-effects.pdf" << 5;
+}
+
+void SaveFidelityTest::shadingsAt300Dpi()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, page);
+    const QString source = kData + fixture;
+    const QString scratch = kScratch + QStringLiteral("/shading-") + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(scratch + QStringLiteral("/saved")));
+    const QString saved = scratch + QStringLiteral("/saved.pdf");
+    QFile::remove(saved);
+    const Run s = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), source, saved}, 300000);
+    QVERIFY2(s.exitCode == 0, s.err.constData());
+    // Every picture of the page is written at 300 dpi or more (pdfimages'
+    // x-ppi and y-ppi columns).
+    const Run list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), QString::number(page),
+                                                       QStringLiteral("-l"), QString::number(page), saved});
+    int pictures = 0;
+    for (const QByteArray& line : list.out.split('\n')) {
+        const QList<QByteArray> cells = line.simplified().split(' ');
+        if (cells.size() < 14 || cells[0] != QByteArray::number(page))
+            continue;
+        ++pictures;
+        QVERIFY2(cells[12].toInt() >= 299 && cells[13].toInt() >= 299, line.constData());
+    }
+    QVERIFY(pictures > 0);
+    const QImage original = renderWithPdftoppm(source, page, 300, scratch);
+    const QImage written = renderWithPdftoppm(saved, page, 300, scratch + QStringLiteral("/saved"));
+    const PixelDifference d = compareGray(original, written);
+    qInfo("%s page %d saved, at 300 dpi: mean %.2f, p99 %d", qPrintable(fixture), page, d.mean, d.p99);
+    QVERIFY2(d.compared, qPrintable(d.why));
+    QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("saved: mean %1, p99 %2").arg(d.mean).arg(d.p99)));
+    const QImage shown = renderWithInspect(QStringLiteral(QUILL_INSPECT), source, page, 300, scratch);
+    const PixelDifference e = compareGray(original, shown);
+    qInfo("%s page %d painted at 300 dpi: mean %.2f, p99 %d", qPrintable(fixture), page, e.mean, e.p99);
+    QVERIFY2(e.compared, qPrintable(e.why));
+    QVERIFY2(e.mean <= 3.0, qPrintable(QStringLiteral("painted: mean %1, p99 %2").arg(e.mean).arg(e.p99)));
 }
 
 // --pages A-B writes those pages alone, each as the source shows it; ranges

@@ -97,8 +97,8 @@ private slots:
             QCOMPARE(p->tool, 0);
 
         // A page change disarms an armed tool too.
-        w->ui->actionAdd_Check_box->trigger();
-        QCOMPARE(w->document->page(2)->tool, 3);
+        w->ui->actionAdd_Image->trigger();
+        QCOMPARE(w->document->page(2)->tool, 2);
         w->ui->actionNext_Page->trigger();
         for (DocPage* p : w->document->pages)
             QCOMPARE(p->tool, 0);
@@ -135,6 +135,50 @@ private slots:
         QCOMPARE(w->openImagePath, path);
         QCOMPARE(page->tool, 0);
         QVERIFY(w->modified);
+    }
+
+    // Placing an image is one undo step, and its undo can be redone.
+    void placedImageUndoesAndRedoes()
+    {
+        auto w = makeWindow(1);
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/undone.png");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(path));
+        w->imageFilePrompt = [&path](const QString&) { return path; };
+        w->ui->actionAdd_Image->trigger();
+        w->new_control(PdfShape::Image, QPoint(50, 60));
+        DocPage* page = w->document->page(0);
+        QCOMPARE(page->shapes.size(), 1);
+        QVERIFY(w->ui->actionUndo->isEnabled());
+        w->ui->actionUndo->trigger();
+        QVERIFY(page->shapes.isEmpty());
+        QVERIFY(w->ui->actionRedo->isEnabled());
+        w->ui->actionRedo->trigger();
+        QCOMPARE(page->shapes.size(), 1);
+        QCOMPARE(page->shapes[0].type, PdfShape::Image);
+    }
+
+    // An undone deletion can be redone, and undone again, as often as asked.
+    void undoneDeletionRedoes()
+    {
+        auto w = makeWindow(1);
+        DocPage* page = w->document->page(0);
+        addText(*w->document, QStringLiteral("first"));
+        const int index = addText(*w->document, QStringLiteral("second"));
+        page->setCurrentShape(index);
+        w->ui->actionDelete->trigger();
+        QCOMPARE(page->shapes.size(), 1);
+        for (int round = 0; round < 2; ++round) {
+            w->ui->actionUndo->trigger();
+            QCOMPARE(page->shapes.size(), 2);
+            QCOMPARE(page->shapes[1].text, QStringLiteral("second"));
+            QVERIFY2(w->ui->actionRedo->isEnabled(), "an undone deletion can be redone");
+            w->ui->actionRedo->trigger();
+            QCOMPARE(page->shapes.size(), 1);
+            QCOMPARE(page->shapes[0].text, QStringLiteral("first"));
+            QVERIFY(w->ui->actionUndo->isEnabled());
+        }
     }
 
     void unreadableImageIsReported()

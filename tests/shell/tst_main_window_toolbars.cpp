@@ -2,6 +2,7 @@
 // box, the font tool bar following the current text object, and the Toolbars
 // menu following the bars.
 
+#include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QtColorComboBox.h"
@@ -108,6 +109,36 @@ private slots:
         QCOMPARE(w->openButton->menu(), w->recentFilesMenu);
         QCOMPARE(w->fontColorCombo->count(), 18);
         QCOMPARE(w->fontCombo->itemText(14), QString());
+    }
+
+    // Tools that make an object are live on a page; those whose objects
+    // are not made yet stay disabled, as other unbuilt commands do, also
+    // after the page actions are refreshed.
+    void creationTools_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("text") << "actionAdd_Text" << true;
+        QTest::newRow("image") << "actionAdd_Image" << true;
+        for (const char* name : {"actionAdd_Link", "actionAdd_Combo_box", "actionAdd_List_box",
+                                 "actionAdd_Check_box", "actionAdd_Radio", "actionAddButton",
+                                 "actionAdd_Form_field", "actionSignature_Field", "actionAdd_Sticky_Note",
+                                 "actionHighlight_Text", "actionStrikeOut", "actionUnderline"})
+            QTest::newRow(name) << QString::fromLatin1(name) << false;
+    }
+    void creationTools()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, enabled);
+        auto w = makeWindow();
+        QVERIFY(w->document->pageCount() > 0);
+        auto* a = w->findChild<QAction*>(name);
+        QVERIFY(a);
+        QCOMPARE(a->isEnabled(), enabled);
+        w->enabledDocActions(true);  // refreshes the page actions too
+        QCOMPARE(a->isEnabled(), enabled);
+        a->trigger();
+        QCOMPARE(w->document->page(0)->tool != 0, enabled);
     }
 
     void zoomBoxSteps()

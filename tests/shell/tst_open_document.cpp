@@ -37,13 +37,15 @@ class TestOpenDocument : public QObject {
                                             &credentials);
     }
 
-    // Waits for the loader's Exit() and the hand-overs queued before it.
+    // Waits for the page loop's thread to end: by then the loader has sent
+    // its hand-overs, Exit() and endRead(), and delivering the queued events
+    // runs the window's slots for them. No clock: a hang is the test
+    // runner's to catch.
     static bool waitForLoad(MainWindow& w)
     {
-        if (!QTest::qWaitFor([&] { return w.pdfLoadStopped; }, 30000))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
+        w.pdfThread->wait();
+        QCoreApplication::sendPostedEvents();
+        return w.pdfLoadStopped;
     }
 
     static void verifyBlank(MainWindow& w)
@@ -115,7 +117,7 @@ private slots:
         const QString path = data(file + QStringLiteral(".pdf"));
         w->openFileByType(path);
         QVERIFY(waitForLoad(*w));
-        QVERIFY(ends.size() == 1 || ends.wait(30000));
+        QCOMPARE(ends.size(), 1);
         QVERIFY(closer.seen.isEmpty());
 
         QCOMPARE(w->document->pageCount(), int(pages.size()));
@@ -217,6 +219,91 @@ private slots:
         QVERIFY(w->document->page(0)->loaded);
     }
 
+    // The export dialog shows the pixel size of the current page as it is
+    // shown: portrait A4 at 300 dpi is 2480 x 3508 whatever the page's
+    // /Rotate and media box say.
+    void exportDialogShowsThePageAsShown_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("portrait A4") << QByteArray("/MediaBox [0 0 595.28 841.89]") << QSize(2480, 3508);
+        QTest::newRow("landscape media turned 90") << QByteArray("/MediaBox [0 0 841.89 595.28] /Rotate 90")
+                                                   << QSize(2480, 3508);
+        QTest::newRow("landscape media turned 270") << QByteArray("/MediaBox [0 0 841.89 595.28] /Rotate 270")
+                                                    << QSize(2480, 3508);
+        QTest::newRow("portrait media turned 90") << QByteArray("/MediaBox [0 0 595.28 841.89] /Rotate 90")
+                                                  << QSize(3508, 2480);
+    }
+    void exportDialogShowsThePageAsShown()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QSize, pixels);
+        QByteArray pdf = "%PDF-1.4\n";
+        const QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           "<< /Type /Page /Parent 2 0 R " + page + " >>"};
+        QList<int> offsets;
+        for (int i = 0; i < objects.size(); ++i) {
+            offsets << int(pdf.size());
+            pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const int xref = int(pdf.size());
+        pdf += "xref\n0 4\n0000000000 65535 f \n";
+        for (int off : offsets)
+            pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+        pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/a4-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_');
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        f.close();
+
+        auto w = makeWindow();
+        w->openFileByType(path);
+        QVERIFY(waitForLoad(*w));
+        QSize shown;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            for (QLineEdit* e : edits) {
+                if (e->objectName() == QLatin1String("lineEdit"))
+                    shown.setWidth(e->text().toInt());
+                else if (e->objectName() == QLatin1String("lineEdit_2"))
+                    shown.setHeight(e->text().toInt());
+            }
+            dialog->reject();
+        });
+        reader.start(20);
+        w->on_actionSave_As_Image_triggered(false);
+        QCOMPARE(shown, pixels);
+    }
+
+    // A file named on the command line keeps its kind, as one opened from
+    // the menu does (Save decides by it, not by the name's ending).
+    void commandLineFileKeepsItsKind_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<bool>("xps");
+        QTest::newRow("pdf") << data(QStringLiteral("paths.pdf")) << true << false;
+        QTest::newRow("xps") << QStringLiteral(QUILL_TEST_DATA "/xps/paths.xps") << false << true;
+    }
+    void commandLineFileKeepsItsKind()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, pdf);
+        QFETCH(bool, xps);
+        ModalCloser closer;
+        MainWindow w(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), path, &credentials);
+        QVERIFY(closer.seen.isEmpty());
+        QCOMPARE(w.currentFile, path);
+        QCOMPARE(w.isPdfFile, pdf);
+        QCOMPARE(w.isXpsFile, xps);
+    }
+
     // The first load is stopped (its loader gives Exit() once), and the
     // document then holds only the second file, fully loaded.
     void secondOpenStopsTheFirst()
@@ -230,7 +317,7 @@ private slots:
         w->openFileByType(data(QStringLiteral("paths.pdf")));
         QCOMPARE(firstExit.size(), 1);
         QVERIFY(waitForLoad(*w));
-        QVERIFY(ends.size() >= 1 || ends.wait(30000));
+        QVERIFY(ends.size() >= 1);
         QCOMPARE(w->document->pageCount(), 1);
         QCOMPARE(w->document->page(0)->pageHeight, 842.0);
         QVERIFY(w->document->page(0)->loaded);

@@ -315,6 +315,126 @@ private slots:
         QVERIFY(stripInStep(*w));
     }
 
+    // An XPS document still loading: an import, like a save, waits for the
+    // load instead of stopping it, so no page is left without its objects.
+    void importWaitsForAnXpsLoad_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("import") << false;
+        QTest::newRow("save") << true;
+    }
+    void importWaitsForAnXpsLoad()
+    {
+        QFETCH(bool, save);
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        w->createBackupFile = false;
+        ModalCloser closer;
+        w->openFileByType(QStringLiteral(QUILL_TEST_DATA "/xps/many-pages.xps"));
+        QCOMPARE(w->document->pageCount(), 40);
+        if (save) {
+            const QString path = scratch(QStringLiteral("xps-saved.pdf"));
+            QFile::remove(path);
+            w->saveAsPrompt = [path](const QString&, const QString&, QString* filter) {
+                *filter = QStringLiteral("PDF Files (*.pdf)");
+                return path;
+            };
+            QVERIFY(w->saveDocumentAs());
+        } else {
+            answer<ImportPageDialog>(*w, [](ImportPageDialog* d) {
+                d->askFileName = [](const QString&) { return data(QStringLiteral("other.pdf")); };
+                d->ui->pb_Browse->click();
+                d->ui->rb_select->click();
+                d->ui->sp_from->setValue(2);
+                d->ui->sp_to->setValue(3);
+                d->ui->radioButton_4->click();
+            });
+            // The window keeps the command off while a load runs; the slot
+            // itself must not depend on that.
+            w->on_actionImport_Page_s_triggered(false);
+            QCOMPARE(w->document->pageCount(), 42);
+        }
+        QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('|'))));
+        for (int i = 0; i < 40; ++i) {
+            QVERIFY(w->document->page(i)->loaded);
+            QCOMPARE(w->document->page(i)->shapes.size(), 300);
+        }
+    }
+
+    // After a page operation Undo never reaches back to an edit made before
+    // it: it is off and says why, until the next edit, which it undoes.
+    void pageOperationEndsUndo_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("rotate") << "rotate";
+        QTest::newRow("move") << "move";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("insert") << "insert";
+    }
+    void pageOperationEndsUndo()
+    {
+        QFETCH(QString, operation);
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->document->gotoPage(0);
+        DocPage* first = w->document->page(0);
+        PdfShape text(PdfShape::Text, QColor(Qt::black), QStringLiteral("kept"), QRectF(20, 20, 60, 20));
+        w->document->addShape(text, 0);
+        w->document->addShape(text, 0);
+        const qsizetype objects = first->shapes.size();
+        first->setCurrentShape(int(objects) - 1);
+        w->ui->actionDelete->trigger();
+        QCOMPARE(first->shapes.size(), objects - 1);
+        QVERIFY(w->document->canUndo());
+        const QString usualTip = w->ui->actionUndo->toolTip();
+
+        if (operation == "rotate") {
+            answer<DialogRotatePage>(*w, [](DialogRotatePage* d) {
+                d->ui->rb_select->click();
+                d->ui->sp_from->setValue(3);
+                d->ui->sp_to->setValue(3);
+            });
+            w->ui->actionRotate_Pages->trigger();
+        } else if (operation == "move") {
+            answer<MovePagesDlg>(*w, [](MovePagesDlg* d) {
+                d->ui->rb_select->click();
+                d->ui->sp_to->setValue(4);
+                d->ui->sp_from->setValue(4);
+                d->ui->rb_last->click();
+            });
+            w->ui->actionMove_Pages->trigger();
+        } else if (operation == "delete") {
+            answer<DialogDeletePages>(*w, [](DialogDeletePages* d) {
+                d->ui->rb_select->click();
+                d->ui->sp_from->setValue(5);
+                d->ui->sp_to->setValue(5);
+            });
+            ModalCloser closer;
+            w->ui->actionDelete_Page->trigger();
+        } else {
+            answer<NewPageDialog>(*w, [](NewPageDialog*) {});
+            w->ui->actionInsert_Page->trigger();
+        }
+        QVERIFY(w->modified);
+        QVERIFY(!w->document->canUndo());
+        QVERIFY(!w->ui->actionUndo->isEnabled());
+        QVERIFY(w->ui->actionUndo->toolTip() != usualTip);
+        QVERIFY(w->ui->actionUndo->toolTip().contains(QStringLiteral("page")));
+        w->on_actionUndo_triggered(false);
+        QCOMPARE(first->shapes.size(), objects - 1);  // the deletion stands
+
+        // A new edit is undone as usual, and the tip is the usual one again.
+        QVERIFY(w->document->pages.contains(first));
+        w->document->gotoPage(int(w->document->pages.indexOf(first)));
+        first->setCurrentShape(0);
+        w->ui->actionDelete->trigger();
+        QVERIFY(w->document->canUndo());
+        QCOMPARE(w->ui->actionUndo->toolTip(), usualTip);
+        QCOMPARE(first->shapes.size(), objects - 2);
+        w->on_actionUndo_triggered(false);
+        QCOMPARE(first->shapes.size(), objects - 1);
+        QVERIFY(!w->document->canUndo());
+    }
+
     void importsPagesOfAnotherFile()
     {
         auto w = openFile(data("five.pdf"));

@@ -8,6 +8,9 @@
 #include "xps_fonts.h"
 #include "xps_package.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <QFile>
 #include <QtTest>
 
@@ -38,6 +41,42 @@ struct Face {
     }
     ~Face() { font_release(f); }
 };
+
+// A font collection (TrueType "ttcf") of the given single fonts: each font
+// is copied whole after the header, its table offsets moved by where it lands.
+QByteArray collectionOf(const QList<QByteArray>& fonts)
+{
+    auto be32 = [](QByteArray& out, quint32 v) {
+        out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    auto read16 = [](const QByteArray& b, int at) { return (quint8(b[at]) << 8) | quint8(b[at + 1]); };
+    auto read32 = [&](const QByteArray& b, int at) { return (quint32(read16(b, at)) << 16) | read16(b, at + 2); };
+    QByteArray out("ttcf");
+    be32(out, 0x00010000);
+    be32(out, quint32(fonts.size()));
+    const int header = int(out.size()) + 4 * int(fonts.size());
+    QList<int> bases;
+    int at = header;
+    for (const QByteArray& f : fonts) {
+        bases << at;
+        at += (int(f.size()) + 3) & ~3;
+    }
+    for (int base : bases)
+        be32(out, quint32(base));
+    for (int i = 0; i < fonts.size(); ++i) {
+        QByteArray f = fonts[i];
+        const int tables = read16(f, 4);
+        for (int t = 0; t < tables; ++t) {
+            const int record = 12 + 16 * t + 8;
+            QByteArray moved;
+            be32(moved, read32(f, record) + quint32(bases[i]));
+            f.replace(record, 4, moved);
+        }
+        f.append(QByteArray((4 - f.size() % 4) % 4, '\0'));
+        out.append(f);
+    }
+    return out;
+}
 
 constexpr float kA = 1100.0f / 2048.0f * 100.0f;    // advance of 'A' at size 100
 constexpr float kMissing = 500.0f / 2048.0f * 100.0f;
@@ -150,6 +189,38 @@ private slots:
             QCOMPARE(out, original);
         else
             QCOMPARE(out, obfuscated);
+    }
+
+    // The faces of one collection part are told apart: a run naming face 1
+    // gets face 1, not the cached face 0, and each face is cached once.
+    void collectionFaces()
+    {
+        QFile other(QStringLiteral(QUILL_TEST_DATA "/fonts/quill-noname.ttf"));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/collection.xps");
+        {
+            ZipWriter writer(path);
+            writer.addFile(QStringLiteral("Fonts/Pair.ttc"), collectionOf({fontBytes(), other.readAll()}));
+            QVERIFY(writer.close());
+        }
+        XpsContext ctx;
+        zipReaderCreate(&ctx.zip, path);
+        XpsDocument* doc = xps_open_document(&ctx);
+        font* first = xps_load_font(&ctx, doc, "/Fonts/Pair.ttc", 0);
+        font* second = xps_load_font(&ctx, doc, "/Fonts/Pair.ttc", 1);
+        font* secondAgain = xps_load_font(&ctx, doc, "/Fonts/Pair.ttc", 1);
+        QVERIFY(first && second);
+        QCOMPARE(QByteArray(first->name), QByteArray("Quill Test"));
+        QCOMPARE(QByteArray(second->name), QByteArray("NULL"));
+        QCOMPARE(second->ft_face->face_index, 1L);
+        QCOMPARE(secondAgain, second);
+        QVERIFY(QByteArray(first->resource_name) != QByteArray(second->resource_name));
+        font_release(first);
+        font_release(second);
+        font_release(secondAgain);
+        xps_close_document(&ctx, doc);
+        zipReaderDelete(&ctx.zip);
+        QCOMPARE(font_library_users(), 0);
     }
 
     // One cached font per part, whatever the letter case of its name; a

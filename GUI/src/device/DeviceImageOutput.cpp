@@ -81,7 +81,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha)
         return;
     }
     m_document->addPDFImageData(m_clipOutline, target, picture, m_pageIndex, ctm.a, ctm.b, ctm.c, ctm.d, ctm.e,
-                                ctm.f, false, QColor(Qt::black));
+                                ctm.f, false, QColor(Qt::black), image->interpolate != 0);
 }
 
 void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
@@ -110,7 +110,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     if (m_pageRotation != 0)
         target = rotateImageForPage(target, m_pageHeight, m_pageWidth, m_pageRotation, picture);
     m_document->addPDFImageData(m_clipOutline, target, picture, m_pageIndex, ctm.a, ctm.b, ctm.c, ctm.d, ctm.e,
-                                ctm.f, true, colour);
+                                ctm.f, true, colour, mask->interpolate != 0);
 }
 
 void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)

@@ -1,6 +1,8 @@
 // Shadings handed to the device: always painted into pixels; at page level
 // the pixels become an Image object in their place (ClipImageText objects
-// while clip-text runs wait), inside a layer they are composited there.
+// while clip-text runs wait), inside a layer they are composited there. An
+// Image object made of a shading keeps the shading (ShadingPicture), so that
+// the screen, exports and saves draw it again at the resolution they need.
 
 #include "SplashQPainter.h"
 
@@ -10,9 +12,12 @@
 #include "pixmap.h"
 #include "raster/pixmap_paint.h"
 #include "raster/shading_paint.h"
+#include "input_bounds.h"
 #include "shading.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +34,12 @@ int alphaByte(float a)
     if (a >= 1.0f)
         return 255;
     return int(a * 255.0f);
+}
+
+// True when the shading has a /BBox (stored all zero when absent).
+bool hasBox(const shading* s)
+{
+    return s->bbox.x0 != 0 || s->bbox.y0 != 0 || s->bbox.x1 != 0 || s->bbox.y1 != 0;
 }
 
 // The background colour, converted into the pixmap's space, over the area.
@@ -52,9 +63,81 @@ void fillBackground(const shading* s, pixmap* target, bbox area)
     }
 }
 
+// Pixels of the shading over `area` (device pixels of matrix m), the
+// background first when asked; null when the pixmap cannot be had.
+pixmap* paintShading(const shading* s, matrix m, bbox area, bool background)
+{
+    pixmap* canvas = pixmap_create_in_bbox(colorspace_device_rgb, area);
+    if (!canvas)
+        return nullptr;
+    pixmap_clear(canvas);
+    if (background)
+        fillBackground(s, canvas, area);
+    shading_paint(s, m, canvas, area);
+    return canvas;
+}
+
+// A page-level shading drawn again at any scale: the area and matrix at one
+// pixel per page unit, scaled; the picture turned by the page rotation as
+// the object's image was. Holds a reference to the shading; the last picture
+// is kept for the next paint at the same scale.
+class ShadingPicture final : public PictureSource {
+public:
+    ShadingPicture(const shading* s, matrix m, bbox area, int alpha, int rotation, bool background)
+        : m_shading(shading_retain(const_cast<shading*>(s))), m_matrix(m), m_area(area), m_alpha(alpha),
+          m_rotation(rotation), m_background(background)
+    {
+    }
+    ~ShadingPicture() override { shading_release(m_shading); }
+    ShadingPicture(const ShadingPicture&) = delete;
+    ShadingPicture& operator=(const ShadingPicture&) = delete;
+
+    QImage render(double scale) const override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_last.isNull() && m_lastScale == scale)
+            return m_last;
+        if (!(scale > 0) || !std::isfinite(scale))
+            return QImage();
+        const double x0 = std::floor(m_area.x0 * scale), y0 = std::floor(m_area.y0 * scale);
+        const double w = std::ceil((m_area.x1 - m_area.x0) * scale), h = std::ceil((m_area.y1 - m_area.y0) * scale);
+        if (!(w >= 1 && h >= 1) || !bounds::fitsPageImage(std::int64_t(w), std::int64_t(h))
+            || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9) {
+            pdfLog("shading picture past the image bounds: kept at its loaded resolution");
+            return QImage();
+        }
+        const bbox area = {int(x0), int(y0), int(x0 + w), int(y0 + h)};
+        const matrix m = matrix_multiply(m_matrix, matrix_scaling(float(scale), float(scale)));
+        pixmap* canvas = paintShading(m_shading, m, area, m_background);
+        if (!canvas)
+            return QImage();
+        bool visible = false;
+        QImage picture = pixmapToQImage(canvas, &visible, m_alpha);
+        pixmap_release(canvas);
+        if (picture.isNull())
+            return picture;
+        if (m_rotation != 0)
+            rotateImageForPage(QRectF(), 0, 0, m_rotation, picture);
+        m_last = picture;
+        m_lastScale = scale;
+        return picture;
+    }
+
+private:
+    shading* m_shading;
+    matrix m_matrix;
+    bbox m_area;
+    int m_alpha;
+    int m_rotation;
+    bool m_background;
+    mutable std::mutex m_lock;
+    mutable QImage m_last;
+    mutable double m_lastScale = 0;
+};
+
 } // namespace
 
-void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha)
+void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha, bool background)
 {
     if (!s || !m_raster)
         return;
@@ -68,10 +151,18 @@ void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha)
             return;
         b = bbox_intersect(rect_round_out(r), b);
     }
+    // The box clips the shading and its background alike (its outer
+    // rectangle when the matrix turns it).
+    if (hasBox(s)) {
+        const rect box = rect_transform(matrix_multiply(s->matrix, m), s->bbox);
+        if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) || !std::isfinite(box.y1))
+            return;
+        b = bbox_intersect(rect_round_out(box), b);
+    }
     if (b.x0 >= b.x1 || b.y0 >= b.y1)
         return;
     if (atPageLevel()) {
-        addShadingShape(s, m, b, alpha);
+        addShadingShape(s, m, b, alpha, background);
         m_rasterPending = false;
         return;
     }
@@ -87,7 +178,8 @@ void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha)
             return;
         pixmap_clear(target);
     }
-    fillBackground(s, target, b);
+    if (background)
+        fillBackground(s, target, b);
     shading_paint(s, m, target, b);
     m_rasterPending = true;
     if (m_raster->shape)
@@ -98,16 +190,13 @@ void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha)
     }
 }
 
-void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float alpha)
+void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float alpha, bool background)
 {
     if (!m_document)
         return;
-    pixmap* canvas = pixmap_create_in_bbox(colorspace_device_rgb, b);
+    pixmap* canvas = paintShading(s, m, b, background);
     if (!canvas)
         return;
-    pixmap_clear(canvas);
-    fillBackground(s, canvas, b);
-    shading_paint(s, m, canvas, b);
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
     bool visible = false;
     QImage picture = pixmapToQImage(canvas, &visible, alphaByte(a));
@@ -129,5 +218,6 @@ void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float a
     // page's space (y up).
     m_document->addPDFImageData(m_clipOutline, target, picture, m_pageIndex, float(target.width()), 0, 0,
                                 float(target.height()), float(target.x()),
-                                float(m_pageHeight - target.y() - target.height()), false, QColor(Qt::black));
+                                float(m_pageHeight - target.y() - target.height()), false, QColor(Qt::black), true,
+                                std::make_shared<ShadingPicture>(s, m, b, alphaByte(a), m_pageRotation, background));
 }

@@ -130,8 +130,9 @@ public:
     void endMask();
     // A shading painted under ctm with alpha: an Image object at page level
     // (ClipImageText objects while clip-text runs are pending), pixels in a
-    // layer.
-    void fillShading(const shading* s, matrix ctm, float alpha);
+    // layer. Only inside its /BBox; its /Background first where a paint is
+    // filled with it (`background`), never by sh.
+    void fillShading(const shading* s, matrix ctm, float alpha, bool background = true);
 
     // ---- images (DeviceImageOutput.cpp) ----
     // An image (its mask, when set, is its soft or explicit mask) placed by
@@ -241,7 +242,7 @@ private:
     void composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
                       int isolated);
     void emitCanvas(pixmap* canvas, float alpha);
-    void addShadingShape(const shading* s, matrix m, bbox b, float alpha);
+    void addShadingShape(const shading* s, matrix m, bbox b, float alpha, bool background);
     // Images and stencils drawn into the current layer.
     void rasterImage(const pixmap* image, matrix ctm, float alpha);
     void rasterImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);

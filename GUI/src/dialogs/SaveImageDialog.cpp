@@ -73,16 +73,16 @@ void SaveImageDialog::setValues(const QString& fileName, const QString& format, 
     ui->le_filename->setText(fileName);
 }
 
-void SaveImageDialog::setPageWidth(const int& width)
+void SaveImageDialog::setPageWidth(double width)
 {
     pageWidth = width;
-    ui->lineEdit->setText(QString::number(width));
+    ui->lineEdit->setText(QString::number(qRound(width)));
 }
 
-void SaveImageDialog::setPageHeight(const int& height)
+void SaveImageDialog::setPageHeight(double height)
 {
     pageHeight = height;
-    ui->lineEdit_2->setText(QString::number(height));
+    ui->lineEdit_2->setText(QString::number(qRound(height)));
     dpi_currentIndexChanged(ui->comboBox_dpi->currentText());
 }
 
@@ -239,7 +239,7 @@ void SaveImageDialog::changeEvent(QEvent* event)
 void SaveImageDialog::showPixelSize()
 {
     // Export pixels are page points x dpi / 72 whatever the screen.
-    auto pixels = [this](int points) { return qint64(std::floor(points * double(dpi) / 72.0 + 0.5)); };
+    auto pixels = [this](double points) { return qint64(std::floor(points * double(dpi) / 72.0 + 0.5)); };
     ui->lineEdit->setText(QString::number(pixels(pageWidth)));
     ui->lineEdit_2->setText(QString::number(pixels(pageHeight)));
 }

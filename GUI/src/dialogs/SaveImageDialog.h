@@ -25,9 +25,11 @@ public:
     void setPageCount(int count);
     // Restores the last choices; an empty or unknown format selects TIFF.
     void setValues(const QString& fileName, const QString& format, int tiffCompression, int jpegQuality);
-    void setPageWidth(const int& width);
+    // The current page's size as shown, in points (fractions kept: A4 is
+    // 595.28 x 841.89, 2480 x 3508 pixels at 300 dpi).
+    void setPageWidth(double width);
     // Also recomputes both pixel sizes, so it comes after setPageWidth.
-    void setPageHeight(const int& height);
+    void setPageHeight(double height);
 
     QString fileName() const;
     QString format() const { return currentFormat; }
@@ -66,6 +68,6 @@ private:
 
     Ui::SaveImageDialog* ui;
     QString currentFormat;
-    int pageWidth = 0;
-    int pageHeight = 0;
+    double pageWidth = 0;
+    double pageHeight = 0;
 };

@@ -114,6 +114,9 @@ public:
     // the redo steps (they describe a state the edit has left) and emits
     // addUndo, and redoDropped when there were redo steps.
     void pushUndoRecord(const page_undo_t& record);
+    // Records the object at index, just placed by the user, as one undo step
+    // that removes it again.
+    void recordPlacedObject(int index);
 
     // ---- selection, moving, restacking and deleting -------------------
     // Makes the object at index current (an index past the end means none)
@@ -163,7 +166,7 @@ public:
     // The next text object after searchPos containing text (any case), shown
     // as selected text; its vertical position, or -1.
     int findText(const QString& text);
-    int gotoSearchResult(int shapeNo, const QString& text, bool caseSensitive);
+    int gotoSearchResult(int shapeNo, const QString& text, bool caseSensitive, int position = -1);
 
     // ---- text selection and note connector (mouse handling) -----------
     void dragSelectText(int x, int y);
@@ -362,6 +365,9 @@ private:
     // Deletes the objects `doomed` picks, one undo step (see the .cpp).
     template <typename Pick> void deleteShapesWhere(Pick doomed, bool fromPanel);
     void closeNoteEditor(const QString& objectId);
+    // Redo of a deletion: removes the object at index, recording it in
+    // redoRecord for the next undo to put back.
+    void removeForRedo(int index);
     // Applies a text-style change to every chosen object it accepts as one
     // undo step; see DocPageTextStyle.cpp.
     template <typename Change> void restyleChosen(Change change, bool textOnly);

@@ -72,6 +72,14 @@ QImage oneBitShownSmaller(const QImage& picture, const QRect& part, const QSizeF
 // True for a one-bit picture (a scan or a stencil mask) shown at least as
 // large as its pixels: such a picture is drawn with hard cell edges, as
 // smoothing would spread a gray ramp across each enlarged pixel.
+// A picture without /Interpolate shown four times its size or more (where
+// other viewers stop smoothing too).
+bool shownBlocky(const PdfShape& shape, const QSizeF& shown)
+{
+    return shape.blocky && (shown.width() >= 4.0 * shape.imageRect.width() ||
+                            shown.height() >= 4.0 * shape.imageRect.height());
+}
+
 bool oneBitShownLarger(const PdfShape& shape, const QSizeF& shown)
 {
     if (!shape.isMask && shape.image.depth() != 1)
@@ -374,6 +382,23 @@ void DocPage::drawImageShape(QPainter& painter, const PdfShape& shape, const QRe
         }
         if (oneBitShownLarger(shape, device.mapRect(shape.rect).size()))
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+    if (shownBlocky(shape, device.mapRect(shape.rect).size()))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A shading is drawn again at the resolution shown instead of stretching
+    // the pixels it was loaded with.
+    if (shape.pictureSource && shape.imageRect == shape.image.rect()) {
+        const QSizeF shown = device.mapRect(shape.rect).size();
+        const double scale =
+            std::max(shown.width() / shape.image.width(), shown.height() / shape.image.height());
+        if (scale > 1.01) {
+            const QImage sharper = shape.pictureSource->render(scale);
+            if (!sharper.isNull()) {
+                painter.drawImage(shape.rect, sharper, QRectF(sharper.rect()));
+                painter.restore();
+                return;
+            }
+        }
     }
     painter.drawImage(shape.rect, shape.image, QRectF(shape.imageRect));
     painter.restore();

@@ -1,5 +1,5 @@
 // Text search on a page: each Text object's text is one string. search()
-// lists one hit per matching object; findText() walks forward from where it
+// lists every place the needle stands, object by object; findText() walks forward from where it
 // last stopped; gotoSearchResult() shows one hit. A shown hit is a rectangle
 // in selectedTextRects over the found characters.
 
@@ -9,14 +9,12 @@
 
 namespace {
 
-// Position of needle in the object's text, or -1.
-int matchIn(const PdfShape& s, const QString& needle, bool caseSensitive)
+// Position of needle in the object's text from `from` on, or -1.
+int matchIn(const PdfShape& s, const QString& needle, bool caseSensitive, int from = 0)
 {
     if (s.type != PdfShape::Text)
         return -1;
-    if (caseSensitive)
-        return int(s.text.indexOf(needle));
-    return int(s.text.toLower().indexOf(needle.toLower()));
+    return int(s.text.indexOf(needle, from, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive));
 }
 
 // The display rectangle over characters p .. p + n - 1, from the glyph
@@ -53,12 +51,13 @@ QList<search_st_t> DocPage::search(const QString& text, bool caseSensitive)
     clearTextSelection(true);
     for (int i = 0; i < shapes.size(); ++i) {
         const PdfShape& s = std::as_const(shapes)[i];
-        if (matchIn(s, text, caseSensitive) < 0)
-            continue;
-        searchText = text;
-        searchPos = i + 1;
-        clearTextSelection(true);
-        hits.append(search_st_t {pageIndex, s.readableText(), i});
+        // An empty needle stands once in every text object.
+        for (int p = matchIn(s, text, caseSensitive); p >= 0;
+             p = text.isEmpty() ? -1 : matchIn(s, text, caseSensitive, p + int(text.size()))) {
+            searchText = text;
+            searchPos = i + 1;
+            hits.append(search_st_t {pageIndex, s.readableText(), i, p});
+        }
     }
     return hits;
 }
@@ -87,12 +86,15 @@ int DocPage::findText(const QString& text)
     return -1;
 }
 
-int DocPage::gotoSearchResult(int shapeNo, const QString& text, bool caseSensitive)
+int DocPage::gotoSearchResult(int shapeNo, const QString& text, bool caseSensitive, int position)
 {
     clearTextSelection(false);
     if (shapeNo < 0 || shapeNo >= shapes.size())
         return -1;
-    const int p = matchIn(shapes[shapeNo], text, caseSensitive);
+    // The hit's own place when the needle still stands there, else the first.
+    int p = position >= 0 ? matchIn(shapes[shapeNo], text, caseSensitive, position) : -1;
+    if (position < 0 || p != position)
+        p = matchIn(shapes[shapeNo], text, caseSensitive);
     if (p < 0)
         return -1;
     const PdfShape s = measured(shapes[shapeNo]);

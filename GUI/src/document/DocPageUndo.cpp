@@ -36,6 +36,15 @@ void DocPage::pushUndoRecord(const page_undo_t& record)
         emit redoDropped(pageId);
 }
 
+void DocPage::recordPlacedObject(int index)
+{
+    if (index < 0 || index >= shapes.size())
+        return;
+    page_undo_t step;
+    step.append(index, shapes[index], true);
+    pushUndoRecord(step);
+}
+
 void DocPage::undo()
 {
     if (undoStack.isEmpty())
@@ -67,6 +76,8 @@ void DocPage::undo()
             const int at = insertPositionIn(shapes, r);
             shapes.insert(at, copy);
             clearTransientFlags(shapes[at]);
+            // Redo deletes it again: to redo, the object is one this undo added.
+            redoRecord.append(at, shapes[at], true);
         } else if (p == r) {
             redoRecord.append(p, shapes[p], false);
             if (wasAdded) {
@@ -94,6 +105,18 @@ void DocPage::undo()
     emit reloadDoc();
 }
 
+void DocPage::removeForRedo(int index)
+{
+    PdfShape& s = shapes[index];
+    if (s.type == PdfShape::Attach && attachments)
+        attachments->removeAttachment(std::as_const(s).props->alignment);
+    clearTransientFlags(s);
+    redoRecord.append(index, s, false);
+    closeNoteEditor(s.objectId);
+    pressedIndex = hoverIndex = currentIndex = -1;
+    shapes.removeAt(index);
+}
+
 void DocPage::redo()
 {
     if (redoStack.isEmpty())
@@ -115,6 +138,10 @@ void DocPage::redo()
             const int at = insertPositionIn(shapes, r);
             shapes.insert(at, copy);
             redoRecord.append(at, shapes[at], true);
+        } else if (undoRecord.added[i]) {
+            // The undo put back an object the edit had deleted: delete it
+            // again, recording it for the next undo to put back.
+            removeForRedo(p);
         } else if (p == r) {
             redoRecord.append(p, shapes[p], false);
             shapes[p] = copy;

@@ -31,6 +31,7 @@ void Document::clear()
 {
     undoIds.clear();
     redoIds.clear();
+    m_undoEndReason.clear();
     if (clipboard.isEmpty())
         freeFonts();
     while (!pages.isEmpty()) {
@@ -453,6 +454,7 @@ void Document::resetSearch()
 void Document::addUndo(int pageId)
 {
     undoIds.append(pageId);
+    m_undoEndReason.clear();
     emit contentChanged();
 }
 

@@ -214,9 +214,12 @@ public:
                       const QPainterPath& clip, const QBrush& brush, const QPen& pen, int page);
     void addImageShape(const QPainterPath& clip, QRectF rect, const QImage& image, int page,
                        bool activate);
+    // `interpolate`: the image's /Interpolate (false makes the object blocky);
+    // `source`: draws the picture again at other resolutions (a shading).
     void addPDFImageData(const QPainterPath& clip, QRectF rect, const QImage& image, int page, float a,
                          float b, float c, float d, float e, float f, bool imageMask,
-                         const QColor& fill);
+                         const QColor& fill, bool interpolate = true,
+                         const SharedPictureSource& source = {});
     // The page must be given (no current-page shorthand).
     void addClipImageTextShape(const QString& text, const QPainterPath& clip, QRectF rect,
                                const QImage& image, int page, float ia, float ib, float ic, float id,
@@ -267,6 +270,14 @@ public:
     void redo();
     int findPageById(int id) const;
     void dropPageFromUndo(int pageIndex);
+    // A change that cannot be undone (a page operation) ends the history:
+    // every page's undo and redo steps go, so that Undo never reaches past
+    // the step the user sees as last. `reason` says why Undo is off until
+    // the next edit (undoUnavailableReason).
+    void endUndoHistory(const QString& reason);
+    // Why Undo is unavailable, or empty when it is available or simply has
+    // nothing to undo.
+    QString undoUnavailableReason() const { return canUndo() ? QString() : m_undoEndReason; }
 
     // ---- commands on the current page's selection -----------------------
     void deleteSelectedShapes();
@@ -277,7 +288,7 @@ public:
     // ---- search -----------------------------------------------------------
     // One searchRes per page with hits, in page order.
     void searchAll(const QString& text, bool caseSensitive);
-    void gotoSearchResult(int page, int shapeIndex, const QString& text, bool caseSensitive);
+    void gotoSearchResult(int page, int shapeIndex, const QString& text, bool caseSensitive, int position = -1);
     // The next hit from the current page on, wrapping once; false when no
     // page has the text.
     bool findNext(const QString& text);
@@ -326,6 +337,7 @@ public:
     int nextPageId = 0;
     QVector<int> undoIds;
     QVector<int> redoIds;
+    QString m_undoEndReason;   // see endUndoHistory
     // Page units per inch; the main window sets 72 before it lays pages out.
     int resolution = 72;
     qint32 permissions = 0;

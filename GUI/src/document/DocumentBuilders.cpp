@@ -247,7 +247,7 @@ void Document::addImageShape(const QPainterPath& clip, QRectF rect, const QImage
 
 void Document::addPDFImageData(const QPainterPath& clip, QRectF rect, const QImage& image, int index,
                                float a, float b, float c, float d, float e, float f, bool imageMask,
-                               const QColor& fill)
+                               const QColor& fill, bool interpolate, const SharedPictureSource& source)
 {
     if (image.isNull())
         return;
@@ -278,6 +278,10 @@ void Document::addPDFImageData(const QPainterPath& clip, QRectF rect, const QIma
         return;
     s.setImage(picture);
     s.setClipPath(clip);
+    s.blocky = !interpolate;
+    // Only a picture taken as it was drawn can be drawn again the same way.
+    if (picture.cacheKey() == image.cacheKey() && picture.size() == image.size())
+        s.pictureSource = source;
     addBuilt(index, true, s);
 }
 

@@ -244,6 +244,17 @@ void Document::dropPageFromUndo(int pageIndex)
     redoIds.removeAll(p->pageId);
 }
 
+void Document::endUndoHistory(const QString& reason)
+{
+    for (DocPage* p : pages) {
+        p->undoStack.clear();
+        p->redoStack.clear();
+    }
+    undoIds.clear();
+    redoIds.clear();
+    m_undoEndReason = reason;
+}
+
 // ---- object clipboard and commands -------------------------------------------------
 
 void Document::CopyToClipboard()

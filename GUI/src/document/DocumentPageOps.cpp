@@ -153,13 +153,13 @@ void Document::showPagePosition(int index, int y)
     m_explicitMove = false;
 }
 
-void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, bool caseSensitive)
+void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, bool caseSensitive, int position)
 {
     DocPage* p = page(index);
     if (!p || !p->loaded)
         return;
     scrollToPage(index);
-    const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive);
+    const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive, position);
     if (y >= 0)
         showPagePosition(index, y);
     if (index == currentPage) {

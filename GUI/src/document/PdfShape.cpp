@@ -9,8 +9,25 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
+
+// A picture source turned by a quarter turn, as the object's image was.
+class TurnedPicture final : public PictureSource {
+public:
+    TurnedPicture(SharedPictureSource inner, int angle) : m_inner(std::move(inner)), m_angle(angle) {}
+    QImage render(double scale) const override
+    {
+        const QImage picture = m_inner->render(scale);
+        return picture.isNull() ? picture : picture.transformed(QTransform().rotate(m_angle), Qt::FastTransformation);
+    }
+
+private:
+    SharedPictureSource m_inner;
+    int m_angle;
+};
 
 // tan 15 degrees as a single-precision constant: the skew of synthetic italic.
 constexpr float kItalicSkew = 0.2679492f;
@@ -388,6 +405,8 @@ void PdfShape::rotate(int angle, int width, int height)
     if (!image.isNull()) {
         image = image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
         imageRect = image.rect();
+        if (pictureSource)
+            pictureSource = std::make_shared<TurnedPicture>(pictureSource, angle);
     }
 
     // The display paths follow from the page-unit ones.

@@ -20,6 +20,7 @@
 
 #include "FieldProperties.h"
 #include "GlyphPos.h"
+#include "PictureSource.h"
 #include "stroke_style.h"
 
 #include <QBrush>
@@ -112,6 +113,9 @@ public:
     QString text;
     QString objectId;                   // page-unique name, given by the page
     QImage image;
+    // Draws `image` again at other resolutions (a shading); null for an
+    // ordinary picture. Dropped when the image itself is changed.
+    SharedPictureSource pictureSource;
     QRect imageRect;                    // shown part of image; image.rect() when set
     QRectF rect;                        // display pixels: hit tests, painting, handles
     QRectF unzoomedRect;                // page units
@@ -145,6 +149,10 @@ public:
     bool italic = false;                // synthetic italic
     bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
     bool isMask = false;                // image is a stencil mask painted in fillColor
+    // An image whose file asked for no smoothing (no /Interpolate): shown
+    // four times its size or more, its pixels stay blocks, as other viewers
+    // show them.
+    bool blocky = false;
     bool pendingPlacement = true;       // inserted, placement not yet recorded for undo
 
     // ---- plain setters (no further effect) -------------------------------
@@ -159,7 +167,7 @@ public:
     // The page-unit path and clip; the display forms follow from them.
     void setPath(const QPainterPath& p) { unzoomedPath = p; }
     void setClipPath(const QPainterPath& p) { unzoomedClipPath = p; }
-    void setImage(const QImage& img) { imageRect = img.rect(); image = img; }
+    void setImage(const QImage& img) { imageRect = img.rect(); image = img; pictureSource.reset(); }
 
     // ---- text style ------------------------------------------------------
     // Changes fontSize; with adjustMatrix a and d move by the same amount

@@ -4,6 +4,7 @@
 #include "string_util.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -135,18 +136,20 @@ colorspace* colorspace_create(const char* name, int n)
     return cs;
 }
 
+// Counted atomically: a space may be held by objects on the GUI thread (a
+// shading drawn again there) and by the loader thread at once.
 colorspace* colorspace_retain(colorspace* cs)
 {
-    if (cs && cs->refs >= 0)
-        ++cs->refs;
+    if (cs && std::atomic_ref<std::int32_t>(cs->refs).load() >= 0)
+        std::atomic_ref<std::int32_t>(cs->refs).fetch_add(1);
     return cs;
 }
 
 void colorspace_release(colorspace* cs)
 {
-    if (!cs || cs->refs < 0)
+    if (!cs || std::atomic_ref<std::int32_t>(cs->refs).load() < 0)
         return;
-    if (--cs->refs > 0)
+    if (std::atomic_ref<std::int32_t>(cs->refs).fetch_sub(1) > 1)
         return;
     if (cs->free_data && cs->data)
         cs->free_data(cs);

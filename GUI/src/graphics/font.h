@@ -3,8 +3,10 @@
 // All fonts share one FreeType library, which exists while at least one font
 // exists: made with the first font, destroyed with the last one.
 //
-// Fonts are created, used and released by one thread at a time (the thread
-// that loads pages); the shared library handle has no lock.
+// One font is used and released by one thread at a time (the thread that
+// loads its pages); different threads may create and release their own fonts
+// at once: the shared library handle, its user count and the creation and
+// destruction of faces are guarded by one lock inside.
 
 #include "geometry.h"
 

@@ -1,18 +1,21 @@
 #include "shading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
+// The count is changed atomically: an Image object drawn from a shading
+// keeps it on the GUI thread while the loader thread may still drop its own.
 shading* shading_retain(shading* s)
 {
     if (s)
-        ++s->refs;
+        std::atomic_ref<std::int32_t>(s->refs).fetch_add(1);
     return s;
 }
 
 void shading_release(shading* s)
 {
-    if (!s || --s->refs > 0)
+    if (!s || std::atomic_ref<std::int32_t>(s->refs).fetch_sub(1) > 1)
         return;
     colorspace_release(s->colorspace);
     std::free(s->mesh);

@@ -165,6 +165,7 @@ int run_cmd_q(QPDFParser* loader, InterpreterState* s)
     }
     s->states[s->top + 1] = s->states[s->top];
     ++s->top;
+    s->gs().textClipsAtSave = loader && loader->device() ? loader->device()->pendingTextCount() : 0;
     keep_state_references(s->gs());
     return 0;
 }
@@ -180,12 +181,16 @@ int run_cmd_Q(QPDFParser* loader, InterpreterState* s)
         return 0;
     GraphicsState& popped = s->states[s->top];
     const int depth = popped.clipDepth;
+    const int textClips = popped.textClipsAtSave;
     drop_state_references(popped);
     --s->top;
     const int below = s->states[s->top].clipDepth;
-    if (loader && loader->device())
+    if (loader && loader->device()) {
         for (int i = below; i < depth; ++i)
             loader->device()->popClip();
+        // A clip made by text ends with its state, like any other clip.
+        loader->device()->dropTextClipsAfter(textClips);
+    }
     return 0;
 }
 

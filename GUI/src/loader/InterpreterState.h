@@ -42,6 +42,9 @@ struct PaintSource {
 struct GraphicsState {
     matrix transformation = matrix_identity;
     int clipDepth = 0;                 // device clips pushed while this state was current
+    // Clip-text runs the device held when this state was saved (q); its Q
+    // drops the runs recorded since.
+    int textClipsAtSave = 0;
     StrokeStyle strokeStyle;
     PaintSource strokePaint;
     PaintSource fillPaint;

@@ -347,7 +347,8 @@ void show_shading(QPDFParser* loader, InterpreterState* s, shading* sh)
     GraphicsState& g = s->gs();
     const rect bounds = shading_bounds(sh, g.transformation);
     begin_paint_effects(loader, s, bounds);
-    device->fillShading(sh, s->gs().transformation, s->gs().fillPaint.alpha);
+    // sh paints the shading alone: its background is for filled areas.
+    device->fillShading(sh, s->gs().transformation, s->gs().fillPaint.alpha, false);
     end_paint_effects(loader, s);
 }
 

@@ -64,14 +64,23 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     colours.written(s.fillColor, s.strokeColor, s.alpha, clipped);
 }
 
+// Pixels per page unit of a shading written to a file: 300 dpi.
+constexpr double kSavedShadingScale = 300.0 / 72.0;
+
 // An image or a stencil mask, inside its clip when it has one. Only the shown
-// part of the image is written.
+// part of the image is written; a shading is drawn again at 300 dpi (or at
+// its loaded resolution when that is past the image bounds).
 void writeImageShape(QPDFWriter& writer, const PdfShape& s)
 {
     if (s.image.isNull())
         return;
     const bool part = s.imageRect.isValid() && s.imageRect != s.image.rect();
-    const QImage image = part ? s.image.copy(s.imageRect) : s.image;
+    QImage image = part ? s.image.copy(s.imageRect) : s.image;
+    if (s.pictureSource && !part && !s.isMask) {
+        const QImage sharper = s.pictureSource->render(kSavedShadingScale);
+        if (!sharper.isNull())
+            image = sharper;
+    }
     const QRectF source(0, 0, image.width(), image.height());
     const bool clipped = !s.unzoomedClipPath.isEmpty();
     if (clipped)

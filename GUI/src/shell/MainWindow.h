@@ -304,7 +304,7 @@ public slots:
     // ---- search --------------------------------------------------------------
     void searchAll(QString text, bool caseSensitive);
     void searchRes(const QList<search_st_t> hits);
-    void gotoSearchResult(int page, int shapeNo, QString text, bool caseSensitive);
+    void gotoSearchResult(int page, int shapeNo, QString text, bool caseSensitive, int position = -1);
     void findReturnPressed();
     void on_actionFind_triggered(bool checked);
     void on_actionFind_Next_triggered(bool checked);
@@ -432,6 +432,8 @@ private:
     // The actions that need pages, the page actions and the edit and undo
     // states, computed again from the document.
     void refreshPageActions();
+    // Ends the undo history after a page operation (see MainWindowPageOps.cpp).
+    void endUndoAfterPageOperation();
     // Every action reached from the document menus (submenus included).
     QList<QAction*> documentMenuActions() const;
     // The actions that change the page structure or read every page, which

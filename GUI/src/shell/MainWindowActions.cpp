@@ -29,6 +29,14 @@ QStringList MainWindow::unbuiltActions()
         QStringLiteral("actionAdd_Formatted_Text"),
         QStringLiteral("actionTextInspector"),
         QStringLiteral("actionFormFields"),
+        // Creation tools whose objects are not made yet: form controls,
+        // links, markup and notes (only text and images are placed).
+        QStringLiteral("actionAdd_Link"), QStringLiteral("actionAdd_Combo_box"),
+        QStringLiteral("actionAdd_List_box"), QStringLiteral("actionAdd_Check_box"),
+        QStringLiteral("actionAdd_Radio"), QStringLiteral("actionAddButton"),
+        QStringLiteral("actionAdd_Form_field"), QStringLiteral("actionSignature_Field"),
+        QStringLiteral("actionAdd_Sticky_Note"), QStringLiteral("actionHighlight_Text"),
+        QStringLiteral("actionStrikeOut"), QStringLiteral("actionUnderline"),
     };
 }
 
@@ -99,6 +107,13 @@ void MainWindow::enabledUndoRedoActions()
 {
     setActionOn(ui->actionRedo, document && document->canRedo());
     setActionOn(ui->actionUndo, document && document->canUndo());
+    // A disabled Undo says why when a change that cannot be undone ended
+    // the history; otherwise it keeps its usual tip.
+    QAction* undo = ui->actionUndo;
+    if (!undo->property("usualToolTip").isValid())
+        undo->setProperty("usualToolTip", undo->toolTip());
+    const QString reason = document ? document->undoUnavailableReason() : QString();
+    undo->setToolTip(reason.isEmpty() ? undo->property("usualToolTip").toString() : reason);
 }
 
 void MainWindow::enabledDocActions(bool on)

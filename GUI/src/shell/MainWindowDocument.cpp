@@ -46,9 +46,9 @@ void MainWindow::openCommandLineFile(const QString& fileName)
         isPdfFile = false;
         isXpsFile = false;
     } else if (fileExists(fileName)) {
+        // The file keeps the kind its opening gave it, so that Save knows
+        // a PDF from an XPS document as for a file opened from the menu.
         openFileByType(fileName);
-        isPdfFile = false;
-        isXpsFile = false;
     } else {
         initBlankDocument();
     }

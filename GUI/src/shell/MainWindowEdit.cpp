@@ -240,8 +240,14 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
         QImage image;
         if (image.load(fileName)) {
             const QRectF rect(pos.x() - 5, pos.y() - 5, image.width() + 12, image.height() + 12);
+            DocPage* page = document->page(document->currentPageIndex());
+            const qsizetype before = page ? page->shapes.size() : 0;
             document->addImageShape(QPainterPath(), rect, image, -1, true);
-            // The builder records no undo step: the window marks the change.
+            // The builder records no undo step: the placement, the page's
+            // new last object, is recorded here, and the window marks the change.
+            if (page && page->shapes.size() == before + 1)
+                page->recordPlacedObject(int(before));
+            enabledUndoRedoActions();
             modified = true;
         } else {
             messageBox.setWindowTitle(QString::fromLatin1(g_productName));

@@ -21,8 +21,10 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     SaveImageDialog dialog(this);
     dialog.setPageCount(document->pageCount());
     dialog.setValues(exportImagePath, imageFormat, tiffFormat, jpegLevel);
-    dialog.setPageWidth(int(document->currentPageWidth()));
-    dialog.setPageHeight(int(document->currentPageHeight()));
+    // The page's size in points as they are, so the sizes shown are the
+    // sizes written (a cut to whole points lost up to 4 pixels at 300 dpi).
+    dialog.setPageWidth(document->currentPageWidth());
+    dialog.setPageHeight(document->currentPageHeight());
     if (dialog.exec() != QDialog::Accepted)
         return;
 

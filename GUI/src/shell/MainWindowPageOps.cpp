@@ -80,10 +80,21 @@ void MainWindow::on_actionPage_layout_triggered(bool)
     modified = true;
 }
 
+// Page operations are not undone: the steps recorded before them end, so
+// that Undo never silently reaches behind the operation the user sees as
+// the last change.
+void MainWindow::endUndoAfterPageOperation()
+{
+    document->endUndoHistory(tr("Undo is not available: pages were inserted, deleted, moved or rotated "
+                                "since the last edit."));
+    enabledUndoRedoActions();
+}
+
 // ---- moving and rotating ------------------------------------------------------------
 
 void MainWindow::afterPagesTurnedOrMoved()
 {
+    endUndoAfterPageOperation();
     thumbnails->resetThumbnails();  // every slot shows another page now
     on_actionActual_Size_triggered(false);
     scrollArea->scrollToWidgetTop();
@@ -178,8 +189,10 @@ void MainWindow::on_actionDelete_Page_triggered(bool)
         document->deletePageRange(from - 1, to - 1);
         thumbnails->removeRange(from - 1, to - 1);
     }
-    if (document->pageCount() != before)
+    if (document->pageCount() != before) {
         modified = true;
+        endUndoAfterPageOperation();
+    }
     PageChange();
 }
 
@@ -220,6 +233,7 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
         document->gotoPage(0);
     enabledDocActions(true);
     modified = true;
+    endUndoAfterPageOperation();
     PageChange();
 }
 
@@ -262,8 +276,10 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     if (document->currentPageIndex() < 0)
         document->gotoPage(0);
     enabledDocActions(true);
-    if (document->pageCount() != before)
+    if (document->pageCount() != before) {
         modified = true;
+        endUndoAfterPageOperation();
+    }
     PageChange();
 }
 

@@ -86,12 +86,14 @@ void MainWindow::showSaveFailed(const QString& path, const QString& reason)
 
 void MainWindow::finishLoading()
 {
-    if (!pdfLoadStopped && !stopWait) {
-        // The loader's Exit() quits this loop (isPDFExit); the page
-        // hand-overs queued before it are delivered here.
+    // A PDF or an XPS load runs to its end: the loader's Exit() quits this
+    // loop (isPDFExit, isXPSExit); the page hand-overs queued before it are
+    // delivered here. Stopping it instead would leave its last pages without
+    // their objects, for an import, a page operation or a save to meet.
+    if ((!pdfLoadStopped || !xpsLoadStopped) && !stopWait) {
         QEventLoop wait;
         stopWait = &wait;
-        if (!pdfLoadStopped)
+        if (!pdfLoadStopped || !xpsLoadStopped)
             wait.exec(QEventLoop::ExcludeUserInputEvents);
         stopWait = nullptr;
     }

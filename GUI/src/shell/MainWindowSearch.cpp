@@ -1,4 +1,4 @@
-// Search: the side panel lists every text object holding the searched text
+// Search: the side panel lists every place the searched text stands
 // and shows a hit when its line is clicked; the Find tool bar field (with
 // Find and Find Next) steps from the current page to the next hit,
 // starting again at the first page after the last. Neither runs while a
@@ -24,10 +24,10 @@ void MainWindow::searchRes(const QList<search_st_t> hits)
     searchTab->setResults(hits);
 }
 
-void MainWindow::gotoSearchResult(int page, int shapeNo, QString text, bool caseSensitive)
+void MainWindow::gotoSearchResult(int page, int shapeNo, QString text, bool caseSensitive, int position)
 {
     document->viewHeight = scrollArea->height();
-    document->gotoSearchResult(page, shapeNo, text, caseSensitive);
+    document->gotoSearchResult(page, shapeNo, text, caseSensitive, position);
 }
 
 void MainWindow::findReturnPressed()

@@ -42,7 +42,7 @@ void SearchFormTab::itemClicked(QListWidgetItem*)
     if (row < 0 || row >= results.size())
         return;
     const search_st_t& hit = results[row];
-    emit GotoSearchResult(hit.page, hit.shapeNo, searchText, caseSensitive);
+    emit GotoSearchResult(hit.page, hit.shapeNo, searchText, caseSensitive, hit.position);
 }
 
 void SearchFormTab::clearText()

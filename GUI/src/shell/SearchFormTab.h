@@ -1,7 +1,7 @@
 #pragma once
 // The "Search" tab of the side panel: a search field with a "Case
 // Sensitive" check box, the count of hits and the list of hits (one line
-// per text object holding the searched text). Return (or the magnifier)
+// per place the searched text stands, two for an object holding it twice). Return (or the magnifier)
 // asks the window to search the whole document (searchAll); the hits come
 // back page by page through setResults; a click on a line asks to show
 // that hit (GotoSearchResult).
@@ -40,7 +40,7 @@ public:
 
 signals:
     void searchAll(QString text, bool is_CaseSensitive);
-    void GotoSearchResult(int page, int shapeNo, QString text, bool is_CaseSensitive);
+    void GotoSearchResult(int page, int shapeNo, QString text, bool is_CaseSensitive, int position);
 
 public slots:
     void findReturnPressed();

@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,7 +75,14 @@ void xps_insert_font(XpsDocument* doc, const char* name, font* f)
 
 font* xps_load_font(XpsContext* ctx, XpsDocument* doc, const char* name, int face_index)
 {
-    if (font* cached = xps_lookup_font(doc, name))
+    // The faces of one collection file are different fonts: face n > 0 is
+    // cached (and named in the document) as "part#n".
+    char key[FONT_RESOURCE_NAME_SIZE];
+    if (face_index > 0)
+        std::snprintf(key, sizeof key, "%s#%d", name, face_index);
+    else
+        str_copy_bounded(key, name, sizeof key);
+    if (font* cached = xps_lookup_font(doc, key))
         return cached;
     part_buffer* part = xps_read_part(ctx, name);
     if (!part)
@@ -87,14 +95,14 @@ font* xps_load_font(XpsContext* ctx, XpsDocument* doc, const char* name, int fac
         part_buffer_release(part);
         return nullptr;
     }
-    str_copy_bounded(f->resource_name, name, sizeof f->resource_name);
+    str_copy_bounded(f->resource_name, key, sizeof f->resource_name);
     xps_select_charmap(f);
     // The font owns the bytes from here on.
     f->ft_data = reinterpret_cast<unsigned char*>(part->data);
     f->ft_size = part->size;
     part->data = nullptr;
     part_buffer_release(part);
-    xps_insert_font(doc, name, f);
+    xps_insert_font(doc, key, f);
     return f;
 }
 

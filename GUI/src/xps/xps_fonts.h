@@ -26,8 +26,9 @@ font* xps_lookup_font(XpsDocument* doc, const char* name);
 // The cache keeps its own reference.
 void xps_insert_font(XpsDocument* doc, const char* name, font* f);
 // The font of a part: from the cache, else read, de-obfuscated when the name
-// says ".odttf" / ".ODTTF", opened as face `face_index` and cached. One
-// reference for the caller; null when the part is missing or no font.
+// says ".odttf" / ".ODTTF", opened as face `face_index` and cached (a face
+// past the first of a collection under "name#index", also its resource
+// name). One reference for the caller; null when the part is missing or no font.
 font* xps_load_font(XpsContext* ctx, XpsDocument* doc, const char* name, int face_index);
 
 // Undoes the font obfuscation: the 32 hex digits of the part's file name are

@@ -11,6 +11,11 @@ through make.sh):
                  (loaded; painting them is the raster layers' work)
   raster-effects.pdf  the drawings the device composites in pixels (see
                  raster_effects below)
+  shading-boxes.pdf  shadings with /Background and /BBox, and a shading on
+                 a /Rotate 90 page (see shading_boxes below)
+  enlarged-images.pdf  a 6 x 4 picture enlarged: page 1 without /Interpolate
+                 (its pixels stay blocks), page 2 with /Interpolate true,
+                 page 3 without it but enlarged only twice (smoothed)
 """
 import os
 import sys
@@ -136,6 +141,51 @@ def raster_effects():
                                      (content6, res6, b""), (content7, res7, b"")])
 
 
+def shading_boxes():
+    """shading-boxes.pdf: where a shading paints.
+
+    page 1: a shading pattern filling a large rectangle; the shading has a
+            /Background (painted where the shading itself does not reach,
+            inside the fill) and a /BBox that clips both
+    page 2: the same shading drawn by sh: the background is not painted,
+            the box still clips
+    page 3: a portrait page turned by /Rotate 90 with an axial shading in
+            a clip away from the centre
+    """
+    pdf = Pdf()
+    boxed = (b"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [200 0 400 0] "
+             b"/Background [0.1 0.7 0.2] /BBox [120 250 470 650] "
+             b"/Function << /FunctionType 2 /Domain [0 1] /C0 [0.9 0.2 0.1] /C1 [0.1 0.2 0.9] /N 1 >> >>")
+    content1 = b"0 0 0 rg 40 40 60 60 re f /Pattern cs /P scn 60 150 475 600 re f\n"
+    res1 = b"<< /Pattern << /P << /PatternType 2 /Shading " + boxed + b" >> >> >>"
+    content2 = b"0 0 0 rg 40 40 60 60 re f /Sh sh\n"
+    res2 = b"<< /Shading << /Sh " + boxed + b" >> >>"
+    content3 = (b"0 0 0 rg 40 40 100 60 re f\n"
+                b"q 80 60 300 200 re W n /Ax sh Q\n")
+    res3 = (b"<< /Shading << /Ax << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [80 60 380 260] "
+            b"/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.9 0.8 0.1] "
+            b"/C1 [0.1 0.3 0.8] /N 1 >> >> >> >>")
+    pdf.write("shading-boxes.pdf", [(content1, res1, b""), (content2, res2, b""),
+                                    (content3, res3, b"/Rotate 90 ")])
+
+
+def enlarged_images():
+    pdf = Pdf()
+    colours = [(200, 30, 30), (30, 160, 40), (40, 60, 210), (240, 220, 40), (20, 20, 20), (250, 250, 250)]
+    pic = bytes(v for y in range(4) for x in range(6) for v in colours[(x + 2 * y) % 6])
+    plain = pdf.add_stream(b"/Type /XObject /Subtype /Image /Width 6 /Height 4 /ColorSpace /DeviceRGB "
+                           b"/BitsPerComponent 8", pic)
+    smooth = pdf.add_stream(b"/Type /XObject /Subtype /Image /Width 6 /Height 4 /ColorSpace /DeviceRGB "
+                            b"/BitsPerComponent 8 /Interpolate true", pic)
+    big = b"q 480 0 0 320 60 300 cm /Im Do Q\n"
+    small = b"q 12 0 0 8 60 300 cm /Im Do Q\n"
+    pdf.write("enlarged-images.pdf", [(big, b"<< /XObject << /Im %d 0 R >> >>" % plain, b""),
+                                      (big, b"<< /XObject << /Im %d 0 R >> >>" % smooth, b""),
+                                      (small, b"<< /XObject << /Im %d 0 R >> >>" % plain, b"")])
+
+
 if __name__ == "__main__":
     extgstate()
     raster_effects()
+    shading_boxes()
+    enlarged_images()

@@ -19,6 +19,10 @@ units (1/96 inch).
                    visual brush, nested clips that do not overlap, a
                    resource dictionary from another part
   hostile/*.xps    one hostile feature each (see HOSTILE below)
+  many-pages.xps   40 pages of 300 small triangles each: a load that takes a
+                   while, for what must wait for it
+  no-resolution.xps  a 96 x 48 picture whose PNG names no resolution, filling
+                   96 x 48 units (96 dpi, whatever the screen)
 
 Run: python3 make_xps_fixtures.py (in this folder).
 """
@@ -95,17 +99,17 @@ def obfuscate(data, guid):
     return bytes(out)
 
 
-def png(width, height, rows):
-    """rows: lists of (r, g, b) tuples."""
+def png(width, height, rows, dots_per_metre=3780):
+    """rows: lists of (r, g, b) tuples; dots_per_metre None: no pHYs chunk."""
     raw = b"".join(b"\0" + b"".join(bytes(px) for px in row) for row in rows)
 
     def chunk(tag, data):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
     # 96 dpi: 3780 pixels per metre.
+    phys = b"" if dots_per_metre is None else chunk(b"pHYs", struct.pack(">IIB", dots_per_metre, dots_per_metre, 1))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"pHYs", struct.pack(">IIB", 3780, 3780, 1))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+            + phys + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def outline_package():
@@ -290,9 +294,27 @@ def hostile_packages():
                                  "</LinearGradientBrush></Path.Fill></Path>")])
 
 
+def waiting_packages():
+    squares = "".join('<Path Fill="#%02X4080" Data="M %d,%d L %d,%d L %d,%d Z"/>'
+                      % (i % 256, 10 + i % 20 * 36, 10 + i // 20 * 50, 40 + i % 20 * 36, 10 + i // 20 * 50,
+                         25 + i % 20 * 36, 50 + i // 20 * 50) for i in range(300))
+    package(os.path.join(HERE, "many-pages.xps"), [(816, 1056, squares)] * 40)
+    rows = [[((x * 5) % 256, (y * 5) % 256, 128) for x in range(96)] for y in range(48)]
+    body = ('<Path Data="M 0,0 L 96,0 L 96,48 L 0,48 Z"><Path.Fill>'
+            '<ImageBrush ImageSource="/Resources/plain.png" Viewbox="0,0,96,48" ViewboxUnits="Absolute" '
+            'Viewport="0,0,96,48" ViewportUnits="Absolute" TileMode="None"/></Path.Fill></Path>')
+    package(os.path.join(HERE, "no-resolution.xps"), [(192, 96, body)],
+            extra={"Resources/plain.png": png(96, 48, rows, None)})
+
+
 if __name__ == "__main__":
+    import sys
+    if sys.argv[1:] == ["waiting"]:
+        waiting_packages()
+        sys.exit(0)
     outline_package()
     text_package()
     words_package()
     brushes_package()
     hostile_packages()
+    waiting_packages()

@@ -2,9 +2,10 @@
 # Writes glyph_list_data.cpp (the Adobe Glyph List extended by the TeX glyph
 # names, the list of names that share one Unicode value, and the letters of
 # the Latin ligatures) and encoding_data.cpp (the built-in simple-font
-# encodings) beside this script. Run once by hand with Debian's python3,
-# python3-fonttools and texlive-base (for texglyphlist.txt); the output is
-# committed and the build does not run it.
+# encodings but MacExpertEncoding, which make_mac_expert.py writes) beside
+# this script. Run once by hand with Debian's python3, python3-fonttools and
+# texlive-base (for texglyphlist.txt); the output is committed and the build
+# does not run it.
 #
 #   /usr/bin/python3 GUI/src/loader/fonts/make_glyph_tables.py
 import os
@@ -167,10 +168,9 @@ def win_ansi():
 
 def write_encodings():
     out = [HEADER, '#include "glyph_names.h"\n\n']
-    out.append("// MacExpertEncoding is not generated: no source for it is at hand, so the\n")
-    out.append("// table is empty and its codes keep the names of the font's own charmap.\n")
+    out.append("// MacExpertEncoding is written by make_mac_expert.py from its own table.\n")
     for var, table in (("kStandardEncoding", standard()), ("kMacRomanEncoding", mac_roman()),
-                       ("kMacExpertEncoding", [None] * 256), ("kWinAnsiEncoding", win_ansi())):
+                       ("kWinAnsiEncoding", win_ansi())):
         out.append("const char* const %s[256] = {\n" % var)
         for i in range(0, 256, 4):
             out.append("    " + ", ".join(c_str(n) for n in table[i:i + 4]) + ",\n")

@@ -50,16 +50,22 @@ void read_point(const char* text, float* x, float* y)
 
 struct TileContent {
     const QImage* image = nullptr;
+    bool image_resolution = false;   // the picture's file names its resolution
     xml_node* visual = nullptr;
     const char* base_uri = nullptr;
     resource_entry* dict = nullptr;
 };
 
 // The image fills its natural size (pixels at its resolution, in 1/96 inch)
-// under the tile matrix.
-void draw_image(XpsPageDrawer* drawer, matrix tile, const QImage& image)
+// under the tile matrix; a picture whose file names no resolution is 96 dpi
+// (the image decoder would otherwise give it the screen's).
+void draw_image(XpsPageDrawer* drawer, matrix tile, const QImage& image, bool resolutionStored)
 {
-    double dpi_x = image.dotsPerMeterX() * 0.0254, dpi_y = image.dotsPerMeterY() * 0.0254;
+    double dpi_x = 96, dpi_y = 96;
+    if (resolutionStored) {
+        dpi_x = image.dotsPerMeterX() * 0.0254;
+        dpi_y = image.dotsPerMeterY() * 0.0254;
+    }
     if (!(std::lround(dpi_x) > 0))
         dpi_x = 96;
     if (!(std::lround(dpi_y) > 0))
@@ -95,7 +101,7 @@ void draw_visual(XpsPageDrawer* drawer, matrix tile, rect viewbox, const TileCon
 void draw_tile(XpsPageDrawer* drawer, matrix tile, rect viewbox, const TileContent& content)
 {
     if (content.image)
-        draw_image(drawer, tile, *content.image);
+        draw_image(drawer, tile, *content.image, content.image_resolution);
     else
         draw_visual(drawer, tile, viewbox, content);
 }
@@ -348,8 +354,72 @@ void gradient_brush(XpsPageDrawer* drawer, matrix ctm, rect area, resource_entry
 
 } // namespace
 
-bool xps_read_image(QImage* out, const QByteArray& bytes)
+namespace {
+
+int be16(const QByteArray& b, qsizetype at)
 {
+    return at + 2 <= b.size() ? (quint8(b[at]) << 8) | quint8(b[at + 1]) : -1;
+}
+
+int le16(const QByteArray& b, qsizetype at)
+{
+    return at + 2 <= b.size() ? quint8(b[at]) | (quint8(b[at + 1]) << 8) : -1;
+}
+
+// True when the picture's bytes name its resolution where the decoder reads
+// it: a PNG pHYs chunk before the image data, a JPEG JFIF density in dots
+// per inch or centimetre, a TIFF XResolution tag in the first directory.
+bool namesResolution(const QByteArray& b)
+{
+    if (b.startsWith("\x89PNG\r\n\x1a\n")) {
+        for (qsizetype at = 8; at + 8 <= b.size();) {
+            const qint64 length = (qint64(be16(b, at)) << 16) | be16(b, at + 2);
+            const QByteArray type = b.mid(at + 4, 4);
+            if (type == "pHYs")
+                return true;
+            if (type == "IDAT" || length < 0)
+                return false;
+            at += 12 + length;
+        }
+        return false;
+    }
+    if (b.startsWith("\xff\xd8")) {
+        for (qsizetype at = 2; at + 4 <= b.size();) {
+            if (quint8(b[at]) != 0xff)
+                return false;
+            const int marker = quint8(b[at + 1]);
+            const int length = be16(b, at + 2);
+            if (marker == 0xda || length < 2)
+                return false;
+            if (marker == 0xe0 && b.mid(at + 4, 5) == QByteArray("JFIF", 5))
+                return at + 16 <= b.size() && quint8(b[at + 11]) != 0 && be16(b, at + 12) > 0;
+            at += 2 + length;
+        }
+        return false;
+    }
+    const bool intel = b.startsWith("II*");
+    if (intel || b.startsWith("MM\0*")) {
+        auto u16 = [&](qsizetype at) { return intel ? le16(b, at) : be16(b, at); };
+        auto u32 = [&](qsizetype at) {
+            const int lo = u16(intel ? at : at + 2), hi = u16(intel ? at + 2 : at);
+            return lo < 0 || hi < 0 ? qint64(-1) : (qint64(hi) << 16) | lo;
+        };
+        const qint64 ifd = u32(4);
+        const int entries = ifd >= 0 ? u16(ifd) : -1;
+        for (int i = 0; i < entries; ++i)
+            if (u16(ifd + 2 + 12 * i) == 282)
+                return true;
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool xps_read_image(QImage* out, const QByteArray& bytes, bool* resolutionStored)
+{
+    if (resolutionStored)
+        *resolutionStored = namesResolution(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -368,12 +438,14 @@ void xps_parse_brush(XpsPageDrawer* drawer, matrix ctm, rect area, const char* b
         char part_name[kXpsUriSize];
         xps_resolve_uri(part_name, base_uri, xml_attribute_get(node, "ImageSource"));
         QImage image;
-        if (!xps_read_image(&image, xps_read_part_bytes(drawer->ctx, part_name))) {
+        bool resolution = false;
+        if (!xps_read_image(&image, xps_read_part_bytes(drawer->ctx, part_name), &resolution)) {
             pdfLog((QByteArray("error load image data ") + QByteArray(base_uri ? base_uri : "")).constData());
             return;
         }
         TileContent content;
         content.image = &image;
+        content.image_resolution = resolution;
         tiling_brush(drawer, ctm, area, dict, node, content);
     } else if (named(node, "LinearGradientBrush")) {
         gradient_brush(drawer, ctm, area, dict, node, true);

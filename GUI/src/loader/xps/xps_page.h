@@ -60,7 +60,9 @@ void xps_parse_brush(XpsPageDrawer* drawer, matrix ctm, rect area, const char* b
                      xml_node* node);
 
 // Decodes a picture part (any format QImageReader knows); false when none.
-bool xps_read_image(QImage* out, const QByteArray& bytes);
+// *resolutionStored (when given) tells whether the file names its
+// resolution; a picture that does not is 96 dpi, whatever the screen.
+bool xps_read_image(QImage* out, const QByteArray& bytes, bool* resolutionStored = nullptr);
 
 // The part name an attribute names, resolved against the base URI; the
 // "{ColorConvertedBitmap image profile}" form names its image.
