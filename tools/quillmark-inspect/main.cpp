@@ -17,6 +17,7 @@
 #include "InspectRender.h"
 #include "InspectOutline.h"
 #include "InspectExportImage.h"
+#include "InspectPrint.h"
 #endif
 #ifdef QUILL_INSPECT_SAVE
 #include "InspectSave.h"
@@ -170,6 +171,7 @@ int usage()
                          "       quillmark-inspect [--password P] render FILE --page N [--dpi D] OUT.png\n"
                          "       quillmark-inspect [--password P] export-image FILE OUTBASE --format bmp|png|jpg|tif "
                          "[--dpi D] [--pages A-B] [--compression 0-4] [--quality Q] [--multipage]\n"
+                         "       quillmark-inspect [--password P] print FILE OUT.pdf [--pages A-B]\n"
                          "       quillmark-inspect [--password P] save FILE OUT[.xps] [--pages A-B]\n"
                          "       quillmark-inspect [--password P] export FILE OUT --format docx|html\n"
                          "       quillmark-inspect zip list|extract|create ARCHIVE ...\n");
@@ -230,6 +232,7 @@ int main(int argc, char** argv)
 #endif
 #ifdef QUILL_INSPECT_OBJECTS
     if (args[0] == QLatin1String("export-image")) return inspectExportImage(argc, argv, args.mid(1), request.password);
+    if (args[0] == QLatin1String("print")) return inspectPrint(argc, argv, args.mid(1), request.password);
     // objects FILE [--page N]: the loader's view (exit 0, 1 password, 2 unreadable).
     if (args[0] == QLatin1String("objects")) {
         int page = 0;

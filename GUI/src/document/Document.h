@@ -54,6 +54,7 @@ class AttachmentsPanel;
 class QBookmarksTree;
 struct StrokeStyle;
 class QUrl;
+class QPrinter;
 
 class Document : public QWidget {
     Q_OBJECT
@@ -138,6 +139,13 @@ public:
     ImageExportResult saveAsImage(const QString& baseName, const QString& format, const int& firstPage,
                                   const int& lastPage, const double& zoom, int tiffCompression,
                                   int jpegQuality, int dpi, bool multiPage);
+
+    // Prints the printer's page range (from 1; both 0: every page; pages
+    // past the last one are left out) as the pages paint themselves, each
+    // rendered at zoom 3.3 and fitted to the printer's viewport with its
+    // proportions kept, one sheet per page. The printer's settings are used
+    // as they stand. GUI thread; pages not yet loaded print blank.
+    void print(QPrinter* printer);
 
     // ---- saving (built by the saving role) ------------------------------
     // The permission flags of a protected file from the eight options: 4, 8,

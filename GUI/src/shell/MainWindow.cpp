@@ -130,7 +130,9 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
         }
     }
 
+    setUpHelpCommands();
     readSettings();
+    checkForUpdates();
     openCommandLineFile(fileName);
 
     updatingControls = false;

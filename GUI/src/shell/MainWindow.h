@@ -14,6 +14,7 @@
 #include "FileSettings.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
+#include "UpdateCheck.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -103,6 +104,27 @@ public:
     // that is a regular file (not a link) inside the user's temporary
     // folder and owned by the user. Any other file is opened by its type.
     static bool isPrinterHandOver(const QString& fileName);
+
+    // ---- Help menu: update check and site links (MainWindowHelp.cpp) ----
+    // Host of the update server and of the maker's site ("name" or
+    // "name:port"; the build's QUILL_UPDATE_HOST at start); empty or not a
+    // plain host name: no check is made and the links are off.
+    void setUpdateHost(const QString& host);
+    QString updateHost;
+    UpdateCheck* updateCheck = nullptr;
+    // Set by Check for Update: an up-to-date answer is then shown.
+    bool manualUpdateCheck = false;
+    // The last answer handled (tests read it).
+    std::optional<UpdateCheck::Outcome> lastUpdateOutcome;
+    // Runs the boxes of the update check (the new-version question, the
+    // up-to-date and not-set-up messages) and returns the button; null runs
+    // exec().
+    std::function<int(QMessageBox*)> updatePrompt;
+    // Opens a page of the site; null hands it to QDesktopServices.
+    std::function<void(const QUrl&)> urlOpener;
+    // The automatic check, when the settings say it is due.
+    void checkForUpdates();
+    static int ownBuildNumber();
 
     // The actions whose features are not built yet; they stay disabled.
     static QStringList unbuiltActions();
@@ -234,6 +256,13 @@ public slots:
     void on_actionSave_As_Image_triggered(bool checked);
     void on_actionSave_as_Docx_triggered(bool checked);
     void on_actionHTML_triggered(bool checked);
+    void on_actionCheck_for_Update_triggered(bool checked);
+    void updateCheckFinished(UpdateCheck::Outcome outcome, int build);
+    void on_actionHelp_triggered(bool checked);
+    void on_actionSuggestions_triggered(bool checked);
+    void on_actionQuillmark_on_the_Web_triggered(bool checked);
+    // File > Print (MainWindowPrint.cpp); the dialog runs through runDialog.
+    void on_actionPrint_triggered(bool checked);
     void on_actionSave_triggered(bool checked);
     void on_actionSave_As_triggered(bool checked);
     void on_actionClose_triggered(bool checked);
@@ -408,6 +437,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void setUpHelpCommands();
+    int runUpdateBox(QMessageBox* box);
+    void openSitePage(const QString& path, const QString& query);
     void createToolbarsMenu();
     void createToolBars();
     void buildSidePanel();

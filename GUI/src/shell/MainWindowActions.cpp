@@ -20,12 +20,8 @@
 QStringList MainWindow::unbuiltActions()
 {
     return {
-        QStringLiteral("actionPrint"),
         QStringLiteral("actionGoto_Page"),
-        QStringLiteral("actionQuillmark_on_the_Web"), QStringLiteral("actionCheck_for_Update"),
-        QStringLiteral("actionHelp"),
         QStringLiteral("actionNew_PDF_from_Web"),
-        QStringLiteral("actionSuggestions"),
         QStringLiteral("actionAdd_Formatted_Text"),
         QStringLiteral("actionTextInspector"),
         QStringLiteral("actionFormFields"),

@@ -290,6 +290,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     stopLoading();
+    // An update answer that comes after the window has closed is dropped.
+    updateCheck->cancel();
     event->accept();
 }
 

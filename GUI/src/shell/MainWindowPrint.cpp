@@ -1,0 +1,28 @@
+// File > Print: the system print dialog over the document's pages, then the
+// document's print road.
+
+#include "Document.h"
+#include "MainWindow.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+void MainWindow::on_actionPrint_triggered(bool)
+{
+    const int count = document->pageCount();
+    if (count == 0)
+        return;
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setDocName(windowTitle());
+    QPrintDialog dialog(&printer, this);
+    // The range offered stops at the last page; the document's print cuts
+    // any range that still reaches past it.
+    dialog.setMinMax(1, count);
+    if (execDialog(&dialog) == QDialog::Accepted) {
+        // Pages are rendered from their objects: let the loader hand every
+        // page over first, so that none is read while it is being filled.
+        finishLoading();
+        document->print(&printer);
+    }
+    setDocumentModes(false);
+}
