@@ -111,6 +111,7 @@ private slots:
         QCOMPARE(undoSpy.count(), 1);
         QCOMPARE(undoSpy.first().first().toInt(), 9);
         QCOMPARE(page.shapes.size(), 6 - positions.size());
+        const QStringList afterDelete = ids(page);
 
         page.undo();
         QCOMPARE(ids(page), before);
@@ -118,11 +119,11 @@ private slots:
         for (const PdfShape& s : page.shapes)
             unselected += s.selected ? 0 : 1;
         QCOMPARE(unselected, positions.size());
-        // A step that only deleted objects leaves nothing to redo.
-        QVERIFY(page.redoStack.isEmpty());
-        QCOMPARE(redoSpy.count(), 0);
+        // The undone deletion can be redone: redo deletes the same objects again.
+        QCOMPARE(page.redoStack.size(), 1);
+        QCOMPARE(redoSpy.count(), 1);
         page.redo();
-        QCOMPARE(ids(page), before);
+        QCOMPARE(ids(page), afterDelete);
     }
 
     void undoAndRedoOfAnInsertion()

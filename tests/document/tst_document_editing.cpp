@@ -319,7 +319,8 @@ private slots:
         d.doc.searchAll(QStringLiteral("PEAR"), false);
         QCOMPARE(results.count(), 2);
         const auto last = results.last().first().value<QList<search_st_t>>();
-        QCOMPARE(last.size(), 2);
+        // Every place the word stands: twice in the first object, once in the second.
+        QCOMPARE(last.size(), 3);
         QCOMPARE(last.first().page, 2);
         d.doc.searchAll(QStringLiteral("PEAR"), true);
         QCOMPARE(results.count(), 2);

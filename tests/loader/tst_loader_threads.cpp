@@ -148,6 +148,8 @@ private slots:
         f.close();
         // Same length, so the cross-reference offsets stay right.
         bytes.replace("/Kids [3 0 R] /Count 1", "/Kids [     ] /Count 0");
+        // and no page object a scan of the file could fall back on.
+        bytes.replace("<< /Type /Page /Parent", "<< /Type /Xage /Parent");
         const QString none = QStringLiteral(QUILL_TEST_TMP "/none.pdf");
         QFile out(none);
         QVERIFY(out.open(QIODevice::WriteOnly));

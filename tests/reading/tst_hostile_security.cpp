@@ -142,8 +142,8 @@ private slots:
         QVERIFY(timer.elapsed() < kBudgetMs);
     }
 
-    // A chain of Pages nodes deeper than the bound: the walk stops there and
-    // the document does not open.
+    // A chain of Pages nodes deeper than the bound: the walk stops there, and
+    // the page it could not reach is found by the scan of the file instead.
     void deepPageTree()
     {
         const int depth = 400;
@@ -156,8 +156,9 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         PdfParser parser(path, QString());
-        QVERIFY(!parser.IsOk());
         QVERIFY(g_log.contains(QStringLiteral("PdfParser::ParsePageTree: Page tree too deep.")));
+        QVERIFY(parser.IsOk());
+        QCOMPARE(parser.GetPageCount(), 1);
         QVERIFY2(timer.elapsed() < kBudgetMs, qPrintable(QString::number(timer.elapsed())));
     }
 

@@ -1,5 +1,7 @@
 #include "PageExport.h"
 
+#include <algorithm>
+
 #include "DocFont.h"
 #include "DocPage.h"
 #include "Document.h"
@@ -19,13 +21,25 @@ bool exportable(const PdfShape& s)
 ExportTextRun textRun(const PdfShape& s)
 {
     ExportTextRun r;
-    r.text = s.text;
-    r.glyphIds.reserve(s.glyphIds.size());
-    for (qint32 id : s.glyphIds)
-        r.glyphIds.append(id);
+    // A word space found from the glyphs' placement is held as a glyph that
+    // draws nothing; the packages place every glyph themselves, so it is left
+    // out here together with its character and position.
+    const qsizetype n = s.glyphIds.size();
+    r.glyphIds.reserve(n);
     r.origins.reserve(s.glyphPositions.size());
-    for (const glyph_pos_t& g : s.glyphPositions)
-        r.origins.append(QPointF(g.x, g.y));
+    for (qsizetype i = 0; i < std::max(n, s.text.size()); ++i) {
+        const bool wordSpace = i < n && s.glyphIds[i] == -2;
+        if (wordSpace)
+            continue;
+        if (i < n)
+            r.glyphIds.append(s.glyphIds[i]);
+        if (i < s.text.size())
+            r.text.append(s.text[i]);
+        if (i < s.glyphPositions.size())
+            r.origins.append(QPointF(s.glyphPositions[i].x, s.glyphPositions[i].y));
+    }
+    for (qsizetype i = std::max(n, s.text.size()); i < s.glyphPositions.size(); ++i)
+        r.origins.append(QPointF(s.glyphPositions[i].x, s.glyphPositions[i].y));
     r.fontIndex = s.face ? s.fontIndex : -1;
     r.fontSize = s.fontSize;
     r.a = s.textMatrix.a;
