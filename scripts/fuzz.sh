@@ -37,7 +37,12 @@ status=0
 for t in "${targets[@]}"; do
   corpus="$work/$t/corpus"
   mkdir -p "$corpus"
-  for src in "$root/fuzz/seeds/$t" "$root/fuzz/regressions/$t"; do
+  # The document target's reproducers sit at the work bounds on purpose and
+  # take longer than the hang limit under the fuzzer's instrumentation; the
+  # replay test runs them in every tree, so they do not seed its corpus.
+  seeds=("$root/fuzz/seeds/$t")
+  [ "$t" = document ] || seeds+=("$root/fuzz/regressions/$t")
+  for src in "${seeds[@]}"; do
     [ -d "$src" ] && cp -n "$src"/* "$corpus"/ 2>/dev/null || true
   done
   if [ "$t" = reader ] || [ "$t" = document ]; then
