@@ -1,5 +1,5 @@
 #pragma once
-// Writes a document as an XPS package (XML Paper Specification 1.0 on the
+// Writes a document as an XPS package (the fixed-layout XML page format on the
 // Open Packaging Conventions): content types, package relationships, core
 // properties, the fixed-document sequence, one fixed document with one fixed
 // page per page, the fonts and pictures those pages use, and the outline as
