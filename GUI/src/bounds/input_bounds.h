@@ -22,6 +22,8 @@ inline constexpr std::int64_t kBombFloorBytes = std::int64_t(64) << 20;         
 inline constexpr std::int64_t kMaxTokenBytes = 64 * 1024;
 // Longest string or name value built by the parser.
 inline constexpr std::int64_t kMaxStringBytes = std::int64_t(64) << 20;
+// Largest HTML or text file the formatted-text window opens.
+inline constexpr std::int64_t kMaxHtmlFileBytes = std::int64_t(64) << 20;
 
 // ---- structure ----------------------------------------------------------
 // Deepest nesting of arrays and dictionaries in one object.
