@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     timer.restart();
     if (loader.open(files[0], password) != 0) {
         std::fprintf(stderr, "bench-save: cannot open %s\n", qPrintable(files[0]));

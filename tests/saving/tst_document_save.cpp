@@ -29,7 +29,7 @@ struct PagesDocument {
             QPainterPath square;
             square.addRect(20, 20, 60, 60);
             StrokeStyle stroke;
-            doc.addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(Qt::blue), QPen(Qt::NoPen),
+            doc.model()->addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(Qt::blue), QPen(Qt::NoPen),
                              int(doc.pages.size()) - 1);
         }
         for (DocPage* p : doc.pages)
@@ -243,9 +243,9 @@ void DocumentSaveTest::clippedPathAndAnnotationPaths()
     square.addRect(10, 10, 50, 50);
     clip.addRect(0, 0, 30, 30);
     StrokeStyle stroke;
-    doc.addPathShape(&stroke, 1.0, -1, square, clip, QBrush(Qt::red), QPen(Qt::NoPen), 0);
+    doc.model()->addPathShape(&stroke, 1.0, -1, square, clip, QBrush(Qt::red), QPen(Qt::NoPen), 0);
     // A path of an annotation group draws nothing in the page content.
-    doc.addPathShape(&stroke, 1.0, 7, square, QPainterPath(), QBrush(Qt::green), QPen(Qt::NoPen), 0);
+    doc.model()->addPathShape(&stroke, 1.0, 7, square, QPainterPath(), QBrush(Qt::green), QPen(Qt::NoPen), 0);
 
     QPDFWriter w(kScratch + QStringLiteral("clip.pdf"), 1);
     QVERIFY(w.begin(false, false, false));

@@ -40,7 +40,7 @@ struct Opened {
     explicit Opened(const QString& file)
     {
         loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
-        loader.setDocument(&document);
+        loader.setDocument(document.model());
         result = loader.open(file, QString());
         if (result != 0)
             return;

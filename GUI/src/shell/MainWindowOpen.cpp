@@ -123,7 +123,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     setCursor(Qt::WaitCursor);
 
     pdfParser = new QPDFParser(nullptr, attachmentSerial);
-    pdfParser->setDocument(document);
+    pdfParser->setDocument(document->model());
     pdfParser->programDir = programDir;
     pdfParser->attachmentsPanel = attachments;
     connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);

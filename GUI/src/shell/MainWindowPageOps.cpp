@@ -246,7 +246,7 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     updatingControls = true;
     const int before = document->pageCount();
     auto* importer = new QPDFParser(nullptr, attachmentSerial);
-    importer->setDocument(document);
+    importer->setDocument(document->model());
     const int result = importer->importPages(fileName, QString(), from > 0 ? from - 1 : from, to, insertAfter);
     attachmentSerial = importer->attachmentNumber;
     delete importer;
@@ -320,8 +320,8 @@ void MainWindow::on_actionProperties_triggered(bool)
     fileSettings.page_count = document->pageCount();
     dialog.setValues(fileSettings, typedHere);
     for (int i = 0, n = fontListSize(document->fontList()); i < n; ++i)
-        dialog.addFontItem(document->fontName(i), QStringLiteral("Type: TrueType"),
-                           tr("Postscript Name: ") + document->fontPostscriptName(i));
+        dialog.addFontItem(document->model()->fontName(i), QStringLiteral("Type: TrueType"),
+                           tr("Postscript Name: ") + document->model()->fontPostscriptName(i));
     if (execDialog(&dialog) == QDialog::Accepted) {
         if (dialog.values.user_pw != fileSettings.user_pw || dialog.values.owner_pw != fileSettings.owner_pw)
             passwordsTypedFor = currentFile;
