@@ -225,7 +225,7 @@ private slots:
         view.resize(600, 800);
         ScreenDocument doc(96);
         doc.setParent(&view);
-        doc.resolution = 72;
+        doc.model()->setResolution(72);
         for (int i = 0; i < pages; ++i)
             doc.addPage(595, height, 0, 0, 595, float(height));
         doc.layoutPages(false);
@@ -260,7 +260,7 @@ private slots:
     void zoom()
     {
         ScreenDocument doc(96);
-        doc.resolution = 72;
+        doc.model()->setResolution(72);
         for (int i = 0; i < 4; ++i)
             doc.addPage(300, 400, 0, 0, 300, 400);
         doc.layoutPages(false);

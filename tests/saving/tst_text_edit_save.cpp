@@ -9,6 +9,7 @@
 // glyphs put it and where pdftoppm paints it (ink boxes within 2 pixels).
 
 #include "../document/PageEditing.h"
+#include "DocumentSave.h"
 #include "DocFont.h"
 #include "DocPage.h"
 #include "Document.h"
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(page->shapes[i].text, old.text + typed);
 
         const QString saved = kScratch + QStringLiteral("/edited-%1.pdf").arg(fontFormat);
-        const PdfSaveResult r = o.document.savePdf(saved, file_settings_t(), -1, -1);
+        const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
         QVERIFY2(r.saved, qPrintable(r.error));
 
         const Run text = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});

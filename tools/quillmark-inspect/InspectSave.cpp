@@ -1,4 +1,5 @@
 #include "InspectSave.h"
+#include "DocumentSave.h"
 #include "InspectLoad.h"
 
 #include "Document.h"
@@ -52,7 +53,6 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     Document document(nullptr, 800, 600, QString());
     QBookmarksTree tree;
     QAttachment attachments;
-    document.bookmarks = &tree;
     document.attachments = &attachments;
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
@@ -74,6 +74,9 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     }
 
     // The document's own information strings, as the window takes them at open.
+    document.model()->setOutline(tree.outlineRecords());
+    if (attachments.hasAttachments())
+        document.model()->setAttachmentRecords(attachments.attachments());
     file_settings_t options;
     options.page_mode = loader.pageMode;
     options.open_page = loader.startPage;
@@ -84,7 +87,7 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     options.creator = loader.documentInfo.Creator;
     options.producer = loader.documentInfo.Producer;
     const PdfSaveResult saved =
-        range ? document.savePdf(out, options, first - 1, last) : document.savePdf(out, options, -1, -1);
+        range ? savePdf(*document.model(), out, options, first - 1, last) : savePdf(*document.model(), out, options, -1, -1);
     if (!saved.saved) {
         std::fprintf(stderr, "quillmark-inspect: cannot save %s: %s\n", out.toLocal8Bit().constData(),
                      saved.error.toLocal8Bit().constData());

@@ -33,7 +33,6 @@ class QMenu;
 class QMouseEvent;
 class QTimer;
 class QPainter;
-class QPDFWriter;
 class AttachmentsPanel;
 class QPDFTextWidget;
 struct doc_font_t;
@@ -187,13 +186,6 @@ public:
     // ---- painting -----------------------------------------------------
     void paintTo(QImage& out, const int& maxSide);
     void renderAtZoom(QImage& out, const double& zoom);
-
-    // ---- saving (built by the saving role) ----------------------------
-    // Hands the page's objects to the writer's current page in stacking
-    // order, annotations after all content. Called once per page, after the
-    // writer began the page. Only the rectangles of the form-field and
-    // annotation records change (they take their objects' rectangles).
-    void writeShapes(QPDFWriter* writer);
 
     // ---- state (see the class comment) --------------------------------
     bool cleared = false;

@@ -115,8 +115,8 @@ DocPage* Document::createPage(double width, double height)
     p->setSelectTextMode(selectTextMode);
     p->setEditTextMode(editTextMode);
     p->pageId = nextPageId++;
-    p->highlightColor = QColor(highlightColor);
-    p->requiredHighlightColor = QColor(requiredHighlightColor);
+    p->highlightColor = QColor::fromRgba(highlightColor);
+    p->requiredHighlightColor = QColor::fromRgba(requiredHighlightColor);
     p->attachments = attachments;
     return p;
 }
@@ -411,7 +411,7 @@ qint64 Document::pageTop(int index) const
 
 double Document::screenZoom() const
 {
-    const int units = resolution > 0 ? resolution : 72;
+    const int units = m_model->resolution() > 0 ? m_model->resolution() : 72;
     return double(physicalDpiX()) / units;
 }
 

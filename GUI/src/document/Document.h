@@ -21,7 +21,6 @@
 #include "DocumentModel.h"
 #include "FileSettings.h"
 #include "ImageExportResult.h"
-#include "PdfSaveResult.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
 
@@ -41,7 +40,6 @@
 
 class DocPage;
 class AttachmentsPanel;
-class QBookmarksTree;
 struct StrokeStyle;
 class QUrl;
 
@@ -128,23 +126,6 @@ public:
     ImageExportResult saveAsImage(const QString& baseName, const QString& format, const int& firstPage,
                                   const int& lastPage, const double& zoom, int tiffCompression,
                                   int jpegQuality, int dpi, bool multiPage);
-
-    // ---- saving (built by the saving role) ------------------------------
-    // The permission flags of a protected file from the eight options: 4, 8,
-    // 16, 32 when print, modify, copy, notes are allowed; 0x100, 0x200,
-    // 0x400, 0x800 when fill and sign, accessibility, assembly, high-quality
-    // print are NOT allowed (the security handler inverts bits 9 and up).
-    // Stored in `permissions`.
-    void computePdfPermissionFlags(const file_settings_t& options);
-    // Writes pages [from, to) (0-based; -1 for from means 0, -1 for to the
-    // page count; either -1 writes the whole document) as a new PDF file.
-    // The whole document carries the outline and the attachments and is
-    // encrypted when the options ask for protection and give a password; a
-    // page range never is. Every page of the range must be loaded: a page the
-    // loader has not filled yet makes the save fail rather than be written
-    // empty. The file appears only when complete; on failure an existing
-    // file keeps its bytes. GUI thread.
-    PdfSaveResult savePdf(const QString& fileName, const file_settings_t& options, int from, int to);
 
     // ---- the document's data ---------------------------------------------
     // The model the loaders, the device and the save road work on; its pages
@@ -235,13 +216,11 @@ public:
     std::function<void(const QUrl& url)> openUrl;
 
     // ---- state (see the class comment) --------------------------------
-    QBookmarksTree* bookmarks = nullptr;
     AttachmentsPanel* attachments = nullptr;
     bool ctrlHeld = false;
     QString defaultFontName;
     QString programDir;
     int viewHeight = 0;
-    bool pdfA = false;
     QRgb highlightColor = qRgb(255, 224, 15);
     QRgb requiredHighlightColor = qRgb(255, 0, 0);
     // A new page starts with 150 ms; the main window then applies the user's
@@ -251,9 +230,6 @@ public:
     int nextPageId = 0;
     QVector<int> undoIds;
     QVector<int> redoIds;
-    // Page units per inch; the main window sets 72 before it lays pages out.
-    int resolution = 72;
-    qint32 permissions = 0;
     bool lockFields = false;
     bool selectTextMode = false;
     bool editTextMode = false;

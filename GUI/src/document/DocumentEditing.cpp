@@ -101,8 +101,8 @@ void Document::setHighlightColors(QRgb normal, QRgb required)
     highlightColor = normal;
     requiredHighlightColor = required;
     for (DocPage* p : pages) {
-        p->highlightColor = QColor(normal);
-        p->requiredHighlightColor = QColor(required);
+        p->highlightColor = QColor::fromRgba(normal);
+        p->requiredHighlightColor = QColor::fromRgba(required);
     }
 }
 

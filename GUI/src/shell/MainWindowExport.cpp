@@ -35,7 +35,7 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     while (!pdfLoadStopped)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Export pixels are page points x dpi / 72, whatever the screen.
-    const double zoom = dialog.dpi / double(document->resolution);
+    const double zoom = dialog.dpi / double(document->model()->resolution());
     const ImageExportResult result = document->saveAsImage(exportImagePath, imageFormat, from, to, zoom, tiffFormat,
                                                            jpegLevel, dialog.dpi, dialog.isMultiPage());
     QApplication::restoreOverrideCursor();

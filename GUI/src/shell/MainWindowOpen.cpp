@@ -119,7 +119,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     thumbnails->clear();
     searchTab->clearResults();
     modified = false;
-    document->resolution = 72;
+    document->model()->setResolution(72);
     setCursor(Qt::WaitCursor);
 
     pdfParser = new QPDFParser(nullptr, attachmentSerial);

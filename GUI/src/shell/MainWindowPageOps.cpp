@@ -11,6 +11,9 @@
 // the open document is left empty.
 
 #include "Document.h"
+#include "DocumentSave.h"
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
 #include "DialogDeletePages.h"
 #include "DialogRotatePage.h"
 #include "ExportPageDialog.h"
@@ -133,7 +136,7 @@ void MainWindow::on_actionRotate_Pages_triggered(bool)
     }
     if (!settlePages())
         return;
-    document->resolution = 72;
+    document->model()->setResolution(72);
     document->rotatePages(from - 1, to - 1, direction);
     afterPagesTurnedOrMoved();
 }
@@ -290,9 +293,14 @@ void MainWindow::on_actionExport_Page_s_triggered(bool)
     // Every page written must hold its content.
     finishLoading();
     file_settings_t options = fileSettings;
-    document->computePdfPermissionFlags(options);
+    document->model()->setPermissions(options);
+    // The save road reads the outline and the files from the model: the side
+    // panel's editors hand their records over first.
+    document->model()->setOutline(bookmarksTree->outlineRecords());
+    document->model()->setAttachmentRecords(attachments->hasAttachments() ? attachments->attachments()
+                                                                          : QVector<AttachmentRecord>());
     auto write = [&](const QString& path, int first, int last) {
-        const PdfSaveResult result = document->savePdf(path, options, first, last);
+        const PdfSaveResult result = savePdf(*document->model(), path, options, first, last);
         if (!result.saved)
             showSaveFailed(path, result.error);
         return result.saved;

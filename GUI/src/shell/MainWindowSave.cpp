@@ -8,6 +8,7 @@
 // failed", and keeps the document modified.
 
 #include "DocPage.h"
+#include "DocumentSave.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
@@ -135,8 +136,13 @@ bool MainWindow::writeDocumentTo(const QString& path)
     const QCursor cursorBefore = cursor();
     setCursor(Qt::WaitCursor);
     const file_settings_t options = fileSettings;
-    document->computePdfPermissionFlags(options);
-    const PdfSaveResult result = document->savePdf(temporary, options, -1, -1);
+    document->model()->setPermissions(options);
+    // The save road reads the outline and the files from the model: the side
+    // panel's editors hand their records over first.
+    document->model()->setOutline(bookmarksTree->outlineRecords());
+    document->model()->setAttachmentRecords(attachments->hasAttachments() ? attachments->attachments()
+                                                                          : QVector<AttachmentRecord>());
+    const PdfSaveResult result = savePdf(*document->model(), temporary, options, -1, -1);
     setCursor(cursorBefore);
     if (!result.saved) {
         QFile::remove(temporary);
@@ -292,7 +298,7 @@ void MainWindow::on_actionClose_triggered(bool)
     isPdfFile = false;
     isXpsFile = false;
     document->adjustSize();
-    document->resolution = 72;
+    document->model()->setResolution(72);
     document->layoutPages(true);
     PageChange();
     enabledEditActions(false);
