@@ -49,9 +49,9 @@ public:
     // The page loop. Threads: it may run on a worker thread. It never
     // touches a document page: each page's objects are built into a list
     // the loop owns (DocumentModel::setBuildTarget), delivered to the document
-    // at the page's end (Document::deliverPage), and updatePage(i) is
+    // at the page's end (DocumentModel::deliverPage), and updatePage(i) is
     // emitted; the page receives them on the GUI thread
-    // (Document::updatePage). Exit() is emitted once at the end, finished
+    // (DocumentModel::updatePage). Exit() is emitted once at the end, finished
     // or stopped; a stopped page is not delivered.
     void loadPages();
     int importPages(const QString& fileName, const QString& password, int from, int to,
