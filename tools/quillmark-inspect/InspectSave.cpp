@@ -83,6 +83,9 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     options.keywords = loader.documentInfo.Keywords;
     options.creator = loader.documentInfo.Creator;
     options.producer = loader.documentInfo.Producer;
+    options.creation_date = loader.documentInfo.CreationDate;
+    options.has_metadata = loader.hasMetadata;
+    options.page_labels = loader.pageLabels;
     const PdfSaveResult saved =
         range ? document.savePdf(out, options, first - 1, last) : document.savePdf(out, options, -1, -1);
     if (!saved.saved) {
