@@ -239,8 +239,15 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
         openImagePath = fileName;
         QImage image;
         if (image.load(fileName)) {
-            const QRectF rect(pos.x() - 5, pos.y() - 5, image.width() + 12, image.height() + 12);
+            // The click and the size the image shows at are screen pixels:
+            // the page holds them in page units (screen pixels / zoom), as
+            // typed text and pasted objects are held.
+            const double z = document->zoom > 0 ? document->zoom : 1.0;
+            const QRectF rect((pos.x() - 5) / z, (pos.y() - 5) / z, (image.width() + 12) / z,
+                              (image.height() + 12) / z);
             document->addImageShape(QPainterPath(), rect, image, -1, true);
+            if (DocPage* page = document->page(document->currentPageIndex()))
+                page->setZoom(z, false);
             // The builder records no undo step: the window marks the change.
             modified = true;
         } else {
