@@ -201,7 +201,7 @@ public:
                        bool activate);
     void addPDFImageData(const QPainterPath& clip, QRectF rect, const QImage& image, int page, float a,
                          float b, float c, float d, float e, float f, bool imageMask,
-                         const QColor& fill);
+                         const QColor& fill, OriginalImagePtr original = nullptr);
     // The page must be given (no current-page shorthand).
     void addClipImageTextShape(const QString& text, const QPainterPath& clip, QRectF rect,
                                const QImage& image, int page, float ia, float ib, float ic, float id,

@@ -221,7 +221,7 @@ void Document::addImageShape(const QPainterPath& clip, QRectF rect, const QImage
 
 void Document::addPDFImageData(const QPainterPath& clip, QRectF rect, const QImage& image, int index,
                                float a, float b, float c, float d, float e, float f, bool imageMask,
-                               const QColor& fill)
+                               const QColor& fill, OriginalImagePtr original)
 {
     if (image.isNull())
         return;
@@ -251,6 +251,19 @@ void Document::addPDFImageData(const QPainterPath& clip, QRectF rect, const QIma
                              "addPDFImageData:: image is null ", &picture))
         return;
     s.setImage(picture);
+    // The file's own stream stands for the picture when the picture is its
+    // rows as they are (or upside down), placed without a turn.
+    if (original && !imageMask && image.width() == original->width && image.height() == original->height) {
+        const bool upright = picture.cacheKey() == image.cacheKey();
+        const bool flipped = !upright && b == 0 && c == 0 && a > 0 && d < 0 && ra == W && rd == -H
+                             && picture.size() == image.size();
+        if (upright || flipped) {
+            auto kept = std::make_shared<OriginalImage>(*original);
+            kept->pictureKey = picture.cacheKey();
+            kept->flipped = flipped;
+            s.original = std::move(kept);
+        }
+    }
     s.setClipPath(clip);
     addBuilt(index, true, s);
 }
