@@ -7,9 +7,13 @@
 // handed over and painted, and to load every page, the objects made and the
 // peak resident memory. Diagnostics are counted, not printed. With --repeat
 // the whole open and load runs N times and the best run is reported.
+// Also reported: the font cache's loads and hit rate (PDF), and the objects
+// by kind with the bytes they hold (the record, glyph arrays, text, paths
+// and image pixels, counted by capacity; shared data counted per object).
 
 #include "DocPage.h"
 #include "Document.h"
+#include "DocumentFontCache.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #ifdef QUILL_HAVE_XPS
@@ -21,6 +25,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+
+#include <QMap>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -40,10 +46,30 @@ long peakRssKiB()
     return usage.ru_maxrss;   // KiB on Linux
 }
 
+struct KindBytes {
+    long count = 0;
+    long long bytes = 0;
+};
+
+// Bytes one object holds, by capacity.
+long long shapeBytes(const PdfShape& s)
+{
+    long long n = sizeof(PdfShape);
+    n += (long long)s.glyphPositions.capacity() * sizeof(glyph_pos_t);
+    n += (long long)s.glyphIds.capacity() * sizeof(qint32);
+    n += (long long)s.text.capacity() * 2 + (long long)s.objectId.capacity() * 2;
+    n += (long long)(s.unzoomedPath.elementCount() + s.unzoomedClipPath.elementCount())
+         * sizeof(QPainterPath::Element);
+    n += s.image.sizeInBytes();
+    return n;
+}
+
 struct Result {
     int status = 0;
     int pages = 0;
     long objects = 0;
+    long fontLoads = 0, fontHits = 0, fontFailures = 0;
+    QMap<QString, KindBytes> kinds;
     double openMs = 0;
     double firstPaintMs = -1;
     double loadMs = 0;
@@ -82,8 +108,17 @@ Result runOnce(const QString& file, const QString& password)
     thread.wait();
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
-    for (int i = 0; i < r.pages; ++i)
+    for (int i = 0; i < r.pages; ++i) {
         r.objects += document.page(i)->shapes.size();
+        for (const PdfShape& s : document.page(i)->shapes) {
+            KindBytes& k = r.kinds[PdfShape::typeName(s.type)];
+            ++k.count;
+            k.bytes += shapeBytes(s);
+        }
+    }
+    r.fontLoads = loader.fontCache().loads();
+    r.fontHits = loader.fontCache().hits();
+    r.fontFailures = loader.fontCache().failedLoads();
     return r;
 }
 
@@ -164,6 +199,13 @@ int main(int argc, char** argv)
                 best.openMs + best.loadMs);
     std::printf("open to first page painted: %.2f ms\n", best.firstPaintMs);
     std::printf("pages/s: %.1f\n", seconds > 0 ? best.pages / seconds : 0.0);
+    const long lookups = best.fontLoads + best.fontHits + best.fontFailures;
+    std::printf("fonts: %ld loaded, %ld failed, %ld found again (hit rate %.1f%%)\n", best.fontLoads,
+                best.fontFailures, best.fontHits, lookups > 0 ? 100.0 * best.fontHits / lookups : 0.0);
+    std::printf("object record: %zu bytes, glyph: %zu bytes\n", sizeof(PdfShape), sizeof(glyph_pos_t));
+    for (auto it = best.kinds.cbegin(); it != best.kinds.cend(); ++it)
+        std::printf("  %-14s %8ld objects  %10.1f MB  %8.0f bytes/object\n", qPrintable(it.key()), it->count,
+                    it->bytes / 1048576.0, it->count ? double(it->bytes) / it->count : 0.0);
     std::printf("peak RSS: %ld KiB\n", peakRssKiB());
     return 0;
 }

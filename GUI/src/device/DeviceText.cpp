@@ -29,6 +29,15 @@ bool finite(matrix m)
 void collectGlyphs(const text_span* span, matrix toPage, QList<glyph_pos_t>& positions, QList<int>& ids,
                    QString& text)
 {
+    // One entry per item unless a value needs two UTF-16 units or several
+    // values: room for that at once, so the run is not grown glyph by glyph
+    // and keeps no spare capacity on the page.
+    int units = 0;
+    for (int i = 0; i < span->len; ++i)
+        units += span->items[i].unicode > 0xFFFF && span->items[i].unicode <= 0x10FFFF ? 2 : 1;
+    positions.reserve(units);
+    ids.reserve(units);
+    text.reserve(units);
     for (int i = 0; i < span->len; ++i) {
         const text_item& it = span->items[i];
         if (it.glyph_id < 0 && positions.isEmpty())
@@ -43,13 +52,14 @@ void collectGlyphs(const text_span* span, matrix toPage, QList<glyph_pos_t>& pos
             g.x = positions.last().x;
             g.y = positions.last().y;
         }
-        QString units;
         if (it.unicode >= 0 && it.unicode <= 0xFFFF) {
-            units = QChar(char16_t(it.unicode));
-        } else {
-            const char32_t u = it.unicode <= 0x10FFFF ? char32_t(it.unicode) : U'\uFFFD';
-            units = QString::fromUcs4(&u, 1);
+            positions.append(g);
+            ids.append(it.glyph_id);
+            text.append(QChar(char16_t(it.unicode)));
+            continue;
         }
+        const char32_t u = it.unicode <= 0x10FFFF ? char32_t(it.unicode) : U'\uFFFD';
+        const QString units = QString::fromUcs4(&u, 1);
         for (int k = 0; k < units.size(); ++k) {
             positions.append(g);
             ids.append(k == 0 ? it.glyph_id : -1);

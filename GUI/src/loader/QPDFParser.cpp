@@ -3,7 +3,7 @@
 #include "ContentRun.h"
 #include "DeviceConvert.h"
 #include "InterpreterState.h"
-#include "PageFontCache.h"
+#include "DocumentFontCache.h"
 #include "SplashQPainter.h"
 
 #include "Document.h"
@@ -18,13 +18,12 @@
 QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent), attachmentNumber(attachmentNumber)
 {
     m_device = new SplashQPainter(nullptr);
-    m_pageFonts = new PageFontCache;
+    m_fontCache = new DocumentFontCache;
 }
 
 QPDFParser::~QPDFParser()
 {
-    releasePageFonts();
-    delete m_pageFonts;
+    delete m_fontCache;
     delete m_device;
     delete m_reader;
 }
@@ -51,6 +50,8 @@ int QPDFParser::normaliseRotation(int rotate)
 
 int QPDFParser::createReader(const QString& fileName, const QString& password)
 {
+    // Object numbers name the fonts of one file only.
+    m_fontCache->clear();
     delete m_reader;
     m_reader = new PdfParser(fileName, password);
     if (m_reader->IsOk())
@@ -169,7 +170,7 @@ void QPDFParser::endPageRender()
 
 void QPDFParser::releasePageFonts()
 {
-    m_pageFonts->clear();
+    m_fontCache->endPage();
 }
 
 int QPDFParser::loadPageContent(int pageIndex)
@@ -277,6 +278,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
 
 int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int targetIndex)
 {
+    m_fontCache->clear();
     delete m_reader;
     m_reader = new PdfParser(fileName, QString());
     if (!m_reader->IsOk() || pageIndex < 0 || pageIndex >= m_reader->GetPageCount())
@@ -300,6 +302,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
 
 int QPDFParser::openForPageCount(const QString& fileName, const QString& password)
 {
+    m_fontCache->clear();
     delete m_reader;
     m_reader = new PdfParser(fileName, password);
     if (!m_reader->IsOk())

@@ -28,7 +28,7 @@ class QPainterPath;
 class Document;
 class PdfObject;
 struct ContentCursor;
-class PageFontCache;
+class DocumentFontCache;
 class PdfParser;
 class SplashQPainter;
 
@@ -97,9 +97,11 @@ public:
     // cursor's owner frees with delete[]: 0, or -1 for anything else.
     int loadStreamBuffer(ContentCursor& cursor, PdfObject* obj);
 
-    // ---- fonts of the page being loaded ----
-    PageFontCache& pageFonts() { return *m_pageFonts; }
-    // Releases the page's fonts; done after every page.
+    // ---- fonts of the load (see DocumentFontCache) ----
+    DocumentFontCache& fontCache() { return *m_fontCache; }
+    // Ends the page for the font cache: fonts given directly are released,
+    // and the least recently used ones past its budget; done after every
+    // page.
     void releasePageFonts();
     // Set while one page's content is imported into an existing page: the
     // names of its fonts carry importSuffix, unique in the process, so they
@@ -204,5 +206,5 @@ private:
     double m_pageHeight = 0;
     matrix m_contentMatrix = matrix_identity;
     SplashQPainter* m_device = nullptr;
-    PageFontCache* m_pageFonts = nullptr;
+    DocumentFontCache* m_fontCache = nullptr;
 };

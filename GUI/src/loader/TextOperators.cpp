@@ -2,7 +2,7 @@
 
 #include "FontLoad.h"
 #include "InterpreterState.h"
-#include "PageFontCache.h"
+#include "DocumentFontCache.h"
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 #include "TilingPatterns.h"
@@ -72,12 +72,13 @@ font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, Pd
 {
     if (!loader || !entry)
         return nullptr;
-    PageFontCache& cache = loader->pageFonts();
+    DocumentFontCache& cache = loader->fontCache();
     const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
+    const QByteArray pageName(name);
     if (number >= 0) {
-        if (font_record* f = cache.find(number))
+        if (font_record* f = cache.find(number, pageName))
             return f;
-        // A font that failed on this page is not tried again at every use.
+        // A font that failed once is not tried again at every use.
         if (cache.failed(number))
             return nullptr;
     }
@@ -86,12 +87,12 @@ font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, Pd
     if (!dict || !dict.get()->IsDictOrStream() || load_font(loader, &f, resources, dict.get()) < 0 || !f->font) {
         font_record_release(f);
         pdfLog((QByteArray("error load font name:") + name).constData());
-        if (number >= 0)
-            cache.markFailed(number);
+        cache.markFailed(number);
         return nullptr;
     }
     font* core = f->font;
-    if (core->resource_name[0] == 0)
+    const bool namedByPage = core->resource_name[0] == 0;
+    if (namedByPage)
         qstrncpy(core->resource_name, name, sizeof core->resource_name);
     if (loader->importContent) {
         appendSuffix(core->name, int(sizeof core->name), loader->importSuffix);
@@ -101,7 +102,7 @@ font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, Pd
     // Fonts given directly have no object number: they are kept for release
     // with the page but never found again, so two of them are never taken
     // for one another.
-    cache.add(number, f);
+    cache.add(number, f, namedByPage, pageName);
     return f;
 }
 

@@ -295,6 +295,11 @@ void PdfStream::GetData(QByteArray& out) const
 {
     if (!m_data) return;
     m_data->Seek(0);
+    // Room for the whole stream at once: appended piece by piece, a large
+    // stream would be copied again at every growth.
+    const std::int64_t size = m_data->Size();
+    if (size > 0 && out.size() + size <= std::int64_t(std::numeric_limits<int>::max()))
+        out.reserve(out.size() + qsizetype(size));
     char piece[4096];
     for (;;) {
         const int got = m_data->Read(piece, int(sizeof piece));

@@ -392,17 +392,24 @@ int load_to_unicode(QPDFParser* loader, font_record* f, const GlyphNames& names,
         }
         drop_cmap(f->to_unicode);
         f->to_unicode = cmap_create();
-        const int last = names.empty ? 65535 : 255;
+        const unsigned last = names.empty ? 65535u : 255u;
         int values[CMAP_MAX_MULTI];
-        for (int i = 0; i <= last; ++i) {
-            const int cid = f->encoding ? cmap_lookup(f->encoding, unsigned(i)) : i;
-            if (cid < 0)
-                continue;
-            const int n = cmap_lookup_full(stream, unsigned(i), values);
-            if (n == 1)
-                cmap_map_range(f->to_unicode, unsigned(cid), unsigned(cid), unsigned(values[0]));
-            else if (n > 1)
-                cmap_map_one_to_many(f->to_unicode, unsigned(cid), values, n);
+        // Only the codes the stream maps can give a value: walk its ranges
+        // (and those of the CMaps it uses) in code order, not every code.
+        for (const code_span& span : cmap_mapped_spans(stream)) {
+            if (span.low > last)
+                break;
+            const unsigned high = std::min(span.high, last);
+            for (unsigned i = span.low; i <= high; ++i) {
+                const int cid = f->encoding ? cmap_lookup(f->encoding, i) : int(i);
+                if (cid < 0)
+                    continue;
+                const int n = cmap_lookup_full(stream, i, values);
+                if (n == 1)
+                    cmap_map_range(f->to_unicode, unsigned(cid), unsigned(cid), unsigned(values[0]));
+                else if (n > 1)
+                    cmap_map_one_to_many(f->to_unicode, unsigned(cid), values, n);
+            }
         }
         cmap_sort(f->to_unicode);
         drop_cmap(stream);

@@ -128,6 +128,23 @@ int cmap_lookup_full(const cmap_table* cmap, unsigned code, int* out)
     }
 }
 
+std::vector<code_span> cmap_mapped_spans(const cmap_table* cmap)
+{
+    std::vector<code_span> spans;
+    for (int depth = 0; cmap && depth < 64; cmap = cmap->usecmap, ++depth)
+        for (int i = 0; i < cmap->range_count; ++i)
+            spans.push_back({cmap->ranges[i].low, unsigned(cmap_range_high(cmap->ranges[i]))});
+    std::sort(spans.begin(), spans.end(), [](const code_span& a, const code_span& b) { return a.low < b.low; });
+    std::vector<code_span> merged;
+    for (const code_span& s : spans) {
+        if (!merged.empty() && s.low <= merged.back().high + 1)
+            merged.back().high = std::max(merged.back().high, s.high);
+        else
+            merged.push_back(s);
+    }
+    return merged;
+}
+
 void cmap_add_codespace(cmap_table* cmap, unsigned low, unsigned high, int byteCount)
 {
     if (cmap->codespace_count >= CMAP_MAX_CODESPACES)

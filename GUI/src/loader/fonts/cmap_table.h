@@ -10,6 +10,7 @@
 // CMap it is based on. Built and read on the thread that runs the page.
 
 #include <cstdint>
+#include <vector>
 
 inline constexpr int CMAP_NAME_SIZE = 32;
 inline constexpr int CMAP_MAX_CODESPACES = 39;
@@ -63,6 +64,14 @@ unsigned cmap_decode_code(const cmap_table* cmap, const unsigned char* bytes, co
 int cmap_lookup(const cmap_table* cmap, unsigned code);
 // Writes up to CMAP_MAX_MULTI values; returns how many (0 when unmapped).
 int cmap_lookup_full(const cmap_table* cmap, unsigned code, int* out);
+
+// The codes that have a range in this CMap or along its used CMaps, as
+// disjoint spans in increasing order: every code cmap_lookup_full maps lies
+// in one of them.
+struct code_span {
+    unsigned low, high;
+};
+std::vector<code_span> cmap_mapped_spans(const cmap_table* cmap);
 
 void cmap_add_codespace(cmap_table* cmap, unsigned low, unsigned high, int byteCount);
 void cmap_add_range(cmap_table* cmap, unsigned low, unsigned high, int kind, unsigned offset);

@@ -89,6 +89,32 @@ void font_record_release(font_record* f)
     std::free(f);
 }
 
+namespace {
+
+std::int64_t cmapBytes(const cmap_table* c)
+{
+    if (!c || c->refs < 0)
+        return 0;
+    return std::int64_t(sizeof(cmap_table)) + std::int64_t(c->range_capacity) * std::int64_t(sizeof(cmap_range))
+           + std::int64_t(c->table_capacity) * std::int64_t(sizeof(std::uint16_t));
+}
+
+} // namespace
+
+std::int64_t font_record_bytes(const font_record* f)
+{
+    if (!f)
+        return 0;
+    std::int64_t n = sizeof(font_record);
+    if (f->font)
+        n += std::int64_t(sizeof(font)) + f->font->ft_size;
+    n += cmapBytes(f->encoding) + cmapBytes(f->glyph_cmap) + cmapBytes(f->to_unicode);
+    n += std::int64_t(f->cid_to_gid_len + f->cid_to_ucs_len) * std::int64_t(sizeof(std::uint16_t));
+    n += std::int64_t(f->hmetric_capacity) * std::int64_t(sizeof(hmetric));
+    n += std::int64_t(f->vmetric_capacity) * std::int64_t(sizeof(vmetric));
+    return n;
+}
+
 FontKind font_kind_from_face(FT_Face face)
 {
     if (!face)

@@ -64,6 +64,9 @@ font_record* font_record_create();
 font_record* font_record_retain(font_record* f);
 // Null does nothing.
 void font_record_release(font_record* f);
+// Bytes the record holds: the font program, its own CMaps (shared system
+// CMaps not counted), glyph and Unicode tables and metrics.
+std::int64_t font_record_bytes(const font_record* f);
 
 FontKind font_kind_from_face(FT_Face face);
 // Glyph of `code` in the face's selected charmap; when 0, of code + 0xF000;

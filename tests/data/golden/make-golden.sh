@@ -1,0 +1,45 @@
+#!/bin/sh
+# make-golden.sh QUILLMARK_INSPECT
+# Writes fixtures.sha256 beside this script: for every committed PDF fixture
+# the SHA-256 of its page objects (quillmark-inspect objects) and of the file
+# saved from it (quillmark-inspect save), with the save's creation date
+# blanked. tst_golden_fixtures compares the program's outputs with these, so
+# a change meant to keep behaviour (speed, memory) is shown to keep it.
+# After a change meant to alter objects or saved bytes, run this again with
+# the new build and commit the list with that change.
+# Files whose outputs differ from run to run (encrypted saves) are left out.
+set -eu
+inspect=$1
+here=$(cd "$(dirname "$0")" && pwd)
+data=$(dirname "$here")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export QT_QPA_PLATFORM=offscreen
+out="$here/fixtures.sha256"
+: > "$tmp/list"
+cd "$data"
+find . -name '*.pdf' ! -path './golden/*' | sed 's|^\./||' | LC_ALL=C sort > "$tmp/files"
+digest() {
+  # objects, then the save with its date blanked; "-" for an output that failed
+  f=$1
+  if "$inspect" objects "$f" > "$tmp/o.json" 2>/dev/null; then
+    o=$(sha256sum < "$tmp/o.json" | cut -c1-64)
+  else
+    o=-
+  fi
+  rm -f "$tmp/s.pdf"
+  if "$inspect" save "$f" "$tmp/s.pdf" >/dev/null 2>&1 && [ -f "$tmp/s.pdf" ]; then
+    s=$(sed 's|/CreationDate (D:[0-9]*)|/CreationDate (D:)|' "$tmp/s.pdf" | sha256sum | cut -c1-64)
+  else
+    s=-
+  fi
+  echo "$o $s"
+}
+while read -r f; do
+  a=$(digest "$f")
+  b=$(digest "$f")
+  if [ "$a" = "$b" ]; then
+    echo "$a $f" >> "$tmp/list"
+  fi
+done < "$tmp/files"
+cp "$tmp/list" "$out"
