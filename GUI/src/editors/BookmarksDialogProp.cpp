@@ -43,7 +43,7 @@ pdf_bookmarks BookmarksDialogProp::bookmark() const
     return result() == QDialog::Accepted ? m_edited : m_original;
 }
 
-void BookmarksDialogProp::show(const pdf_bookmarks& b)
+void BookmarksDialogProp::showRecord(const pdf_bookmarks& b)
 {
     m_loading = true;
     ui->lineEdit->setText(b.title);
@@ -57,7 +57,7 @@ void BookmarksDialogProp::setBookmark(const pdf_bookmarks& bookmark)
 {
     m_original = bookmark;
     m_edited = bookmark;
-    show(m_edited);
+    showRecord(m_edited);
     m_colorBox->setCurrentColor(QColor(bookmark.red & 255, bookmark.green & 255, bookmark.blue & 255));
 }
 
@@ -69,7 +69,7 @@ void BookmarksDialogProp::setNewBookmark(const pdf_bookmarks& bookmark)
     first.page = 1;
     m_edited.actions.append(first);
     m_edited.page = 1;
-    show(m_edited);
+    showRecord(m_edited);
     ui->lineEdit->selectAll();
     ui->lineEdit->setFocus();
 }

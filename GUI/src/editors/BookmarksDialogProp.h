@@ -54,7 +54,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void show(const pdf_bookmarks& bookmark);
+    void showRecord(const pdf_bookmarks& bookmark);
     void recomputePage();
 
     QtColorComboBox* m_colorBox = nullptr;
