@@ -81,6 +81,8 @@ public:
     PdfObject* GetOpenAction();
     PdfObject* GetAcroForm();
     PdfObject* GetOutlines();
+    PdfObject* GetPageLabels();   // the /PageLabels number tree; caller-owned when loaded
+    PdfObject* GetMetadata();     // the catalog's /Metadata stream; caller-owned when loaded
     // Fills the eight information strings present in /Info; false when the
     // trailer has no /Info dictionary.
     bool ReadInfo(PdfInfo& info);
@@ -102,6 +104,9 @@ public:
     PdfObject* GetObject(int n);           // caller-owns set, or null
     PdfObject* Resolve(PdfObject* obj);    // follows one reference level
     void ReadStreamData(PdfStream* stream);
+    // The stream's bytes as the file stores them (decrypted, not decoded),
+    // read again from the file; empty for a stream not read from the file.
+    QByteArray EncodedStreamBytes(PdfStream* stream);
     // Object k of an object stream, parsed as object `objectNumber`.
     PdfObject* ParseOneObjStm(PdfStream* stream, int k, int objectNumber);
     // The value under key (or altKey) of a dictionary or stream, resolved,
@@ -118,16 +123,21 @@ public:
     PdfDevice* FlateDecode(PdfDevice* in);
     PdfDevice* LZWDecode(PdfDevice* in);
     PdfDevice* DecodePredictor(PdfDevice* in, PdfObject* params);
-    // JPEG data (beginning FF D8) to raw samples; other data unchanged.
-    PdfDevice* DCTDecode(PdfDevice* in);
+    // JPEG data (beginning FF D8) to raw samples; other data unchanged. A
+    // picture past the full-resolution bound is decoded at a reduced size,
+    // which `stream` (when given) records as its decoded reduction.
+    PdfDevice* DCTDecode(PdfDevice* in, PdfStream* stream);
     // CCITT fax data to a 1-bit bitmap, with the filter's parameters
     // dictionary and the image size from the stream dictionary; `in` itself
     // when `params` is not a dictionary.
     PdfDevice* CCITTFaxDecode(PdfDevice* in, PdfObject* params, int height, int width);
 
     // Page 1 of the JBIG2 data, after the segments of `globals` (or null):
-    // one byte per pixel, 0xFF black; empty when no page was decoded.
-    PdfDevice* JBIG2Decode(PdfDevice* in, PdfDevice* globals);
+    // one byte per pixel, 0xFF black; empty when no page was decoded. A page
+    // past the full-resolution bound comes out reduced (each output pixel the
+    // mean of its block of page pixels, so 0x00..0xFF), which `stream` (when
+    // given) records as its decoded reduction.
+    PdfDevice* JBIG2Decode(PdfDevice* in, PdfDevice* globals, PdfStream* stream);
 
     // RunLength never fails; the ASCII decoders return null on bad input
     // (the stream then keeps the data it had before them).
@@ -160,6 +170,8 @@ private:
     void AddPage(PdfObject* page, const PageAttributes& inherited);
     // Resolves a catalog entry; caller-owned when loaded.
     PdfObject* CatalogEntry(const char* key);
+    // The stream's data read from the file (decrypted); caller owns.
+    PdfDevice* ReadStreamDevice(PdfStream* stream);
     void Init();
     // One filter of a chain: the device the step yields (a new one, `in`
     // itself when the data stays as it is, or null when the step failed).
