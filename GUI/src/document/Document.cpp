@@ -14,9 +14,9 @@ class Document::PagesModel final : public DocumentModel {
 public:
     explicit PagesModel(Document& view) : m_view(view) {}
 
-    int pageCount() const override { return int(m_view.pages.size()); }
+    int pageCount() const override { return int(m_view.m_pages.size()); }
     PageModel* pageModel(int index) const override { return m_view.page(index); }
-    int currentPageIndex() const override { return m_view.currentPage; }
+    int currentPageIndex() const override { return m_view.m_currentPage; }
     void insertPage(double width, double height, float left, float top, float right, float bottom,
                     int index) override
     {
@@ -35,8 +35,8 @@ private:
 
 Document::Document(QWidget* parent, int width, int height, const QString& dir)
     : QWidget(parent)
-    , programDir(dir)
-    , documentWidth(width)
+    , m_programDir(dir)
+    , m_documentWidth(width)
     , m_model(std::make_unique<PagesModel>(*this))
 {
     setGeometry(QRect(0, 0, width, height));
