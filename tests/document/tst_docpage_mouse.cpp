@@ -22,7 +22,7 @@ private slots:
         QFETCH(int, moveTime);
         LoadedPage t;
         t.add(boxShape(PdfShape::Image, QRectF(100, 100, 50, 40)));
-        t.page.mouseMoveTime = moveTime;
+        t.page.setMouseMoveTime(moveTime);
 
         press(t.page, QPoint(120, 120));
         moveTo(t.page, QPoint(130, 125));
@@ -80,7 +80,7 @@ private slots:
         t.add(boxShape(PdfShape::Image, QRectF(10, 10, 40, 40)));
         t.add(boxShape(PdfShape::Image, QRectF(100, 10, 40, 40)));
         click(t.page, QPoint(20, 20));
-        t.page.ctrlHeld = true;
+        t.page.setCtrlHeld(true);
         click(t.page, QPoint(110, 20));
         QVERIFY(t.page.shapes[0].selected && t.page.shapes[1].selected);
         QCOMPARE(t.page.currentIndex, 1);
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(t.page.currentIndex, -1);
 
         // Without Ctrl a click on another object drops the rest.
-        t.page.ctrlHeld = false;
+        t.page.setCtrlHeld(false);
         click(t.page, QPoint(20, 20));
         QVERIFY(t.page.shapes[0].selected && !t.page.shapes[1].selected);
         QCOMPARE(t.page.currentIndex, 0);
@@ -113,7 +113,7 @@ private slots:
         t.add(textLines({"ab"}, 60, {70}));
         t.add(boxShape(PdfShape::Image, QRectF(100, 100, 30, 30)));
         t.add(boxShape(PdfShape::Image, QRectF(180, 100, 100, 30)));
-        t.page.editTextMode = editText;
+        t.page.setEditTextMode(editText);
 
         press(t.page, QPoint(200, 200));
         QVERIFY(t.page.rubberBandActive);
@@ -134,7 +134,7 @@ private slots:
         t.page.setTool(2);
         press(t.page, QPoint(50, 50), Qt::RightButton);
         release(t.page, QPoint(50, 50), Qt::RightButton);
-        QCOMPARE(t.page.tool, 0);
+        QCOMPARE(t.page.tool(), 0);
         press(t.page, QPoint(50, 50));
         release(t.page, QPoint(50, 50));
         QCOMPARE(created.count(), 0);
@@ -145,7 +145,7 @@ private slots:
         press(t.page, QPoint(60, 70));
         QCOMPARE(created.count(), 1);
         QCOMPARE(created.first().at(1).toPoint(), QPoint(60, 70));
-        QCOMPARE(t.page.tool, 0);
+        QCOMPARE(t.page.tool(), 0);
     }
 
     void linksInLockFieldsMode_data()

@@ -51,12 +51,12 @@ private slots:
         QCOMPARE(page.geometry(), QRect(0, 0, 612, 792));
         QCOMPARE(page.focusPolicy(), Qt::ClickFocus);
         QVERIFY(page.hasMouseTracking());
-        QCOMPARE(page.highlightColor, QColor(255, 224, 15));
-        QCOMPARE(page.requiredHighlightColor, QColor(Qt::red));
+        QCOMPARE(page.highlightColor(), QColor(255, 224, 15));
+        QCOMPARE(page.requiredHighlightColor(), QColor(Qt::red));
         QCOMPARE(page.createStart, QPoint(-1, -1));
         QCOMPARE(page.marginBox.right, 612.7f);
-        QCOMPARE(page.mouseMoveTime, 150);
-        QVERIFY(!page.loaded && !page.shown);
+        QCOMPARE(page.mouseMoveTime(), 150);
+        QVERIFY(!page.loaded && !page.shown());
         // The context menu's actions are made for the first menu, once.
         QVERIFY(page.findChildren<QAction*>().isEmpty());
         page.ensureContextActions();
@@ -179,7 +179,7 @@ private slots:
 
         page.clearPage();
         QVERIFY(page.noteEditors.isEmpty());
-        QVERIFY(page.cleared);
+        QVERIFY(page.cleared());
         setPageScrollArea(nullptr);
     }
 
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(grab().pixel(40, 35), qRgb(255, 255, 255));
 
         page.loaded = true;
-        page.shown = true;
+        page.setShown(true);
         const QImage out = grab();
         QCOMPARE(out.pixel(0, 0), qRgb(0, 0, 0));        // border
         QCOMPARE(out.pixel(40, 35), qRgb(255, 0, 0));    // the image
@@ -220,7 +220,8 @@ private slots:
         FakeScrollArea area;
         setPageScrollArea(&area);
         DocPage page(nullptr, 200, 100, QString(), nullptr);
-        page.loaded = page.shown = true;
+        page.loaded = true;
+        page.setShown(true);
         page.setZoom(2.0, false);
         page.resize(400, 200);
         page.marginBox.left = 36;

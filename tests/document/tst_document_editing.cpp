@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(d.doc.currentPageIndex(), current);
         QCOMPARE(changed.count(), 1);
         for (int i = 0; i < d.doc.pageCount(); ++i)
-            QCOMPARE(d.doc.page(i)->pageIndex, i);
+            QCOMPARE(d.doc.page(i)->pageIndex(), i);
     }
 
     void rotatingPagesTurnsTheirObjects()
@@ -303,8 +303,8 @@ private slots:
 
         QVERIFY(!d.doc.findNext(QStringLiteral("plum")));
         for (const DocPage* p : d.doc.pages()) {
-            QVERIFY(p->searchText.isEmpty());
-            QCOMPARE(p->searchPos, 0);
+            QVERIFY(p->searchText().isEmpty());
+            QCOMPARE(p->searchPos(), 0);
         }
     }
 
@@ -385,12 +385,12 @@ private slots:
         d.doc.setTool(12);
         d.doc.addPage(612, 792, 0, 0, 612, 792);
         for (const DocPage* p : d.doc.pages()) {
-            QVERIFY(p->lockFields);
-            QCOMPARE(p->mouseMoveTime, 40);
+            QVERIFY(p->lockFields());
+            QCOMPARE(p->mouseMoveTime(), 40);
         }
-        QVERIFY(d.doc.page(1)->ctrlHeld);
-        QCOMPARE(d.doc.page(1)->tool, 12);
-        QCOMPARE(d.doc.page(2)->tool, 0);
+        QVERIFY(d.doc.page(1)->ctrlHeld());
+        QCOMPARE(d.doc.page(1)->tool(), 12);
+        QCOMPARE(d.doc.page(2)->tool(), 0);
     }
 
     void moveNewShapesMovesOnlyNewOnes()

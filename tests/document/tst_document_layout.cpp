@@ -83,12 +83,12 @@ private slots:
         for (const QSizeF& s : sizes)
             doc.addPage(s.width(), s.height(), 0, 0, float(s.width()), float(s.height()));
         for (DocPage* p : doc.pages())
-            QVERIFY(!p->shown && p->isHidden());
+            QVERIFY(!p->shown() && p->isHidden());
         doc.layoutPages(false);
         for (int i = 0; i < doc.pageCount(); ++i) {
             QCOMPARE(doc.page(i)->geometry(), geometries[i]);
-            QVERIFY(doc.page(i)->shown && !doc.page(i)->isHidden());
-            QCOMPARE(doc.page(i)->pageIndex, i);
+            QVERIFY(doc.page(i)->shown() && !doc.page(i)->isHidden());
+            QCOMPARE(doc.page(i)->pageIndex(), i);
             QVERIFY(!doc.page(i)->loaded);
         }
         QCOMPARE(doc.size(), documentSize);
@@ -114,12 +114,12 @@ private slots:
         QCOMPARE(inserted->zoom, 2.0);       // inserted pages take the document zoom
         QCOMPARE(added->pageId, 0);
         QCOMPARE(inserted->pageId, 1);
-        QCOMPARE(inserted->pageIndex, 0);
-        QCOMPARE(added->mouseMoveTime, 100);
-        QVERIFY(added->lockFields);
-        QCOMPARE(added->highlightColor, QColor(1, 2, 3));
-        QCOMPARE(added->programDir, QStringLiteral("/opt/quill"));
-        QCOMPARE(added->fontList, doc.fontList());
+        QCOMPARE(inserted->pageIndex(), 0);
+        QCOMPARE(added->mouseMoveTime(), 100);
+        QVERIFY(added->lockFields());
+        QCOMPARE(added->highlightColor(), QColor(1, 2, 3));
+        QCOMPARE(added->programDir(), QStringLiteral("/opt/quill"));
+        QCOMPARE(added->fontList(), doc.fontList());
         QCOMPARE(inserted->marginBox.left, 3.0f);
         QCOMPARE(inserted->marginBox.bottom, 396.0f);
         QCOMPARE(doc.currentPageIndex(), 0);  // addPage made page 0 current; insertPage kept the index
@@ -253,7 +253,7 @@ private slots:
             doc.gotoPage(target);
             QCOMPARE(doc.currentPageIndex(), target);
             DocPage* p = doc.page(target);
-            QVERIFY(p->shown && !p->isHidden());
+            QVERIFY(p->shown() && !p->isHidden());
             QCOMPARE(doc.y(), -p->y());
             QCOMPARE(doc.windowTop() + p->y(), doc.pageTop(target));
             QVERIFY(p->y() >= 0 && p->y() < doc.height());

@@ -79,8 +79,8 @@ private slots:
         QCOMPARE(w->document->selectTextMode(), selectText);
         QCOMPARE(w->document->editTextMode(), editText);
         for (DocPage* p : w->document->pages()) {
-            QCOMPARE(p->lockFields, lockFields);
-            QCOMPARE(p->selectTextMode, selectText);
+            QCOMPARE(p->lockFields(), lockFields);
+            QCOMPARE(p->selectTextMode(), selectText);
         }
         for (const char* name : {"actionLock_Fields", "actionEdit_Text", "actionEdit_Document", "actionSelect_Text"})
             QCOMPARE(w->findChild<QAction*>(name)->isChecked(), checked == QLatin1String(name));
@@ -91,17 +91,17 @@ private slots:
         auto w = makeWindow(3);
         w->ui->actionAdd_Text->trigger();
         for (DocPage* p : w->document->pages())
-            QCOMPARE(p->tool, 1);
+            QCOMPARE(p->tool(), 1);
         QTest::keyClick(w.get(), Qt::Key_Escape);
         for (DocPage* p : w->document->pages())
-            QCOMPARE(p->tool, 0);
+            QCOMPARE(p->tool(), 0);
 
         // A page change disarms an armed tool too.
         w->ui->actionAdd_Image->trigger();
-        QCOMPARE(w->document->page(2)->tool, 2);
+        QCOMPARE(w->document->page(2)->tool(), 2);
         w->ui->actionNext_Page->trigger();
         for (DocPage* p : w->document->pages())
-            QCOMPARE(p->tool, 0);
+            QCOMPARE(p->tool(), 0);
     }
 
     void ctrlStateEndsWithAnyOtherKey()
@@ -109,7 +109,7 @@ private slots:
         auto w = makeWindow(1);
         QTest::keyPress(w.get(), Qt::Key_Control);
         QVERIFY(w->document->ctrlHeld());
-        QVERIFY(w->document->page(0)->ctrlHeld);
+        QVERIFY(w->document->page(0)->ctrlHeld());
         QTest::keyPress(w.get(), Qt::Key_Shift);
         QVERIFY(!w->document->ctrlHeld());
         QVERIFY(w->thumbnails->shiftPressed);
@@ -153,7 +153,7 @@ private slots:
                                 .arg(placed.unzoomedRect.width()).arg(placed.unzoomedRect.height())));
         QVERIFY(qAbs(placed.rect.x() - shown.x()) < 1e-6 && qAbs(placed.rect.width() - shown.width()) < 1e-6);
         QCOMPARE(w->openImagePath, path);
-        QCOMPARE(page->tool, 0);
+        QCOMPARE(page->tool(), 0);
         QVERIFY(w->modified);
     }
 

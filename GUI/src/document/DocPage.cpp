@@ -17,13 +17,13 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
     : QWidget(parent)
     , PageModel(width, height)
     , arrowRect()
-    , fontList(fonts)
-    , highlightColor(255, 224, 15, 255)
-    , requiredHighlightColor(Qt::red)
     , modeCursor(Qt::ArrowCursor)
     , createStart(-1, -1)
     , rubberBand(0, 0, 0, 0)
-    , programDir(dir)
+    , m_fontList(fonts)
+    , m_highlightColor(255, 224, 15, 255)
+    , m_requiredHighlightColor(Qt::red)
+    , m_programDir(dir)
 {
     setFocusPolicy(Qt::ClickFocus);
     setGeometry(0, 0, int(bounds::clampPageCoordinate(width)), int(bounds::clampPageCoordinate(height)));
@@ -80,21 +80,21 @@ DocPage::~DocPage()
 
 void DocPage::setSelectTextMode(bool on)
 {
-    selectTextMode = on;
+    m_selectTextMode = on;
     modeCursor = QCursor(Qt::ArrowCursor);
     setCursor(Qt::ArrowCursor);
 }
 
 void DocPage::setEditTextMode(bool on)
 {
-    editTextMode = on;
+    m_editTextMode = on;
     modeCursor = QCursor(Qt::ArrowCursor);
     setCursor(Qt::ArrowCursor);
 }
 
 void DocPage::setHighlightFields(bool on)
 {
-    highlightFields = on;
+    m_highlightFields = on;
     clearTextSelection(true);
     repaint();
 }
@@ -103,9 +103,21 @@ void DocPage::setTool(int id)
 {
     clearTextSelection(true);
     createStart = QPoint(-1, -1);
-    tool = id;
+    m_tool = id;
     // The cross stays until the pointer next moves over an empty spot.
     setCursor(Qt::CrossCursor);
+}
+
+void DocPage::clearTool()
+{
+    m_tool = 0;
+    setCursor(Qt::ArrowCursor);
+}
+
+void DocPage::resetSearch()
+{
+    m_searchText.clear();
+    m_searchPos = 0;
 }
 
 void DocPage::setZoom(const double& z, bool relative)
@@ -287,7 +299,7 @@ void DocPage::focusInEvent(QFocusEvent* event)
     if (!loaded)
         return;
     focused = true;
-    emit activatePage(pageIndex);
+    emit activatePage(m_pageIndex);
     update();
 }
 

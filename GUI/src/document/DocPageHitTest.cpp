@@ -18,7 +18,7 @@ int DocPage::shapeAt(const QPoint& p) const
     const QPointF pt(p);
     for (int i = int(shapes.size()) - 1; i >= 0; --i) {
         const PdfShape& s = shapes[i];
-        if (editTextMode && s.type != PdfShape::Text)
+        if (m_editTextMode && s.type != PdfShape::Text)
             continue;
         if (s.rect.contains(pt))
             return i;

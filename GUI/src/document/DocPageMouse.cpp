@@ -49,9 +49,9 @@ void DocPage::mousePressEvent(QMouseEvent* event)
 
     if (right) {
         pressedIndex = -1;
-        if (tool != 0) {
+        if (m_tool != 0) {
             setCursor(modeCursor);
-            tool = 0;
+            m_tool = 0;
             createStart = QPoint(-1, -1);
             update();
         }
@@ -67,11 +67,11 @@ void DocPage::mousePressEvent(QMouseEvent* event)
     clearTextSelection(true);
     pressPoint = pt;
 
-    if (tool != 0) {
+    if (m_tool != 0) {
         clickByMode(event);
         return;
     }
-    if (lockFields) {
+    if (m_lockFields) {
         pressInBrowseMode(event);
         return;
     }
@@ -79,11 +79,11 @@ void DocPage::mousePressEvent(QMouseEvent* event)
     const int i = shapeAt(pt);
     if (i >= 0) {
         if (!shapes[i].selected) {
-            if (!ctrlHeld) {
+            if (!m_ctrlHeld) {
                 unSelectShapes();
                 update();
             }
-        } else if (ctrlHeld) {
+        } else if (m_ctrlHeld) {
             // Ctrl+click takes a selected object out of the selection.
             if (currentIndex >= 0 && currentIndex < shapes.size())
                 update(roundedRect(shapes[currentIndex].rect));
@@ -102,7 +102,7 @@ void DocPage::mousePressEvent(QMouseEvent* event)
 
         moveArmed = true;
         pressedIndex = currentIndex;
-        if (mouseMoveTime >= 1) {
+        if (m_mouseMoveTime >= 1) {
             // Small movements right after a click do not move the object.
             moveArmed = false;
             if (!m_moveTimer) {
@@ -110,7 +110,7 @@ void DocPage::mousePressEvent(QMouseEvent* event)
                 m_moveTimer->setSingleShot(true);
                 connect(m_moveTimer, &QTimer::timeout, this, &DocPage::setMouseMove);
             }
-            m_moveTimer->start(mouseMoveTime);
+            m_moveTimer->start(m_mouseMoveTime);
         }
         return;
     }
@@ -130,18 +130,18 @@ void DocPage::mousePressEvent(QMouseEvent* event)
 void DocPage::clickByMode(QMouseEvent* event)
 {
     const QPoint pt = pointOf(event);
-    if (tool == 1) {
+    if (m_tool == 1) {
         unSelectShapes();
         startNewText(pt);
-        tool = 0;
+        m_tool = 0;
         setCursor(modeCursor);
         pressedIndex = -1;
-    } else if (tool == 2 || tool == 11) {
+    } else if (m_tool == 2 || m_tool == 11) {
         unSelectShapes();
         rubberBandActive = false;
         createShapeAt(pt.x(), pt.y());
         pressedIndex = -1;
-        tool = 0;
+        m_tool = 0;
         update();
     } else {
         // The object is made on release from the dragged rectangle.
@@ -157,11 +157,11 @@ void DocPage::mouseMoveEvent(QMouseEvent* event)
     const QPoint pt = pointOf(event);
     mousePoint = pt;
 
-    if (tool != 0) {
+    if (m_tool != 0) {
         update(); // the creation rectangle follows the pointer
         return;
     }
-    if (lockFields) {
+    if (m_lockFields) {
         moveInBrowseMode(event);
         return;
     }
@@ -214,16 +214,16 @@ void DocPage::mouseReleaseEvent(QMouseEvent* event)
     const QPoint pt = pointOf(event);
     resizing = false;
 
-    if (tool != 0) {
+    if (m_tool != 0) {
         rubberBandActive = false;
         createShapeAt(pt.x(), pt.y());
         pressedIndex = -1;
-        tool = 0;
+        m_tool = 0;
         createStart = QPoint(-1, -1);
         update();
         return;
     }
-    if (lockFields && currentIndex < 0)
+    if (m_lockFields && currentIndex < 0)
         setCursor(modeCursor);
 
     if (dragChanged) {
@@ -241,7 +241,7 @@ void DocPage::mouseReleaseEvent(QMouseEvent* event)
     if (rubberBandActive) {
         // In Lock Fields mode the flag only marks a press in progress: no
         // band was drawn and nothing may be selected.
-        if (!lockFields)
+        if (!m_lockFields)
             selectShapesInRect();
         rubberBandActive = false;
         update(roundedRect(rubberBand).adjusted(-1, -1, 1, 1));
@@ -285,7 +285,7 @@ void DocPage::pressInBrowseMode(QMouseEvent* event)
         }
     }
     if (!textSelecting) {
-        if (selectTextMode) {
+        if (m_selectTextMode) {
             createStart = pt;
             setCursor(Qt::CrossCursor);
         } else {
@@ -301,7 +301,7 @@ void DocPage::moveInBrowseMode(QMouseEvent* event)
     if (rubberBandActive) {
         if (textSelecting)
             dragSelectText(pt.x(), pt.y());
-        else if (selectTextMode)
+        else if (m_selectTextMode)
             areaSelectText(pt.x(), pt.y());
         else
             // Measured from the press: the view pans, the page stays put.
@@ -310,7 +310,7 @@ void DocPage::moveInBrowseMode(QMouseEvent* event)
     }
     const int j = shapeAt(pt);
     hoverIndex = j;
-    const Qt::CursorShape empty = selectTextMode ? Qt::CrossCursor : Qt::OpenHandCursor;
+    const Qt::CursorShape empty = m_selectTextMode ? Qt::CrossCursor : Qt::OpenHandCursor;
     if (j < 0) {
         setCursor(empty);
         return;

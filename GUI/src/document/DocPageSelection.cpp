@@ -57,7 +57,7 @@ void DocPage::setCurrentShape(int index)
     currentIndex = index;
     if (old >= 0 && old < shapes.size())
         update(roundedRect(shapes[old].rect));
-    if (lockFields) {
+    if (m_lockFields) {
         currentIndex = -1;
         return;
     }
@@ -102,7 +102,7 @@ void DocPage::selectShapesInRect()
     undoRecord.clear();
     for (int i = 0; i < shapes.size(); ++i) {
         PdfShape& s = shapes[i];
-        if (!rubberBand.contains(s.rect) || (editTextMode && s.type != PdfShape::Text)) {
+        if (!rubberBand.contains(s.rect) || (m_editTextMode && s.type != PdfShape::Text)) {
             s.selected = false;
             continue;
         }
@@ -125,8 +125,8 @@ void DocPage::selectShapesInRect()
 
 void DocPage::setLockFields(bool lock)
 {
-    lockFields = lock;
-    if (lock && !selectTextMode) {
+    m_lockFields = lock;
+    if (lock && !m_selectTextMode) {
         modeCursor = QCursor(Qt::OpenHandCursor);
         setCursor(modeCursor);
         currentIndex = -1;
@@ -256,8 +256,8 @@ template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromP
             continue;
         }
         PdfShape& s = shapes[i];
-        if (fromPanel && s.type == PdfShape::Attach && attachments)
-            attachments->removeAttachment(std::as_const(s).props->alignment);
+        if (fromPanel && s.type == PdfShape::Attach && m_attachments)
+            m_attachments->removeAttachment(std::as_const(s).props->alignment);
         s.selected = false;
         s.noteOpen = false;
         step.append(i, s, false);

@@ -30,8 +30,8 @@ void DocPage::areaSelectText(int x, int y)
 void DocPage::selectTextTo(int x, int y, bool drag)
 {
     clearTextSelection(true);
-    searchText.clear();
-    searchPos = 0;
+    m_searchText.clear();
+    m_searchPos = 0;
     const int px = createStart.x(), py = createStart.y();
     const int L = std::min(px, x), R = std::max(px, x);
     const int T = std::min(py, y), B = std::max(py, y);

@@ -63,7 +63,7 @@ void Document::clear()
     while (!m_pages.isEmpty()) {
         DocPage* p = m_pages.takeFirst();
         p->clearPage();
-        p->shown = false;
+        p->setShown(false);
         p->hide();
         delete p;
     }
@@ -109,18 +109,17 @@ bool Document::updatePage(int index)
 DocPage* Document::createPage(double width, double height)
 {
     auto* p = new DocPage(this, width, height, m_programDir, m_model->fontList());
-    p->defaultFontName = m_defaultFontName;
-    p->selectOnHover = m_selectOnHover;
+    p->setDefaultFontName(m_defaultFontName);
+    p->setSelectOnHover(m_selectOnHover);
     p->setAntialiasing(m_antialiasing);
-    p->mouseMoveTime = m_mouseMoveTime;
+    p->setMouseMoveTime(m_mouseMoveTime);
     p->setHighlightFields(m_highlightFields);
-    p->lockFields = m_lockFields;
+    p->setLockFields(m_lockFields);
     p->setSelectTextMode(m_selectTextMode);
     p->setEditTextMode(m_editTextMode);
     p->pageId = m_nextPageId++;
-    p->highlightColor = QColor::fromRgba(m_highlightColor);
-    p->requiredHighlightColor = QColor::fromRgba(m_requiredHighlightColor);
-    p->attachments = m_attachments;
+    p->setHighlightColors(QColor::fromRgba(m_highlightColor), QColor::fromRgba(m_requiredHighlightColor));
+    p->setAttachments(m_attachments);
     return p;
 }
 
@@ -152,10 +151,10 @@ void Document::addPage(double width, double height, float left, float top, float
     connectPage(p);
     m_pages.append(p);
     m_currentPage = int(m_pages.size()) - 1;
-    p->shown = false;
+    p->setShown(false);
     p->hide();
     p->marginBox = page_margin_t{left, top, right, bottom};
-    p->pageIndex = m_currentPage;
+    p->setPageIndex(m_currentPage);
 }
 
 void Document::insertPage(double width, double height, float left, float top, float right, float bottom,
@@ -170,8 +169,8 @@ void Document::insertPage(double width, double height, float left, float top, fl
     if (index < 0 || index > m_pages.size())
         index = int(m_pages.size());
     m_pages.insert(index, p);
-    p->pageIndex = index;
-    p->shown = false;
+    p->setPageIndex(index);
+    p->setShown(false);
     p->hide();
 }
 
@@ -363,7 +362,7 @@ void Document::layoutPages(bool repaint)
         p->resize(w + 1, h + 1);
         bottom = bottom + 3 + h;
         m_documentWidth = qMax(m_documentWidth, double(w));
-        p->pageIndex = i;
+        p->setPageIndex(i);
         if (repaint && !p->loaded) {
             p->loaded = true;
             p->setZoom(m_zoom, false);
@@ -375,7 +374,7 @@ void Document::layoutPages(bool repaint)
     placeWindow(m_windowTop);
     if (repaint) {
         for (DocPage* p : m_pages) {
-            if (p->shown)
+            if (p->shown())
                 p->repaint();
         }
     }
@@ -393,10 +392,10 @@ void Document::placeWindow(qint64 top)
         const bool inside = y + p->height() > 0 && y < span;
         if (inside) {
             p->move(1, int(y));
-            p->shown = true;
+            p->setShown(true);
             p->show();
         } else {
-            p->shown = false;
+            p->setShown(false);
             p->hide();
         }
     }
@@ -506,8 +505,7 @@ void Document::renderPageAtZoom(QImage* image, const double& z, int index)
 void Document::resetSearch()
 {
     for (DocPage* p : m_pages) {
-        p->searchText.clear();
-        p->searchPos = 0;
+        p->resetSearch();
     }
 }
 

@@ -79,21 +79,21 @@ void Document::setSelectOnHover(const bool& on)
 {
     m_selectOnHover = on;
     for (DocPage* p : m_pages)
-        p->selectOnHover = on;
+        p->setSelectOnHover(on);
 }
 
 void Document::setMouseMoveTime(int ms)
 {
     m_mouseMoveTime = ms;
     for (DocPage* p : m_pages)
-        p->mouseMoveTime = ms;
+        p->setMouseMoveTime(ms);
 }
 
 void Document::setCtrlHeld(bool held)
 {
     m_ctrlHeld = held;
     for (DocPage* p : m_pages)
-        p->ctrlHeld = held;
+        p->setCtrlHeld(held);
 }
 
 void Document::setHighlightColors(QRgb normal, QRgb required)
@@ -101,8 +101,7 @@ void Document::setHighlightColors(QRgb normal, QRgb required)
     m_highlightColor = normal;
     m_requiredHighlightColor = required;
     for (DocPage* p : m_pages) {
-        p->highlightColor = QColor::fromRgba(normal);
-        p->requiredHighlightColor = QColor::fromRgba(required);
+        p->setHighlightColors(QColor::fromRgba(normal), QColor::fromRgba(required));
     }
 }
 
@@ -110,14 +109,14 @@ void Document::setDefaultFontName(const QString& name)
 {
     m_defaultFontName = name;
     for (DocPage* p : m_pages)
-        p->defaultFontName = name;
+        p->setDefaultFontName(name);
 }
 
 void Document::setAttachments(AttachmentsPanel* panel)
 {
     m_attachments = panel;
     for (DocPage* p : m_pages)
-        p->attachments = panel;
+        p->setAttachments(panel);
 }
 
 void Document::setUrlHandlers(std::function<bool(const QString& url)> confirm,

@@ -29,7 +29,7 @@ void Document::deleteOnePage(int index)
     dropPageFromUndo(index);
     DocPage* p = m_pages.takeAt(index);
     p->clearPage();
-    p->shown = false;
+    p->setShown(false);
     p->hide();
     delete p;
 }
@@ -133,8 +133,7 @@ void Document::movePages(const QList<int>& indexes, int dest)
 void Document::searchAll(const QString& text, bool caseSensitive)
 {
     for (DocPage* p : m_pages) {
-        p->searchText.clear();
-        p->searchPos = 0;
+        p->resetSearch();
         if (!p->loaded)
             continue;
         const QList<search_st_t> hits = p->search(text, caseSensitive);

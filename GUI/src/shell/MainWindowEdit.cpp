@@ -69,10 +69,8 @@ void MainWindow::on_actionSelect_Text_triggered(bool)
 
 void MainWindow::clearTools()
 {
-    for (DocPage* p : document->pages()) {
-        p->tool = 0;
-        p->setCursor(Qt::ArrowCursor);
-    }
+    for (DocPage* p : document->pages())
+        p->clearTool();
 }
 
 // Arms a tool on every page; without pages there is nothing to arm.
@@ -285,7 +283,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape: {
         setDocumentModes(false);
         DocPage* p = document->page(document->currentPageIndex());
-        if (p && p->tool != 0)
+        if (p && p->tool() != 0)
             clearTools();
         break;
     }
