@@ -29,7 +29,7 @@ private slots:
         if (moveTime > 0) {
             // Before the timer fires the pointer may wander: nothing moves.
             QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
-            QTRY_VERIFY_WITH_TIMEOUT(t.page.moveArmed, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(t.page.moveArmed(), 10000);
             moveTo(t.page, QPoint(131, 125));
             QCOMPARE(t.page.shapes[0].rect, QRectF(111, 105, 50, 40));
         } else {
@@ -63,13 +63,13 @@ private slots:
         // The bottom-right handle (3 pixels inside the corner), dragged far
         // past the top-left corner, then out again.
         press(t.page, QPoint(147, 137));
-        QVERIFY(t.page.resizing);
+        QVERIFY(t.page.resizing());
         moveTo(t.page, QPoint(20, 30));
         QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 15, 15));
         moveTo(t.page, QPoint(177, 167));
         QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 80, 70));
         release(t.page, QPoint(177, 167));
-        QVERIFY(!t.page.resizing);
+        QVERIFY(!t.page.resizing());
         t.page.undo();
         QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
     }
@@ -116,11 +116,11 @@ private slots:
         t.page.setEditTextMode(editText);
 
         press(t.page, QPoint(200, 200));
-        QVERIFY(t.page.rubberBandActive);
+        QVERIFY(t.page.rubberBandActive());
         moveTo(t.page, QPoint(40, 40));
-        QCOMPARE(t.page.rubberBand, QRectF(40, 40, 160, 160));
+        QCOMPARE(t.page.rubberBand(), QRectF(40, 40, 160, 160));
         release(t.page, QPoint(40, 40));
-        QVERIFY(!t.page.rubberBandActive);
+        QVERIFY(!t.page.rubberBandActive());
         for (int i = 0; i < 3; ++i)
             QCOMPARE(t.page.shapes[i].selected, selected[i]);
         QCOMPARE(t.page.currentIndex, 0);
@@ -180,7 +180,7 @@ private slots:
         press(t.page, QPoint(20, 20));
         if (pageNo == 0) {
             QCOMPARE(actions.count(), 0);
-            QVERIFY(t.page.rubberBandActive);
+            QVERIFY(t.page.rubberBandActive());
         } else {
             QCOMPARE(actions.count(), 1);
             QCOMPARE(actions.first().at(0).toString(), url);
@@ -236,7 +236,7 @@ private slots:
         QSignalSpy selected(&t.page, &DocPage::isSelectedText);
 
         press(t.page, from);
-        QVERIFY(t.page.textSelecting);
+        QVERIFY(t.page.textSelecting());
         moveTo(t.page, to);
         release(t.page, to);
         QCOMPARE(t.page.selectedText, text);

@@ -234,51 +234,44 @@ public:
     int searchPos() const { return m_searchPos; }
     const QString& searchText() const { return m_searchText; }
 
-    // ---- state (see the class comment) --------------------------------
-    QString arrowShapeName;
-    QRect arrowRect;
+    // ---- gesture and menu state, read-only ---------------------------
+    // The note whose connector is drawn, and the rectangle it leads to
+    // (isNeedDrawArrow sets both).
+    const QString& arrowShapeName() const { return m_arrowShapeName; }
+    const QRect& arrowRect() const { return m_arrowRect; }
+    // A drag is selecting text.
+    bool textSelecting() const { return m_textSelecting; }
+    // The press has been held mouseMoveTime: a drag moves the objects.
+    bool moveArmed() const { return m_moveArmed; }
+    // Where an insertion tool's drag started; (-1, -1) without one.
+    const QPoint& createStart() const { return m_createStart; }
+    // The selection rectangle being dragged, and whether one is.
+    const QRectF& rubberBand() const { return m_rubberBand; }
+    bool rubberBandActive() const { return m_rubberBandActive; }
+    // The mode's cursor shows (no object under the pointer).
+    bool modeCursorShown() const { return m_modeCursorShown; }
+    // A handle drag: the resize is under way, the fixed corner, and which
+    // handle was taken (one flag per Handle).
+    bool resizing() const { return m_resizing; }
+    const QPointF& anchor() const { return m_anchor; }
+    const std::array<bool, HandleCount>& handleFlags() const { return m_handleFlags; }
+    // Context-menu entries that no operation answers yet: they show,
+    // disabled. The code that connects one calls markAnswered with it.
+    const QList<QAction*>& unansweredEntries() const { return m_unansweredEntries; }
+    void markAnswered(QAction* entry) { m_unansweredEntries.removeAll(entry); }
+
+    // ---- selection and editor state (the document, the window and tests
+    // read and set these directly)
     QString selectedText;
     QVector<QRect> selectedTextRects;
-    bool textSelecting = false;
-    bool moveArmed = false;
     // Open note popups with the object id of their note. The popups are
     // widgets of the object editors; the page only moves and closes them.
     QVector<QPair<QString, QPointer<QWidget>>> noteEditors;
-    bool focused = false;
-    QCursor modeCursor;
-    QPoint createStart;
-    QRectF rubberBand;
-    bool modeCursorShown = true;
-    bool rubberBandActive = false;
     QPDFTextWidget* textEditor = nullptr;
     int editIndex = -1;
     int currentIndex = -1;
-    int pressedIndex = -1;
     int hoverIndex = -1;
-    QPointF pressPoint;
-    QPointF anchor;
-    bool resizing = false;
-    std::array<bool, HandleCount> handleFlags {};
-    QPointF mousePoint;
     bool multiSelection = false;
-    bool dragChanged = false;
-    // Context-menu entries, children of the page; null until
-    // ensureContextActions().
-    QAction* actPaste = nullptr;
-    QAction* actSelectAll = nullptr;
-    QAction* actUnSelect = nullptr;
-    QAction* actEditText = nullptr;
-    QAction* actCut = nullptr;
-    QAction* actCopy = nullptr;
-    QAction* actSaveImage = nullptr;
-    QAction* actSendToBack = nullptr;
-    QAction* actBringToFront = nullptr;
-    QAction* actDelete = nullptr;
-    QAction* actUndo = nullptr;
-    QAction* actProperties = nullptr;
-    // Entries that no operation answers yet: they show, disabled. The code
-    // that connects one takes it out of this list.
-    QList<QAction*> unansweredEntries;
 
 signals:
     void openAction(QString url, int page);
@@ -360,6 +353,42 @@ private:
     void selectTextTo(int x, int y, bool drag);
 
     QTimer* m_moveTimer = nullptr;  // arms moving mouseMoveTime after a press
+
+    // Gesture and menu state (see the accessors above).
+    QString m_arrowShapeName;
+    QRect m_arrowRect;
+    bool m_textSelecting = false;
+    bool m_moveArmed = false;
+    bool m_focused = false;
+    QCursor m_modeCursor;
+    QPoint m_createStart;
+    QRectF m_rubberBand;
+    bool m_modeCursorShown = true;
+    bool m_rubberBandActive = false;
+    int m_pressedIndex = -1;
+    QPointF m_pressPoint;
+    QPointF m_anchor;
+    bool m_resizing = false;
+    std::array<bool, HandleCount> m_handleFlags {};
+    QPointF m_mousePoint;
+    bool m_dragChanged = false;
+    // Context-menu entries, children of the page; null until
+    // ensureContextActions().
+    QAction* m_actPaste = nullptr;
+    QAction* m_actSelectAll = nullptr;
+    QAction* m_actUnSelect = nullptr;
+    QAction* m_actEditText = nullptr;
+    QAction* m_actCut = nullptr;
+    QAction* m_actCopy = nullptr;
+    QAction* m_actSaveImage = nullptr;
+    QAction* m_actSendToBack = nullptr;
+    QAction* m_actBringToFront = nullptr;
+    QAction* m_actDelete = nullptr;
+    QAction* m_actUndo = nullptr;
+    QAction* m_actProperties = nullptr;
+    // Entries that no operation answers yet: they show, disabled. The code
+    // that connects one takes it out of this list.
+    QList<QAction*> m_unansweredEntries;
 
     // Settings and place (see the setters above).
     bool m_cleared = false;

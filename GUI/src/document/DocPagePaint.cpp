@@ -170,11 +170,11 @@ void DocPage::paintEvent(QPaintEvent* event)
         drawSelection(painter, i, local);
     }
 
-    if (rubberBandActive && m_tool == 0) {
+    if (m_rubberBandActive && m_tool == 0) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QBrush(Qt::blue), 1.5, Qt::DotLine));
-        painter.drawRect(QRectF(rubberBand.x(), rubberBand.y(), rubberBand.width() - 1,
-                                rubberBand.height() - 1));
+        painter.drawRect(QRectF(m_rubberBand.x(), m_rubberBand.y(), m_rubberBand.width() - 1,
+                                m_rubberBand.height() - 1));
     }
 
     for (int i : deferred) {
@@ -193,17 +193,17 @@ void DocPage::paintEvent(QPaintEvent* event)
         painter.restore();
     }
 
-    if (m_tool != 0 && createStart.x() != -1) {
+    if (m_tool != 0 && m_createStart.x() != -1) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QBrush(Qt::blue), 0, Qt::DotLine));
-        painter.drawRect(QRect(createStart, QPoint(int(mousePoint.x()), int(mousePoint.y()))));
+        painter.drawRect(QRect(m_createStart, QPoint(int(m_mousePoint.x()), int(m_mousePoint.y()))));
     }
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(focused ? QPen(QBrush(Qt::blue), 2) : QPen(QBrush(Qt::black), 1));
+    painter.setPen(m_focused ? QPen(QBrush(Qt::blue), 2) : QPen(QBrush(Qt::black), 1));
     painter.drawRect(QRect(QPoint(0, 0), QPoint(width() - 2, height() - 2)));
 
-    if (!arrowShapeName.isEmpty())
+    if (!m_arrowShapeName.isEmpty())
         drawDecorations(painter);
 }
 
@@ -479,14 +479,14 @@ void DocPage::drawDecorations(QPainter& painter)
     PageScrollArea* area = pageScrollArea();
     QWidget* areaWidget = area ? area->areaWidget() : nullptr;
 
-    QPoint topLeft(arrowRect.left(), arrowRect.top());
+    QPoint topLeft(m_arrowRect.left(), m_arrowRect.top());
     if (areaWidget)
         topLeft = mapFromGlobal(areaWidget->mapToGlobal(topLeft));
     const int L = topLeft.x(), T = topLeft.y();
-    const int R = L + (arrowRect.right() - arrowRect.left());
-    const int B = T + (arrowRect.bottom() - arrowRect.top());
+    const int R = L + (m_arrowRect.right() - m_arrowRect.left());
+    const int B = T + (m_arrowRect.bottom() - m_arrowRect.top());
 
-    const int index = findShapeById(arrowShapeName);
+    const int index = findShapeById(m_arrowShapeName);
     if (index < 0) {
         if (area)
             area->setHighlight(false);
@@ -535,8 +535,8 @@ void DocPage::drawDecorations(QPainter& painter)
 
     if (area && areaWidget) {
         const QPoint apex = areaWidget->mapFromGlobal(mapToGlobal(c));
-        area->setHighlightShape(apex, arrowRect.left(), arrowRect.top(), arrowRect.right(),
-                                arrowRect.bottom(), colour);
+        area->setHighlightShape(apex, m_arrowRect.left(), m_arrowRect.top(), m_arrowRect.right(),
+                                m_arrowRect.bottom(), colour);
     }
 }
 

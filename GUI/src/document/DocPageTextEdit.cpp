@@ -216,8 +216,8 @@ void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
     if (currentIndex < 0)
         return;
     hoverIndex = -1;
-    pressedIndex = -1;
-    rubberBandActive = false;
+    m_pressedIndex = -1;
+    m_rubberBandActive = false;
     m_selectOnHover = false;
     if (shapes[currentIndex].type == PdfShape::Text)
         editText();

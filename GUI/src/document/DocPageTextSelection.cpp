@@ -32,7 +32,7 @@ void DocPage::selectTextTo(int x, int y, bool drag)
     clearTextSelection(true);
     m_searchText.clear();
     m_searchPos = 0;
-    const int px = createStart.x(), py = createStart.y();
+    const int px = m_createStart.x(), py = m_createStart.y();
     const int L = std::min(px, x), R = std::max(px, x);
     const int T = std::min(py, y), B = std::max(py, y);
     const double z = zoom;

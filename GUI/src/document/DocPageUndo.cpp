@@ -68,7 +68,7 @@ void DocPage::redo()
     for (const QString& id : step.removedIds)
         closeNoteEditor(id);
     if (!step.removedIds.isEmpty())
-        pressedIndex = hoverIndex = currentIndex = -1;
+        m_pressedIndex = hoverIndex = currentIndex = -1;
     if (step.recorded)
         emit addUndo(pageId);
     repaint();
