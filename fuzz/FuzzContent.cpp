@@ -65,7 +65,7 @@ void fuzzContentInput(const std::uint8_t* data, std::size_t size)
     const FuzzScratchFile scratch("content", file.constData(), std::size_t(file.size()));
     Document document(nullptr, 400, 400, QString());
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     if (loader.open(scratch.name(), QString()) != 0)
         return;
     // The page loop on this thread: the page reaches the document directly.

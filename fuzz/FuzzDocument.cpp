@@ -35,7 +35,7 @@ void fuzzDocumentInput(const std::uint8_t* data, std::size_t size)
     if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
 #ifdef QUILL_HAVE_XPS
         xpsParser loader;
-        if (!loader.open(scratch.name(), &document))
+        if (!loader.open(scratch.name(), document.model()))
             return;
         QObject::connect(&loader, &xpsParser::updatePage, [&loader](int i) {
             if (i + 1 >= kMaxPagesLoaded)
@@ -51,7 +51,7 @@ void fuzzDocumentInput(const std::uint8_t* data, std::size_t size)
         return;
     }
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     if (loader.open(scratch.name(), QString()) != 0)
         return;
     // Only the first pages: a file of many pages is many inputs' work.

@@ -11,7 +11,7 @@ bash "$root/scripts/deps.sh"
 status=0
 
 # The roles a real load passes through, for the thread-crossing tests.
-load_roles="bounds;reading;graphics;imageformats;document;device;loader"
+load_roles="bounds;reading;graphics;imageformats;model;document;device;loader"
 # The sanitizer tree also takes the package readers, which hostile tests feed.
 asan_roles="$load_roles;editors;zip;xps"
 

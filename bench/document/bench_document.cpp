@@ -58,10 +58,10 @@ int main(int argc, char** argv)
         QFile file(QString::fromLocal8Bit(argv[3]));
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
-            font = doc.addEmbeddedFont(bytes.constData(), int(bytes.size()), "Bench", "Bench", true, 1);
+            font = doc.model()->addEmbeddedFont(bytes.constData(), int(bytes.size()), "Bench", "Bench", true, 1);
         }
     } else {
-        font = doc.addQtFont(QStringLiteral("Bench"), QFont(QStringLiteral("Sans Serif")));
+        font = doc.model()->addQtFont(QStringLiteral("Bench"), QFont(QStringLiteral("Sans Serif")));
     }
 
     QElapsedTimer timer;
@@ -84,34 +84,50 @@ int main(int argc, char** argv)
     }
     for (int p = 0; p < pages; ++p) {
         QList<PdfShape> built;
-        Document::setBuildTarget(p, &built);
+        DocumentModel::setBuildTarget(p, &built);
         for (int o = 0; o < objects; ++o) {
             const double x = 20 + (o % 20) * 27, y = 20 + (o / 20) * 80;
             switch (o % 10) {
             case 0:  // images
-                doc.addPDFImageData(QPainterPath(), QRectF(x, y, 24, 24), image, p, 24, 0, 0, 24, float(x),
-                                    float(y), false, Qt::black);
+            {
+                ImageRun run;
+                run.rect = QRectF(x, y, 24, 24);
+                run.image = image;
+                run.placed = true;
+                run.matrix = {24, 0, 0, 24, float(x), float(y)};
+                doc.model()->addImage(run, p);
                 break;
+            }
             case 1:
             case 2:
             case 3:  // text runs
-                doc.addTextShape(QPainterPath(), 0.3, 10, 0, 0, 10, float(x), float(y), int(x), int(y),
-                                 int(x) + 60, int(y) + 12, word, Qt::black, Qt::black, font, 1, positions,
-                                 ids, 1.0, p, 0);
+            {
+                TextRun run;
+                run.lineWidth = 0.3;
+                run.matrix = {10, 0, 0, 10, float(x), float(y)};
+                run.box = QRect(QPoint(int(x), int(y)), QPoint(int(x) + 60, int(y) + 12));
+                run.text = word;
+                run.fill = Qt::black;
+                run.stroke = Qt::black;
+                run.fontIndex = font;
+                run.positions = positions;
+                run.glyphIds = ids;
+                doc.model()->addText(run, p);
                 break;
+            }
             default: {  // paths
                 QPainterPath path;
                 path.moveTo(x, y);
                 path.lineTo(x + 20, y + 5);
                 path.cubicTo(x + 25, y + 10, x + 5, y + 30, x, y + 20);
                 path.closeSubpath();
-                doc.addPathShape(nullptr, 1.0, -1, path, QPainterPath(), QBrush(Qt::yellow), QPen(Qt::blue), p);
+                doc.model()->addPathShape(nullptr, 1.0, -1, path, QPainterPath(), QBrush(Qt::yellow), QPen(Qt::blue), p);
                 break;
             }
             }
         }
-        Document::setBuildTarget(p, nullptr);
-        doc.deliverPage(p, std::move(built));
+        DocumentModel::setBuildTarget(p, nullptr);
+        doc.model()->deliverPage(p, std::move(built));
         doc.updatePage(p);
     }
     const qint64 buildMs = timer.restart();

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     QElapsedTimer timer;
     timer.start();
     if (loader.open(file, QString()) != 0) {

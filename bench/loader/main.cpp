@@ -82,7 +82,7 @@ Result runOnce(const QString& file, const QString& password)
     QPDFParser loader(nullptr, 0);
     // Fonts and CMaps beside the program, so text is loaded as in the editor.
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     QElapsedTimer timer, sinceOpen;
     timer.start();
     sinceOpen.start();
@@ -131,7 +131,7 @@ Result runOnceXps(const QString& file)
     QElapsedTimer timer, sinceOpen;
     timer.start();
     sinceOpen.start();
-    r.status = loader.open(file, &document) ? 0 : 2;
+    r.status = loader.open(file, document.model()) ? 0 : 2;
     r.openMs = timer.nsecsElapsed() / 1e6;
     if (r.status != 0)
         return r;

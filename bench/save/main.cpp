@@ -10,6 +10,7 @@
 // holding 2,000 filled squares, so that a large input needs no download.
 
 #include "bench_stats.h"
+#include "DocumentSave.h"
 
 #include "Document.h"
 #include "PdfThread.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     timer.restart();
     if (loader.open(files[0], password) != 0) {
         std::fprintf(stderr, "bench-save: cannot open %s\n", qPrintable(files[0]));
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
 
     timer.restart();
     file_settings_t options;
-    const PdfSaveResult saved = document.savePdf(files[1], options, -1, -1);
+    const PdfSaveResult saved = savePdf(*document.model(), files[1], options, -1, -1);
     const double saveMs = timer.nsecsElapsed() / 1e6;
     if (!saved.saved) {
         std::fprintf(stderr, "bench-save: save failed: %s\n", qPrintable(saved.error));

@@ -4,6 +4,7 @@
 
 #include "DocPage.h"
 #include "Document.h"
+#include "builder_calls.h"
 #include "RotateImage.h"
 #include "stroke_style.h"
 
@@ -54,7 +55,7 @@ private slots:
         QFETCH(QRectF, expected);
         QPainterPath path;
         path.addRect(controls);
-        QCOMPARE(Document::pathShapeRect(path, penWidth), expected);
+        QCOMPARE(DocumentModel::pathShapeRect(path, penWidth), expected);
 
         TwoPages t;
         StrokeStyle style;
@@ -66,7 +67,7 @@ private slots:
         pen.setWidth(penWidth);
         QPainterPath clip;
         clip.addRect(0, 0, 50, 50);
-        t.doc.addPathShape(&style, 1.5, 7, path, clip, QBrush(Qt::green), pen, 0);
+        t.doc.model()->addPathShape(&style, 1.5, 7, path, clip, QBrush(Qt::green), pen, 0);
         QCOMPARE(t.shapes(0).size(), 1);
         const PdfShape& s = t.shapes(0).first();
         QCOMPARE(s.type, PdfShape::Path);
@@ -90,12 +91,12 @@ private slots:
         QFile font(QStringLiteral(QUILL_TEST_DATA "/fonts/quill-test.ttf"));
         QVERIFY(font.open(QIODevice::ReadOnly));
         const QByteArray bytes = font.readAll();
-        const int f = t.doc.addEmbeddedFont(bytes.constData(), int(bytes.size()), "Q", "Q", true, 1);
+        const int f = t.doc.model()->addEmbeddedFont(bytes.constData(), int(bytes.size()), "Q", "Q", true, 1);
         QCOMPARE(f, 0);
         glyph_pos_t g;
         g.x = 12;
         g.y = 30;
-        t.doc.addTextShape(QPainterPath(), 0.5, 12, 0, 0, 12, 3, 4, 10, 20, 40, 35, QStringLiteral("A"),
+        addTextShape(t.doc.model(), QPainterPath(), 0.5, 12, 0, 0, 12, 3, 4, 10, 20, 40, 35, QStringLiteral("A"),
                            Qt::red, Qt::blue, f, 3, {g}, {1}, 0.5, -1, 2);
         QCOMPARE(t.shapes(1).size(), 1);  // -1: the current page
         const PdfShape& s = t.shapes(1).first();
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(s.glyphIds, QList<qint32>{1});
 
         // A font index the list does not hold leaves the run without a font.
-        t.doc.addTextShape(QPainterPath(), 0.5, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, "A", Qt::red, Qt::blue, 5, 1,
+        addTextShape(t.doc.model(), QPainterPath(), 0.5, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, "A", Qt::red, Qt::blue, 5, 1,
                            {g}, {1}, 2.0, 0, 0);
         QCOMPARE(t.shapes(0).first().fontIndex, -1);
         QVERIFY(!t.shapes(0).first().face);
@@ -148,7 +149,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QPoint, redAt);
         TwoPages t;
-        t.doc.addPDFImageData(QPainterPath(), rect, marked(), 0, float(matrix.m11()), float(matrix.m12()),
+        addPDFImageData(t.doc.model(), QPainterPath(), rect, marked(), 0, float(matrix.m11()), float(matrix.m12()),
                               float(matrix.m21()), float(matrix.m22()), float(matrix.dx()),
                               float(matrix.dy()), false, Qt::black);
         QCOMPARE(t.shapes(0).size(), 1);
@@ -164,7 +165,7 @@ private slots:
     void imageMaskKeepsColour()
     {
         TwoPages t;
-        t.doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 4, 2), marked(), 0, 4, 0, 0, 2, 0, 0, true, Qt::red);
+        addPDFImageData(t.doc.model(), QPainterPath(), QRectF(0, 0, 4, 2), marked(), 0, 4, 0, 0, 2, 0, 0, true, Qt::red);
         QVERIFY(t.shapes(0).first().isMask);
         QCOMPARE(t.shapes(0).first().fillColor, QColor(Qt::red));
     }
@@ -188,9 +189,9 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, "Document::addPDFImageData w||h > max");
             QTest::ignoreMessage(QtDebugMsg, "Document::addClipImageTextShape w||h > max");
         }
-        t.doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale, 0, 0, false,
+        addPDFImageData(t.doc.model(), QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale, 0, 0, false,
                               Qt::black);
-        t.doc.addClipImageTextShape("A", QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale,
+        addClipImageTextShape(t.doc.model(), "A", QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale,
                                     0, 0, 1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
         // A matrix without an inverse leaves the image as it is.
         QCOMPARE(t.shapes(0).size(), scale > 0 ? 0 : 2);
@@ -200,7 +201,7 @@ private slots:
     {
         TwoPages t;
         glyph_pos_t g;
-        t.doc.addClipImageTextShape("AB", QPainterPath(), QRectF(1, 2, 4, 2), marked(), 0, -2, 0, 0, -4, 0, 0,
+        addClipImageTextShape(t.doc.model(), "AB", QPainterPath(), QRectF(1, 2, 4, 2), marked(), 0, -2, 0, 0, -4, 0, 0,
                                     9, 0, 0, 9, 1, 2, 5, {g, g}, {1, 2}, -1);
         QCOMPARE(t.shapes(0).size(), 1);
         const PdfShape& s = t.shapes(0).first();
@@ -211,11 +212,11 @@ private slots:
         QCOMPARE(s.textMatrix.a, 9.0f);
         QCOMPARE(s.glyphIds.size(), 2);
         // No current-page shorthand here, and null images add nothing.
-        t.doc.addClipImageTextShape("A", QPainterPath(), QRectF(1, 2, 4, 2), marked(), -1, 4, 0, 0, 2, 0, 0,
+        addClipImageTextShape(t.doc.model(), "A", QPainterPath(), QRectF(1, 2, 4, 2), marked(), -1, 4, 0, 0, 2, 0, 0,
                                     1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
-        t.doc.addClipImageTextShape("A", QPainterPath(), QRectF(1, 2, 4, 2), QImage(), 0, 4, 0, 0, 2, 0, 0,
+        addClipImageTextShape(t.doc.model(), "A", QPainterPath(), QRectF(1, 2, 4, 2), QImage(), 0, 4, 0, 0, 2, 0, 0,
                                     1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
-        t.doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 4, 2), QImage(), 0, 4, 0, 0, 2, 0, 0, false,
+        addPDFImageData(t.doc.model(), QPainterPath(), QRectF(0, 0, 4, 2), QImage(), 0, 4, 0, 0, 2, 0, 0, false,
                               Qt::black);
         QCOMPARE(t.shapes(0).size() + t.shapes(1).size(), 1);
     }
@@ -236,22 +237,22 @@ private slots:
             doc.insertPage(100, 100, 0, 0, 100, 100, -1);  // current page stays -1
         QPainterPath path;
         path.addRect(0, 0, 5, 5);
-        doc.addPathShape(nullptr, 1, -1, path, QPainterPath(), QBrush(), QPen(), page);
-        doc.addTextShape(QPainterPath(), 0.3, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, "A", Qt::black, Qt::black, -1, 1,
+        doc.model()->addPathShape(nullptr, 1, -1, path, QPainterPath(), QBrush(), QPen(), page);
+        addTextShape(doc.model(), QPainterPath(), 0.3, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, "A", Qt::black, Qt::black, -1, 1,
                          {}, {}, 1, page, 0);
-        doc.addImageShape(QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, true);
-        doc.addPDFImageData(QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, 4, 0, 0, 2, 0, 0, false,
+        addImageShape(doc.model(), QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, true);
+        addPDFImageData(doc.model(), QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, 4, 0, 0, 2, 0, 0, false,
                             Qt::black);
-        doc.addClipImageTextShape("A", QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, 4, 0, 0, 2, 0, 0,
+        addClipImageTextShape(doc.model(), "A", QPainterPath(), QRectF(0, 0, 4, 2), marked(), page, 4, 0, 0, 2, 0, 0,
                                   1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
-        doc.addShape(PdfShape(PdfShape::Path, Qt::black, QString(), QRectF(0, 0, 1, 1)), page);
-        doc.setShapeRectByKey(1, page, 0, 0, 5, 5);
+        doc.model()->addShape(PdfShape(PdfShape::Path, Qt::black, QString(), QRectF(0, 0, 1, 1)), page);
+        doc.model()->setShapeRectByKey(1, page, 0, 0, 5, 5);
         for (DocPage* p : doc.pages)
             QVERIFY(p->shapes.isEmpty());
 
         Document empty(nullptr, 600, 800, QString());
-        empty.addPathShape(nullptr, 1, -1, path, QPainterPath(), QBrush(), QPen(), 0);
-        empty.addShape(PdfShape(), -1);
+        empty.model()->addPathShape(nullptr, 1, -1, path, QPainterPath(), QBrush(), QPen(), 0);
+        empty.model()->addShape(PdfShape(), -1);
         QCOMPARE(empty.pageCount(), 0);
     }
 
@@ -261,8 +262,8 @@ private slots:
         QSignalSpy reloads(&t.doc, &Document::needReloadDoc);
         QPainterPath clip;
         clip.addEllipse(0, 0, 4, 4);
-        t.doc.addImageShape(clip, QRectF(3, 3, 40, 20), marked(), -1, true);
-        t.doc.addImageShape(clip, QRectF(3, 3, 40, 20), marked(), 0, false);
+        addImageShape(t.doc.model(), clip, QRectF(3, 3, 40, 20), marked(), -1, true);
+        addImageShape(t.doc.model(), clip, QRectF(3, 3, 40, 20), marked(), 0, false);
         QCOMPARE(reloads.count(), 1);
         QCOMPARE(reloads.first().at(0).toInt(), 1);
         const PdfShape& s = t.shapes(1).first();
@@ -272,10 +273,10 @@ private slots:
 
         PdfShape note(PdfShape::Popup, Qt::yellow, QString(), QRectF(10, 10, 5, 5));
         note.annotKey = 3;
-        t.doc.addShape(note, -1);
-        t.doc.addShape(note, 0);
+        t.doc.model()->addShape(note, -1);
+        t.doc.model()->addShape(note, 0);
         QCOMPARE(t.shapes(1).last().objectId, QStringLiteral("2"));
-        t.doc.setShapeRectByKey(3, 0, 20, 30, 8, 9);
+        t.doc.model()->setShapeRectByKey(3, 0, 20, 30, 8, 9);
         QVERIFY(t.shapes(0).last().rect != note.rect);
         QCOMPARE(t.shapes(1).last().rect, note.rect);  // another page is not touched
     }
@@ -285,13 +286,13 @@ private slots:
         TwoPages t;
         PdfShape attach(PdfShape::Attach, Qt::black, QString(), QRectF(0, 0, 10, 10));
         attach.props->alignment = 5;
-        t.doc.addShape(attach, 0);
-        t.doc.addShape(attach, 1);
+        t.doc.model()->addShape(attach, 0);
+        t.doc.model()->addShape(attach, 1);
         // A page that has not been handed over is skipped.
-        t.doc.renameAttachment(QStringLiteral("early"), 5);
+        t.doc.model()->renameAttachment(QStringLiteral("early"), 5);
         QVERIFY(t.shapes(0).first().props->caption.isEmpty());
         t.doc.page(0)->loaded = t.doc.page(1)->loaded = true;
-        t.doc.renameAttachment(QStringLiteral("report"), 5);
+        t.doc.model()->renameAttachment(QStringLiteral("report"), 5);
         QCOMPARE(t.shapes(0).first().props->caption, QStringLiteral("report"));
         QVERIFY(t.shapes(1).first().props->caption.isEmpty());
     }
@@ -303,23 +304,29 @@ private slots:
         TwoPages t;
         t.doc.zoom = 2.0;
         PdfShape mine(PdfShape::Path, Qt::black, QString(), QRectF(1, 1, 4, 4));
-        t.doc.addShape(mine, 0);  // no build target: straight to the page
+        t.doc.model()->addShape(mine, 0);  // no build target: straight to the page
 
         QList<PdfShape> built;
-        Document::setBuildTarget(0, &built);
+        DocumentModel::setBuildTarget(0, &built);
         QPainterPath square;
         square.addRect(10, 10, 20, 20);
-        t.doc.addPathShape(nullptr, 1, 4, square, QPainterPath(), QBrush(Qt::red), QPen(), 0);
-        t.doc.addImageShape(QPainterPath(), QRectF(0, 0, 4, 2), marked(), 0, false);
-        t.doc.setShapeRectByKey(4, 0, 50, 60, 10, 10);
-        t.doc.addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(), 1);
-        Document::setBuildTarget(0, nullptr);
-        t.doc.addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(), 0);
+        t.doc.model()->addPathShape(nullptr, 1, 4, square, QPainterPath(), QBrush(Qt::red), QPen(), 0);
+        addImageShape(t.doc.model(), QPainterPath(), QRectF(0, 0, 4, 2), marked(), 0, false);
+        t.doc.model()->setShapeRectByKey(4, 0, 50, 60, 10, 10);
+#ifdef QT_NO_DEBUG
+        // Naming another page while building one is a fault the debug build
+        // asserts on; a release build drops the object and never touches the
+        // other page from the building thread.
+        QTest::ignoreMessage(QtDebugMsg, "DocumentModel : object for a page other than the one being built dropped");
+        t.doc.model()->addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(), 1);
+#endif
+        DocumentModel::setBuildTarget(0, nullptr);
+        t.doc.model()->addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(), 0);
 
-        QCOMPARE(built.size(), 2);  // page 1's object went to page 1
+        QCOMPARE(built.size(), 2);
         QCOMPARE(built[0].rect, QRectF(45, 55, 21, 21));  // the key moved it in the list
         QCOMPARE(t.shapes(0).size(), 2);
-        QCOMPARE(t.shapes(1).size(), 1);
+        QCOMPARE(t.shapes(1).size(), 0);
 
         // The zoom only stores the zoom on a page that is not loaded.
         t.doc.setZoomStep(8);
@@ -328,8 +335,8 @@ private slots:
         QCOMPARE(t.doc.page(0)->zoom, z);
         QCOMPARE(t.shapes(0).first().zoom, 1.0);
 
-        t.doc.deliverPage(0, built);
-        t.doc.deliverPage(0, QList<PdfShape>{built.first()});  // a second delivery adds
+        t.doc.model()->deliverPage(0, built);
+        t.doc.model()->deliverPage(0, QList<PdfShape>{built.first()});  // a second delivery adds
         QSignalSpy none(&t.doc, &Document::pageChange);
         QVERIFY(t.doc.updatePage(0));
         DocPage* page = t.doc.page(0);
@@ -349,11 +356,11 @@ private slots:
         QVERIFY(!t.doc.updatePage(7));
         QVERIFY(t.doc.updatePage(1));
         QVERIFY(t.doc.page(1)->loaded);
-        QCOMPARE(t.shapes(1).first().zoom, z);
+        QCOMPARE(t.doc.page(1)->zoom, z);
 
         // Objects delivered for pages of a document that is then emptied do
         // not reach the next document's pages.
-        t.doc.deliverPage(0, built);
+        t.doc.model()->deliverPage(0, built);
         t.doc.clear();
         t.doc.addPage(200, 200, 0, 0, 200, 200);
         QVERIFY(t.doc.updatePage(0));

@@ -61,7 +61,7 @@ private slots:
     {
         std::unique_ptr<Document> doc(newDocument());
         QByteArray bytes = fontBytes();
-        const int i = doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("ABCDEF+Quill"),
+        const int i = doc->model()->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("ABCDEF+Quill"),
                                            QStringLiteral("Quill"), true, 17);
         QCOMPARE(i, 0);
         // The entry owns a copy: the caller's buffer may go at once.
@@ -80,8 +80,8 @@ private slots:
         QCOMPARE(entry.face->size->metrics.x_ppem, FT_UShort(16));
         QCOMPARE(FT_Load_Char(entry.face, 'A', FT_LOAD_NO_BITMAP), FT_Error(0));
         QCOMPARE(entry.face->glyph->outline.n_points, short(4));
-        QCOMPARE(doc->fontName(0), QStringLiteral("ABCDEF+Quill"));
-        QCOMPARE(doc->fontPostscriptName(0), QStringLiteral("QuillTest"));
+        QCOMPARE(doc->model()->fontName(0), QStringLiteral("ABCDEF+Quill"));
+        QCOMPARE(doc->model()->fontPostscriptName(0), QStringLiteral("QuillTest"));
     }
 
     void rejectedInput_data()
@@ -99,12 +99,12 @@ private slots:
         QFETCH(int, length);
         std::unique_ptr<Document> doc(newDocument());
         const char* data = bytes.isEmpty() ? nullptr : bytes.constData();
-        QCOMPARE(doc->addEmbeddedFont(data, length, QStringLiteral("X"), QStringLiteral("X"), true, 1), -1);
-        QCOMPARE(doc->addMemoryFont(data, length, QStringLiteral("X"), QString(), true), -1);
+        QCOMPARE(doc->model()->addEmbeddedFont(data, length, QStringLiteral("X"), QStringLiteral("X"), true, 1), -1);
+        QCOMPARE(doc->model()->addMemoryFont(data, length, QStringLiteral("X"), QString(), true), -1);
         QCOMPARE(doc->fontList()->size(), 0);
-        QCOMPARE(doc->fontName(-1), QString());
-        QCOMPARE(doc->fontName(0), QString());
-        QCOMPARE(doc->fontPostscriptName(0), QString());
+        QCOMPARE(doc->model()->fontName(-1), QString());
+        QCOMPARE(doc->model()->fontName(0), QString());
+        QCOMPARE(doc->model()->fontPostscriptName(0), QString());
     }
 
     void lookups()
@@ -112,20 +112,20 @@ private slots:
         std::unique_ptr<Document> doc(newDocument());
         const QByteArray bytes = fontBytes();
         const int n = int(bytes.size());
-        QCOMPARE(doc->addEmbeddedFont(bytes.constData(), n, "Quill", "Fam", true, 4), 0);
-        QCOMPARE(doc->addEmbeddedFont(bytes.constData(), n, "Quill", "Fam", true, 9), 1);
-        QCOMPARE(doc->findFontWithKey("Quill", "Fam", 9), 1);
-        QCOMPARE(doc->findFontWithKey("Quill", "Fam", 4), 0);
-        QCOMPARE(doc->findFontWithKey("Quill", "Fam", 5), -1);
-        QCOMPARE(doc->findFont("Quill", "Fam"), 0);
-        QCOMPARE(doc->findFont("quill", "Fam"), -1);  // exact, case-sensitive
-        QCOMPARE(doc->findFontByName("Quill"), 0);
-        QCOMPARE(doc->fontName(2), QString());
+        QCOMPARE(doc->model()->addEmbeddedFont(bytes.constData(), n, "Quill", "Fam", true, 4), 0);
+        QCOMPARE(doc->model()->addEmbeddedFont(bytes.constData(), n, "Quill", "Fam", true, 9), 1);
+        QCOMPARE(doc->model()->findFontWithKey("Quill", "Fam", 9), 1);
+        QCOMPARE(doc->model()->findFontWithKey("Quill", "Fam", 4), 0);
+        QCOMPARE(doc->model()->findFontWithKey("Quill", "Fam", 5), -1);
+        QCOMPARE(doc->model()->findFont("Quill", "Fam"), 0);
+        QCOMPARE(doc->model()->findFont("quill", "Fam"), -1);  // exact, case-sensitive
+        QCOMPARE(doc->model()->findFontByName("Quill"), 0);
+        QCOMPARE(doc->model()->fontName(2), QString());
 
         // Memory fonts: the face's family when none is given, format from
         // the face, key -1.
-        QCOMPARE(doc->addMemoryFont(bytes.constData(), n, "Mem", QString(), false), 2);
-        QCOMPARE(doc->addMemoryFont(bytes.constData(), n, "Mem2", "Arial", false), 3);
+        QCOMPARE(doc->model()->addMemoryFont(bytes.constData(), n, "Mem", QString(), false), 2);
+        QCOMPARE(doc->model()->addMemoryFont(bytes.constData(), n, "Mem2", "Arial", false), 3);
         doc_font_t entry;
         QVERIFY(fontListEntry(doc->fontList(), 2, &entry));
         QCOMPARE(entry.familyName, QStringLiteral("Quill Test"));
@@ -137,17 +137,17 @@ private slots:
 
         // Font files.
         const QString path = QStringLiteral(QUILL_TEST_DATA "/fonts/quill-test.ttf");
-        QCOMPARE(doc->addFontFile("Quill-File", path), 4);
+        QCOMPARE(doc->model()->addFontFile("Quill-File", path), 4);
         QCOMPARE(fontListFindByPath(doc->fontList(), path), 4);
         QVERIFY(fontListEntry(doc->fontList(), 4, &entry));
         QCOMPARE(entry.familyName, QStringLiteral("Quill-File"));
         QVERIFY(!entry.data);
-        QCOMPARE(doc->addFontFile("Missing", QStringLiteral(QUILL_TEST_TMP "/none.ttf")), -1);
+        QCOMPARE(doc->model()->addFontFile("Missing", QStringLiteral(QUILL_TEST_TMP "/none.ttf")), -1);
         QCOMPARE(doc->fontList()->size(), 5);
 
-        doc->freeFonts();
+        doc->model()->freeFonts();
         QCOMPARE(doc->fontList()->size(), 0);
-        QCOMPARE(doc->findFontByName("Quill"), -1);
+        QCOMPARE(doc->model()->findFontByName("Quill"), -1);
     }
 
     // A face FreeType opens without a character map gets one chosen: the
@@ -158,7 +158,7 @@ private slots:
         std::unique_ptr<Document> doc(newDocument());
         const QByteArray mac = withCharmap(1, 0, 1);
         QVERIFY(!mac.isEmpty());
-        QCOMPARE(doc->addMemoryFont(mac.constData(), int(mac.size()), "Mac", QString(), false), 0);
+        QCOMPARE(doc->model()->addMemoryFont(mac.constData(), int(mac.size()), "Mac", QString(), false), 0);
         FT_Face face = fontListFace(doc->fontList(), 0);
         QVERIFY(face->charmap);
         QCOMPARE(face->charmap->platform_id, FT_UShort(1));
@@ -170,8 +170,8 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(none);
         out.close();
-        QCOMPARE(doc->addFontFile("None", path), -1);
-        QCOMPARE(doc->addMemoryFont(none.constData(), int(none.size()), "None", QString(), false), 1);
+        QCOMPARE(doc->model()->addFontFile("None", path), -1);
+        QCOMPARE(doc->model()->addMemoryFont(none.constData(), int(none.size()), "None", QString(), false), 1);
         QVERIFY(!fontListFace(doc->fontList(), 1)->charmap);
     }
 
@@ -186,7 +186,7 @@ private slots:
             QSKIP("fontconfig knows no scalable font on this system");
         QCOMPARE(faceIndex, 0);
 
-        const int i = doc->addQtFont(QStringLiteral("Sans Bold"), bold);
+        const int i = doc->model()->addQtFont(QStringLiteral("Sans Bold"), bold);
         QCOMPARE(i, 0);
         doc_font_t entry;
         QVERIFY(fontListEntry(doc->fontList(), i, &entry));
@@ -199,7 +199,7 @@ private slots:
         const int first = fontListIdForQFont(bold, doc->fontList());
         QCOMPARE(first, 1);
         QCOMPARE(fontListIdForQFont(bold, doc->fontList()), first);
-        QCOMPARE(doc->fontName(first), doc->fontPostscriptName(first));
+        QCOMPARE(doc->model()->fontName(first), doc->model()->fontPostscriptName(first));
         QFont regular(QStringLiteral("DejaVu Sans"));
         QVERIFY(fontListIdForQFont(regular, doc->fontList()) != first);
     }
@@ -209,7 +209,7 @@ private slots:
         std::unique_ptr<Document> doc(newDocument());
         const QByteArray bytes = fontBytes();
         doc->addPage(100, 100, 0, 0, 100, 100);
-        doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), "Quill", "Fam", true, 1);
+        doc->model()->addEmbeddedFont(bytes.constData(), int(bytes.size()), "Quill", "Fam", true, 1);
         doc->clipboard.append(PdfShape(PdfShape::Text, Qt::black, "a", QRectF(0, 0, 5, 5)));
         doc->clear();
         QCOMPARE(doc->fontList()->size(), 1);
@@ -233,16 +233,16 @@ private slots:
             while (!done.load()) {
                 const int size = fontListSize(doc->fontList());
                 for (int i = 0; i < size; i += 7) {
-                    if (doc->fontName(i) != QStringLiteral("F%1").arg(i))
+                    if (doc->model()->fontName(i) != QStringLiteral("F%1").arg(i))
                         badReads.ref();
-                    if (doc->fontPostscriptName(i) != QStringLiteral("QuillTest"))
+                    if (doc->model()->fontPostscriptName(i) != QStringLiteral("QuillTest"))
                         badReads.ref();
                     if (!fontListFace(doc->fontList(), i))
                         badReads.ref();
                     reads.ref();
                 }
                 const int probe = size > 0 ? size - 1 : 0;
-                const int found = doc->findFontWithKey(QStringLiteral("F%1").arg(probe), "Fam", probe);
+                const int found = doc->model()->findFontWithKey(QStringLiteral("F%1").arg(probe), "Fam", probe);
                 if (size > 0 && found != probe)
                     badReads.ref();
             }
@@ -252,8 +252,8 @@ private slots:
         std::thread r2(reader);
         std::thread writer([&] {
             for (int i = 0; i < count; ++i) {
-                if (doc->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i) < 0)
-                    doc->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("F%1").arg(i),
+                if (doc->model()->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i) < 0)
+                    doc->model()->addEmbeddedFont(bytes.constData(), int(bytes.size()), QStringLiteral("F%1").arg(i),
                                          "Fam", true, i);
             }
         });
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(reads.loadRelaxed() > 0);
         QCOMPARE(fontListSize(doc->fontList()), count);
         for (int i = 0; i < count; ++i)
-            QCOMPARE(doc->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i), i);
+            QCOMPARE(doc->model()->findFontWithKey(QStringLiteral("F%1").arg(i), "Fam", i), i);
     }
 };
 

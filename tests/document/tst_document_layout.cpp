@@ -5,6 +5,7 @@
 
 #include "DocPage.h"
 #include "Document.h"
+#include "builder_calls.h"
 #include "ScrollArea.h"
 
 #include <QScrollBar>
@@ -224,7 +225,7 @@ private slots:
         view.resize(600, 800);
         ScreenDocument doc(96);
         doc.setParent(&view);
-        doc.resolution = 72;
+        doc.model()->setResolution(72);
         for (int i = 0; i < pages; ++i)
             doc.addPage(595, height, 0, 0, 595, float(height));
         doc.layoutPages(false);
@@ -259,7 +260,7 @@ private slots:
     void zoom()
     {
         ScreenDocument doc(96);
-        doc.resolution = 72;
+        doc.model()->setResolution(72);
         for (int i = 0; i < 4; ++i)
             doc.addPage(300, 400, 0, 0, 300, 400);
         doc.layoutPages(false);
@@ -293,7 +294,7 @@ private slots:
         doc.addPage(200, 100, 0, 0, 200, 100);
         QPainterPath square;
         square.addRect(20, 20, 40, 40);
-        doc.addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(Qt::red), 0);
+        doc.model()->addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::red), QPen(Qt::red), 0);
         QImage thumb;
         doc.paintPage(&thumb, 350, 3);  // no such page
         QVERIFY(thumb.isNull());
@@ -350,10 +351,10 @@ private slots:
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::blue);
         for (int i = 0; i < count; ++i) {
-            doc->addPathShape(nullptr, 1.0, -1, square, QPainterPath(), QBrush(Qt::red), QPen(Qt::black), i);
-            doc->addPDFImageData(QPainterPath(), QRectF(100, 100, 8, 8), image, i, 8, 0, 0, 8, 100, 100,
+            doc->model()->addPathShape(nullptr, 1.0, -1, square, QPainterPath(), QBrush(Qt::red), QPen(Qt::black), i);
+            addPDFImageData(doc->model(), QPainterPath(), QRectF(100, 100, 8, 8), image, i, 8, 0, 0, 8, 100, 100,
                                  false, Qt::black);
-            doc->addTextShape(QPainterPath(), 0.3, 12, 0, 0, 12, 0, 0, 10, 10, 30, 30,
+            addTextShape(doc->model(), QPainterPath(), 0.3, 12, 0, 0, 12, 0, 0, 10, 10, 30, 30,
                               QStringLiteral("x"), Qt::black, Qt::black, -1, 1, {glyph_pos_t{}}, {1}, 1.0,
                               i, 0);
         }

@@ -29,11 +29,11 @@ struct ThreePages {
                         float(kSizes[i].height()));
             QPainterPath square;
             square.addRect(20, 20, 40, 40);
-            doc.addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::black), QPen(Qt::NoPen), i);
+            doc.model()->addPathShape(nullptr, 1, -1, square, QPainterPath(), QBrush(Qt::black), QPen(Qt::NoPen), i);
         }
         QPainterPath band;
         band.addRect(0, 800, 595, 41);
-        doc.addPathShape(nullptr, 1, -1, band, QPainterPath(), QBrush(Qt::red), QPen(Qt::NoPen), 0);
+        doc.model()->addPathShape(nullptr, 1, -1, band, QPainterPath(), QBrush(Qt::red), QPen(Qt::NoPen), 0);
     }
 };
 

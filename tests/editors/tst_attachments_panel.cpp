@@ -30,7 +30,7 @@ void loadInto(QAttachment& panel, const QString& file)
 {
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     loader.attachmentsPanel = &panel;
     QCOMPARE(loader.open(file, QString()), 0);
 }

@@ -43,7 +43,7 @@ void BookmarksTree::loadedOutlineInOrderWithStyles()
 {
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/interactive/outline.pdf"), QString()), 0);
     QBookmarksTree tree;
     tree.addOutline(loader.outline);

@@ -26,7 +26,7 @@ struct XpsLoad {
             announced << i;
             document->updatePage(i);
         });
-        opened = loader->open(file, document.get());
+        opened = loader->open(file, document->model());
         if (!opened)
             return false;
         XpsThread thread;

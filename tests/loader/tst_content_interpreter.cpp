@@ -22,7 +22,7 @@ class TstContentInterpreter : public QObject {
         Document doc(nullptr, 400, 400, QString());
         doc.insertPage(200, 200, 0, 0, 200, 200, -1);
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         loader.device()->beginPage(200, 200, 0);
         loader.device()->clearObjects(0);
         InterpreterState* state = create_interpreter_state(&loader, nullptr, matrix_identity);

@@ -26,7 +26,7 @@ class TstDeviceImages : public QObject {
         Document doc(nullptr, 800, 600, QString());
         doc.insertPage(595, 842, 0, 0, 595, 842, -1);
         SplashQPainter device;
-        device.setDocument(&doc);
+        device.setDocument(doc.model());
         device.beginPage(595, 842, 0);
         device.clearObjects(0);
         if (groupAlpha < 1.0f)

@@ -65,7 +65,7 @@ private slots:
         QPDFParser loader(nullptr, 0);
         // The substitute fonts beside quillmark-inspect, as the program has them.
         loader.programDir = QFileInfo(QStringLiteral(QUILL_INSPECT)).absolutePath() + QLatin1Char('/');
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         loader.loadPages();
         QCOMPARE(doc.pageCount(), pages);

@@ -68,7 +68,7 @@ private slots:
         Document doc(nullptr, 400, 400, QString());
         doc.insertPage(200, 200, 0, 0, 200, 200, -1);
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QElapsedTimer t;
         t.start();
         QVERIFY(run(doc, loader, content) >= 0);
@@ -86,7 +86,7 @@ private slots:
         Document doc(nullptr, 400, 400, QString());
         doc.insertPage(200, 200, 0, 0, 200, 200, -1);
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QRandomGenerator rng(20261214);
         QElapsedTimer t;
         t.start();
@@ -133,7 +133,7 @@ private slots:
                                       entries, "0 0 1 rg 0 0 10 10 re f");
         Document doc(nullptr, 400, 400, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(doc.page(0)->pageWidth, width);
@@ -171,7 +171,7 @@ private slots:
                                       "0 0 1 rg -100 -50 10 10 re f");
         Document doc(nullptr, 400, 400, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         loader.loadPages();
         QCOMPARE(doc.page(0)->shapes.size(), 1);

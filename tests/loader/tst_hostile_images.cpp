@@ -46,7 +46,7 @@ private slots:
         QFETCH(QStringList, logLines);
         Document doc(nullptr, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/images/") + file, QString()), 0);
         loader.loadPages();
         for (const QString& line : logLines)
@@ -59,7 +59,7 @@ private slots:
     {
         Document doc(nullptr, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/images/hostile-masks.pdf"), QString()), 0);
         loader.loadPages();
         int images = 0;

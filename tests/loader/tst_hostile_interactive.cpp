@@ -46,7 +46,7 @@ struct Opened {
     int result = -1;
     explicit Opened(const QString& file)
     {
-        loader.setDocument(&document);
+        loader.setDocument(document.model());
         result = loader.open(file, QString());
     }
     void loadPages()

@@ -35,7 +35,7 @@ QStringList load(Document& document, const QString& file, bool* opened)
     const QtMessageHandler previous = qInstallMessageHandler(collect);
     if (file.endsWith(QLatin1String(".xps"))) {
         xpsParser loader;
-        *opened = loader.open(file, &document);
+        *opened = loader.open(file, document.model());
         if (*opened) {
             loader.readPages();
             for (int i = 0; i < document.pageCount(); ++i)
@@ -43,7 +43,7 @@ QStringList load(Document& document, const QString& file, bool* opened)
         }
     } else {
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&document);
+        loader.setDocument(document.model());
         *opened = loader.open(file, QString()) == 0;
         if (*opened)
             loader.loadPages();

@@ -120,7 +120,7 @@ void LoaderActions::actions()
     const QString file = writeActionFile(QStringLiteral("actions.pdf"), "", objects);
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     QCOMPARE(loader.open(file, QString()), 0);
 
     HeldObject obj(loader.reader()->GetObject(7));
@@ -159,7 +159,7 @@ void LoaderActions::openAction()
     const QString file = writeActionFile(QStringLiteral("open.pdf"), "/OpenAction " + openAction, {});
     Document document(nullptr, 800, 600, QString());
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     QCOMPARE(loader.open(file, QString()), 0);
     QCOMPARE(loader.startPage, startPage);
 }

@@ -33,7 +33,7 @@ private slots:
                                              "10 20 100 50 re f");
         Document doc(nullptr, 400, 400, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         const page_margin_t m = doc.page(0)->marginBox;
         QCOMPARE(QRectF(QPointF(m.left, m.top), QPointF(m.right, m.bottom)), crop);
@@ -57,7 +57,7 @@ private slots:
         const QString file = writeOnePagePdf(QString("nocrop-%1.pdf").arg(QTest::currentDataTag()), entries, "");
         Document doc(nullptr, 400, 400, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         const page_margin_t m = doc.page(0)->marginBox;
         QCOMPARE(QRectF(QPointF(m.left, m.top), QPointF(m.right, m.bottom)), QRectF(0, 0, 300, 200));

@@ -23,7 +23,7 @@ private slots:
     {
         Document doc(nullptr, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(pagesFile(), QString()), 0);
         QCOMPARE(doc.pageCount(), 12);
         PdfThread thread;
@@ -53,7 +53,7 @@ private slots:
     {
         Document doc(nullptr, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(pagesFile(), QString()), 0);
         PdfThread thread;
         connect(&loader, &QPDFParser::updatePage, &thread, [&](int i) { if (i == 0) thread.stopProcess(); },
@@ -75,7 +75,7 @@ private slots:
     {
         Document doc(nullptr, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(pagesFile(), QString()), 0);
         PdfThread thread;
         QSignalSpy exits(&loader, &QPDFParser::Exit);
@@ -116,11 +116,11 @@ private slots:
         const QString file = writeManyPagePdf(QStringLiteral("huge.pdf"), 1, squares);
         Document doc(nullptr, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
 
         QList<PdfShape> whole;
-        Document::setBuildTarget(0, &whole);
+        DocumentModel::setBuildTarget(0, &whole);
         loader.setupPage(false, 0);
         loader.beginPageRender();
         QCOMPARE(loader.loadPageContent(0), 0);
@@ -128,12 +128,12 @@ private slots:
         QCOMPARE(whole.size(), squares);
 
         QList<PdfShape> stopped;
-        Document::setBuildTarget(0, &stopped);
+        DocumentModel::setBuildTarget(0, &stopped);
         loader.abort();
         loader.beginPageRender();
         QCOMPARE(loader.loadPageContent(0), -1);
         loader.endPageRender();
-        Document::setBuildTarget(0, nullptr);
+        DocumentModel::setBuildTarget(0, nullptr);
         QVERIFY(stopped.size() <= kContentStopCheck);
         QVERIFY(doc.page(0)->shapes.isEmpty());  // the page was never touched
     }
@@ -158,7 +158,7 @@ private slots:
 
         Document doc(nullptr, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(none, QString()), -1);
         QCOMPARE(doc.pageCount(), 0);
         QCOMPARE(loader.open(one, QString()), 0);

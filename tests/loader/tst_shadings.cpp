@@ -53,7 +53,7 @@ struct Page {
     Page(float w = 200, float h = 200)
     {
         doc.insertPage(int(w), int(h), 0, 0, int(w), int(h), -1);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         loader.device()->beginPage(w, h, 0);
         loader.device()->clearObjects(0);
     }

@@ -30,7 +30,7 @@ private slots:
         Document doc(&view, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
         loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);   // the substitute fonts
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/text/") + file, QString()), 0);
         doc.layoutPages(false);
         bool exited = false;

@@ -24,7 +24,7 @@ private slots:
         view.resize(800, 600);
         Document doc(&view, 800, 600, QString());
         QPDFParser loader(nullptr, 0);
-        loader.setDocument(&doc);
+        loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         QCOMPARE(doc.pageCount(), pageCount);
         doc.layoutPages(false);

@@ -156,13 +156,13 @@ private slots:
         }
         QCOMPARE(runs[0]->text, QStringLiteral("AAA"));
         QCOMPARE(runs[0]->fontSize, 72.0);
-        QCOMPARE(x.document->findFont(QStringLiteral("quill.ttf"), QStringLiteral("Quill Test")), runs[0]->fontIndex);
+        QCOMPARE(x.document->model()->findFont(QStringLiteral("quill.ttf"), QStringLiteral("Quill Test")), runs[0]->fontIndex);
         QCOMPARE(runs[0]->glyphPositions[0].x, 72.0);
         QCOMPARE(runs[0]->glyphPositions[0].y, 144.0);
 
         // The obfuscated part opens once its key is undone.
         QCOMPARE(runs[1]->text, QStringLiteral("BA"));
-        QVERIFY(x.document->findFont(QStringLiteral("0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0"),
+        QVERIFY(x.document->model()->findFont(QStringLiteral("0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0"),
                                      QStringLiteral("Quill Test")) >= 0);
 
         // "(2:1)" gives the cluster's last character, "(1:2)" two glyphs of
@@ -342,7 +342,7 @@ private slots:
     void stopBeforeTheLoop()
     {
         XpsLoad x;
-        QVERIFY(x.loader->open(xps(QStringLiteral("paths.xps")), x.document.get()));
+        QVERIFY(x.loader->open(xps(QStringLiteral("paths.xps")), x.document->model()));
         QSignalSpy pages(x.loader.get(), &xpsParser::updatePage);
         QSignalSpy exits(x.loader.get(), &xpsParser::Exit);
         x.loader->abort();
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(exits.size(), 1);
 
         XpsLoad y;
-        QVERIFY(y.loader->open(xps(QStringLiteral("paths.xps")), y.document.get()));
+        QVERIFY(y.loader->open(xps(QStringLiteral("paths.xps")), y.document->model()));
         QSignalSpy threadExits(y.loader.get(), &xpsParser::Exit);
         XpsThread thread;
         QSignalSpy ends(&thread, &XpsThread::endRead);

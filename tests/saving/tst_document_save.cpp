@@ -1,9 +1,11 @@
-// Document::savePdf and DocPage::writeShapes on documents built in memory:
+// savePdf and writePageObjects on documents built in memory:
 // the permission flags of a protected file as qpdf reads them, page ranges,
 // protection without a password, pages not loaded, a failed save, and the
 // colour operators written for consecutive text runs.
 
 #include "DocPage.h"
+#include "DocumentSave.h"
+#include "PageObjectsWriter.h"
 #include "Document.h"
 #include "QPDFWriter.h"
 #include "TextColourState.h"
@@ -29,7 +31,7 @@ struct PagesDocument {
             QPainterPath square;
             square.addRect(20, 20, 60, 60);
             StrokeStyle stroke;
-            doc.addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(Qt::blue), QPen(Qt::NoPen),
+            doc.model()->addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(Qt::blue), QPen(Qt::NoPen),
                              int(doc.pages.size()) - 1);
         }
         for (DocPage* p : doc.pages)
@@ -113,11 +115,11 @@ void DocumentSaveTest::permissionFlags()
     o.accessible = allowed[5];
     o.assemble = allowed[6];
     o.highprint = allowed[7];
-    d.doc.computePdfPermissionFlags(o);
-    QCOMPARE(d.doc.permissions, flags);
+    d.doc.model()->setPermissions(o);
+    QCOMPARE(d.doc.model()->permissions(), flags);
 
     const QString path = kScratch + QStringLiteral("permissions.pdf");
-    const PdfSaveResult r = d.doc.savePdf(path, o, -1, -1);
+    const PdfSaveResult r = savePdf(*d.doc.model(), path, o, -1, -1);
     QVERIFY2(r.saved, qPrintable(r.error));
     QVERIFY(!r.protectionSkipped);
     const Run enc = run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--password=user"), path});
@@ -137,7 +139,7 @@ void DocumentSaveTest::pageRangeKeepsItsPagesUnprotected()
 {
     PagesDocument d({QSizeF(200, 300), QSizeF(400, 250), QSizeF(612, 792)});
     const QString path = kScratch + QStringLiteral("range.pdf");
-    const PdfSaveResult r = d.doc.savePdf(path, protectedOptions(QStringLiteral("u"), QStringLiteral("o")), 1, 3);
+    const PdfSaveResult r = savePdf(*d.doc.model(), path, protectedOptions(QStringLiteral("u"), QStringLiteral("o")), 1, 3);
     QVERIFY2(r.saved, qPrintable(r.error));
     QCOMPARE(pdfinfoSizes(path), (QStringList{"400 x 250", "612 x 792"}));
     const Run enc = run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), path});
@@ -145,7 +147,7 @@ void DocumentSaveTest::pageRangeKeepsItsPagesUnprotected()
 
     // The whole document with the same options is protected.
     const QString whole = kScratch + QStringLiteral("whole.pdf");
-    QVERIFY(d.doc.savePdf(whole, protectedOptions(QStringLiteral("u"), QStringLiteral("o")), -1, -1).saved);
+    QVERIFY(savePdf(*d.doc.model(), whole, protectedOptions(QStringLiteral("u"), QStringLiteral("o")), -1, -1).saved);
     QCOMPARE(pdfinfoSizes(whole, QStringLiteral("u")), (QStringList{"200 x 300", "400 x 250", "612 x 792"}));
     QVERIFY(run(QStringLiteral("pdfinfo"), {whole}).exitCode != 0);
 }
@@ -154,7 +156,7 @@ void DocumentSaveTest::protectionWithoutPasswordIsReported()
 {
     PagesDocument d({QSizeF(200, 300)});
     const QString path = kScratch + QStringLiteral("nopassword.pdf");
-    const PdfSaveResult r = d.doc.savePdf(path, protectedOptions(QString(), QString()), -1, -1);
+    const PdfSaveResult r = savePdf(*d.doc.model(), path, protectedOptions(QString(), QString()), -1, -1);
     QVERIFY(r.saved);
     QVERIFY(r.protectionSkipped);
     QVERIFY(!readAll(path).contains("/Encrypt"));
@@ -166,19 +168,19 @@ void DocumentSaveTest::pageNotLoadedIsNotWritten()
     d.doc.page(1)->loaded = false;
     const QString path = kScratch + QStringLiteral("unloaded.pdf");
     QFile::remove(path);
-    PdfSaveResult r = d.doc.savePdf(path, file_settings_t(), -1, -1);
+    PdfSaveResult r = savePdf(*d.doc.model(), path, file_settings_t(), -1, -1);
     QVERIFY(!r.saved);
     QVERIFY(r.error.contains(QLatin1String("Page 2")));
     QVERIFY(!QFile::exists(path));
     // A range that leaves the page out is written.
-    r = d.doc.savePdf(path, file_settings_t(), 0, 1);
+    r = savePdf(*d.doc.model(), path, file_settings_t(), 0, 1);
     QVERIFY2(r.saved, qPrintable(r.error));
 }
 
 void DocumentSaveTest::failedSaveLeavesTheTargetAlone()
 {
     PagesDocument d({QSizeF(200, 300)});
-    const PdfSaveResult missing = d.doc.savePdf(kScratch + QStringLiteral("no/such/folder/x.pdf"), file_settings_t(), -1, -1);
+    const PdfSaveResult missing = savePdf(*d.doc.model(), kScratch + QStringLiteral("no/such/folder/x.pdf"), file_settings_t(), -1, -1);
     QVERIFY(!missing.saved);
     QVERIFY(!missing.error.isEmpty());
 
@@ -188,7 +190,7 @@ void DocumentSaveTest::failedSaveLeavesTheTargetAlone()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("original bytes");
     f.close();
-    const PdfSaveResult r = d.doc.savePdf(path, protectedOptions(QStringLiteral("\u4e2d\u6587"), QString()), -1, -1);
+    const PdfSaveResult r = savePdf(*d.doc.model(), path, protectedOptions(QStringLiteral("\u4e2d\u6587"), QString()), -1, -1);
     QVERIFY(!r.saved);
     QCOMPARE(readAll(path), QByteArray("original bytes"));
 }
@@ -243,15 +245,15 @@ void DocumentSaveTest::clippedPathAndAnnotationPaths()
     square.addRect(10, 10, 50, 50);
     clip.addRect(0, 0, 30, 30);
     StrokeStyle stroke;
-    doc.addPathShape(&stroke, 1.0, -1, square, clip, QBrush(Qt::red), QPen(Qt::NoPen), 0);
+    doc.model()->addPathShape(&stroke, 1.0, -1, square, clip, QBrush(Qt::red), QPen(Qt::NoPen), 0);
     // A path of an annotation group draws nothing in the page content.
-    doc.addPathShape(&stroke, 1.0, 7, square, QPainterPath(), QBrush(Qt::green), QPen(Qt::NoPen), 0);
+    doc.model()->addPathShape(&stroke, 1.0, 7, square, QPainterPath(), QBrush(Qt::green), QPen(Qt::NoPen), 0);
 
     QPDFWriter w(kScratch + QStringLiteral("clip.pdf"), 1);
     QVERIFY(w.begin(false, false, false));
     w.newPage(0, 0, 200, 200, 0, 0, 200, 200);
     const qsizetype start = w.currentPage->bytes().size();
-    doc.page(0)->writeShapes(&w);
+    writePageObjects(*doc.page(0), &w);
     const QByteArray content = w.currentPage->bytes().mid(start);
     // One group: opened by the clip, closed after the square.
     QCOMPARE(int(content.count("q\n")), 1);

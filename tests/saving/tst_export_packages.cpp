@@ -12,6 +12,7 @@
 
 #include "DocPage.h"
 #include "Document.h"
+#include "DocumentExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,9 +317,9 @@ void ExportPackagesTest::failedExportKeepsTheOldFile()
         old.write("old bytes");
     }
     const file_settings_t options;
-    const PdfSaveResult r = format == QLatin1String("xps")    ? doc.saveXps(target, options, -1, -1)
-                            : format == QLatin1String("docx") ? doc.saveDocx(target, options, -1, -1)
-                                                              : doc.saveHtml(target, options, -1, -1);
+    const PdfSaveResult r = format == QLatin1String("xps")    ? saveXps(*doc.model(), target, options, -1, -1)
+                            : format == QLatin1String("docx") ? saveDocx(*doc.model(), target, options, -1, -1)
+                                                              : saveHtml(*doc.model(), target, options, -1, -1);
     QVERIFY(!r.saved);
     QVERIFY(r.error.contains(QLatin1String("loading")));
     QFile old(target);
@@ -327,9 +328,9 @@ void ExportPackagesTest::failedExportKeepsTheOldFile()
     // Loaded, the same document is written.
     doc.pages[1]->loaded = true;
     const QString fresh = scratch(QStringLiteral("fresh.") + format);
-    const PdfSaveResult ok = format == QLatin1String("xps")    ? doc.saveXps(fresh, options, -1, -1)
-                             : format == QLatin1String("docx") ? doc.saveDocx(fresh, options, -1, -1)
-                                                               : doc.saveHtml(fresh, options, -1, -1);
+    const PdfSaveResult ok = format == QLatin1String("xps")    ? saveXps(*doc.model(), fresh, options, -1, -1)
+                             : format == QLatin1String("docx") ? saveDocx(*doc.model(), fresh, options, -1, -1)
+                                                               : saveHtml(*doc.model(), fresh, options, -1, -1);
     QVERIFY2(ok.saved, qPrintable(ok.error));
 }
 

@@ -9,6 +9,7 @@
 // glyphs put it and where pdftoppm paints it (ink boxes within 2 pixels).
 
 #include "../document/PageEditing.h"
+#include "DocumentSave.h"
 #include "DocFont.h"
 #include "DocPage.h"
 #include "Document.h"
@@ -40,7 +41,7 @@ struct Opened {
     explicit Opened(const QString& file)
     {
         loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
-        loader.setDocument(&document);
+        loader.setDocument(document.model());
         result = loader.open(file, QString());
         if (result != 0)
             return;
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(page->shapes[i].text, old.text + typed);
 
         const QString saved = kScratch + QStringLiteral("/edited-%1.pdf").arg(fontFormat);
-        const PdfSaveResult r = o.document.savePdf(saved, file_settings_t(), -1, -1);
+        const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
         QVERIFY2(r.saved, qPrintable(r.error));
 
         const Run text = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});

@@ -185,7 +185,7 @@ private slots:
         field.interactive = true;
         field.annotKey = -1;
         field.rect = QRectF(10, 10, 100, 20);
-        w->document->addShape(field, 0);
+        w->document->model()->addShape(field, 0);
         w->updateDoc();
         QVERIFY(w->msgWindow->isVisible());
         w->document->page(0)->clearPage();

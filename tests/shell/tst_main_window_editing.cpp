@@ -38,7 +38,7 @@ class TestMainWindowEditing : public QObject {
     static int addText(Document& doc, const QString& text)
     {
         PdfShape s(PdfShape::Text, QColor(Qt::black), text, QRectF(20, 20, 80, 20));
-        doc.addShape(s, doc.currentPageIndex());
+        doc.model()->addShape(s, doc.currentPageIndex());
         return int(doc.page(doc.currentPageIndex())->shapes.size()) - 1;
     }
 

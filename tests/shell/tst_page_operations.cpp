@@ -378,8 +378,8 @@ private slots:
         w->document->gotoPage(0);
         DocPage* first = w->document->page(0);
         PdfShape text(PdfShape::Text, QColor(Qt::black), QStringLiteral("kept"), QRectF(20, 20, 60, 20));
-        w->document->addShape(text, 0);
-        w->document->addShape(text, 0);
+        w->document->model()->addShape(text, 0);
+        w->document->model()->addShape(text, 0);
         const qsizetype objects = first->shapes.size();
         first->setCurrentShape(int(objects) - 1);
         w->ui->actionDelete->trigger();

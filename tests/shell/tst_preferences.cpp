@@ -2,6 +2,7 @@
 // dialog hands back reach the window, the document and the settings store,
 // and come back in the next window; Cancel changes nothing.
 
+#include "DocPage.h"
 #include "Document.h"
 #include "MainOptions.h"
 #include "MainWindow.h"
@@ -34,6 +35,9 @@ private slots:
         {
             auto w = makeWindow();
             QVERIFY(w->ui->actionPreferences->isEnabled());
+            // A page open while the settings change takes them too.
+            w->document->addPage(200, 200, 0, 0, 200, 200);
+            DocPage* open = w->document->page(w->document->pageCount() - 1);
             w->runDialog = [](QDialog* dialog) {
                 auto* d = qobject_cast<MainOptions*>(dialog);
                 if (!d)
@@ -59,8 +63,13 @@ private slots:
             QCOMPARE(w->mouseMoveTime, 321);
             QCOMPARE(w->document->mouseMoveTime, 321);
             QVERIFY(w->document->selectOnHover);
+            QVERIFY(open->selectOnHover);
+            QCOMPARE(open->mouseMoveTime, 321);
+            QVERIFY(!open->antialiasing);
+            QCOMPARE(open->highlightColor, QColor(Qt::darkGreen));
+            QCOMPARE(open->defaultFontName, QStringLiteral("No Such Family 42"));
             QVERIFY(!w->document->antialiasing);
-            QVERIFY(w->document->pdfA);
+            QVERIFY(w->document->model()->pdfA());
             QCOMPARE(w->document->highlightColor, QRgb(QColor(Qt::darkGreen).rgb()));
             QCOMPARE(QSettings().value(QStringLiteral("lang")).toString(), QStringLiteral("de_de"));
         }

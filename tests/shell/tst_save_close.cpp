@@ -53,7 +53,7 @@ void drawSquare(MainWindow& w, const QColor& colour)
     QPainterPath square;
     square.addRect(40, 40, 100, 100);
     StrokeStyle stroke;
-    w.document->addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(colour), QPen(Qt::NoPen), 0);
+    w.document->model()->addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(colour), QPen(Qt::NoPen), 0);
     w.modified = true;
 }
 

@@ -94,7 +94,7 @@ int inspectExportImage(int argc, char** argv, const QStringList& args, const QSt
         return 4;
     }
     const ImageExportResult result =
-        document.saveAsImage(o.outBase, o.format, o.first, o.last, o.dpi / double(document.resolution),
+        document.saveAsImage(o.outBase, o.format, o.first, o.last, o.dpi / double(document.model()->resolution()),
                              o.compression, o.quality, o.dpi, o.multiPage);
     for (const QString& f : result.failedFiles)
         std::fprintf(stderr, "quillmark-inspect: not written: %s\n", f.toLocal8Bit().constData());

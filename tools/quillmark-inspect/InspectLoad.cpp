@@ -20,7 +20,7 @@ int inspectLoad(Document& document, QPDFParser& loader, const QString& file, con
 {
     // Fonts and CMaps are read from beside the program, as in the editor.
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
+    loader.setDocument(document.model());
     const int r = loader.open(file, password);
     if (r == 1) {
         std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());

@@ -12,7 +12,7 @@
 int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline, PdfInfo* info)
 {
     xpsParser loader(nullptr);
-    if (!loader.open(file, &document)) {
+    if (!loader.open(file, document.model())) {
         std::fprintf(stderr, "quillmark-inspect: cannot read %s as an XPS package\n", file.toLocal8Bit().constData());
         return 2;
     }

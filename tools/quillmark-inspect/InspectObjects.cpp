@@ -77,7 +77,7 @@ void textValues(QJsonObject& o, const PdfShape& s, Document& document)
     doc_font_t entry;
     const bool known = fontListEntry(document.fontList(), s.fontIndex, &entry);
     o["font"] = known ? QJsonValue(entry.familyName) : QJsonValue();
-    o["face"] = known ? QJsonValue(document.fontPostscriptName(s.fontIndex)) : QJsonValue();
+    o["face"] = known ? QJsonValue(document.model()->fontPostscriptName(s.fontIndex)) : QJsonValue();
     const PdfShape::TextMatrix& m = s.textMatrix;
     o["fontSize"] = round2(std::sqrt(std::fabs(double(m.a) * m.d - double(m.b) * m.c)) * s.fontSize);
     // Entries of glyph -1 carry a glyph's further characters and draw nothing.

@@ -53,7 +53,6 @@ int inspectOutline(int argc, char** argv, const QString& file, const QString& pa
     Document document(nullptr, 800, 600, QString());
     QBookmarksTree tree;
     QAttachment attachments;
-    document.bookmarks = &tree;
     document.attachments = &attachments;
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;

@@ -1,4 +1,6 @@
 #include "InspectSave.h"
+#include "DocumentExport.h"
+#include "DocumentSave.h"
 #include "InspectLoad.h"
 
 #include "Document.h"
@@ -36,7 +38,6 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
     Document document(nullptr, 800, 600, QString());
     QBookmarksTree tree;
     QAttachment attachments;
-    document.bookmarks = &tree;
     document.attachments = &attachments;
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
@@ -53,6 +54,10 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
     // of attachment annotations queued by the page loop.
     tree.addOutline(xps ? xpsOutline : loader.outline);
     QCoreApplication::processEvents();
+    // The save road reads the outline and the files from the model.
+    document.model()->setOutline(tree.outlineRecords());
+    if (attachments.hasAttachments())
+        document.model()->setAttachmentRecords(attachments.attachments());
 
     // The document's own information strings, as the window takes them at open.
     const PdfInfo& info = xps ? xpsInfo : loader.documentInfo;
@@ -108,7 +113,7 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
             return 3;
         }
         const int from = range ? first - 1 : -1, to = range ? last : -1;
-        return reportSaved(asXps ? document.saveXps(out, options, from, to) : document.savePdf(out, options, from, to),
+        return reportSaved(asXps ? saveXps(*document.model(), out, options, from, to) : savePdf(*document.model(), out, options, from, to),
                            out);
     });
 }
@@ -129,8 +134,8 @@ int inspectExport(int argc, char** argv, const QStringList& args, const QString&
     if (file.isEmpty() || out.isEmpty() || (format != QLatin1String("docx") && format != QLatin1String("html")))
         return 4;
     return withLoadedDocument(argc, argv, file, password, [&](Document& document, const file_settings_t& options) {
-        return reportSaved(format == QLatin1String("docx") ? document.saveDocx(out, options, -1, -1)
-                                                           : document.saveHtml(out, options, -1, -1),
+        return reportSaved(format == QLatin1String("docx") ? saveDocx(*document.model(), out, options, -1, -1)
+                                                           : saveHtml(*document.model(), out, options, -1, -1),
                            out);
     });
 }

@@ -7,7 +7,7 @@
 
 #include "DeviceConvert.h"
 #include "DeviceImages.h"
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfLog.h"
 #include "pixmap.h"
 #include "raster/image_paint.h"
@@ -80,8 +80,14 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha)
             flushText(r, picture, ctm);
         return;
     }
-    m_document->addPDFImageData(m_clipOutline, target, picture, m_pageIndex, ctm.a, ctm.b, ctm.c, ctm.d, ctm.e,
-                                ctm.f, false, QColor(Qt::black), image->interpolate != 0);
+    ImageRun run;
+    run.clip = m_clipOutline;
+    run.rect = target;
+    run.image = picture;
+    run.placed = true;
+    run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
+    run.interpolate = image->interpolate != 0;
+    m_document->addImage(run, m_pageIndex);
 }
 
 void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
@@ -109,8 +115,16 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
         return;
     if (m_pageRotation != 0)
         target = rotateImageForPage(target, m_pageHeight, m_pageWidth, m_pageRotation, picture);
-    m_document->addPDFImageData(m_clipOutline, target, picture, m_pageIndex, ctm.a, ctm.b, ctm.c, ctm.d, ctm.e,
-                                ctm.f, true, colour, mask->interpolate != 0);
+    ImageRun run;
+    run.clip = m_clipOutline;
+    run.rect = target;
+    run.image = picture;
+    run.placed = true;
+    run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
+    run.mask = true;
+    run.fill = colour;
+    run.interpolate = mask->interpolate != 0;
+    m_document->addImage(run, m_pageIndex);
 }
 
 void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)

@@ -8,7 +8,7 @@
 
 #include "DeviceConvert.h"
 #include "DeviceImages.h"
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "pixmap.h"
@@ -672,7 +672,10 @@ void SplashQPainter::emitCanvas(pixmap* canvas, float alpha)
             flushText(r, picture.copy(), m);
         return;
     }
-    m_document->addImageShape(QPainterPath(), target, picture, m_pageIndex, false);
+    ImageRun run;
+    run.rect = target;
+    run.image = picture;
+    m_document->addImage(run, m_pageIndex);
 }
 
 // ---- rasterised paths -----------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "SplashQPainter.h"
 
 #include "DeviceImages.h"
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfLog.h"
 #include "pixmap.h"
 #include "raster/pixmap_paint.h"
@@ -216,8 +216,14 @@ void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float a
     }
     // The image's own matrix: the unit square onto its rectangle, in the
     // page's space (y up).
-    m_document->addPDFImageData(m_clipOutline, target, picture, m_pageIndex, float(target.width()), 0, 0,
-                                float(target.height()), float(target.x()),
-                                float(m_pageHeight - target.y() - target.height()), false, QColor(Qt::black), true,
-                                std::make_shared<ShadingPicture>(s, m, b, alphaByte(a), m_pageRotation, background));
+    ImageRun run;
+    run.clip = m_clipOutline;
+    run.rect = target;
+    run.image = picture;
+    run.placed = true;
+    run.matrix = {float(target.width()), 0, 0, float(target.height()), float(target.x()),
+                  float(m_pageHeight - target.y() - target.height())};
+    run.interpolate = true;
+    run.source = std::make_shared<ShadingPicture>(s, m, b, alphaByte(a), m_pageRotation, background);
+    m_document->addImage(run, m_pageIndex);
 }

@@ -4,7 +4,7 @@
 #include "SplashQPainter.h"
 
 #include "DeviceConvert.h"
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "text_span.h"
@@ -163,9 +163,20 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
         pdfLog("Erorr add text fontId = -1");
         return;
     }
-    m_document->addTextShape(m_clipOutline, lineWidth, t.a, t.b, t.c, t.d, t.e, t.f, box.left(), box.top(),
-                             box.right(), box.bottom(), text, fill, stroke, fontIndex, 1, positions, ids,
-                             double(fillAlpha), m_pageIndex, mode);
+    TextRun run;
+    run.clip = m_clipOutline;
+    run.lineWidth = lineWidth;
+    run.matrix = {t.a, t.b, t.c, t.d, t.e, t.f};
+    run.box = box;
+    run.text = text;
+    run.fill = fill;
+    run.stroke = stroke;
+    run.fontIndex = fontIndex;
+    run.positions = positions;
+    run.glyphIds = ids;
+    run.alpha = double(fillAlpha);
+    run.renderMode = mode;
+    m_document->addText(run, m_pageIndex);
 }
 
 void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
@@ -205,9 +216,19 @@ void SplashQPainter::flushText(const QRect& r, const QImage& image, matrix m)
         t = matrix_multiply(t, matrix_rotation(float(-m_pageRotation)));
         mapTextToPage(m_pageHeight, m_pageWidth, m_pageRotation, positions, rect);
     }
-    if (fontIndex >= 0 && m_document && !positions.isEmpty())
-        m_document->addClipImageTextShape(text, m_clipOutline, QRectF(rect), image, m_pageIndex, m.a, m.b, m.c, m.d,
-                                          m.e, m.f, t.a, t.b, t.c, t.d, t.e, t.f, 1, positions, ids, fontIndex);
+    if (fontIndex >= 0 && m_document && !positions.isEmpty()) {
+        ClipImageTextRun run;
+        run.text = text;
+        run.clip = m_clipOutline;
+        run.rect = QRectF(rect);
+        run.image = image;
+        run.imageMatrix = {m.a, m.b, m.c, m.d, m.e, m.f};
+        run.textMatrix = {t.a, t.b, t.c, t.d, t.e, t.f};
+        run.positions = positions;
+        run.glyphIds = ids;
+        run.fontIndex = fontIndex;
+        m_document->addClipImageText(run, m_pageIndex);
+    }
     text_span_release(item->span);
     delete item;
 }

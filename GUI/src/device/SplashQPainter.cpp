@@ -1,7 +1,7 @@
 #include "SplashQPainter.h"
 
 #include "DeviceConvert.h"
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 
@@ -54,7 +54,7 @@ SplashQPainter::~SplashQPainter()
     releaseRaster();
 }
 
-void SplashQPainter::setDocument(Document* document)
+void SplashQPainter::setDocument(DocumentModel* document)
 {
     m_document = document;
 }

@@ -34,7 +34,7 @@
 #include <QRect>
 #include <QSize>
 
-class Document;
+class DocumentModel;
 struct EdgeList;
 struct shading;
 struct text_span;
@@ -98,8 +98,8 @@ public:
     ~SplashQPainter() override;
 
     // Not owned; null makes every drawing produce nothing.
-    void setDocument(Document* document);
-    Document* document() const { return m_document; }
+    void setDocument(DocumentModel* document);
+    DocumentModel* document() const { return m_document; }
 
     // Page begin: page size in points (truncated to whole pixels) and the
     // rotation in degrees (0, 90, 180 or 270). A 270 page arrives with its
@@ -259,7 +259,7 @@ private:
     int fontIndexFor(struct font* f, bool fillResourceName);
     void releasePendingText();
 
-    Document* m_document = nullptr;
+    DocumentModel* m_document = nullptr;
     QList<ClipEntry*> m_clipList;
     QList<PendingTextItem*> m_pendingText;
     float m_clipAlpha = 1.0f;

@@ -15,6 +15,7 @@
 DocPage::DocPage(QWidget* parent, double width, double height, const QString& dir,
                  QList<doc_font_t>* fonts)
     : QWidget(parent)
+    , PageModel(width, height)
     , arrowRect()
     , fontList(fonts)
     , highlightColor(255, 224, 15, 255)
@@ -22,13 +23,8 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
     , modeCursor(Qt::ArrowCursor)
     , createStart(-1, -1)
     , rubberBand(0, 0, 0, 0)
-    , pageWidth(width)
-    , pageHeight(height)
     , programDir(dir)
 {
-    marginBox.right = float(width);
-    marginBox.bottom = float(height);
-
     setFocusPolicy(Qt::ClickFocus);
     setGeometry(0, 0, int(bounds::clampPageCoordinate(width)), int(bounds::clampPageCoordinate(height)));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -169,15 +165,6 @@ QString DocPage::currentShapeId() const
     if (currentIndex < 0 || currentIndex >= shapes.size())
         return QString();
     return shapes[currentIndex].objectId;
-}
-
-bool DocPage::hasFormFields() const
-{
-    for (const PdfShape& s : shapes) {
-        if (s.interactive && s.annotKey == -1)
-            return true;
-    }
-    return false;
 }
 
 int DocPage::nextListKey() const

@@ -8,7 +8,7 @@
 // The state members are public on purpose: the Document writes several of them
 // directly (ctrlHeld, selectOnHover, mouseMoveTime, pageId, marginBox, ...).
 
-#include "PageUndo.h"
+#include "PageModel.h"
 #include "PdfShape.h"
 #include "QPDFPlainTextEdit.h"
 #include "SearchResult.h"
@@ -33,17 +33,11 @@ class QMenu;
 class QMouseEvent;
 class QTimer;
 class QPainter;
-class QPDFWriter;
 class AttachmentsPanel;
 class QPDFTextWidget;
 struct doc_font_t;
 
-// The page area inside its margins, in page units.
-struct page_margin_t {
-    float left = 0, top = 0, right = 0, bottom = 0;
-};
-
-class DocPage : public QWidget {
+class DocPage : public QWidget, public PageModel {
     Q_OBJECT
 public:
     // Index of each resize handle in handleFlags, in hit-test flag order.
@@ -75,7 +69,6 @@ public:
 
     // ---- small queries ------------------------------------------------
     QString currentShapeId() const;
-    bool hasFormFields() const;
     int nextListKey() const;
     void addFormControl(PdfShape& s);
     void clearTextSelection(bool notify);
@@ -90,23 +83,13 @@ public:
     void ensureContextActions();
 
     // ---- shape list and object ids ------------------------------------
+    // Appends the object with a new id (PageModel::appendObject), current
+    // when makeCurrent is set.
     QString addShape(PdfShape& shape, bool makeCurrent);
-    int findShapeById(const QString& id) const;
-    QString uniqueObjectName(const QString& base) const;
     PdfShape currentShape() const;
     PdfShape currentShapeCopy() const;
-    PdfShape shapeById(const QString& id) const;
-    // The objects a loader built for this page, received whole on the GUI
-    // thread (Document::updatePage): appended after the page's own, each
-    // given a page-unique id. The caller applies the zoom.
-    void takeObjects(QList<PdfShape>&& objects);
-    void setShapeRectByKey(int group, double x, double y, double w, double h);
-    bool renameAttachment(const QString& description, int attachmentNo);
-    // The same two on a list that is not a page's yet (a loader's).
-    static void setShapeRectByKey(QList<PdfShape>& list, int group, double x, double y, double w,
-                                  double h);
-    static bool renameAttachment(QList<PdfShape>& list, const QString& description, int attachmentNo);
-    void clearNewFlags();
+    // The page's data (objects, ids, takeObjects, undo records) is its
+    // PageModel base.
     void clearPage();
 
     // ---- undo records -------------------------------------------------
@@ -207,13 +190,6 @@ public:
     void paintTo(QImage& out, const int& maxSide);
     void renderAtZoom(QImage& out, const double& zoom);
 
-    // ---- saving (built by the saving role) ----------------------------
-    // Hands the page's objects to the writer's current page in stacking
-    // order, annotations after all content. Called once per page, after the
-    // writer began the page. Only the rectangles of the form-field and
-    // annotation records change (they take their objects' rectangles).
-    void writeShapes(QPDFWriter* writer);
-
     // ---- state (see the class comment) --------------------------------
     bool cleared = false;
     AttachmentsPanel* attachments = nullptr;
@@ -233,21 +209,12 @@ public:
     // Open note popups with the object id of their note. The popups are
     // widgets of the object editors; the page only moves and closes them.
     QVector<QPair<QString, QPointer<QWidget>>> noteEditors;
-    int pageId = -1;
-    int objectCounter = 0;
     int pageIndex = 0;
     bool focused = false;
     QCursor modeCursor;
     QPoint createStart;
     bool ctrlHeld = false;
-    page_margin_t marginBox;
-    bool loaded = false;
-    // The loader dropped objects of this page past bounds::kMaxPageObjects:
-    // what the page shows is only its first part.
-    bool objectsCutShort = false;
     QRectF rubberBand;
-    double pageWidth = 0;
-    double pageHeight = 0;
     bool editTextMode = false;
     bool selectTextMode = false;
     bool lockFields = false;
@@ -256,7 +223,6 @@ public:
     bool rubberBandActive = false;
     QPDFTextWidget* textEditor = nullptr;
     int editIndex = -1;
-    QList<PdfShape> shapes;
     int currentIndex = -1;
     int pressedIndex = -1;
     int hoverIndex = -1;
@@ -267,15 +233,10 @@ public:
     bool antialiasing = true;
     std::array<bool, HandleCount> handleFlags {};
     QPointF mousePoint;
-    double zoom = 1.0;
     int tool = 0;
     bool multiSelection = false;
     bool shown = false;
     bool dragChanged = false;
-    QVector<page_undo_t> undoStack;
-    QVector<page_undo_t> redoStack;
-    page_undo_t undoRecord;
-    page_undo_t redoRecord;
     // Context-menu entries, children of the page; null until
     // ensureContextActions().
     QAction* actPaste = nullptr;
@@ -365,9 +326,6 @@ private:
     // Deletes the objects `doomed` picks, one undo step (see the .cpp).
     template <typename Pick> void deleteShapesWhere(Pick doomed, bool fromPanel);
     void closeNoteEditor(const QString& objectId);
-    // Redo of a deletion: removes the object at index, recording it in
-    // redoRecord for the next undo to put back.
-    void removeForRedo(int index);
     // Applies a text-style change to every chosen object it accepts as one
     // undo step; see DocPageTextStyle.cpp.
     template <typename Change> void restyleChosen(Change change, bool textOnly);

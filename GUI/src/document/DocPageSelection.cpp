@@ -142,33 +142,13 @@ void DocPage::setLockFields(bool lock)
 
 void DocPage::moveShape(const QString& id, const QRectF& newRect, bool repaint)
 {
-    const int i = findShapeById(id);
-    if (i < 0)
+    const QRectF before = moveObject(id, newRect);
+    if (before.isNull() || !repaint)
         return;
-    PdfShape& s = shapes[i];
-    if (repaint)
-        update(roundedRect(s.rect));
-    // Whole display pixels for glyphs and paths; the rectangle takes the
-    // exact new corner.
-    const int dx = int(newRect.x() - s.rect.x());
-    const int dy = int(newRect.y() - s.rect.y());
-    const double z = zoom > 0 ? zoom : 1.0;
-
-    if (s.type == PdfShape::Text || s.type == PdfShape::Path) {
-        if (s.type == PdfShape::Text)
-            s.translateGlyphs(dx / z, dy / z);
-        else
-            s.unzoomedPath.translate(dx / z, dy / z);
-        s.rect.moveTo(newRect.x(), newRect.y());
-        s.unzoomedRect.moveTo(newRect.x() / z, newRect.y() / z);
-    } else {
-        s.rect = newRect;
-        s.unzoomedRect = QRectF(newRect.x() / z, newRect.y() / z, newRect.width() / z, newRect.height() / z);
-    }
-    if (!s.unzoomedClipPath.isEmpty())
-        s.unzoomedClipPath.translate(dx / z, dy / z);
-    if (repaint)
-        update(roundedRect(s.rect));
+    update(roundedRect(before));
+    const int i = findShapeById(id);
+    if (i >= 0)
+        update(roundedRect(shapes[i].rect));
 }
 
 void DocPage::moveSelectedShapes(const QPoint& pointer)

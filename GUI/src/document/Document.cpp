@@ -9,17 +9,43 @@
 
 #include <algorithm>
 
+// The model whose pages are the document's page views.
+class Document::PagesModel final : public DocumentModel {
+public:
+    explicit PagesModel(Document& view) : m_view(view) {}
+
+    int pageCount() const override { return int(m_view.pages.size()); }
+    PageModel* pageModel(int index) const override { return m_view.page(index); }
+    int currentPageIndex() const override { return m_view.currentPage; }
+    void insertPage(double width, double height, float left, float top, float right, float bottom,
+                    int index) override
+    {
+        m_view.insertPage(width, height, left, top, right, bottom, index);
+    }
+    void addPage(double width, double height, float left, float top, float right, float bottom) override
+    {
+        m_view.addPage(width, height, left, top, right, bottom);
+    }
+    void layoutPages(bool repaint) override { m_view.layoutPages(repaint); }
+    bool updatePage(int index) override { return m_view.updatePage(index); }
+
+private:
+    Document& m_view;
+};
+
 Document::Document(QWidget* parent, int width, int height, const QString& dir)
     : QWidget(parent)
     , programDir(dir)
     , documentWidth(width)
+    , m_model(std::make_unique<PagesModel>(*this))
 {
     setGeometry(QRect(0, 0, width, height));
+    connect(m_model.get(), &DocumentModel::imagePlaced, this, &Document::needReloadDoc);
 }
 
 Document::~Document()
 {
-    freeFonts();
+    m_model->freeFonts();
     qDeleteAll(pages);
     pages.clear();
     clipboard.clear();
@@ -33,7 +59,7 @@ void Document::clear()
     redoIds.clear();
     m_undoEndReason.clear();
     if (clipboard.isEmpty())
-        freeFonts();
+        m_model->freeFonts();
     while (!pages.isEmpty()) {
         DocPage* p = pages.takeFirst();
         p->clearPage();
@@ -47,16 +73,42 @@ void Document::clear()
     m_windowTop = 0;
     m_totalHeight = 0;
     // Objects delivered for pages that are gone; the loader has stopped.
-    std::lock_guard<std::mutex> lock(m_handOverLock);
-    m_delivered.clear();
-    m_cutShort.clear();
+    m_model->dropDeliveries();
+}
+
+DocumentModel* Document::model() const
+{
+    return m_model.get();
+}
+
+DocFontList* Document::fontList()
+{
+    return m_model->fontList();
+}
+
+bool Document::updatePage(int index)
+{
+    DocPage* p = page(index);
+    if (!p)
+        return false;
+    QList<PdfShape> objects;
+    const bool delivered = m_model->takeDelivered(index, &objects);
+    if (!delivered && p->loaded)
+        return false;
+    p->takeObjects(std::move(objects));
+    if (m_model->takeCutShort(index))
+        p->objectsCutShort = true;
+    p->loaded = true;
+    p->setZoom(zoom, false);
+    p->repaint();
+    return true;
 }
 
 // ---- pages -----------------------------------------------------------------
 
 DocPage* Document::createPage(double width, double height)
 {
-    auto* p = new DocPage(this, width, height, programDir, &fonts);
+    auto* p = new DocPage(this, width, height, programDir, m_model->fontList());
     p->defaultFontName = defaultFontName;
     p->selectOnHover = selectOnHover;
     p->setAntialiasing(antialiasing);
@@ -66,8 +118,8 @@ DocPage* Document::createPage(double width, double height)
     p->setSelectTextMode(selectTextMode);
     p->setEditTextMode(editTextMode);
     p->pageId = nextPageId++;
-    p->highlightColor = QColor(highlightColor);
-    p->requiredHighlightColor = QColor(requiredHighlightColor);
+    p->highlightColor = QColor::fromRgba(highlightColor);
+    p->requiredHighlightColor = QColor::fromRgba(requiredHighlightColor);
     p->attachments = attachments;
     return p;
 }
@@ -362,7 +414,7 @@ qint64 Document::pageTop(int index) const
 
 double Document::screenZoom() const
 {
-    const int units = resolution > 0 ? resolution : 72;
+    const int units = m_model->resolution() > 0 ? m_model->resolution() : 72;
     return double(physicalDpiX()) / units;
 }
 

@@ -7,30 +7,20 @@
 // moving itself: its y position is minus the scroll offset. Pages are created
 // hidden and not loaded; layoutPages places and shows them.
 //
-// Threads and who owns what:
-//  - The Document, its pages and every page's object list belong to the GUI
-//    thread. A loader thread never touches a page or its list.
-//  - A loader thread builds a page's objects into a list it owns: it names
-//    that list with setBuildTarget() for the page it runs, and the builders
-//    called on that thread for that page append there. At the end of the
-//    page it hands the list over (deliverPage(); the hand-over box is the
-//    only state both threads touch, under its own lock), and the page
-//    receives it whole on the GUI thread in updatePage().
-//  - Until then the page counts as not loaded: a zoom only stores the
-//    zoom (the hand-over applies it); painting, thumbnails, selection and
-//    attachment renames skip the page.
-//  - The builders called without a build target (imports and object
-//    operations on the GUI thread) add to the page directly.
-//  - The font list guards itself (DocFont.h); the builders' font lookups
-//    go through it.
+// The document's data (pages' objects, fonts, the hand-over of loaded pages,
+// the builders loaders call) is its DocumentModel, model(); the pages the
+// model hands out are the page views (DocPage is a PageModel). Until a page
+// has received its loaded objects it counts as not loaded: a zoom only
+// stores the zoom (the hand-over applies it); painting, thumbnails,
+// selection and attachment renames skip the page.
 //
 // The state members are public on purpose: the main window assigns several
 // of them directly (pdfA, resolution, viewHeight, bookmarks, attachments).
 
 #include "DocFont.h"
+#include "DocumentModel.h"
 #include "FileSettings.h"
 #include "ImageExportResult.h"
-#include "PdfSaveResult.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
 
@@ -47,11 +37,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <mutex>
+#include <memory>
 
 class DocPage;
 class AttachmentsPanel;
-class QBookmarksTree;
 struct StrokeStyle;
 class QUrl;
 class QPrinter;
@@ -147,96 +136,14 @@ public:
     // as they stand. GUI thread; pages not yet loaded print blank.
     void print(QPrinter* printer);
 
-    // ---- saving (built by the saving role) ------------------------------
-    // The permission flags of a protected file from the eight options: 4, 8,
-    // 16, 32 when print, modify, copy, notes are allowed; 0x100, 0x200,
-    // 0x400, 0x800 when fill and sign, accessibility, assembly, high-quality
-    // print are NOT allowed (the security handler inverts bits 9 and up).
-    // Stored in `permissions`.
-    void computePdfPermissionFlags(const file_settings_t& options);
-    // Writes pages [from, to) (0-based; -1 for from means 0, -1 for to the
-    // page count; either -1 writes the whole document) as a new PDF file.
-    // The whole document carries the outline and the attachments and is
-    // encrypted when the options ask for protection and give a password; a
-    // page range never is. Every page of the range must be loaded: a page the
-    // loader has not filled yet makes the save fail rather than be written
-    // empty. The file appears only when complete; on failure an existing
-    // file keeps its bytes. GUI thread.
-    PdfSaveResult savePdf(const QString& fileName, const file_settings_t& options, int from, int to);
-    // The same pages as an XPS package (with the outline when whole), a
-    // DOCX package (text in reading order and pictures) or an HTML page with
-    // its pictures in a folder beside it. Same range and loading rules and
-    // the same promise about an existing file as savePdf.
-    PdfSaveResult saveXps(const QString& fileName, const file_settings_t& options, int from, int to);
-    PdfSaveResult saveDocx(const QString& fileName, const file_settings_t& options, int from, int to);
-    PdfSaveResult saveHtml(const QString& fileName, const file_settings_t& options, int from, int to);
-
-    // ---- font list ----------------------------------------------------
-    int findFont(const QString& name, const QString& familyName);
-    int findFontWithKey(const QString& name, const QString& familyName, int key);
-    int findFontByName(const QString& name);
+    // ---- the document's data ---------------------------------------------
+    // The model the loaders, the device and the save road work on; its pages
+    // are this document's page views. Owned by the document.
+    DocumentModel* model() const;
     DocFontList* fontList();
-    QString fontName(int index);
-    QString fontPostscriptName(int index);
-    int addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
-                        bool used, int key);
-    int addMemoryFont(const char* data, int length, const QString& name, const QString& familyName,
-                      bool used);
-    int addFontFile(const QString& name, const QString& path);
-    // A system font, opened from the file fontconfig finds for it; the entry
-    // owns its face.
-    int addQtFont(const QString& name, const QFont& font);
-    void freeFonts();
-
-    // ---- hand-over of loaded pages ----------------------------------------
-    // Loader thread: until the next call, the builders called on this thread
-    // for page `index` append to `objects` (owned by the caller, not given
-    // ids) instead of to the page. A null list ends it. Per thread.
-    //
-    // A list holds at most bounds::kMaxPageObjects objects: the builders
-    // drop the rest, log one line, and the page is marked cut short
-    // (DocPage::objectsCutShort) when it receives the list.
-    static void setBuildTarget(int index, QList<PdfShape>* objects);
-    // Loader thread: true when this thread's build target is full, so that
-    // a loader may stop running content whose objects would be dropped.
-    static bool buildTargetFull();
-    // Loader thread: hands over the finished objects of page `index`; they
-    // wait here until updatePage(index) on the GUI thread. A second delivery
-    // for a page that has not been handed over is appended to the first.
-    void deliverPage(int index, QList<PdfShape> objects);
-    // GUI thread: page `index` receives its delivered objects whole, after
-    // any it holds, with page-unique ids, at the document zoom, counts as
-    // loaded and is repainted. False (and nothing done) for an index out of
-    // range, and for a loaded page with nothing delivered.
+    // GUI thread: page `index` receives its delivered objects whole
+    // (DocumentModel::updatePage), at the document zoom, and is repainted.
     bool updatePage(int index);
-
-    // ---- builders for loaders -----------------------------------------
-    // Page arguments: -1 (or any negative value where noted) names the
-    // current page; an index out of range makes the call do nothing.
-    void addTextShape(const QPainterPath& clip, double lineWidth, float a, float b, float c, float d,
-                      float e, float f, int x0, int y0, int x1, int y1, const QString& text,
-                      const QColor& fill, const QColor& stroke, int fontIndex, int fontSize,
-                      const QList<glyph_pos_t>& positions, const QList<int>& glyphIds, double alpha,
-                      int page, int renderMode);
-    void addPathShape(const StrokeStyle* stroke, double scale, int annotGroup, const QPainterPath& path,
-                      const QPainterPath& clip, const QBrush& brush, const QPen& pen, int page);
-    void addImageShape(const QPainterPath& clip, QRectF rect, const QImage& image, int page,
-                       bool activate);
-    // `interpolate`: the image's /Interpolate (false makes the object blocky);
-    // `source`: draws the picture again at other resolutions (a shading).
-    void addPDFImageData(const QPainterPath& clip, QRectF rect, const QImage& image, int page, float a,
-                         float b, float c, float d, float e, float f, bool imageMask,
-                         const QColor& fill, bool interpolate = true,
-                         const SharedPictureSource& source = {});
-    // The page must be given (no current-page shorthand).
-    void addClipImageTextShape(const QString& text, const QPainterPath& clip, QRectF rect,
-                               const QImage& image, int page, float ia, float ib, float ic, float id,
-                               float ie, float if_, float a, float b, float c, float d, float e,
-                               float f, int fontSize, const QList<glyph_pos_t>& positions,
-                               const QList<int>& glyphIds, int fontIndex);
-    void addShape(const PdfShape& shape, int page);
-    void setShapeRectByKey(int annotGroup, int page, double x, double y, double width, double height);
-    void renameAttachment(const QString& description, int number);
 
     // Moves every object of the current page still waiting for its
     // placement (pendingPlacement) by offset; no undo step.
@@ -325,17 +232,12 @@ public:
     std::function<bool(const QString& url)> confirmOpenUrl;
     std::function<void(const QUrl& url)> openUrl;
 
-    // The rectangle addPathShape gives a path drawn with a pen of penWidth.
-    static QRectF pathShapeRect(const QPainterPath& path, int penWidth);
-
     // ---- state (see the class comment) --------------------------------
-    QBookmarksTree* bookmarks = nullptr;
     AttachmentsPanel* attachments = nullptr;
     bool ctrlHeld = false;
     QString defaultFontName;
     QString programDir;
     int viewHeight = 0;
-    bool pdfA = false;
     QRgb highlightColor = qRgb(255, 224, 15);
     QRgb requiredHighlightColor = qRgb(255, 0, 0);
     // A new page starts with 150 ms; the main window then applies the user's
@@ -346,16 +248,12 @@ public:
     QVector<int> undoIds;
     QVector<int> redoIds;
     QString m_undoEndReason;   // see endUndoHistory
-    // Page units per inch; the main window sets 72 before it lays pages out.
-    int resolution = 72;
-    qint32 permissions = 0;
     bool lockFields = false;
     bool selectTextMode = false;
     bool editTextMode = false;
     QList<DocPage*> pages;
     int currentPage = -1;
     double documentWidth = 0;
-    DocFontList fonts;
     double zoom = 1.0;
     bool highlightFields = false;
     bool selectOnHover = false;
@@ -426,13 +324,6 @@ private:
     void afterPagesDeleted();
     // Scrolls so that position y inside page `index` is in view.
     void showPagePosition(int index, int y);
-    // The page a builder adds to: a negative index names the current page
-    // when currentAllowed is set; null when there is no such page.
-    DocPage* builderPage(int index, bool currentAllowed) const;
-    // Where a builder puts its object: the calling thread's build target
-    // when it is set for page `index`, else page `index` (null: nowhere).
-    // False when the object went nowhere.
-    bool addBuilt(int index, bool currentAllowed, PdfShape& shape);
     // Zoom of one page as the document zoom changes: stored only while the
     // page is not loaded.
     void zoomPage(DocPage* page);
@@ -442,10 +333,6 @@ private:
     qint64 m_windowTop = 0;       // column row at the widget's top
     bool m_explicitMove = false;  // navigation is moving the widget
 
-    // A standard mutex: the thread checkers see its hand-over directly.
-    mutable std::mutex m_handOverLock;          // guards m_delivered and m_cutShort
-    QHash<int, QList<PdfShape>> m_delivered;    // page index -> objects not handed over
-    QSet<int> m_cutShort;                       // page indexes whose build list was full
-    // Longest delivered list that is shrunk to its size (see deliverPage).
-    static constexpr qsizetype kSqueezedObjectsLimit = 65536;
+    class PagesModel;
+    std::unique_ptr<DocumentModel> m_model;  // a PagesModel: the data; its pages are the views
 };

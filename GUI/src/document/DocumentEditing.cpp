@@ -101,8 +101,8 @@ void Document::setHighlightColors(QRgb normal, QRgb required)
     highlightColor = normal;
     requiredHighlightColor = required;
     for (DocPage* p : pages) {
-        p->highlightColor = QColor(normal);
-        p->requiredHighlightColor = QColor(required);
+        p->highlightColor = QColor::fromRgba(normal);
+        p->requiredHighlightColor = QColor::fromRgba(required);
     }
 }
 
@@ -157,9 +157,9 @@ void Document::setShapeFont(int fontIndex)
     if (!p || fontIndex < 0)
         return;
     // An index outside the list would hand the page a font it cannot draw.
-    if (fontIndex >= fontListSize(&fonts))
+    if (fontIndex >= fontListSize(fontList()))
         return;
-    p->setFont(fontListFace(&fonts, fontIndex), fontIndex);
+    p->setFont(fontListFace(fontList(), fontIndex), fontIndex);
 }
 
 int Document::textSelectionState() const

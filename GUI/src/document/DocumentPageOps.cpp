@@ -19,8 +19,7 @@ bool Document::pagesSettled() const
         if (!p->loaded)
             return false;
     }
-    std::lock_guard<std::mutex> lock(m_handOverLock);
-    return m_delivered.isEmpty();
+    return !m_model->hasDeliveries();
 }
 
 // ---- deleting -----------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 // What a page needs of widgets that live above the document model: the
 // scroll area that holds the pages (note connector overlay, point mapping)
-// and the attachments panel. The owners implement these and register the
+// and the attachments panel (AttachmentsPanel.h). The owners implement these and register the
 // scroll area once at start-up, before any page exists.
+
+#include "AttachmentsPanel.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -28,11 +30,3 @@ public:
 PageScrollArea* pageScrollArea();
 void setPageScrollArea(PageScrollArea* area);
 
-class AttachmentsPanel {
-public:
-    virtual ~AttachmentsPanel() = default;
-    virtual void addAttachment(const QString& name, const QString& description, const QString& date,
-                               const QString& sizeText, const QByteArray& data, bool compressed,
-                               int objectNumber) = 0;
-    virtual void removeAttachment(int objectNumber) = 0;
-};

@@ -5,7 +5,7 @@
 #include "InterpreterState.h"
 #include "QPDFParser.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
 
 #include "input_bounds.h"
 #include "string_util.h"
@@ -265,7 +265,7 @@ int run_content_loop(QPDFParser* loader, InterpreterState* s, PdfObject* resourc
                 untilStopCheck = kContentStopCheck;
                 if (loader && loader->aborted())
                     return -1;
-                if (Document::buildTargetFull())
+                if (DocumentModel::buildTargetFull())
                     return -1;
             }
             if (dispatch_operator(loader, s, resources, fonts, c, buf) < 0)

@@ -8,7 +8,7 @@
 // (nested deeper than bounds::kMaxContentOperandNesting included) or a broken
 // inline image, when the loader is stopped (its abort flag is looked at
 // every kContentStopCheck operators), when the page's object list is full
-// (Document::buildTargetFull, looked at as often) and when the page has run
+// (DocumentModel::buildTargetFull, looked at as often) and when the page has run
 // bounds::kMaxContentOperators operators (QPDFParser::pageWork). What was
 // drawn before stays.
 

@@ -15,8 +15,8 @@
 #include "SplashQPainter.h"
 #include "XObjects.h"
 
-#include "Document.h"
-#include "PageNeighbours.h"
+#include "DocumentModel.h"
+#include "AttachmentsPanel.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 

@@ -6,7 +6,7 @@
 
 #include "HeldObject.h"
 #include "NameTreeWalk.h"
-#include "PageNeighbours.h"
+#include "AttachmentsPanel.h"
 
 void QPDFParser::readEmbeddedFiles()
 {

@@ -7,7 +7,7 @@
 #include "SplashQPainter.h"
 #include "XObjects.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfLog.h"
 #include "PdfObject.h"
 #include "PdfParser.h"
@@ -34,7 +34,7 @@ QPDFParser::~QPDFParser()
     delete m_reader;
 }
 
-void QPDFParser::setDocument(Document* document)
+void QPDFParser::setDocument(DocumentModel* document)
 {
     if (m_document)
         disconnect(this, &QPDFParser::updatePage, m_document, nullptr);
@@ -43,7 +43,7 @@ void QPDFParser::setDocument(Document* document)
     // The page takes its objects on the document's (GUI) thread: queued from
     // the loader thread, at once when the loop runs on the GUI thread.
     if (document)
-        connect(this, &QPDFParser::updatePage, document, &Document::updatePage);
+        connect(this, &QPDFParser::updatePage, document, &DocumentModel::updatePage);
 }
 
 int QPDFParser::normaliseRotation(int rotate)
@@ -270,13 +270,13 @@ void QPDFParser::loadPages()
         // The page's objects are built into this list, ours until it is
         // delivered; the page itself is the GUI thread's.
         QList<PdfShape> objects;
-        Document::setBuildTarget(i, &objects);
+        DocumentModel::setBuildTarget(i, &objects);
         beginPageRender();
         m_annotationNumber = -1;
         loadPageContent(i);
         loadPageAnnotations(i);
         endPageRender();
-        Document::setBuildTarget(i, nullptr);
+        DocumentModel::setBuildTarget(i, nullptr);
         releasePageFonts();
         if (m_abort.load()) {
             emit Exit();

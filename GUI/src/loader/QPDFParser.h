@@ -25,7 +25,7 @@
 class AttachmentsPanel;
 class PdfShape;
 class QPainterPath;
-class Document;
+class DocumentModel;
 class PdfObject;
 struct ContentCursor;
 class DocumentFontCache;
@@ -41,8 +41,8 @@ public:
 
     // Not owned. Connects the loader's updatePage signal to the document's
     // updatePage (queued when the loop runs on another thread).
-    void setDocument(Document* document);
-    Document* document() const { return m_document; }
+    void setDocument(DocumentModel* document);
+    DocumentModel* document() const { return m_document; }
     SplashQPainter* device() const { return m_device; }
     PdfParser* reader() const { return m_reader; }
 
@@ -50,10 +50,10 @@ public:
     int open(const QString& fileName, const QString& password);
     // The page loop. Threads: it may run on a worker thread. It never
     // touches a document page: each page's objects are built into a list
-    // the loop owns (Document::setBuildTarget), delivered to the document
-    // at the page's end (Document::deliverPage), and updatePage(i) is
+    // the loop owns (DocumentModel::setBuildTarget), delivered to the document
+    // at the page's end (DocumentModel::deliverPage), and updatePage(i) is
     // emitted; the page receives them on the GUI thread
-    // (Document::updatePage). Exit() is emitted once at the end, finished
+    // (DocumentModel::updatePage). Exit() is emitted once at the end, finished
     // or stopped; a stopped page is not delivered.
     void loadPages();
     int importPages(const QString& fileName, const QString& password, int from, int to,
@@ -220,7 +220,7 @@ private:
     int m_startIndex = -1;
     std::atomic<bool> m_abort{false};
     float m_crop[4] = {0, 0, 0, 0};   // left, top, right, bottom
-    Document* m_document = nullptr;
+    DocumentModel* m_document = nullptr;
     int m_sourceIndex = 0;
     int m_targetIndex = 0;
     int m_rotation = 0;

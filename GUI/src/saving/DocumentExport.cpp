@@ -1,15 +1,16 @@
-// Document::saveXps, saveDocx and saveHtml: the writer of the format is
+// saveXps, saveDocx and saveHtml: the writer of the format is
 // made, given the document's values, every page of the range hands it its
 // objects, and the file is finished. Each reports whether the file was
 // written; a failure leaves any old file as it was.
 
-#include "DocPage.h"
-#include "Document.h"
+#include "DocumentExport.h"
+
+#include "DocumentModel.h"
 #include "PageExport.h"
+#include "PageModel.h"
 
 #include "DocxWriter.h"
 #include "HtmlConverter.h"
-#include "QBookmarksTree.h"
 #include "XpsWriter.h"
 
 #include <QCoreApplication>
@@ -18,9 +19,9 @@ namespace {
 
 // The range [first, end) of pages [from, to) with the -1 defaults, or an
 // error when it is empty of meaning or a page of it is still loading.
-QString pageRange(const QList<DocPage*>& pages, int from, int to, int* first, int* end)
+QString pageRange(const DocumentModel& document, int from, int to, int* first, int* end)
 {
-    const int count = int(pages.size());
+    const int count = document.pageCount();
     *first = from < 0 ? 0 : from;
     *end = to < 0 ? count : qMin(to, count);
     if (*first > *end)
@@ -28,7 +29,7 @@ QString pageRange(const QList<DocPage*>& pages, int from, int to, int* first, in
             .arg(from + 1)
             .arg(to);
     for (int i = *first; i < *end; ++i)
-        if (!pages[i]->loaded)
+        if (!document.pageModel(i)->loaded)
             return QCoreApplication::translate("Document", "Page %1 has not finished loading.").arg(i + 1);
     return QString();
 }
@@ -43,24 +44,24 @@ PdfSaveResult toResult(const ExportResult& r)
 
 } // namespace
 
-PdfSaveResult Document::saveXps(const QString& fileName, const file_settings_t& options, int from, int to)
+PdfSaveResult saveXps(DocumentModel& document, const QString& fileName, const file_settings_t& options, int from, int to)
 {
     PdfSaveResult result;
     int first = 0, end = 0;
-    result.error = pageRange(pages, from, to, &first, &end);
+    result.error = pageRange(document, from, to, &first, &end);
     if (!result.error.isEmpty())
         return result;
     QVector<ExportPage> records;
     QSet<int> used;
     for (int i = first; i < end; ++i) {
-        records.append(exportPageRecords(*pages[i]));
+        records.append(exportPageRecords(*document.pageModel(i)));
         for (const ExportObject& o : records.last().objects)
             if (o.kind == ExportObject::Text)
                 used.insert(o.text.fontIndex);
     }
     XpsWriter writer(fileName);
     writer.setInfo(exportInfo(options));
-    writer.setFonts(exportFonts(*this, used));
+    writer.setFonts(exportFonts(document, used));
     writer.writePackageParts();
     for (const ExportPage& page : records) {
         writer.beginPage(page.width, page.height);
@@ -74,26 +75,26 @@ PdfSaveResult Document::saveXps(const QString& fileName, const file_settings_t& 
         }
     }
     QVector<ExportOutlineEntry> outline;
-    if ((from == -1 || to == -1) && bookmarks) {
-        for (const pdf_outline_item_t& item : bookmarks->outlineRecords())
+    if (from == -1 || to == -1) {
+        for (const pdf_outline_item_t& item : document.outline())
             outline.append({item.text, item.bookmark.level, item.bookmark.page});
     }
     writer.writeDocumentStructure(outline);
     return toResult(writer.finish());
 }
 
-PdfSaveResult Document::saveDocx(const QString& fileName, const file_settings_t& options, int from, int to)
+PdfSaveResult saveDocx(DocumentModel& document, const QString& fileName, const file_settings_t& options, int from, int to)
 {
     PdfSaveResult result;
     int first = 0, end = 0;
-    result.error = pageRange(pages, from, to, &first, &end);
+    result.error = pageRange(document, from, to, &first, &end);
     if (!result.error.isEmpty())
         return result;
     DocxWriter writer(fileName);
     writer.setInfo(exportInfo(options));
     writer.writeStaticParts();
     for (int i = first; i < end; ++i) {
-        const ExportPage page = exportPageRecords(*pages[i]);
+        const ExportPage page = exportPageRecords(*document.pageModel(i));
         writer.beginPage(page.width, page.height);
         for (const ExportObject& o : page.objects) {
             if (o.kind == ExportObject::Text)
@@ -105,19 +106,19 @@ PdfSaveResult Document::saveDocx(const QString& fileName, const file_settings_t&
     return toResult(writer.writeDocument());
 }
 
-PdfSaveResult Document::saveHtml(const QString& fileName, const file_settings_t& options, int from, int to)
+PdfSaveResult saveHtml(DocumentModel& document, const QString& fileName, const file_settings_t& options, int from, int to)
 {
     PdfSaveResult result;
     int first = 0, end = 0;
-    result.error = pageRange(pages, from, to, &first, &end);
+    result.error = pageRange(document, from, to, &first, &end);
     if (!result.error.isEmpty())
         return result;
     HtmlConverter converter;
-    for (int k = 0; k < fontListSize(&fonts); ++k)
-        converter.fontFamilies.append(fontPostscriptName(k));
+    for (int k = 0; k < fontListSize(document.fontList()); ++k)
+        converter.fontFamilies.append(document.fontPostscriptName(k));
     if (converter.begin(fileName, options.title)) {
         for (int i = first; i < end; ++i) {
-            const ExportPage page = exportPageRecords(*pages[i]);
+            const ExportPage page = exportPageRecords(*document.pageModel(i));
             for (const ExportObject& o : page.objects) {
                 if (o.kind == ExportObject::Text)
                     converter.addText(o.text);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "DocFont.h"
-#include "DocPage.h"
-#include "Document.h"
+#include "DocumentModel.h"
+#include "PageModel.h"
 #include "input_bounds.h"
 
 #include <QFile>
@@ -96,7 +96,7 @@ QByteArray faceBytes(FT_Face face)
 
 } // namespace
 
-ExportPage exportPageRecords(const DocPage& page)
+ExportPage exportPageRecords(const PageModel& page)
 {
     ExportPage out;
     out.width = page.pageWidth;
@@ -124,7 +124,7 @@ ExportPage exportPageRecords(const DocPage& page)
     return out;
 }
 
-QVector<ExportFont> exportFonts(Document& document, const QSet<int>& used)
+QVector<ExportFont> exportFonts(DocumentModel& document, const QSet<int>& used)
 {
     QVector<ExportFont> fonts;
     DocFontList* list = document.fontList();

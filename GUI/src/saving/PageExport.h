@@ -11,14 +11,14 @@
 #include <QSet>
 #include <QVector>
 
-class DocPage;
-class Document;
+class DocumentModel;
+class PageModel;
 
 // The page's size and its exportable objects.
-ExportPage exportPageRecords(const DocPage& page);
+ExportPage exportPageRecords(const PageModel& page);
 // Font list entries by index; programs only for the entries in `used`: the
 // entry's own bytes, else its font file, else the whole font the face was
 // opened from.
-QVector<ExportFont> exportFonts(Document& document, const QSet<int>& used);
+QVector<ExportFont> exportFonts(DocumentModel& document, const QSet<int>& used);
 // The information strings of the option set.
 ExportInfo exportInfo(const file_settings_t& options);

@@ -167,7 +167,6 @@ void MainWindow::buildSidePanel()
     connect(attachments, &QAttachment::editingFinishedAttach, this, &MainWindow::editingFinishedAttach);
     connect(attachments, &QAttachment::deleteAttach, this, &MainWindow::deleteAttach);
     connect(attachments, &QAttachment::attachmentsChanged, this, [this] { modified = true; });
-    document->bookmarks = bookmarksTree;
     document->attachments = attachments;
 
     searchTab = new SearchFormTab(nullptr);

@@ -95,7 +95,7 @@ void MainWindow::clearDocument()
     document->clear();
     thumbnails->clear();
     searchTab->clearResults();
-    document->resolution = 72;
+    document->model()->setResolution(72);
 }
 
 void MainWindow::initBlankDocument()
@@ -107,7 +107,7 @@ void MainWindow::initBlankDocument()
     isPdfFile = false;
     isXpsFile = false;
     currentFile.clear();
-    document->resolution = 72;
+    document->model()->setResolution(72);
     modified = false;
     document->addPage(420.0, 595.0, 0.0f, 0.0f, 420.0f, 595.0f);
     on_actionActual_Size_triggered(false);
@@ -146,7 +146,7 @@ void MainWindow::applyNewDocument(const NewDocumentValues& v)
     clearDocument();
     document->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     document->adjustSize();
-    document->resolution = 72;
+    document->model()->setResolution(72);
     const QRect& c = v.contents;
     for (int i = 0; i < v.count; ++i)
         document->addPage(double(v.width), double(v.height), float(c.left()), float(c.top()),

@@ -199,7 +199,7 @@ void MainWindow::currentShapeChanged(const PdfShape& shape)
     if (shape.type == PdfShape::Text) {
         enabledFontActions(true);
         fontColorCombo->setCurrentColor(shape.fillColor);
-        fontCombo->setCurrentFont(document->fontName(shape.fontIndex));
+        fontCombo->setCurrentFont(document->model()->fontName(shape.fontIndex));
         textModeCombo->setCurrentIndex(shape.renderMode & 3);
         strokeColorCombo->setCurrentColor(shape.strokeColor);
         boldAction->setChecked(shape.bold);
@@ -242,7 +242,10 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
             const QRectF rect(pos.x() - 5, pos.y() - 5, image.width() + 12, image.height() + 12);
             DocPage* page = document->page(document->currentPageIndex());
             const qsizetype before = page ? page->shapes.size() : 0;
-            document->addImageShape(QPainterPath(), rect, image, -1, true);
+            ImageRun run;
+            run.rect = rect;
+            run.image = image;
+            document->model()->addImage(run, -1, true);
             // The builder records no undo step: the placement, the page's
             // new last object, is recorded here, and the window marks the change.
             if (page && page->shapes.size() == before + 1)

@@ -3,6 +3,7 @@
 // HTML (a file dialog, then the document's export; a failure is reported).
 
 #include "Document.h"
+#include "DocumentExport.h"
 #include "MainWindow.h"
 #include "ProductInfo.h"
 #include "SaveImageDialog.h"
@@ -41,7 +42,7 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     while (!pdfLoadStopped)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Export pixels are page points x dpi / 72, whatever the screen.
-    const double zoom = dialog.dpi / double(document->resolution);
+    const double zoom = dialog.dpi / double(document->model()->resolution());
     const ImageExportResult result = document->saveAsImage(exportImagePath, imageFormat, from, to, zoom, tiffFormat,
                                                            jpegLevel, dialog.dpi, dialog.isMultiPage());
     QApplication::restoreOverrideCursor();
@@ -89,7 +90,7 @@ void MainWindow::exportDocument(const QString& title, const QString& filter, con
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const file_settings_t options = fileSettings;
     const PdfSaveResult result =
-        docx ? document->saveDocx(name, options, -1, -1) : document->saveHtml(name, options, -1, -1);
+        docx ? saveDocx(*document->model(), name, options, -1, -1) : saveHtml(*document->model(), name, options, -1, -1);
     QApplication::restoreOverrideCursor();
     savePath = QFileInfo(name).absoluteDir().absolutePath() + QLatin1Char('/');
     if (!result.saved)

@@ -119,11 +119,11 @@ void MainWindow::openPdfFile(const QString& fileName)
     thumbnails->clear();
     searchTab->clearResults();
     modified = false;
-    document->resolution = 72;
+    document->model()->setResolution(72);
     setCursor(Qt::WaitCursor);
 
     pdfParser = new QPDFParser(nullptr, attachmentSerial);
-    pdfParser->setDocument(document);
+    pdfParser->setDocument(document->model());
     pdfParser->programDir = programDir;
     pdfParser->attachmentsPanel = attachments;
     connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);

@@ -67,7 +67,7 @@ void MainWindow::openXPSFile(const QString& fileName)
     xpsLoader = new xpsParser(nullptr);
     connect(xpsLoader, &xpsParser::updatePage, this, &MainWindow::updatePage);
     connect(xpsLoader, &xpsParser::Exit, this, &MainWindow::isXPSExit);
-    if (!xpsLoader->open(fileName, document)) {
+    if (!xpsLoader->open(fileName, document->model())) {
         delete xpsLoader;
         xpsLoader = nullptr;
         xpsLoadStopped = true;

@@ -11,6 +11,9 @@
 // the open document is left empty.
 
 #include "Document.h"
+#include "DocumentSave.h"
+#include "QAttachment.h"
+#include "QBookmarksTree.h"
 #include "DialogDeletePages.h"
 #include "DialogRotatePage.h"
 #include "ExportPageDialog.h"
@@ -144,7 +147,7 @@ void MainWindow::on_actionRotate_Pages_triggered(bool)
     }
     if (!settlePages())
         return;
-    document->resolution = 72;
+    document->model()->setResolution(72);
     document->rotatePages(from - 1, to - 1, direction);
     afterPagesTurnedOrMoved();
 }
@@ -260,7 +263,7 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     updatingControls = true;
     const int before = document->pageCount();
     auto* importer = new QPDFParser(nullptr, attachmentSerial);
-    importer->setDocument(document);
+    importer->setDocument(document->model());
     const int result = importer->importPages(fileName, QString(), from > 0 ? from - 1 : from, to, insertAfter);
     attachmentSerial = importer->attachmentNumber;
     delete importer;
@@ -306,9 +309,14 @@ void MainWindow::on_actionExport_Page_s_triggered(bool)
     // Every page written must hold its content.
     finishLoading();
     file_settings_t options = fileSettings;
-    document->computePdfPermissionFlags(options);
+    document->model()->setPermissions(options);
+    // The save road reads the outline and the files from the model: the side
+    // panel's editors hand their records over first.
+    document->model()->setOutline(bookmarksTree->outlineRecords());
+    document->model()->setAttachmentRecords(attachments->hasAttachments() ? attachments->attachments()
+                                                                          : QVector<AttachmentRecord>());
     auto write = [&](const QString& path, int first, int last) {
-        const PdfSaveResult result = document->savePdf(path, options, first, last);
+        const PdfSaveResult result = savePdf(*document->model(), path, options, first, last);
         if (!result.saved)
             showSaveFailed(path, result.error);
         return result.saved;
@@ -336,8 +344,8 @@ void MainWindow::on_actionProperties_triggered(bool)
     fileSettings.page_count = document->pageCount();
     dialog.setValues(fileSettings, typedHere);
     for (int i = 0, n = fontListSize(document->fontList()); i < n; ++i)
-        dialog.addFontItem(document->fontName(i), QStringLiteral("Type: TrueType"),
-                           tr("Postscript Name: ") + document->fontPostscriptName(i));
+        dialog.addFontItem(document->model()->fontName(i), QStringLiteral("Type: TrueType"),
+                           tr("Postscript Name: ") + document->model()->fontPostscriptName(i));
     if (execDialog(&dialog) == QDialog::Accepted) {
         if (dialog.values.user_pw != fileSettings.user_pw || dialog.values.owner_pw != fileSettings.owner_pw)
             passwordsTypedFor = currentFile;

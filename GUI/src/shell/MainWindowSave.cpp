@@ -8,6 +8,8 @@
 // failed", and keeps the document modified.
 
 #include "DocPage.h"
+#include "DocumentExport.h"
+#include "DocumentSave.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
@@ -139,9 +141,14 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
     const QCursor cursorBefore = cursor();
     setCursor(Qt::WaitCursor);
     const file_settings_t options = fileSettings;
-    document->computePdfPermissionFlags(options);
-    const PdfSaveResult result = asXps ? document->saveXps(temporary, options, -1, -1)
-                                       : document->savePdf(temporary, options, -1, -1);
+    document->model()->setPermissions(options);
+    // The save road reads the outline and the files from the model: the side
+    // panel's editors hand their records over first.
+    document->model()->setOutline(bookmarksTree->outlineRecords());
+    document->model()->setAttachmentRecords(attachments->hasAttachments() ? attachments->attachments()
+                                                                          : QVector<AttachmentRecord>());
+    const PdfSaveResult result = asXps ? saveXps(*document->model(), temporary, options, -1, -1)
+                                       : savePdf(*document->model(), temporary, options, -1, -1);
     setCursor(cursorBefore);
     if (!result.saved) {
         QFile::remove(temporary);
@@ -310,7 +317,7 @@ void MainWindow::on_actionClose_triggered(bool)
     isPdfFile = false;
     isXpsFile = false;
     document->adjustSize();
-    document->resolution = 72;
+    document->model()->setResolution(72);
     document->layoutPages(true);
     PageChange();
     enabledEditActions(false);

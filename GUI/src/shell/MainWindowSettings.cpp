@@ -98,20 +98,13 @@ void MainWindow::readSettings()
 
 void MainWindow::applyEditingSettings()
 {
-    document->selectOnHover = selectedItemHoverMouse;
-    document->antialiasing = antialiasingTextImages;
-    document->mouseMoveTime = mouseMoveTime;
-    document->highlightColor = highlightFormColor;
-    document->requiredHighlightColor = highlightRequiredFormColor;
-    document->pdfA = pdfA;
-    document->defaultFontName = defaultFont;
-    for (DocPage* page : document->pages) {
-        page->mouseMoveTime = mouseMoveTime;
-        page->setAntialiasing(antialiasingTextImages);
-        page->highlightColor = QColor::fromRgba(highlightFormColor);
-        page->requiredHighlightColor = QColor::fromRgba(highlightRequiredFormColor);
-        page->defaultFontName = defaultFont;
-    }
+    // The document's setters hand each value to the open pages as well.
+    document->setSelectOnHover(selectedItemHoverMouse);
+    document->setAntialiasing(antialiasingTextImages);
+    document->setMouseMoveTime(mouseMoveTime);
+    document->setHighlightColors(highlightFormColor, highlightRequiredFormColor);
+    document->setDefaultFontName(defaultFont);
+    document->model()->setPdfA(pdfA);
 }
 
 void MainWindow::writeSettings()

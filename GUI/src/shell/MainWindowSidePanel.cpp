@@ -42,5 +42,5 @@ void MainWindow::deleteAttach(int id)
 void MainWindow::editingFinishedAttach(QString text, int id)
 {
     if (document)
-        document->renameAttachment(text, id);
+        document->model()->renameAttachment(text, id);
 }

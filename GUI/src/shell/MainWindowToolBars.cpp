@@ -242,7 +242,7 @@ void MainWindow::fillFontCombo()
 {
     const int n = fontListSize(document->fontList());
     for (int i = 0; i < n; ++i)
-        fontCombo->findOrAddFont(document->fontName(i));
+        fontCombo->findOrAddFont(document->model()->fontName(i));
 }
 
 // ---- text formatting ---------------------------------------------------------
@@ -317,7 +317,7 @@ void MainWindow::setShapeFontFamily()
         return;
     }
     const QString name = fontCombo->currentText();
-    int index = document->findFontByName(name);
+    int index = document->model()->findFontByName(name);
     if (index == -1) {
         // Only the fourteen standard labels name files of the program's
         // fonts folder; any other name is a system family, found by the
@@ -325,10 +325,10 @@ void MainWindow::setShapeFontFamily()
         const QString path = standardFontLabels().contains(name) ? standardFontFile(name, programDir)
                                                                  : QString();
         if (!path.isEmpty() && fileExists(path)) {
-            index = document->addFontFile(name, path);
+            index = document->model()->addFontFile(name, path);
         } else if (!standardFontLabels().contains(name)) {
             if (QFontDatabase::families(QFontDatabase::Any).contains(name))
-                index = document->addQtFont(name, QFont(name));
+                index = document->model()->addQtFont(name, QFont(name));
             else
                 index = -2;
         } else {

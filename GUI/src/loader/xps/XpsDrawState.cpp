@@ -1,7 +1,7 @@
 #include "XpsDrawState.h"
 
 #include "DeviceConvert.h"
-#include "Document.h"
+#include "DocumentModel.h"
 #include "graphics_log.h"
 #include "input_bounds.h"
 
@@ -196,8 +196,11 @@ void XpsDrawState::addImage(const QImage& image, matrix imageMatrix)
     const bool turned = std::fabs(xa) < 1e-6 && std::fabs(yb) < 1e-6;
     if ((straight && (xa < 0 || yb < 0)) || turned)
         placed = image.transformed(QTransform(sign(xa), sign(xb), sign(ya), sign(yb), 0, 0));
-    m_document->addImageShape(m_clipPath, QRectF(b.x0, b.y0, double(b.x1) - b.x0, double(b.y1) - b.y0), placed,
-                              m_pageIndex, false);
+    ImageRun run;
+    run.clip = m_clipPath;
+    run.rect = QRectF(b.x0, b.y0, double(b.x1) - b.x0, double(b.y1) - b.y0);
+    run.image = placed;
+    m_document->addImage(run, m_pageIndex);
 }
 
 void XpsDrawState::fillWithGradient(const XpsGradient& g, rect area)
@@ -240,7 +243,11 @@ void XpsDrawState::fillWithGradient(const XpsGradient& g, rect area)
             row[x] = qRgba(pm(c[0]), pm(c[1]), pm(c[2]), a);
         }
     }
-    m_document->addImageShape(m_clipPath, QRectF(x0, y0, double(w), double(h)), picture, m_pageIndex, false);
+    ImageRun run;
+    run.clip = m_clipPath;
+    run.rect = QRectF(x0, y0, double(w), double(h));
+    run.image = picture;
+    m_document->addImage(run, m_pageIndex);
 }
 
 void XpsDrawState::addGlyphs(const text_span* span, matrix ctm, const colorspace* cs, const float* components,
@@ -294,6 +301,17 @@ void XpsDrawState::addGlyphs(const text_span* span, matrix ctm, const colorspace
 
     const bbox b = rect_round_out(text_span_bounds(span, m));
     const QColor color = rgbColor(cs, components, alpha);
-    m_document->addTextShape(m_clipPath, 1.0, t.a, t.b, t.c, t.d, t.e, t.f, b.x0, b.y0, b.x1, b.y1, text, color,
-                             color, fontIndex, int(size), positions, ids, double(alpha), m_pageIndex, 0);
+    TextRun run;
+    run.clip = m_clipPath;
+    run.matrix = {t.a, t.b, t.c, t.d, t.e, t.f};
+    run.box = QRect(QPoint(b.x0, b.y0), QPoint(b.x1, b.y1));
+    run.text = text;
+    run.fill = color;
+    run.stroke = color;
+    run.fontIndex = fontIndex;
+    run.fontSize = int(size);
+    run.positions = positions;
+    run.glyphIds = ids;
+    run.alpha = double(alpha);
+    m_document->addText(run, m_pageIndex);
 }

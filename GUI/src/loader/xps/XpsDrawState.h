@@ -21,7 +21,7 @@
 #include <QList>
 #include <QPainterPath>
 
-class Document;
+class DocumentModel;
 
 // One gradient ready to paint: the colour table over the parameter 0..1 and
 // the geometry in gradient space (which `transform` maps to XPS page space).
@@ -42,8 +42,8 @@ public:
     // XPS units to points.
     static constexpr double kScale = 72.0 / 96.0;
 
-    void setDocument(Document* document) { m_document = document; }
-    Document* document() const { return m_document; }
+    void setDocument(DocumentModel* document) { m_document = document; }
+    DocumentModel* document() const { return m_document; }
 
     // Starts a page: its objects go to page `pageIndex`, whose size in
     // points is given (gradients are cut to it); the clip stack is emptied.
@@ -78,7 +78,7 @@ private:
     QPainterPath toPage(const path* p, matrix ctm) const;
     QRectF pageRect() const;
 
-    Document* m_document = nullptr;
+    DocumentModel* m_document = nullptr;
     int m_pageIndex = 0;
     double m_pageWidth = 0, m_pageHeight = 0;
     // Per level: the combined clip in force with it and whether that is

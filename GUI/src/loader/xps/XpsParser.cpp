@@ -1,6 +1,6 @@
 #include "XpsParser.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
 #include "XpsDrawState.h"
 #include "xps_metadata.h"
 #include "xps_package.h"
@@ -38,7 +38,7 @@ void xpsParser::closePackage()
     m_drawer.reset();
 }
 
-bool xpsParser::open(const QString& fileName, Document* document)
+bool xpsParser::open(const QString& fileName, DocumentModel* document)
 {
     closePackage();
     m_document = document;
@@ -156,11 +156,11 @@ void xpsParser::readPages()
         XpsPageEntry* page = nullptr;
         QList<PdfShape> objects;
         if (xps_load_page(m_context, &page, m_package, i) == 0) {
-            Document::setBuildTarget(target, &objects);
+            DocumentModel::setBuildTarget(target, &objects);
             m_drawState->reset(target, m_documentPages[target].width, m_documentPages[target].height);
             m_drawer->tiles_drawn = 0;
             xps_draw_fixed_page(m_drawer.get(), m_package, page);
-            Document::setBuildTarget(-1, nullptr);
+            DocumentModel::setBuildTarget(-1, nullptr);
             xps_free_page(m_context, page);
         }
         if (m_document)

@@ -27,7 +27,7 @@
 #include <atomic>
 #include <memory>
 
-class Document;
+class DocumentModel;
 class XpsDrawState;
 struct XpsContext;
 struct XpsDocument;
@@ -43,7 +43,7 @@ public:
     // empty page per loadable package page has been added to document, and
     // the information and outline have been read. False (nothing added) when
     // the file is no zip archive or no page of it can be loaded.
-    bool open(const QString& fileName, Document* document);
+    bool open(const QString& fileName, DocumentModel* document);
     PdfInfo documentInfo() const { return m_info; }
     // The outline in reading order, placed by the XPS two-level rule.
     const QVector<OutlineRow>& outline() const { return m_outline; }
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<XpsPageDrawer> m_drawer;
     XpsContext* m_context = nullptr;
     XpsDocument* m_package = nullptr;
-    Document* m_document = nullptr;
+    DocumentModel* m_document = nullptr;
     std::atomic<bool> m_abort{false};
     // For each package page, the document page it became (-1: none).
     QVector<int> m_documentPageOf;

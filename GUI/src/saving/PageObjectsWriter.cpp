@@ -1,4 +1,4 @@
-// DocPage::writeShapes: a page's objects as drawing calls on the PDF writer's
+// writePageObjects: a page's objects as drawing calls on the PDF writer's
 // current page, in stacking order (what comes later in the list lies on
 // top). The page's own objects are read, never changed.
 //
@@ -14,7 +14,9 @@
 // A kind whose writer operation does not exist yet is left out of the file;
 // the fidelity test of the save road names the kinds concerned.
 
-#include "DocPage.h"
+#include "PageObjectsWriter.h"
+
+#include "PageModel.h"
 #include "TextColourState.h"
 
 #include "QPDFWriter.h"
@@ -111,8 +113,9 @@ void writeClipImageText(QPDFWriter& writer, const PdfShape& s)
 
 } // namespace
 
-void DocPage::writeShapes(QPDFWriter* writer)
+void writePageObjects(const PageModel& page, QPDFWriter* writer)
 {
+    const QList<PdfShape>& shapes = page.shapes;
     if (!writer || !writer->currentPage)
         return;
     TextColourState colours;

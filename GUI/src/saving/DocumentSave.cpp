@@ -1,37 +1,24 @@
-// Document::savePdf and the permission flags of a protected file: the
-// writer is made, given the document's values in a fixed order, every page
-// of the range writes its objects into it, and the file is finished.
+// savePdf: the writer is made, given the document's values in a fixed
+// order, every page of the range writes its objects into it, and the file is
+// finished.
 
-#include "DocPage.h"
-#include "Document.h"
+#include "DocumentSave.h"
 
-#include "QAttachment.h"
-#include "QBookmarksTree.h"
+#include "DocumentModel.h"
+#include "PageModel.h"
+#include "PageObjectsWriter.h"
 #include "QPDFWriter.h"
 
 #include <QCoreApplication>
 
 #include <memory>
 
-void Document::computePdfPermissionFlags(const file_settings_t& o)
-{
-    qint32 flags = 0;
-    if (o.print) flags += 4;
-    if (o.edit) flags += 8;
-    if (o.copy) flags += 16;
-    if (o.editnotes) flags += 32;
-    if (!o.fillandsign) flags += 0x100;
-    if (!o.accessible) flags += 0x200;
-    if (!o.assemble) flags += 0x400;
-    if (!o.highprint) flags += 0x800;
-    permissions = flags;
-}
-
-PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& options, int from, int to)
+PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, const file_settings_t& options,
+                      int from, int to)
 {
     PdfSaveResult result;
     const bool whole = from == -1 || to == -1;
-    const int count = int(pages.size());
+    const int count = document.pageCount();
     const int first = from < 0 ? 0 : from;
     const int end = to < 0 ? count : qMin(to, count);
     if (first > end) {
@@ -41,7 +28,7 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
     }
     // A page not filled yet would be written empty over what the source holds.
     for (int i = first; i < end; ++i) {
-        if (!pages[i]->loaded) {
+        if (!document.pageModel(i)->loaded) {
             result.error = QCoreApplication::translate("Document", "Page %1 has not finished loading.").arg(i + 1);
             return result;
         }
@@ -54,8 +41,8 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
     writer->setKeywords(options.keywords);
     writer->setCreator(options.creator);
     writer->setProducer(options.producer);
-    writer->pdfA = pdfA;
-    writer->resolution = resolution;
+    writer->pdfA = document.pdfA();
+    writer->resolution = document.resolution();
     writer->pageMode = options.page_mode;
     writer->settings = options;
     // The opening page counts in the pages written; one outside them opens
@@ -67,7 +54,7 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
         if (options.user_pw.isEmpty() && options.owner_pw.isEmpty()) {
             result.protectionSkipped = true;
         } else {
-            writer->setPermissions(permissions);
+            writer->setPermissions(document.permissions());
             writer->encrypt = true;
             writer->userPassword = options.user_pw;
             writer->ownerPassword = options.owner_pw;
@@ -76,30 +63,28 @@ PdfSaveResult Document::savePdf(const QString& fileName, const file_settings_t& 
 
     bool hasForms = false;
     for (int i = first; i < end && !hasForms; ++i)
-        hasForms = pages[i]->hasFormFields();
-    // The whole document carries the side panel's outline and files.
+        hasForms = document.pageModel(i)->hasFormFields();
+    // The whole document carries the outline and the embedded files.
     QVector<pdf_outline_item_t> outline;
     QVector<AttachmentRecord> files;
     if (whole) {
-        if (bookmarks)
-            outline = bookmarks->outlineRecords();
-        if (auto* panel = dynamic_cast<QAttachment*>(attachments); panel && panel->hasAttachments())
-            files = panel->attachments();
+        outline = document.outline();
+        files = document.attachmentRecords();
     }
     // GoTo views on later pages take those pages' heights.
     QVector<double> heights;
     for (int i = first; i < end; ++i)
-        heights.append(pages[i]->pageHeight);
+        heights.append(document.pageModel(i)->pageHeight);
     writer->setPageHeights(heights);
     if (!writer->begin(hasForms, !outline.isEmpty(), !files.isEmpty())) {
         result.error = writer->errorString();
         return result;
     }
     for (int i = first; i < end; ++i) {
-        DocPage* p = pages[i];
-        const page_margin_t& m = p->marginBox;
-        writer->newPage(0.0f, 0.0f, float(p->pageWidth), float(p->pageHeight), m.left, m.top, m.right, m.bottom);
-        p->writeShapes(writer.get());
+        const PageModel& p = *document.pageModel(i);
+        const page_margin_t& m = p.marginBox;
+        writer->newPage(0.0f, 0.0f, float(p.pageWidth), float(p.pageHeight), m.left, m.top, m.right, m.bottom);
+        writePageObjects(p, writer.get());
     }
     if (whole) {
         writer->writeOutlines(outline);

@@ -1,0 +1,67 @@
+#pragma once
+// The value records a loader hands to the document's builders
+// (DocumentModel): one run of glyphs, one image, one image seen through
+// glyph outlines. The PDF device and the XPS loader fill the same records.
+// Coordinates are page units of the page being built.
+
+#include "GlyphPos.h"
+#include "PictureSource.h"
+#include "PdfShape.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+
+// A run of glyphs drawn in one font, size and colour.
+struct TextRun {
+    QPainterPath clip;               // empty: not clipped
+    double lineWidth = 1.0;          // outline width of stroked render modes
+    PdfShape::TextMatrix matrix;     // text matrix of the run
+    QRect box;                       // glyph bounds, inclusive corners
+    QString text;
+    QColor fill;
+    QColor stroke;
+    int fontIndex = -1;              // into the document font list
+    int fontSize = 1;
+    QList<glyph_pos_t> positions;    // one per glyph
+    QList<int> glyphIds;
+    double alpha = 1.0;              // 0..1
+    int renderMode = 0;              // PDF text render mode
+};
+
+// An image placed in a rectangle. With `placed` false the picture is
+// already upright in `rect`; with `placed` true `matrix` is the image
+// matrix of the source (unit square onto the page) and the builder turns
+// or transforms the picture to fit. A stencil mask keeps its colour.
+struct ImageRun {
+    QPainterPath clip;
+    QRectF rect;
+    QImage image;
+    bool placed = false;
+    PdfShape::TextMatrix matrix;
+    bool mask = false;
+    QColor fill = QColor(Qt::black);
+    // Placed images: smoothed when scaled (the source's /Interpolate), and
+    // the source that can draw the picture again at any resolution (shadings).
+    bool interpolate = true;
+    SharedPictureSource source;
+};
+
+// An image painted through the outlines of a run of glyphs (text used as a
+// clip for an image or shading).
+struct ClipImageTextRun {
+    QString text;
+    QPainterPath clip;
+    QRectF rect;
+    QImage image;
+    PdfShape::TextMatrix imageMatrix;
+    PdfShape::TextMatrix textMatrix;
+    int fontSize = 1;
+    QList<glyph_pos_t> positions;
+    QList<int> glyphIds;
+    int fontIndex = -1;
+};

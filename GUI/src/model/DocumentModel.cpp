@@ -1,0 +1,502 @@
+// The document model: its own pages, the font list, the hand-over of loaded
+// pages, and the builders through which the loaders fill pages. Each builder
+// turns one object the loader describes (a run of glyphs, a path, an image,
+// an image seen through glyph outlines, a finished annotation object) into a
+// PdfShape and appends it on top of a page, without making it current and
+// without undo.
+//
+// A loader thread never appends to a page: it names its own list for the
+// page it runs (setBuildTarget), the builders append there, and the list
+// reaches the page whole on the GUI thread (deliverPage, updatePage).
+
+#include "DocumentModel.h"
+
+#include "PdfLog.h"
+#include "RotateImage.h"
+#include "stroke_style.h"
+#include "input_bounds.h"
+
+#include <QByteArray>
+#include <QTransform>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Truncation toward zero that stays defined for values outside int (NaN
+// gives 0, the rest is clamped), since coordinates come from the file.
+int truncated(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+// qRound with the same clamping.
+int rounded(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()) || v <= double(std::numeric_limits<int>::min()))
+        return truncated(v);
+    return qRound(v);
+}
+
+// The image mapped into the placement rectangle: the inverse of the scale
+// (1/W, 1/H) followed by the image matrix. False, after the log line
+// tooLarge, when the result would be past the placed-image bounds. A null
+// result of the transform falls back to the image unchanged, after the log
+// line nullResult when one is given.
+bool placeImage(const QImage& image, int W, int H, float a, float b, float c, float d, float e, float f,
+                const char* tooLarge, const char* nullResult, QImage* out)
+{
+    const QTransform scale = QTransform::fromScale(1.0 / W, 1.0 / H);
+    const QTransform inverse = (scale * QTransform(a, b, c, d, e, f)).inverted();
+    const QRectF box = inverse.mapRect(QRectF(0, 0, image.width(), image.height()));
+    if (!bounds::fitsPlacedImage(box.width(), box.height())) {
+        pdfLog(tooLarge);
+        return false;
+    }
+    *out = image.transformed(inverse, Qt::FastTransformation);
+    if (out->isNull()) {
+        if (nullResult)
+            pdfLog(nullResult);
+        *out = image;
+    }
+    return true;
+}
+
+// The calling thread's build target (see DocumentModel::setBuildTarget).
+struct BuildTarget {
+    int index = -1;
+    QList<PdfShape>* objects = nullptr;
+    // The list reached bounds::kMaxPageObjects: further objects are dropped.
+    bool full = false;
+};
+thread_local BuildTarget t_buildTarget;
+
+} // namespace
+
+DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {}
+
+DocumentModel::~DocumentModel()
+{
+    clearPages(true);
+}
+
+void DocumentModel::clearPages(bool freeFontList)
+{
+    qDeleteAll(m_pages);
+    m_pages.clear();
+    m_currentPage = -1;
+    if (freeFontList)
+        freeFonts();
+    // Objects delivered for pages that are gone; the loader has stopped.
+    dropDeliveries();
+}
+
+// ---- pages -------------------------------------------------------------------
+
+int DocumentModel::pageCount() const
+{
+    return int(m_pages.size());
+}
+
+PageModel* DocumentModel::pageModel(int index) const
+{
+    return index >= 0 && index < m_pages.size() ? m_pages[index] : nullptr;
+}
+
+int DocumentModel::currentPageIndex() const
+{
+    return m_currentPage;
+}
+
+void DocumentModel::insertPage(double width, double height, float left, float top, float right, float bottom,
+                               int index)
+{
+    auto* p = new PageModel(width, height);
+    p->marginBox = page_margin_t{left, top, right, bottom};
+    p->pageId = m_nextPageId++;
+    if (index < 0 || index > m_pages.size())
+        index = int(m_pages.size());
+    m_pages.insert(index, p);
+}
+
+void DocumentModel::addPage(double width, double height, float left, float top, float right, float bottom)
+{
+    insertPage(width, height, left, top, right, bottom, -1);
+    m_currentPage = int(m_pages.size()) - 1;
+}
+
+void DocumentModel::layoutPages(bool) {}
+
+// ---- font list -----------------------------------------------------------------
+
+int DocumentModel::findFont(const QString& name, const QString& familyName)
+{
+    return fontListFind(&m_fonts, name, familyName);
+}
+
+int DocumentModel::findFontWithKey(const QString& name, const QString& familyName, int key)
+{
+    return fontListFindWithKey(&m_fonts, name, familyName, key);
+}
+
+int DocumentModel::findFontByName(const QString& name)
+{
+    return fontListFindByName(&m_fonts, name);
+}
+
+QString DocumentModel::fontName(int index)
+{
+    return fontListName(&m_fonts, index);
+}
+
+QString DocumentModel::fontPostscriptName(int index)
+{
+    return fontListPostscriptName(&m_fonts, index);
+}
+
+int DocumentModel::addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
+                                   bool used, int key)
+{
+    return fontListAddEmbedded(&m_fonts, data, length, name, familyName, used, key);
+}
+
+int DocumentModel::addMemoryFont(const char* data, int length, const QString& name, const QString& familyName,
+                                 bool used)
+{
+    return fontListAddMemory(&m_fonts, data, length, name, familyName, QString(), used);
+}
+
+int DocumentModel::addFontFile(const QString& name, const QString& path)
+{
+    return fontListAddFile(&m_fonts, name, path);
+}
+
+int DocumentModel::addQtFont(const QString& name, const QFont& font)
+{
+    return fontListAddQFont(&m_fonts, name, font);
+}
+
+void DocumentModel::freeFonts()
+{
+    fontListFree(&m_fonts);
+}
+
+// ---- hand-over -------------------------------------------------------------------
+
+void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
+{
+    t_buildTarget.index = objects ? index : -1;
+    t_buildTarget.objects = objects;
+    t_buildTarget.full = false;
+}
+
+bool DocumentModel::buildTargetFull()
+{
+    return t_buildTarget.objects && t_buildTarget.full;
+}
+
+void DocumentModel::deliverPage(int index, QList<PdfShape> objects)
+{
+    // The list has its final size now; the growth reserve would stay with
+    // the page for good. A very long list keeps it: shrinking copies the
+    // largest block at the peak of the page's memory.
+    if (objects.size() <= kSqueezedObjectsLimit)
+        objects.squeeze();
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    QList<PdfShape>& waiting = m_delivered[index];
+    if (waiting.isEmpty())
+        waiting = std::move(objects);
+    else
+        waiting.append(std::move(objects));
+}
+
+bool DocumentModel::takeDelivered(int index, QList<PdfShape>* objects)
+{
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    auto it = m_delivered.find(index);
+    if (it == m_delivered.end())
+        return false;
+    *objects = std::move(it.value());
+    m_delivered.erase(it);
+    return true;
+}
+
+bool DocumentModel::hasDeliveries() const
+{
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    return !m_delivered.isEmpty();
+}
+
+void DocumentModel::dropDeliveries()
+{
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    m_delivered.clear();
+    m_cutShort.clear();
+}
+
+bool DocumentModel::takeCutShort(int index)
+{
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    return m_cutShort.remove(index);
+}
+
+bool DocumentModel::updatePage(int index)
+{
+    PageModel* p = pageModel(index);
+    if (!p)
+        return false;
+    QList<PdfShape> objects;
+    const bool delivered = takeDelivered(index, &objects);
+    if (!delivered && p->loaded)
+        return false;
+    p->takeObjects(std::move(objects));
+    if (takeCutShort(index))
+        p->objectsCutShort = true;
+    p->loaded = true;
+    return true;
+}
+
+// ---- builders ----------------------------------------------------------------------
+
+PageModel* DocumentModel::builderPage(int index, bool currentAllowed) const
+{
+    if (index < 0 && currentAllowed)
+        index = currentPageIndex();
+    return pageModel(index);
+}
+
+bool DocumentModel::canBuild(int index, bool currentAllowed) const
+{
+    if (t_buildTarget.objects) {
+        // A loader names only the page it builds.
+        Q_ASSERT_X(t_buildTarget.index == index, "DocumentModel",
+                   "a builder named a page other than the thread's build target");
+        if (t_buildTarget.index != index) {
+            pdfLog("DocumentModel : object for a page other than the one being built dropped");
+            return false;
+        }
+        return true;
+    }
+    return builderPage(index, currentAllowed) != nullptr;
+}
+
+bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
+{
+    if (!canBuild(index, currentAllowed))
+        return false;
+    if (t_buildTarget.objects) {
+        if (t_buildTarget.objects->size() >= bounds::kMaxPageObjects) {
+            if (!t_buildTarget.full) {
+                t_buildTarget.full = true;
+                pdfLog(("page has more than " + QByteArray::number(qint64(bounds::kMaxPageObjects))
+                        + " objects: the rest of the page is dropped").constData());
+                std::lock_guard<std::mutex> lock(m_handOverLock);
+                m_cutShort.insert(index);
+            }
+            return false;
+        }
+        t_buildTarget.objects->append(std::move(shape));
+        return true;
+    }
+    builderPage(index, currentAllowed)->appendObject(shape);
+    return true;
+}
+
+QRectF DocumentModel::pathShapeRect(const QPainterPath& path, int penWidth)
+{
+    const int half = (penWidth + 1) / 2;
+    const QRectF r = path.controlPointRect();
+    const int tx = truncated(r.x() - half);
+    const int ty = truncated(r.y() - half);
+    return QRectF(double(tx) - 5, double(ty) - 5, 11.0 + truncated(r.width() + penWidth + 1),
+                  11.0 + truncated(r.height() + penWidth + 1));
+}
+
+void DocumentModel::addText(const TextRun& run, int index)
+{
+    if (!canBuild(index, true))
+        return;
+    const QRect& b = run.box;
+    PdfShape s(PdfShape::Text, run.fill, run.text,
+               QRectF(b.left(), b.top(), double(b.right()) + 1 - b.left(), double(b.bottom()) + 1 - b.top()));
+    s.setClipPath(run.clip);
+    s.fillColor = run.fill;
+    s.strokeColor = run.stroke;
+    s.zoom = 1.0;
+    // A font index the list does not hold leaves the run without a font,
+    // which is not drawn, instead of pointing at nothing.
+    FT_Face face = fontListFace(&m_fonts, run.fontIndex);
+    s.setFont(face, face ? run.fontIndex : -1);
+    const PdfShape::TextMatrix& m = run.matrix;
+    s.setTextMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
+    s.alpha = quint8(qRound(qBound(0.0, run.alpha, 1.0) * 255));
+    s.selected = false;
+    s.lineWidth = run.lineWidth;
+    s.setFontSize(run.fontSize, false);
+    s.glyphPositions = run.positions;
+    s.glyphIds = run.glyphIds;
+    s.renderMode = run.renderMode;
+    s.bold = false;
+    addBuilt(index, true, s);
+}
+
+void DocumentModel::addPathShape(const StrokeStyle* stroke, double scale, int annotGroup,
+                                 const QPainterPath& path, const QPainterPath& clip, const QBrush& brush,
+                                 const QPen& pen, int index)
+{
+    if (!canBuild(index, true))
+        return;
+    PdfShape s(PdfShape::Path, QColor(Qt::black), QString(), pathShapeRect(path, pen.width()));
+    if (stroke)
+        s.setStrokeStyle(*stroke, scale);
+    s.setPath(path);
+    s.setClipPath(clip);
+    s.pen = pen;
+    s.brush = brush;
+    s.annotKey = annotGroup;
+    addBuilt(index, true, s);
+}
+
+void DocumentModel::addImage(const ImageRun& run, int index, bool activate)
+{
+    if (!run.placed) {
+        // A picture already upright in its rectangle.
+        if (index < 0 && !t_buildTarget.objects)
+            index = currentPageIndex();
+        if (!canBuild(index, false))
+            return;
+        PdfShape s(PdfShape::Image, QColor(Qt::black), QString(), run.rect);
+        s.setClipPath(run.clip);
+        s.setImage(run.image);
+        addBuilt(index, false, s);
+        if (activate)
+            emit imagePlaced(index);
+        return;
+    }
+    if (run.image.isNull())
+        return;
+    if (!canBuild(index, true))
+        return;
+    const QRectF& rect = run.rect;
+    const QImage& image = run.image;
+    const PdfShape::TextMatrix& m = run.matrix;
+    PdfShape s(PdfShape::Image, run.fill, QString(), rect);
+    if (run.mask) {
+        // The mask keeps its colour for painting and for the writer.
+        s.isMask = true;
+        s.fillColor = run.fill;
+    }
+    const int W = rect.width() > 1 ? truncated(rect.width()) : 1;
+    const int H = rect.height() > 1 ? truncated(rect.height()) : 1;
+    const int ra = truncated(m.a), rb = truncated(m.b), rc = truncated(m.c), rd = truncated(m.d);
+
+    QImage picture;
+    const bool axisAligned = rb == 0 && rc == 0;
+    if (axisAligned && ra == W && (rd == H || rd == 0))
+        picture = image;
+    else if (axisAligned && ra == -H && rd == -W)
+        picture = rotateImage(image, 180);
+    else if (axisAligned && ra == H && rd == W)
+        picture = image;
+    else if (ra == 1 && axisAligned && rd == -1)
+        picture = image;
+    else if (!placeImage(image, W, H, m.a, m.b, m.c, m.d, m.e, m.f, "Document::addPDFImageData w||h > max",
+                         "addPDFImageData:: image is null ", &picture))
+        return;
+    s.setImage(picture);
+    s.setClipPath(run.clip);
+    s.blocky = !run.interpolate;
+    // Only a picture taken as it was drawn can be drawn again the same way.
+    if (picture.cacheKey() == image.cacheKey() && picture.size() == image.size())
+        s.pictureSource = run.source;
+    addBuilt(index, true, s);
+}
+
+void DocumentModel::addClipImageText(const ClipImageTextRun& run, int index)
+{
+    if (run.image.isNull())
+        return;
+    if (!canBuild(index, false))
+        return;
+    const QRectF& rect = run.rect;
+    const PdfShape::TextMatrix& im = run.imageMatrix;
+    PdfShape s(PdfShape::ClipImageText, QColor(Qt::black), QString(), rect);
+    s.setClipPath(run.clip);
+    const int W = rect.width() > 1 ? rounded(rect.width()) : 1;
+    const int H = rect.height() > 1 ? rounded(rect.height()) : 1;
+    const int ra = rounded(im.a), rb = rounded(im.b), rc = rounded(im.c), rd = rounded(im.d);
+
+    QImage picture;
+    const bool axisAligned = rb == 0 && rc == 0;
+    if (axisAligned && ((ra == W && rd == H) || (ra == H && rd == W)))
+        picture = run.image;
+    else if (axisAligned && ra == -H && rd == -W)
+        picture = rotateImage(run.image, 180);
+    else if (!placeImage(run.image, W, H, im.a, im.b, im.c, im.d, im.e, im.f,
+                         "Document::addClipImageTextShape w||h > max", nullptr, &picture))
+        return;
+    s.setImage(picture);
+    s.setFontSize(run.fontSize, false);
+    FT_Face face = fontListFace(&m_fonts, run.fontIndex);
+    s.setFont(face, face ? run.fontIndex : -1);
+    s.text = run.text;
+    s.glyphPositions = run.positions;
+    s.glyphIds = run.glyphIds;
+    const PdfShape::TextMatrix& t = run.textMatrix;
+    s.setTextMatrix(t.a, t.b, t.c, t.d, t.e, t.f);
+    addBuilt(index, false, s);
+}
+
+void DocumentModel::addShape(const PdfShape& shape, int index)
+{
+    PdfShape copy = shape;
+    addBuilt(index, true, copy);
+}
+
+void DocumentModel::setShapeRectByKey(int annotGroup, int index, double x, double y, double width, double height)
+{
+    if (t_buildTarget.objects) {
+        if (canBuild(index, false))
+            PageModel::setShapeRectByKey(*t_buildTarget.objects, annotGroup, x, y, width, height);
+    } else if (PageModel* p = pageModel(index)) {
+        p->setShapeRectByKey(annotGroup, x, y, width, height);
+    }
+}
+
+void DocumentModel::renameAttachment(const QString& description, int number)
+{
+    // A loader renames in the page it builds; the GUI thread in the pages
+    // that have been handed over.
+    if (t_buildTarget.objects) {
+        PageModel::renameAttachment(*t_buildTarget.objects, description, number);
+        return;
+    }
+    for (int i = 0; i < pageCount(); ++i) {
+        PageModel* p = pageModel(i);
+        if (p->loaded && p->renameAttachment(description, number))
+            return;
+    }
+}
+
+qint32 DocumentModel::permissionFlags(const file_settings_t& o)
+{
+    qint32 flags = 0;
+    if (o.print) flags += 4;
+    if (o.edit) flags += 8;
+    if (o.copy) flags += 16;
+    if (o.editnotes) flags += 32;
+    if (!o.fillandsign) flags += 0x100;
+    if (!o.accessible) flags += 0x200;
+    if (!o.assemble) flags += 0x400;
+    if (!o.highprint) flags += 0x800;
+    return flags;
+}

@@ -1,0 +1,190 @@
+#pragma once
+// What a document is, without a widget: its pages (PageModel), its font
+// list, the outline and attachment records the save road writes, the values
+// a protected save needs, and the builders through which loaders fill pages.
+//
+// Pages: a DocumentModel keeps PageModels of its own; the document view
+// (Document) supplies its page views instead by overriding the page
+// functions below, so that loaders, the device and the save road work on the
+// same data whether a view exists or not.
+//
+// Threads and who owns what:
+//  - The pages and their object lists belong to the GUI thread. A loader
+//    thread never touches a page or its list.
+//  - A loader thread builds a page's objects into a list it owns: it names
+//    that list with setBuildTarget() for the page it runs, and the builders
+//    called on that thread append there. At the end of the page it hands the
+//    list over (deliverPage(); the hand-over box is the only state both
+//    threads touch, under its one lock), and the page receives it whole on
+//    the GUI thread in updatePage().
+//  - While a build target is set, a builder naming another page is a
+//    programming fault: it asserts (and, in a release build, the object is
+//    dropped with a log line); it never falls back to the GUI thread's page.
+//  - The builders called without a build target (imports and object
+//    operations on the GUI thread) add to the page directly.
+//  - The font list guards itself (DocFont.h).
+
+#include "AttachmentRecord.h"
+#include "BuildRecords.h"
+#include "DocFont.h"
+#include "FileSettings.h"
+#include "PageModel.h"
+#include "PdfBookmark.h"
+#include "PdfShape.h"
+
+#include <QBrush>
+#include <QHash>
+#include <QSet>
+#include <QList>
+#include <QObject>
+#include <QPainterPath>
+#include <QPen>
+#include <QString>
+#include <QVector>
+
+#include <mutex>
+
+struct StrokeStyle;
+
+class DocumentModel : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentModel(QObject* parent = nullptr);
+    ~DocumentModel() override;
+
+    // ---- pages (GUI thread) -----------------------------------------------
+    virtual int pageCount() const;
+    // The page at index, or null when the index is out of range.
+    virtual PageModel* pageModel(int index) const;
+    // The page builders address with a negative index; -1 none.
+    virtual int currentPageIndex() const;
+    // A new empty page at index (appended for -1 or an index past the end);
+    // the current page does not change.
+    virtual void insertPage(double width, double height, float left, float top, float right, float bottom,
+                            int index);
+    // A new page at the end; it becomes the current page.
+    virtual void addPage(double width, double height, float left, float top, float right, float bottom);
+    // The page list changed (imports): a view lays its pages out again.
+    virtual void layoutPages(bool repaint);
+
+    // ---- font list ----------------------------------------------------------
+    DocFontList* fontList() { return &m_fonts; }
+    int findFont(const QString& name, const QString& familyName);
+    int findFontWithKey(const QString& name, const QString& familyName, int key);
+    int findFontByName(const QString& name);
+    QString fontName(int index);
+    QString fontPostscriptName(int index);
+    int addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
+                        bool used, int key);
+    int addMemoryFont(const char* data, int length, const QString& name, const QString& familyName,
+                      bool used);
+    int addFontFile(const QString& name, const QString& path);
+    // A system font, opened from the file fontconfig finds for it.
+    int addQtFont(const QString& name, const QFont& font);
+    void freeFonts();
+
+    // ---- hand-over of loaded pages ------------------------------------------
+    // Loader thread: until the next call, the builders called on this thread
+    // append to `objects` (owned by the caller, not given ids), and may name
+    // only page `index`. A null list ends it. Per thread.
+    static void setBuildTarget(int index, QList<PdfShape>* objects);
+    // Loader thread: true when the calling thread's build list has reached
+    // bounds::kMaxPageObjects and drops what follows; the page that receives
+    // it is marked (PageModel::objectsCutShort).
+    static bool buildTargetFull();
+    // Loader thread: hands over the finished objects of page `index`; they
+    // wait here until updatePage(index) on the GUI thread. A second delivery
+    // for a page that has not been handed over is appended to the first.
+    void deliverPage(int index, QList<PdfShape> objects);
+    // GUI thread: moves the objects waiting for page `index` to `objects`;
+    // false when none wait.
+    bool takeDelivered(int index, QList<PdfShape>* objects);
+    // True when objects wait for some page.
+    bool hasDeliveries() const;
+    // Drops every delivery (the pages they were for are gone).
+    void dropDeliveries();
+    // True (once) when the build list of page `index` was cut short at the
+    // object bound; a view receiving the page marks it.
+    bool takeCutShort(int index);
+
+    // ---- builders -----------------------------------------------------------
+    // Page arguments: a negative index names the current page (GUI thread
+    // only); an index out of range makes the call do nothing.
+    void addText(const TextRun& run, int page);
+    void addPathShape(const StrokeStyle* stroke, double scale, int annotGroup, const QPainterPath& path,
+                      const QPainterPath& clip, const QBrush& brush, const QPen& pen, int page);
+    // `activate` (an image the user placed) asks the view to show it
+    // (imagePlaced).
+    void addImage(const ImageRun& run, int page, bool activate = false);
+    // The page must be given (no current-page shorthand).
+    void addClipImageText(const ClipImageTextRun& run, int page);
+    void addShape(const PdfShape& shape, int page);
+    void setShapeRectByKey(int annotGroup, int page, double x, double y, double width, double height);
+    // The description of attachment `number`: in the page being built on a
+    // loader thread, else in the first loaded page that has it.
+    void renameAttachment(const QString& description, int number);
+    // The rectangle addPathShape gives a path drawn with a pen of penWidth.
+    static QRectF pathShapeRect(const QPainterPath& path, int penWidth);
+
+    // ---- what the save road writes ------------------------------------------
+    // The outline and the embedded files of the whole document. The side
+    // panel's editors keep them here as they change.
+    QVector<pdf_outline_item_t> outline() const { return m_outline; }
+    void setOutline(const QVector<pdf_outline_item_t>& outline) { m_outline = outline; }
+    QVector<AttachmentRecord> attachmentRecords() const { return m_attachments; }
+    void setAttachmentRecords(const QVector<AttachmentRecord>& files) { m_attachments = files; }
+    bool pdfA() const { return m_pdfA; }
+    void setPdfA(bool on) { m_pdfA = on; }
+    // Page units per inch.
+    int resolution() const { return m_resolution; }
+    void setResolution(int unitsPerInch) { m_resolution = unitsPerInch; }
+    // The permission flags of a protected file from the eight options: 4, 8,
+    // 16, 32 when print, modify, copy, notes are allowed; 0x100, 0x200,
+    // 0x400, 0x800 when fill and sign, accessibility, assembly, high-quality
+    // print are NOT allowed (the security handler inverts bits 9 and up).
+    static qint32 permissionFlags(const file_settings_t& options);
+    qint32 permissions() const { return m_permissions; }
+    void setPermissions(const file_settings_t& options) { m_permissions = permissionFlags(options); }
+
+    // Empties the model's own pages and deliveries; the font list is kept
+    // unless freeFonts is set.
+    void clearPages(bool freeFontList);
+
+signals:
+    // An image the user placed is on page `page`.
+    void imagePlaced(int page);
+
+public slots:
+    // GUI thread: page `index` receives its delivered objects whole, after
+    // any it holds, with page-unique ids, and counts as loaded. False (and
+    // nothing done) for an index out of range, and for a loaded page with
+    // nothing delivered. A view also zooms and repaints the page.
+    virtual bool updatePage(int index);
+
+private:
+    // Where a builder puts its object: the calling thread's build target
+    // when one is set (which must be for page `index`), else page `index`
+    // (a negative index the current page when currentAllowed). False when
+    // the object went nowhere.
+    bool addBuilt(int index, bool currentAllowed, PdfShape& shape);
+    // True when a builder call for page `index` has somewhere to go.
+    bool canBuild(int index, bool currentAllowed) const;
+    PageModel* builderPage(int index, bool currentAllowed) const;
+
+    DocFontList m_fonts;
+    QList<PageModel*> m_pages;   // pages of a model without a view
+    int m_currentPage = -1;
+    int m_nextPageId = 0;
+    QVector<pdf_outline_item_t> m_outline;
+    QVector<AttachmentRecord> m_attachments;
+    bool m_pdfA = false;
+    int m_resolution = 72;
+    qint32 m_permissions = 0;
+
+    // A standard mutex: the thread checkers see its hand-over directly.
+    mutable std::mutex m_handOverLock;          // guards m_delivered and m_cutShort
+    QHash<int, QList<PdfShape>> m_delivered;    // page index -> objects not handed over
+    QSet<int> m_cutShort;                       // page indexes whose build list was full
+    // Delivered lists longer than this keep their growth reserve.
+    static constexpr qsizetype kSqueezedObjectsLimit = 65536;
+};

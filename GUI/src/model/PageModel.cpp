@@ -1,0 +1,289 @@
+// The page's data operations: ids, lookups, hand-over of loaded objects,
+// moving, and undo and redo. A step holds copies of the objects an edit
+// touched, taken before the edit; entries are matched back to the page by
+// object id, never by position, and applied from the last to the first so
+// that objects removed one after another go back to exactly their old places.
+
+#include "PageModel.h"
+
+#include <utility>
+
+namespace {
+
+PdfShape emptyShape()
+{
+    return PdfShape(PdfShape::None, QColor(), QString(), QRectF());
+}
+
+// The recorded position, or the top of the stacking order when the list has
+// become shorter since.
+int insertPositionIn(const QList<PdfShape>& shapes, int recorded)
+{
+    return recorded >= 0 && recorded < shapes.size() ? recorded : int(shapes.size());
+}
+
+void clearTransientFlags(PdfShape& s)
+{
+    s.selected = false;
+    s.noteOpen = false;
+}
+
+} // namespace
+
+PageModel::PageModel(double width, double height) : pageWidth(width), pageHeight(height)
+{
+    marginBox.right = float(width);
+    marginBox.bottom = float(height);
+}
+
+QString PageModel::appendObject(PdfShape& shape)
+{
+    objectCounter += 1;
+    shape.objectId = QString::number(objectCounter);
+    shapes.append(shape);
+    return shape.objectId;
+}
+
+int PageModel::findShapeById(const QString& id) const
+{
+    for (int i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].objectId == id)
+            return i;
+    }
+    return -1;
+}
+
+QString PageModel::uniqueObjectName(const QString& base) const
+{
+    if (findShapeById(base) < 0)
+        return base;
+    for (int n = 1;; ++n) {
+        const QString candidate = base + QString::number(n);
+        if (findShapeById(candidate) < 0)
+            return candidate;
+    }
+}
+
+PdfShape PageModel::shapeById(const QString& id) const
+{
+    const int i = findShapeById(id);
+    return i < 0 ? emptyShape() : shapes[i];
+}
+
+void PageModel::takeObjects(QList<PdfShape>&& objects)
+{
+    const qsizetype first = shapes.size();
+    if (shapes.isEmpty())
+        shapes = std::move(objects);
+    else
+        shapes.append(std::move(objects));
+    // Loaded objects are in place: only objects inserted later (imports,
+    // pasted content) wait for their placement to be recorded.
+    for (qsizetype i = first; i < shapes.size(); ++i) {
+        objectCounter += 1;
+        shapes[i].objectId = QString::number(objectCounter);
+        shapes[i].pendingPlacement = false;
+    }
+}
+
+void PageModel::setShapeRectByKey(int group, double x, double y, double w, double h)
+{
+    setShapeRectByKey(shapes, group, x, y, w, h);
+}
+
+void PageModel::setShapeRectByKey(QList<PdfShape>& list, int group, double x, double y, double w, double h)
+{
+    const QRectF r(x - 5, y - 5, w + 11, h + 11);
+    for (PdfShape& s : list) {
+        if (s.annotKey == group) {
+            s.rect = r;
+            s.unzoomedRect = r;
+        }
+    }
+}
+
+bool PageModel::renameAttachment(const QString& description, int attachmentNo)
+{
+    return renameAttachment(shapes, description, attachmentNo);
+}
+
+bool PageModel::renameAttachment(QList<PdfShape>& list, const QString& description, int attachmentNo)
+{
+    // Read through const access: a non-const one would give every object
+    // its own copy of its properties.
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        // An attachment object keeps its number in the alignment slot and
+        // its description in the caption slot of its record.
+        const PdfShape& s = std::as_const(list)[i];
+        if (s.type == PdfShape::Attach && s.props->alignment == attachmentNo) {
+            list[i].props->caption = description;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PageModel::clearNewFlags()
+{
+    for (PdfShape& s : shapes)
+        s.pendingPlacement = false;
+}
+
+bool PageModel::hasFormFields() const
+{
+    for (const PdfShape& s : shapes) {
+        if (s.interactive && s.annotKey == -1)
+            return true;
+    }
+    return false;
+}
+
+QRectF PageModel::moveObject(const QString& id, const QRectF& newRect)
+{
+    const int i = findShapeById(id);
+    if (i < 0)
+        return QRectF();
+    PdfShape& s = shapes[i];
+    const QRectF before = s.rect;
+    // Whole display pixels for glyphs and paths; the rectangle takes the
+    // exact new corner.
+    const int dx = int(newRect.x() - s.rect.x());
+    const int dy = int(newRect.y() - s.rect.y());
+    const double z = zoom > 0 ? zoom : 1.0;
+
+    if (s.type == PdfShape::Text || s.type == PdfShape::Path) {
+        if (s.type == PdfShape::Text)
+            s.translateGlyphs(dx / z, dy / z);
+        else
+            s.unzoomedPath.translate(dx / z, dy / z);
+        s.rect.moveTo(newRect.x(), newRect.y());
+        s.unzoomedRect.moveTo(newRect.x() / z, newRect.y() / z);
+    } else {
+        s.rect = newRect;
+        s.unzoomedRect = QRectF(newRect.x() / z, newRect.y() / z, newRect.width() / z, newRect.height() / z);
+    }
+    if (!s.unzoomedClipPath.isEmpty())
+        s.unzoomedClipPath.translate(dx / z, dy / z);
+    return before;
+}
+
+bool PageModel::moveObjectBy(const QString& id, double dx, double dy)
+{
+    const int i = findShapeById(id);
+    if (i < 0)
+        return false;
+    page_undo_t record;
+    record.append(i, shapes[i], false);
+    const double z = zoom > 0 ? zoom : 1.0;
+    moveObject(id, shapes[i].rect.translated(dx * z, dy * z));
+    recordUndo(record);
+    return true;
+}
+
+bool PageModel::recordUndo(const page_undo_t& record)
+{
+    undoStack.append(record);
+    // The redo steps describe states this new edit has moved away from;
+    // replaying them would restore stale copies over the new edit.
+    const bool hadRedo = !redoStack.isEmpty();
+    redoStack.clear();
+    return hadRedo;
+}
+
+PageModel::StepResult PageModel::undoStep()
+{
+    StepResult result;
+    if (undoStack.isEmpty())
+        return result;
+    result.applied = true;
+    redoRecord.clear();
+    undoRecord = undoStack.takeLast();
+
+    for (int i = undoRecord.size() - 1; i >= 0; --i) {
+        PdfShape copy = undoRecord.shapes[i];
+        copy.setZoom(zoom, false, true);
+        const int p = findShapeById(copy.objectId);
+        const int r = undoRecord.indices[i];
+        const bool wasAdded = undoRecord.added[i];
+
+        if (p == -1) {
+            // The edit deleted the object: put it back.
+            if (copy.type == PdfShape::Attach)
+                result.restoredAttachments.append(copy);
+            const int at = insertPositionIn(shapes, r);
+            shapes.insert(at, copy);
+            clearTransientFlags(shapes[at]);
+            // Redo deletes it again: to redo, the object is one this undo added.
+            redoRecord.append(at, shapes[at], true);
+        } else if (p == r) {
+            redoRecord.append(p, shapes[p], false);
+            if (wasAdded) {
+                shapes.removeAt(p);
+            } else {
+                shapes[p] = copy;
+                clearTransientFlags(shapes[p]);
+            }
+        } else {
+            redoRecord.append(p, shapes[p], false);
+            shapes.removeAt(p);
+            if (!wasAdded) {
+                const int at = insertPositionIn(shapes, r);
+                shapes.insert(at, copy);
+                clearTransientFlags(shapes[at]);
+            }
+        }
+    }
+
+    if (!redoRecord.isEmpty()) {
+        redoStack.append(redoRecord);
+        result.recorded = true;
+    }
+    return result;
+}
+
+PageModel::StepResult PageModel::redoStep()
+{
+    StepResult result;
+    if (redoStack.isEmpty())
+        return result;
+    result.applied = true;
+    redoRecord.clear();
+    undoRecord = redoStack.takeLast();
+
+    for (int i = undoRecord.size() - 1; i >= 0; --i) {
+        PdfShape copy = undoRecord.shapes[i];
+        copy.setZoom(zoom, false, true);
+        const int p = findShapeById(copy.objectId);
+        const int r = undoRecord.indices[i];
+
+        if (p == -1) {
+            const int at = insertPositionIn(shapes, r);
+            shapes.insert(at, copy);
+            redoRecord.append(at, shapes[at], true);
+        } else if (undoRecord.added[i]) {
+            // The undo put back an object the edit had deleted: delete it
+            // again, recording it for the next undo to put back.
+            PdfShape& s = shapes[p];
+            clearTransientFlags(s);
+            if (s.type == PdfShape::Attach)
+                result.removedAttachments.append(s);
+            result.removedIds.append(s.objectId);
+            redoRecord.append(p, s, false);
+            shapes.removeAt(p);
+        } else if (p == r) {
+            redoRecord.append(p, shapes[p], false);
+            shapes[p] = copy;
+        } else {
+            redoRecord.append(p, shapes[p], false);
+            shapes.removeAt(p);
+            const int at = insertPositionIn(shapes, r);
+            shapes.insert(at, copy);
+        }
+    }
+
+    if (!redoRecord.isEmpty()) {
+        undoStack.append(redoRecord);
+        result.recorded = true;
+    }
+    return result;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// One page of a document as data: its objects in stacking order (index 0 at
+// the bottom) with page-unique ids, its size and margins in page units, the
+// display zoom its objects' rectangles were computed for, whether the loader
+// has filled it, and its undo and redo records.
+//
+// Plain data with the operations that keep it consistent; no widget and no
+// signal. The page view (DocPage) is a PageModel and adds painting, mouse
+// handling and menus; a document without a view keeps PageModels of its own
+// (DocumentModel). GUI thread only, like the view: a loader builds a page's
+// objects into its own list and hands them over whole (DocumentModel).
+
+#include "PageUndo.h"
+#include "PdfShape.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The page area inside its margins, in page units.
+struct page_margin_t {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class PageModel {
+public:
+    PageModel(double width, double height);
+    virtual ~PageModel() = default;
+
+    // ---- objects and their ids ----------------------------------------
+    // Appends the object on top and gives it (and the caller's copy) a new
+    // page-unique id, which it returns. The counter only grows, so an id
+    // is never handed out twice on a page, not even after deletions, undo
+    // or clearing.
+    QString appendObject(PdfShape& shape);
+    // Index of the object with that id, or -1.
+    int findShapeById(const QString& id) const;
+    // `base` when no object has that id, else base with the first free
+    // number appended.
+    QString uniqueObjectName(const QString& base) const;
+    // A copy of the object with that id, or an empty object (kind None).
+    PdfShape shapeById(const QString& id) const;
+    // The objects a loader built, received whole: appended after the page's
+    // own, each given a page-unique id, placed (pendingPlacement cleared).
+    void takeObjects(QList<PdfShape>&& objects);
+    // Gives every object of annotation group `group` the rectangle of an
+    // annotation at (x, y, w, h) with the 5-unit margin of its appearance.
+    void setShapeRectByKey(int group, double x, double y, double w, double h);
+    static void setShapeRectByKey(QList<PdfShape>& list, int group, double x, double y, double w,
+                                  double h);
+    // Sets the description of the first attachment object with that number;
+    // false when there is none.
+    bool renameAttachment(const QString& description, int attachmentNo);
+    static bool renameAttachment(QList<PdfShape>& list, const QString& description, int attachmentNo);
+    void clearNewFlags();
+    // True when an object is a form field (interactive, not part of an
+    // annotation group).
+    bool hasFormFields() const;
+
+    // Moves the object with that id so that its display rectangle starts at
+    // newRect's corner (text and paths keep their size, other kinds take
+    // newRect); glyphs, path and clip move by whole display pixels. The
+    // display rectangle before the move, or a null one when no object has
+    // that id. No undo step.
+    QRectF moveObject(const QString& id, const QRectF& newRect);
+    // Moves the object with that id by (dx, dy) page units as one undo step
+    // (pushUndoRecord). False when no object has that id.
+    bool moveObjectBy(const QString& id, double dx, double dy);
+
+    // ---- undo and redo ------------------------------------------------
+    // Appends a finished record of a new edit to undoStack and drops the redo
+    // steps (they describe a state the edit has left); true when there were
+    // redo steps.
+    bool recordUndo(const page_undo_t& record);
+    // What one undo or redo step did.
+    struct StepResult {
+        bool applied = false;      // there was a step
+        bool recorded = false;     // the opposite stack received a step
+        // Attachment objects the step put back (the view re-lists their files).
+        QList<PdfShape> restoredAttachments;
+        // Objects a redo deleted again (an undone deletion redone): the
+        // attachments among them (the view un-lists their files) and the ids
+        // of all (the view closes their note windows).
+        QList<PdfShape> removedAttachments;
+        QStringList removedIds;
+    };
+    // Undoes the last step: objects the edit deleted come back at their old
+    // places, objects it added leave, changed objects take their old copies;
+    // the opposite step goes to redoStack. Objects are matched by id.
+    StepResult undoStep();
+    // Redoes the last undone step; the opposite step goes to undoStack.
+    StepResult redoStep();
+
+    // ---- data ---------------------------------------------------------
+    QList<PdfShape> shapes;
+    double pageWidth = 0;
+    double pageHeight = 0;
+    page_margin_t marginBox;
+    // Identity in the document's undo order; never reused in a document.
+    int pageId = -1;
+    int objectCounter = 0;
+    // Filled by the loader (or created empty by the user).
+    bool loaded = false;
+    // The loader dropped objects past the per-page object bound.
+    bool objectsCutShort = false;
+    // Display zoom the objects' rectangles are computed for.
+    double zoom = 1.0;
+    QVector<page_undo_t> undoStack;
+    QVector<page_undo_t> redoStack;
+    // The record an edit in progress builds, and the last step's opposite.
+    page_undo_t undoRecord;
+    page_undo_t redoRecord;
+};
