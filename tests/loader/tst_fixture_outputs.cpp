@@ -38,9 +38,14 @@ QPair<QByteArray, QByteArray> digests(const QString& file, const QString& scratc
     QByteArray s = "-";
     QFile saved(scratch);
     if (save.exitCode == 0 && saved.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9]*\\)"));
+        // The save's own time: the information dates (a date the original
+        // gave is kept and counts) and the metadata packet's dates.
+        static const QRegularExpression date(QStringLiteral("/(CreationDate|ModDate) \\(D:[0-9]{14}Z\\)"));
+        static const QRegularExpression xmpDate(QStringLiteral("<xmp:(CreateDate|ModifyDate)>[0-9T:-]*<"));
         QString text = QString::fromLatin1(saved.readAll());
-        s = hex(text.replace(date, QStringLiteral("/CreationDate (D:)")).toLatin1());
+        text.replace(date, QStringLiteral("/\\1 (D:)"));
+        text.replace(xmpDate, QStringLiteral("<xmp:\\1><"));
+        s = hex(text.toLatin1());
     }
     return {o, s};
 }

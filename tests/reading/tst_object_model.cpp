@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -258,10 +259,13 @@ void TestObjectModel::documentIdText()
 {
     const QString id = makeDocumentIdText();
     QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(id).hasMatch());
-    // Bytes from the first zero byte of the digest on are zero.
-    const QByteArray digest = QByteArray::fromHex(id.toLatin1());
-    const int zero = int(digest.indexOf('\0'));
-    if (zero >= 0) QCOMPARE(digest.mid(zero), QByteArray(16 - zero, '\0'));
+    // The whole digest is kept: a zero byte in it does not blank the bytes
+    // after it. Cut there, one text in 256 would be all zeros, so among 4096
+    // texts some would repeat (and with them the file key).
+    QSet<QString> texts;
+    for (int i = 0; i < 4096; ++i)
+        texts.insert(makeDocumentIdText());
+    QCOMPARE(texts.size(), 4096);
     QCOMPARE(md5OfText("abc").toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
 }
 

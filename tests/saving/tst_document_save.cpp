@@ -74,7 +74,7 @@ class DocumentSaveTest : public QObject {
 private slots:
     void permissionFlags_data();
     void permissionFlags();
-    void pageRangeKeepsItsPagesUnprotected();
+    void pageRangeKeepsTheProtection();
     void protectionWithoutPasswordIsReported();
     void pageNotLoadedIsNotWritten();
     void failedSaveLeavesTheTargetAlone();
@@ -135,15 +135,16 @@ void DocumentSaveTest::permissionFlags()
     QCOMPARE(allowedLines, int(qpdfAllowed.size()));
 }
 
-void DocumentSaveTest::pageRangeKeepsItsPagesUnprotected()
+// Pages taken out of a protected document (Extract Pages, a range save)
+// keep its protection: the same passwords open them.
+void DocumentSaveTest::pageRangeKeepsTheProtection()
 {
     PagesDocument d({QSizeF(200, 300), QSizeF(400, 250), QSizeF(612, 792)});
     const QString path = kScratch + QStringLiteral("range.pdf");
     const PdfSaveResult r = savePdf(*d.doc.model(), path, protectedOptions(QStringLiteral("u"), QStringLiteral("o")), 1, 3);
     QVERIFY2(r.saved, qPrintable(r.error));
-    QCOMPARE(pdfinfoSizes(path), (QStringList{"400 x 250", "612 x 792"}));
-    const Run enc = run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), path});
-    QVERIFY2(enc.out.contains("File is not encrypted"), enc.out.constData());
+    QCOMPARE(pdfinfoSizes(path, QStringLiteral("u")), (QStringList{"400 x 250", "612 x 792"}));
+    QVERIFY(run(QStringLiteral("pdfinfo"), {path}).exitCode != 0);
 
     // The whole document with the same options is protected.
     const QString whole = kScratch + QStringLiteral("whole.pdf");

@@ -7,9 +7,14 @@
 #include "render_compare.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -71,6 +76,56 @@ QString normalisedText(const QString& pdf, const QString& password)
     return text.simplified();
 }
 
+// What our own loader makes of a file: `quillmark-inspect objects` JSON.
+QJsonObject objectsOf(const QString& pdf, const QString& password)
+{
+    QStringList args{QStringLiteral("objects"), pdf};
+    if (!password.isEmpty())
+        args << QStringLiteral("--password") << password;
+    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// The objects of two loads compared page by page, in order: the same kinds
+// in the same count, the same text, bounds within half a point. Empty when
+// they agree, else the first difference.
+QString objectsDiffer(const QJsonObject& before, const QJsonObject& after)
+{
+    const QJsonArray a = before.value("pages").toArray(), b = after.value("pages").toArray();
+    if (a.size() != b.size())
+        return QStringLiteral("%1 pages, then %2").arg(a.size()).arg(b.size());
+    for (qsizetype p = 0; p < a.size(); ++p) {
+        const QJsonArray x = a[p].toObject().value("objects").toArray();
+        const QJsonArray y = b[p].toObject().value("objects").toArray();
+        QMap<QString, int> kindsX, kindsY;
+        for (const QJsonValue& o : x) ++kindsX[o.toObject().value("kind").toString()];
+        for (const QJsonValue& o : y) ++kindsY[o.toObject().value("kind").toString()];
+        if (kindsX != kindsY) {
+            QStringList dx, dy;
+            for (auto it = kindsX.cbegin(); it != kindsX.cend(); ++it) dx << QStringLiteral("%1 %2").arg(it.key()).arg(*it);
+            for (auto it = kindsY.cbegin(); it != kindsY.cend(); ++it) dy << QStringLiteral("%1 %2").arg(it.key()).arg(*it);
+            return QStringLiteral("page %1: kinds %2, then %3").arg(p + 1).arg(dx.join(", "), dy.join(", "));
+        }
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            const QJsonObject ox = x[i].toObject(), oy = y[i].toObject();
+            if (ox.value("kind") != oy.value("kind"))
+                return QStringLiteral("page %1 object %2: %3, then %4").arg(p + 1).arg(i)
+                    .arg(ox.value("kind").toString(), oy.value("kind").toString());
+            if (ox.value("text") != oy.value("text"))
+                return QStringLiteral("page %1 object %2: text \"%3\", then \"%4\"").arg(p + 1).arg(i)
+                    .arg(ox.value("text").toString(), oy.value("text").toString());
+            const QJsonArray bx = ox.value("bounds").toArray(), by = oy.value("bounds").toArray();
+            for (qsizetype k = 0; k < 4 && k < bx.size() && k < by.size(); ++k)
+                if (std::fabs(bx[k].toDouble() - by[k].toDouble()) > 0.5)
+                    return QStringLiteral("page %1 object %2 (%3): bounds [%4], then [%5]").arg(p + 1).arg(i)
+                        .arg(ox.value("kind").toString(),
+                             QString::fromUtf8(QJsonDocument(bx).toJson(QJsonDocument::Compact)),
+                             QString::fromUtf8(QJsonDocument(by).toJson(QJsonDocument::Compact)));
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 class SaveFidelityTest : public QObject {
@@ -114,6 +169,8 @@ void SaveFidelityTest::fixtureSurvivesSave_data()
     row("codecs/ccitt-g4.pdf", {}, images);
     row("codecs/ccitt-g3-2d.pdf", {}, images);
     row("jbig2/jbig2-embedded.pdf", {}, images);
+    row("roundtrip/images-icc.pdf", {}, images);
+    row("roundtrip/images-flipped.pdf", {}, images);
     row("text/standard14.pdf", {}, text);
     row("text/styles.pdf", {}, text);
     row("text/differences.pdf", {}, text);
@@ -175,6 +232,24 @@ void SaveFidelityTest::fixtureSurvivesSave()
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
     QCOMPARE(normalisedText(saved, QString()), normalisedText(source, password));
+
+    // Opened again, the saved file gives the objects the original gave.
+    // Known differences: a text run's bounds are measured from its font, and
+    // the saved font is a TrueType subset made from the outlines, whose
+    // glyph boxes and vertical metrics differ from the Type 1, CFF, Type 3
+    // or CID font the original embedded; a file attachment drawn without an
+    // appearance gets one when saved (its icon as a fill and an outline), and
+    // an annotation's appearance becomes page content ahead of the
+    // annotations.
+    const QString objects = objectsDiffer(objectsOf(source, password), objectsOf(saved, QString()));
+    for (const char* row : {"text/standard14.pdf", "text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf",
+                            "text/type3.pdf", "text/cjk-identity.pdf", "text/japan1.pdf", "text/texstyle.pdf",
+                            "text/type3text.pdf"})
+        QEXPECT_FAIL(row, "text bounds measured from the saved TrueType subset", Continue);
+    QEXPECT_FAIL("interactive/annots.pdf", "attachment icon saved as an appearance, appearances as content", Continue);
+    QEXPECT_FAIL("interactive/annots-rot90.pdf", "attachment icon saved as an appearance, appearances as content",
+                 Continue);
+    QVERIFY2(objects.isEmpty(), qPrintable(objects));
 }
 
 // Shadings are drawn again at the resolution their use needs: a saved page

@@ -79,6 +79,12 @@ void SaveInteractiveTest::recordsSurviveSave_data()
     QTest::newRow("annotations") << "interactive/annots.pdf";
     QTest::newRow("rotated annotations") << "interactive/annots-rot90.pdf";
     QTest::newRow("outline") << "interactive/outline.pdf";
+    // Links and outline entries to other files and Named actions; a link
+    // border from /BS alone.
+    QTest::newRow("links to other files") << "roundtrip/links-remote.pdf";
+    QTest::newRow("named actions") << "roundtrip/links-named.pdf";
+    QTest::newRow("outline to other files") << "roundtrip/outline-remote.pdf";
+    QTest::newRow("mixed") << "roundtrip/mixed.pdf";
 }
 
 void SaveInteractiveTest::recordsSurviveSave()

@@ -172,12 +172,21 @@ private slots:
     }
 
     // The form-fields bar shows after a complete load of a document with
-    // form fields and goes when the last field has been removed.
+    // form fields and goes when the last field has been removed. A link is
+    // no form field: a page of links shows no bar.
     void formFieldsBar()
     {
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->updateDoc();
+        QVERIFY(w->msgWindow->isHidden());
+        PdfShape link;
+        link.type = PdfShape::Link;
+        link.interactive = true;
+        link.annotKey = -1;
+        link.rect = QRectF(10, 40, 100, 20);
+        w->document->model()->addShape(link, 0);
         w->updateDoc();
         QVERIFY(w->msgWindow->isHidden());
         PdfShape field;

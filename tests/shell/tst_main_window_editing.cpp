@@ -117,9 +117,22 @@ private slots:
         QVERIFY(!w->thumbnails->shiftPressed);
     }
 
+    // The image shows where it was clicked at its size on the screen; the
+    // page (and so the saved file) holds that place and size in page units,
+    // whatever the zoom.
+    void imageToolPlacesImageAtClick_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("zoom 1") << 1.0;
+        QTest::newRow("zoom 2") << 2.0;
+        QTest::newRow("screen size") << 96.0 / 72.0;
+    }
     void imageToolPlacesImageAtClick()
     {
+        QFETCH(double, zoom);
         auto w = makeWindow(1);
+        w->document->zoom = zoom;
+        w->document->rezoomAllPages();
         const QString path = QStringLiteral(QUILL_TEST_TMP "/placed.png");
         QImage image(100, 50, QImage::Format_RGB32);
         image.fill(Qt::green);
@@ -131,7 +144,14 @@ private slots:
         QCOMPARE(page->shapes.size(), 1);
         const PdfShape& placed = page->shapes.constFirst();
         QCOMPARE(placed.type, PdfShape::Image);
-        QCOMPARE(placed.unzoomedRect, QRectF(195, 295, 112, 62));
+        const QRectF shown(195, 295, 112, 62);
+        const QRectF onPage(195 / zoom, 295 / zoom, 112 / zoom, 62 / zoom);
+        QVERIFY2(qAbs(placed.unzoomedRect.x() - onPage.x()) < 1e-6 && qAbs(placed.unzoomedRect.y() - onPage.y()) < 1e-6
+                     && qAbs(placed.unzoomedRect.width() - onPage.width()) < 1e-6
+                     && qAbs(placed.unzoomedRect.height() - onPage.height()) < 1e-6,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(placed.unzoomedRect.x()).arg(placed.unzoomedRect.y())
+                                .arg(placed.unzoomedRect.width()).arg(placed.unzoomedRect.height())));
+        QVERIFY(qAbs(placed.rect.x() - shown.x()) < 1e-6 && qAbs(placed.rect.width() - shown.width()) < 1e-6);
         QCOMPARE(w->openImagePath, path);
         QCOMPARE(page->tool, 0);
         QVERIFY(w->modified);

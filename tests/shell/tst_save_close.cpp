@@ -24,6 +24,7 @@
 #include <stroke_style.h>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -159,6 +160,33 @@ private slots:
         QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
+    // A new file takes the mode the file-creation mask gives (not the
+    // private mode of the temporary file it was written as).
+    void newFileFollowsTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("022") << 022;
+        QTest::newRow("077") << 077;
+    }
+    void newFileFollowsTheUmask()
+    {
+        QFETCH(int, mask);
+        const QString folder = freshFolder(QStringLiteral("umask"));
+        const QString path = folder + QStringLiteral("/new.pdf");
+        ModalCloser closer;
+        auto w = makeWindow();
+        w->createBackupFile = false;
+        drawSquare(*w, Qt::blue);
+        answerSaveAs(*w, path);
+        const mode_t old = ::umask(mode_t(mask));
+        const bool saved = w->saveDocumentAs();
+        ::umask(old);
+        QVERIFY(saved);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0666 & ~mask);
+    }
+
     // Each way a save can fail: "Save failed" is shown, the document stays
     // modified, the name, title and save folder stay, nothing new is left
     // in the folder and an existing original keeps its bytes.
@@ -292,11 +320,13 @@ private slots:
         QTest::addColumn<QString>("saveAsAnswer");  // empty: the dialog is cancelled
         QTest::addColumn<bool>("closes");
         QTest::addColumn<bool>("written");
-        QTest::newRow("save, dialog cancelled") << "Save" << QString() << false << false;
-        QTest::newRow("save, save fails") << "Save" << "missing/doc" << false << false;
-        QTest::newRow("save") << "Save" << "doc" << true << true;
-        QTest::newRow("close without saving") << "Close Without Saving" << QString() << true << false;
-        QTest::newRow("cancel") << "Cancel" << QString() << false << false;
+        QTest::addColumn<bool>("named");  // the document was saved as doc.pdf before
+        QTest::newRow("save, dialog cancelled") << "Save" << QString() << false << false << false;
+        QTest::newRow("save, save fails") << "Save" << "missing/doc" << false << false << false;
+        QTest::newRow("save") << "Save" << "doc" << true << true << false;
+        QTest::newRow("save, named file: in place") << "Save" << QString() << true << true << true;
+        QTest::newRow("close without saving") << "Close Without Saving" << QString() << true << false << false;
+        QTest::newRow("cancel") << "Cancel" << QString() << false << false << false;
     }
     void closeQuestion()
     {
@@ -304,23 +334,44 @@ private slots:
         QFETCH(QString, saveAsAnswer);
         QFETCH(bool, closes);
         QFETCH(bool, written);
+        QFETCH(bool, named);
         const QString folder = freshFolder(QStringLiteral("close"));
+        const QString doc = folder + QStringLiteral("/doc.pdf");
         ModalCloser closer;
         auto w = makeWindow();
+        w->createBackupFile = false;
         w->show();
         drawSquare(*w, Qt::blue);
+        QByteArray before;
+        if (named) {
+            answerSaveAs(*w, doc);
+            QVERIFY(w->saveDocumentAs());
+            before = bytesOf(doc);
+            drawSquare(*w, Qt::red);
+        }
         QString asked;
         w->modifiedPrompt = [&](QMessageBox* box) {
             asked = box->text();
             return buttonNamed(box, button);
         };
-        answerSaveAs(*w, saveAsAnswer.isEmpty() ? QString() : folder + QLatin1Char('/') + saveAsAnswer);
+        int saveAsAsked = 0;
+        const QString answer = saveAsAnswer.isEmpty() ? QString() : folder + QLatin1Char('/') + saveAsAnswer;
+        w->saveAsPrompt = [&](const QString&, const QString&, QString* filter) {
+            ++saveAsAsked;
+            *filter = QStringLiteral("PDF Files (*.pdf)");
+            return answer;
+        };
         const QString name = w->documentName;
         QCOMPARE(w->close(), closes);
         QVERIFY(asked.contains(name));
         QCOMPARE(w->isVisible(), !closes);
         QCOMPARE(w->modified, !closes);
-        QCOMPARE(QFile::exists(folder + QStringLiteral("/doc.pdf")), written);
+        QCOMPARE(QFile::exists(doc), written);
+        // A file with a name is saved where it is, without the Save As dialog.
+        if (named) {
+            QCOMPARE(saveAsAsked, 0);
+            QVERIFY(bytesOf(doc) != before);
+        }
     }
 
     void closeEmptiesTheWindow()

@@ -160,12 +160,16 @@ private slots:
     void hostileCoordinates();
     void bitmapTracing_data();
     void bitmapTracing();
+    void grayBitmapTracing_data();
+    void grayBitmapTracing();
     void widthEntries_data();
     void widthEntries();
     void toUnicodeMap_data();
     void toUnicodeMap();
     void subsetReloads_data();
     void subsetReloads();
+    void subsetTagNotDoubled_data();
+    void subsetTagNotDoubled();
     void sharedFaceLeftAsItWas_data();
     void sharedFaceLeftAsItWas();
 };
@@ -325,6 +329,47 @@ void FontSubsetTest::bitmapTracing()
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             QVERIFY2((filled.pixelColor(x, y).value() > 128) == (rows[y][x] == '#'),
+                     qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+}
+
+// Anti-aliased glyph images are traced like one-bit ones: a pixel at least
+// half covered is inside the outline ('#' 255, '+' 128 set; '-' 127, '.' 0
+// not), rows padded past their width.
+void FontSubsetTest::grayBitmapTracing_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("contours");
+    QTest::addColumn<bool>("bottomUp");  // negative pitch
+    QTest::newRow("ring with soft edges") << QStringList{"-+#+-", "+#.#+", "-+#+-"} << 2 << false;
+    QTest::newRow("half covered counts") << QStringList{"+-", "-+"} << 2 << false;
+    QTest::newRow("bottom-up rows") << QStringList{"##.", "#..", "..+"} << 2 << true;
+    QTest::newRow("nothing half covered") << QStringList{"--", "-."} << 0 << false;
+}
+
+void FontSubsetTest::grayBitmapTracing()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, contours);
+    QFETCH(bool, bottomUp);
+    const int width = int(rows[0].size()), height = int(rows.size());
+    const int stride = width + 3;
+    QByteArray gray(stride * height, char(0x33));
+    auto level = [](QChar c) { return c == '#' ? 255 : c == '+' ? 128 : c == '-' ? 127 : 0; };
+    for (int y = 0; y < height; ++y) {
+        const int memoryRow = bottomUp ? height - 1 - y : y;
+        for (int x = 0; x < width; ++x)
+            gray[memoryRow * stride + x] = char(level(rows[y][x]));
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(gray.constData());
+    const SubsetPath path = pathFromGrayBitmap(data, width, height, bottomUp ? -stride : stride, 0, 0);
+    int moves = 0;
+    for (const SubsetPathElement& e : path.elements)
+        if (e.kind == SubsetPathElement::MoveTo) ++moves;
+    QCOMPARE(moves, contours);
+    const QImage filled = fillPath(path, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            QVERIFY2((filled.pixelColor(x, y).value() > 128) == (level(rows[y][x]) >= 128),
                      qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
 }
 
@@ -494,6 +539,28 @@ void FontSubsetTest::subsetReloads()
         }
     }
     FT_Done_Face(sub);
+}
+
+// The writer puts its own tag before the name: a tag the face's name brought
+// from the file it was read from is dropped, other names stay as they are.
+void FontSubsetTest::subsetTagNotDoubled_data()
+{
+    QTest::addColumn<QByteArray>("postscriptName");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("tagged") << QByteArray("BRZMJG+CMTT12") << QByteArray("CMTT12");
+    QTest::newRow("plain") << QByteArray("CMTT12") << QByteArray("CMTT12");
+    QTest::newRow("short prefix") << QByteArray("ABC+Name") << QByteArray("ABC+Name");
+    QTest::newRow("lower case prefix") << QByteArray("abcdef+Name") << QByteArray("abcdef+Name");
+    QTest::newRow("blanks") << QByteArray("QWERTY+Some Font") << QByteArray("Some-Font");
+}
+
+void FontSubsetTest::subsetTagNotDoubled()
+{
+    QFETCH(QByteArray, postscriptName);
+    QFETCH(QByteArray, written);
+    QFontSubset subset(nullptr, 0, 7);
+    subset.postscriptName = postscriptName;
+    QCOMPARE(subset.fontName(), written);
 }
 
 void FontSubsetTest::sharedFaceLeftAsItWas_data()

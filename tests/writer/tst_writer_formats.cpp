@@ -181,8 +181,13 @@ void WriterFormatsTest::namesFromData_data()
     QTest::newRow("blank") << "Option 1" << QByteArray("Option#201");
     QTest::newRow("number sign") << "A#B" << QByteArray("A#23B");
     QTest::newRow("delimiters") << "(a)/[b]%" << QByteArray("#28a#29#2F#5Bb#5D#25");
-    QTest::newRow("latin-1") << QString::fromUtf8("Ré") << QByteArray("R#C3#A9");
+    // The reader takes each byte of a name as one character: a name whose
+    // characters are all single bytes is written as those bytes, so that a
+    // name read from a file comes back as it was.
+    QTest::newRow("latin-1") << QString::fromUtf8("Ré") << QByteArray("R#E9");
+    QTest::newRow("utf-8 bytes read from a file") << QString::fromLatin1("Caf\xC3\xA9") << QByteArray("Caf#C3#A9");
     QTest::newRow("beyond latin-1") << QString::fromUtf8("Ω") << QByteArray("#CE#A9");
+    QTest::newRow("mixed") << QString::fromUtf8("éΩ") << QByteArray("#C3#A9#CE#A9");
 }
 
 void WriterFormatsTest::namesFromData()

@@ -96,7 +96,7 @@ void WriterLayoutTest::informationStrings()
     QVERIFY(plain.contains("/Subject ()\n"));
     // An empty producer is written as ours.
     QVERIFY(plain.contains("/Producer (" + utf16beTextBytes(QString::fromLatin1(kDefaultProducer)) + ")"));
-    QVERIFY(QRegularExpression("/CreationDate \\(D:\\d{14}\\)\\n").match(QString::fromLatin1(plain)).hasMatch());
+    QVERIFY(QRegularExpression("/CreationDate \\(D:\\d{14}Z\\)\\n/ModDate \\(D:\\d{14}Z\\)\\n").match(QString::fromLatin1(plain)).hasMatch());
 
     const QByteArray pdfa = writeWith("info-a.pdf", 0, info(true), [](QPDFWriter&) {});
     QVERIFY(pdfa.contains("/Title <FEFF00E9>\n/Author <FEFF006100280062>\n/Subject <>\n"));
@@ -222,7 +222,7 @@ void WriterLayoutTest::sameCallsSameBytes()
     const QByteArray a = write("same-a.pdf");
     QVERIFY(!a.isEmpty());
     QCOMPARE(write("same-b.pdf"), a);
-    QVERIFY(a.contains("/CreationDate (D:20260102030405)"));
+    QVERIFY(a.contains("/CreationDate (D:20260102030405Z)\n/ModDate (D:20260102030405Z)"));
 }
 
 void WriterLayoutTest::scenesPassOutsideChecks_data()

@@ -70,6 +70,11 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
     options.keywords = info.Keywords;
     options.creator = info.Creator;
     options.producer = info.Producer;
+    options.creation_date = info.CreationDate;
+    if (!xps) {
+        options.has_metadata = loader.hasMetadata;
+        options.page_labels = loader.pageLabels;
+    }
     return save(document, options);
 }
 

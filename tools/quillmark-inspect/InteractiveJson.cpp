@@ -4,6 +4,8 @@
 
 #include <QJsonValue>
 
+#include <cmath>
+
 namespace {
 
 const pdf_field_prop_t& propsOf(const PdfShape& s)
@@ -44,6 +46,17 @@ QJsonArray actionsValue(const QVector<pdf_action_t>& actions)
             o["zoom"] = a.zoom;
         } else if (a.kind == QLatin1String("URI")) {
             o["uri"] = a.uri;
+        } else if (a.kind == QLatin1String("Named")) {
+            o["name"] = a.name;
+        } else if (a.kind == QLatin1String("GoToR")) {
+            o["file"] = a.file;
+            o["destination"] = a.destination;
+            o["page"] = a.remotePage;
+            o["view"] = a.view;
+            QJsonArray params;
+            for (const double v : a.viewParams)
+                params.append(std::isfinite(v) ? QJsonValue(v) : QJsonValue());
+            o["viewParams"] = params;
         } else if (a.kind == QLatin1String("Launch")) {
             o["file"] = a.file;
         } else if (a.kind == QLatin1String("JavaScript")) {
@@ -98,7 +111,8 @@ void addInteractiveProperties(QJsonObject& o, const PdfShape& s)
     o["background"] = colorValue(p.fillColor);
     o["border"] = colorValue(p.borderColor);
     o["borderStyle"] = p.borderStyle;
-    o["borderWidth"] = p.borderWidth;
+    // A link keeps its border width in a field of its own.
+    o["borderWidth"] = s.type == PdfShape::Link ? p.linkBorderWidth : p.borderWidth;
     o["textColor"] = colorValue(p.textColor);
     o["font"] = p.fontName;
     o["fontSize"] = p.fontSize;

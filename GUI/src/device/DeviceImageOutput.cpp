@@ -47,6 +47,9 @@ bool finite(matrix m)
 
 void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
 {
+    // The original stands for this one image only.
+    OriginalImagePtr original = std::move(pendingOriginal);
+    pendingOriginal.reset();
     if (!image || image->w <= 0 || image->h <= 0)
         return;
     if (m_softMask || m_maskedLayer || annotationPass) {
@@ -55,10 +58,10 @@ void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
         return;
     }
     m_rasterPending = false;
-    addImageShape(image, ctm, alpha);
+    addImageShape(image, ctm, alpha, std::move(original));
 }
 
-void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha)
+void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha, OriginalImagePtr original)
 {
     if (!m_document || !finite(ctm))
         return;
@@ -80,6 +83,11 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha)
             flushText(r, picture, ctm);
         return;
     }
+    // The stream can stand for the picture only when the picture is its
+    // samples as they are: no opacity of the state or a mask baked in, no
+    // page turn.
+    if (alphaByte(a) != 255 || m_pageRotation != 0 || image->mask)
+        original.reset();
     ImageRun run;
     run.clip = m_clipOutline;
     run.rect = target;
@@ -87,6 +95,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha)
     run.placed = true;
     run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
     run.interpolate = image->interpolate != 0;
+    run.original = std::move(original);
     m_document->addImage(run, m_pageIndex);
 }
 

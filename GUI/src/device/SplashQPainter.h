@@ -20,6 +20,7 @@
 // The device runs on the thread that loads the pages and takes no lock.
 
 #include "GlyphPos.h"
+#include "OriginalImage.h"
 #include "colorspace.h"
 #include "geometry.h"
 #include "path.h"
@@ -141,10 +142,14 @@ public:
     // ClipImageText object per run instead. Drawings that need pixels are
     // skipped.
     void fillImage(const pixmap* image, matrix ctm, float alpha);
+    // The encoded stream of the image the next fillImage draws, set by the
+    // loader just before and taken by that call: an image object made from
+    // the picture keeps it, so that a save can write the stream back.
+    OriginalImagePtr pendingOriginal;
     // A stencil (alpha-only pixmap) painted in a colour becomes a two-colour
     // Image object.
     void fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
-    void addImageShape(const pixmap* image, matrix ctm, float alpha);
+    void addImageShape(const pixmap* image, matrix ctm, float alpha, OriginalImagePtr original = nullptr);
     // A transparency group over bounds (device space of the page): a clip
     // entry of the group's alpha, so that every object inside takes that
     // alpha, and a layer; endGroup composes the layer (blend mode, alpha)

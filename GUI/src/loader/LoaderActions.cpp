@@ -116,6 +116,38 @@ QString actionFile(const PdfObject* action)
     return QPDFParser::textStringToQString(f);
 }
 
+// The destination of a GoToR action, kept as written: the page of the
+// other file cannot be looked up here, so the page is a number (from 1) and
+// the view's numbers stay in that file's PDF space.
+void readRemoteDestination(const PdfObject* d, pdf_action_t& r)
+{
+    if (!d)
+        return;
+    if (PdfObject::IsNameOrString(d)) {
+        r.destination = d->GetTag() == PdfTypeName ? PdfObject::GetText(d) : QPDFParser::textStringToQString(d);
+        return;
+    }
+    if (!PdfObject::IsArray(d))
+        return;
+    const PdfArray* a = static_cast<const PdfArray*>(d);
+    const PdfObject* first = a->At(0);
+    if (!first || !first->IsNumber())
+        return;
+    const double page = PdfObject::NumberValue(first);
+    if (!(page >= 0 && page < double(bounds::kMaxPages)))
+        return;
+    r.remotePage = int(page) + 1;
+    const PdfObject* kind = a->At(1);
+    if (!kind || kind->GetTag() != PdfTypeName)
+        return;
+    r.view = PdfObject::GetText(kind);
+    // No view has more than four numbers.
+    for (int i = 2; i < a->GetSize() && i < 6; ++i) {
+        const PdfObject* v = a->At(i);
+        r.viewParams.append(v && v->IsNumber() ? PdfObject::NumberValue(v) : std::nan(""));
+    }
+}
+
 } // namespace
 
 void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const QString& trigger)
@@ -166,6 +198,12 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
                     r.zoom = z && z->IsNumber() ? int(std::floor(PdfObject::NumberValue(z) * 100.0 + 0.5)) : 0;
                 }
             }
+        } else if (r.kind == QLatin1String("GoToR")) {
+            r.file = actionFile(a);
+            HeldObject d(m_reader, GetDictValue(a, "D"));
+            readRemoteDestination(d.get(), r);
+        } else if (r.kind == QLatin1String("Named")) {
+            r.name = dictText(a, "N");
         } else if (r.kind == QLatin1String("JavaScript")) {
             r.script = textStringToQString(GetDictValue(a, "JS"));
         } else if (r.kind == QLatin1String("Launch")) {

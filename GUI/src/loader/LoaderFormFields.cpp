@@ -200,9 +200,16 @@ void QPDFParser::readFormField(PdfObject* a)
         rec.kind = pdf_field_prop_t::KindLink;
         rec.fillColor = QColor(Qt::transparent);
         rec.borderColor = readColorArray(a, "C");
+        // A link's border width has one home, linkBorderWidth, which the
+        // writer writes to both /BS and /Border: /BS /W when the link has
+        // it (it overrides /Border), else the third number of /Border.
         const PdfObject* border = GetDictValue(a, "Border");
-        if (PdfObject::IsArray(border) && PdfObject::GetArraySize(border) == 3)
+        if (PdfObject::IsArray(border) && PdfObject::GetArraySize(border) >= 3)
             rec.linkBorderWidth = pdfTruncToInt(static_cast<const PdfArray*>(border)->GetNumber(2));
+        HeldObject bs(m_reader, GetDictValue(a, "BS"));
+        if (bs.isDict() && bs.entry("W"))
+            rec.linkBorderWidth = rec.borderWidth;
+        rec.borderWidth = 0;
         rec.highlightMode = highlightMode("NIOP");
     } else if (fieldType == QLatin1String("Btn")) {
         if (rec.fieldFlags & pdf_field_prop_t::FlagPushButton) {

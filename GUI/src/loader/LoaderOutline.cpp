@@ -184,6 +184,7 @@ void QPDFParser::readOutlines()
         }
         pdf_bookmarks& b = row.bookmark;
         b.style = pdfTruncToInt(GetDictReal(e, "F"));
+        b.open = GetDictReal(e, "Count") >= 0;
         const PdfObject* c = GetDictValue(e, "C");
         if (PdfObject::IsArray(c) && PdfObject::GetArraySize(c) == 3) {
             const PdfArray* a = static_cast<const PdfArray*>(c);

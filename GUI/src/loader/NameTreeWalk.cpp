@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
-void walkNameTree(PdfParser* reader, PdfObject* root, const char* context,
-                  const std::function<void(PdfArray*)>& onNames,
-                  const std::function<void(PdfDictionary*)>& onPlain)
+namespace {
+
+void walkTree(PdfParser* reader, PdfObject* root, const char* context, const char* leafKey,
+              const std::function<void(PdfArray*)>& onNames,
+              const std::function<void(PdfDictionary*)>& onPlain)
 {
     if (!root)
         return;
@@ -82,7 +84,7 @@ void walkNameTree(PdfParser* reader, PdfObject* root, const char* context,
             push(kids, node.depth);
             continue;
         }
-        if (PdfObject* names = dict->Get("Names")) {
+        if (PdfObject* names = dict->Get(leafKey)) {
             HeldObject a(reader, names);
             if (PdfArray* arr = a.array())
                 onNames(arr);
@@ -91,4 +93,19 @@ void walkNameTree(PdfParser* reader, PdfObject* root, const char* context,
         if (onPlain)
             onPlain(dict);
     }
+}
+
+} // namespace
+
+void walkNameTree(PdfParser* reader, PdfObject* root, const char* context,
+                  const std::function<void(PdfArray*)>& onNames,
+                  const std::function<void(PdfDictionary*)>& onPlain)
+{
+    walkTree(reader, root, context, "Names", onNames, onPlain);
+}
+
+void walkNumberTree(PdfParser* reader, PdfObject* root, const char* context,
+                    const std::function<void(PdfArray*)>& onNums)
+{
+    walkTree(reader, root, context, "Nums", onNums, {});
 }

@@ -21,3 +21,7 @@ class PdfParser;
 void walkNameTree(PdfParser* reader, PdfObject* root, const char* context,
                   const std::function<void(PdfArray*)>& onNames,
                   const std::function<void(PdfDictionary*)>& onPlain = {});
+
+// A number tree (page labels) walked the same way, /Nums in place of /Names.
+void walkNumberTree(PdfParser* reader, PdfObject* root, const char* context,
+                    const std::function<void(PdfArray*)>& onNums);

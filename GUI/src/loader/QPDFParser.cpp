@@ -122,6 +122,7 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     }
     pageMode = m_reader->GetPageMode();
     m_reader->ReadInfo(documentInfo);
+    readPageLabels();
     readOpenAction();
     readEmbeddedFiles();
     readNamedDestinations();

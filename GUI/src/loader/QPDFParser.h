@@ -11,6 +11,7 @@
 // Results: 0 read, 1 a password is needed or wrong, -1 the file cannot be
 // read. No password is ever logged.
 
+#include "PageLabel.h"
 #include "PdfInfo.h"
 #include "geometry.h"
 #include "InteractiveRecords.h"
@@ -145,6 +146,10 @@ public:
     QString pageMode;
     QString programDir;
     PdfInfo documentInfo;
+    // Read by open: the catalog's page labels, in page order (pages past the
+    // file's left out), and whether the catalog has XMP /Metadata.
+    QVector<page_label_t> pageLabels;
+    bool hasMetadata = false;
 
     // Current page geometry (read by tests and tools).
     double pageWidth() const { return m_pageWidth; }
@@ -176,6 +181,7 @@ public:
     void readNamedDestinations();
     void readOpenAction();
     void readOutlines();
+    void readPageLabels();
     void readEmbeddedFiles();
     void readAcroFormFonts();
     // Appends the action and its /Next chain under trigger.

@@ -49,6 +49,9 @@ struct ImageRun {
     // the source that can draw the picture again at any resolution (shadings).
     bool interpolate = true;
     SharedPictureSource source;
+    // The encoded stream the picture was decoded from, kept when the picture
+    // is placed as the file held it (see PdfShape::originalImage).
+    OriginalImagePtr original;
 };
 
 // An image painted through the outlines of a run of glyphs (text used as a

@@ -413,6 +413,20 @@ void DocumentModel::addImage(const ImageRun& run, int index, bool activate)
                          "addPDFImageData:: image is null ", &picture))
         return;
     s.setImage(picture);
+    // The file's own stream stands for the picture when the picture is its
+    // rows as they are (or upside down), placed without a turn.
+    const OriginalImagePtr& original = run.original;
+    if (original && !run.mask && image.width() == original->width && image.height() == original->height) {
+        const bool upright = picture.cacheKey() == image.cacheKey();
+        const bool flipped = !upright && m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0 && ra == W && rd == -H
+                             && picture.size() == image.size();
+        if (upright || flipped) {
+            auto kept = std::make_shared<OriginalImage>(*original);
+            kept->pictureKey = picture.cacheKey();
+            kept->flipped = flipped;
+            s.original = std::move(kept);
+        }
+    }
     s.setClipPath(run.clip);
     s.blocky = !run.interpolate;
     // Only a picture taken as it was drawn can be drawn again the same way.

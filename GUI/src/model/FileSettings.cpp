@@ -10,4 +10,7 @@ void file_settings_t::clearInformation()
     producer.clear();
     description.clear();
     category.clear();
+    creation_date.clear();
+    has_metadata = false;
+    page_labels.clear();
 }

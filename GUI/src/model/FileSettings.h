@@ -5,7 +5,10 @@
 // document; a copy is the option set handed to the save entry points and
 // the PDF writer.
 
+#include "PageLabel.h"
+
 #include <QString>
+#include <QVector>
 
 struct file_settings_t {
     bool protect = false;      // "Password Encryption"
@@ -28,6 +31,13 @@ struct file_settings_t {
     int jpeg_quality = 80;
     bool jp2_lossless = false;
     int monochrome_images = 3; // 2 ZIP, 3 JBIG2
+    // What the opened file brings that a save keeps: its creation date as
+    // written (empty for a new document: the save time is used), whether it
+    // carried XMP metadata (the saved file then carries a packet too), and
+    // its page labels.
+    QString creation_date;
+    bool has_metadata = false;
+    QVector<page_label_t> page_labels;
 
     void clearInformation();
 };

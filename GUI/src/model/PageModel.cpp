@@ -131,8 +131,9 @@ void PageModel::clearNewFlags()
 
 bool PageModel::hasFormFields() const
 {
+    // A link is an annotation, not a field: a page of links has no form.
     for (const PdfShape& s : shapes) {
-        if (s.interactive && s.annotKey == -1)
+        if (s.interactive && s.annotKey == -1 && s.type != PdfShape::Link)
             return true;
     }
     return false;

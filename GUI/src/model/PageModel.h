@@ -56,7 +56,7 @@ public:
     static bool renameAttachment(QList<PdfShape>& list, const QString& description, int attachmentNo);
     void clearNewFlags();
     // True when an object is a form field (interactive, not part of an
-    // annotation group).
+    // annotation group, not a link).
     bool hasFormFields() const;
 
     // Moves the object with that id so that its display rectangle starts at

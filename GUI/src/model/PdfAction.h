@@ -3,11 +3,14 @@
 // runs on. A plain value record: copy and assignment copy every field.
 //
 // Kinds: "GoTo", "URI", "Launch", "JavaScript", "SubmitForm", "Hide",
-// "ResetForm". Triggers: "A" (mouse up), "D", "E", "X", "Fo", "Bl".
-// Only the fields of the action's kind mean anything:
+// "ResetForm", "Named", "GoToR". Triggers: "A" (mouse up), "D", "E", "X",
+// "Fo", "Bl". Only the fields of the action's kind mean anything:
 //   GoTo: page, left, top, zoom          URI: uri       Launch: file
 //   JavaScript: script                   Hide: hide, fields
 //   SubmitForm: submitFlags, file, fields ResetForm: resetFlags, fields
+//   Named: name (NextPage, PrevPage, FirstPage, LastPage or the viewer's own)
+//   GoToR: file, and either destination (a named destination of that file)
+//          or remotePage, view and viewParams (an explicit one)
 //
 // A default-constructed record is the zero record (every number 0, texts and
 // vectors empty); it is also what a QVariant holding anything else yields.
@@ -38,6 +41,11 @@ struct pdf_action_t {
     qint32 left = 0;          // GoTo view left, points from the page's left edge
     qint32 top = 0;           // GoTo view top, points down from the page's top edge
     qint32 zoom = 0;          // GoTo zoom in percent; 0 keeps the viewer's zoom
+    QString name;             // Named: the name of the viewer's command
+    QString destination;      // GoToR: named destination in the other file; empty for an explicit one
+    qint32 remotePage = -1;   // GoToR: page of the other file from 1; -1 none
+    QString view;             // GoToR: view kind of the explicit destination ("XYZ", "Fit", "FitH", ...)
+    QVector<double> viewParams;  // GoToR: the view's numbers as written (PDF space); NaN for null
 };
 
 Q_DECLARE_METATYPE(pdf_action_t)

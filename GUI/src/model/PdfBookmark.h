@@ -21,6 +21,9 @@ struct pdf_bookmarks {
     qint32 page = 0;
     // Outline item flags: 1 italic, 2 bold, 3 both.
     qint32 style = 0;
+    // The entry shows its children when the outline is first shown (a
+    // positive or missing /Count); false for a closed entry.
+    bool open = true;
     QVector<pdf_action_t> actions;
 };
 

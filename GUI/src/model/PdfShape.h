@@ -20,6 +20,7 @@
 
 #include "FieldProperties.h"
 #include "GlyphPos.h"
+#include "OriginalImage.h"
 #include "PictureSource.h"
 #include "stroke_style.h"
 
@@ -116,6 +117,9 @@ public:
     // Draws `image` again at other resolutions (a shading); null for an
     // ordinary picture. Dropped when the image itself is changed.
     SharedPictureSource pictureSource;
+    // The encoded stream the image came from, when it was read from a file;
+    // it stands for the picture only while originalImage() says so.
+    OriginalImagePtr original;
     QRect imageRect;                    // shown part of image; image.rect() when set
     QRectF rect;                        // display pixels: hit tests, painting, handles
     QRectF unzoomedRect;                // page units
@@ -168,6 +172,15 @@ public:
     void setPath(const QPainterPath& p) { unzoomedPath = p; }
     void setClipPath(const QPainterPath& p) { unzoomedClipPath = p; }
     void setImage(const QImage& img) { imageRect = img.rect(); image = img; pictureSource.reset(); }
+    // The stream the image was read from, while the object shows all of the
+    // picture decoded from it unchanged (an edit, a rotation or a crop makes
+    // a new picture, and the writer encodes that one); else null.
+    const OriginalImage* originalImage() const
+    {
+        return original && !image.isNull() && image.cacheKey() == original->pictureKey && imageRect == image.rect()
+                   ? original.get()
+                   : nullptr;
+    }
 
     // ---- text style ------------------------------------------------------
     // Changes fontSize; with adjustMatrix a and d move by the same amount

@@ -349,6 +349,8 @@ PdfObject* PdfParser::GetNames() { return CatalogEntry("Names"); }
 PdfObject* PdfParser::GetOpenAction() { return CatalogEntry("OpenAction"); }
 PdfObject* PdfParser::GetAcroForm() { return CatalogEntry("AcroForm"); }
 PdfObject* PdfParser::GetOutlines() { return CatalogEntry("Outlines"); }
+PdfObject* PdfParser::GetPageLabels() { return CatalogEntry("PageLabels"); }
+PdfObject* PdfParser::GetMetadata() { return CatalogEntry("Metadata"); }
 
 PdfObject* PdfParser::GetDests()
 {

@@ -3,6 +3,8 @@
 
 #include "PdfParser.h"
 
+#include <memory>
+
 #include "PdfLog.h"
 #include "PdfTokenizer.h"
 #include "input_bounds.h"
@@ -276,6 +278,20 @@ int PdfParser::GetInt(PdfObject* obj, const char* key, const char* altKey)
 void PdfParser::ReadStreamData(PdfStream* stream)
 {
     if (!stream) return;
+    stream->SetDevice(ReadStreamDevice(stream));
+}
+
+QByteArray PdfParser::EncodedStreamBytes(PdfStream* stream)
+{
+    if (!stream || stream->GetDataOffset() <= 0) return QByteArray();
+    std::unique_ptr<PdfDevice> data(ReadStreamDevice(stream));
+    if (!data) return QByteArray();
+    data->Seek(0);
+    return data->ReadAll();
+}
+
+PdfDevice* PdfParser::ReadStreamDevice(PdfStream* stream)
+{
     PdfObject* lengthObj = stream->DictGet("Length");
     PdfObject* resolved = Resolve(lengthObj);
     std::int64_t length = (resolved && resolved->IsNumber()) ? pdfTruncToInt64(PdfObject::GetReal(resolved)) : 0;
@@ -302,7 +318,7 @@ void PdfParser::ReadStreamData(PdfStream* stream)
         }
         data->Close();
     }
-    stream->SetDevice(data);
+    return data;
 }
 
 bool PdfParser::StreamIsEncrypted(const PdfStream* stream) const

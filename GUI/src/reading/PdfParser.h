@@ -81,6 +81,8 @@ public:
     PdfObject* GetOpenAction();
     PdfObject* GetAcroForm();
     PdfObject* GetOutlines();
+    PdfObject* GetPageLabels();   // the /PageLabels number tree; caller-owned when loaded
+    PdfObject* GetMetadata();     // the catalog's /Metadata stream; caller-owned when loaded
     // Fills the eight information strings present in /Info; false when the
     // trailer has no /Info dictionary.
     bool ReadInfo(PdfInfo& info);
@@ -102,6 +104,9 @@ public:
     PdfObject* GetObject(int n);           // caller-owns set, or null
     PdfObject* Resolve(PdfObject* obj);    // follows one reference level
     void ReadStreamData(PdfStream* stream);
+    // The stream's bytes as the file stores them (decrypted, not decoded),
+    // read again from the file; empty for a stream not read from the file.
+    QByteArray EncodedStreamBytes(PdfStream* stream);
     // Object k of an object stream, parsed as object `objectNumber`.
     PdfObject* ParseOneObjStm(PdfStream* stream, int k, int objectNumber);
     // The value under key (or altKey) of a dictionary or stream, resolved,
@@ -160,6 +165,8 @@ private:
     void AddPage(PdfObject* page, const PageAttributes& inherited);
     // Resolves a catalog entry; caller-owned when loaded.
     PdfObject* CatalogEntry(const char* key);
+    // The stream's data read from the file (decrypted); caller owns.
+    PdfDevice* ReadStreamDevice(PdfStream* stream);
     void Init();
     // One filter of a chain: the device the step yields (a new one, `in`
     // itself when the data stays as it is, or null when the step failed).

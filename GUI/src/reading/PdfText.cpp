@@ -81,10 +81,7 @@ QString makeDocumentIdText()
     quint32 noise[4];
     QRandomGenerator::system()->fillRange(noise);
     seed += QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(noise), sizeof noise).toHex());
-    QByteArray digest = md5OfText(seed);
-    const int zero = digest.indexOf('\0');
-    if (zero >= 0) {
-        for (int i = zero; i < digest.size(); ++i) digest[i] = 0;
-    }
+    // Every byte of the digest counts: a zero byte is a value like any other.
+    const QByteArray digest = md5OfText(seed);
     return QString::fromLatin1(digest.toHex()).toUpper();
 }

@@ -49,8 +49,14 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     // at the first.
     const int opening = options.open_page - first;
     writer->settings.open_page = opening >= 1 && opening <= end - first ? opening : 1;
+    // The pages written keep the labels they had.
+    writer->settings.page_labels = pageLabelsOfRange(options.page_labels, first, end);
+    // Links and fields name document pages; the file numbers the range's.
+    writer->firstPageOffset = first;
 
-    if (whole && options.protect) {
+    // Pages taken out of a protected document stay protected, with the same
+    // passwords and permissions.
+    if (options.protect) {
         if (options.user_pw.isEmpty() && options.owner_pw.isEmpty()) {
             result.protectionSkipped = true;
         } else {

@@ -88,8 +88,12 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
                         s.strokeStyle.toStrokeStyle());
+    // An image read from a file and not edited goes back as its own stream.
+    const OriginalImage* original = s.isMask ? nullptr : s.originalImage();
     if (s.isMask)
         writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
+    else if (original)
+        writer.drawOriginalImage(s.unzoomedRect, *original, clipped);
     else
         writer.drawImage(s.unzoomedRect, image, source, clipped);
 }

@@ -239,13 +239,20 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
         openImagePath = fileName;
         QImage image;
         if (image.load(fileName)) {
-            const QRectF rect(pos.x() - 5, pos.y() - 5, image.width() + 12, image.height() + 12);
+            // The click and the size the image shows at are screen pixels:
+            // the page holds them in page units (screen pixels / zoom), as
+            // typed text and pasted objects are held.
+            const double z = document->zoom > 0 ? document->zoom : 1.0;
+            const QRectF rect((pos.x() - 5) / z, (pos.y() - 5) / z, (image.width() + 12) / z,
+                              (image.height() + 12) / z);
             DocPage* page = document->page(document->currentPageIndex());
             const qsizetype before = page ? page->shapes.size() : 0;
             ImageRun run;
             run.rect = rect;
             run.image = image;
             document->model()->addImage(run, -1, true);
+            if (page)
+                page->setZoom(z, false);
             // The builder records no undo step: the placement, the page's
             // new last object, is recorded here, and the window marks the change.
             if (page && page->shapes.size() == before + 1)

@@ -180,6 +180,9 @@ void MainWindow::openPdfFile(const QString& fileName)
     fileSettings.keywords = info.Keywords;
     fileSettings.creator = info.Creator;
     fileSettings.producer = info.Producer;
+    fileSettings.creation_date = info.CreationDate;
+    fileSettings.has_metadata = pdfParser->hasMetadata;
+    fileSettings.page_labels = pdfParser->pageLabels;
     if (fileSettings.open_page < 1)
         fileSettings.open_page = 1;
     if (fileSettings.open_page > fileSettings.page_count)

@@ -36,6 +36,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +59,15 @@ bool canWrite(const QString& path)
     }
     const QFileInfo folder(info.absolutePath());
     return folder.isDir() && folder.isWritable();
+}
+
+// The mode of a newly created file: read and write for all, less the bits
+// the process's file-creation mask takes away.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 // Whether the PDF file at path is encrypted (false when it cannot be read).
@@ -156,9 +166,13 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
         return false;
     }
 
-    // The original's permissions pass to the new file.
+    // The original's permissions pass to the new file; a new file gets what
+    // the user's file-creation mask allows, as any program's new file does
+    // (the temporary file was made private while it was being written).
     if (existed)
         QFile::setPermissions(temporary, QFile::permissions(path));
+    else
+        ::chmod(QFile::encodeName(temporary).constData(), newFileMode());
     const QString backupPath = backupName(path);
     const bool movedAway = backup && QFile::rename(path, backupPath);
     // rename(2) replaces an existing target in one step.
@@ -281,8 +295,10 @@ bool MainWindow::checToSave()
         box.exec();
         clicked = box.clickedButton();
     }
+    // A document with a file is saved in place; a new one (or an XPS
+    // document) asks for a name. True only when the file was written.
     if (clicked == save)
-        return saveDocumentAs();  // true only when the file was written
+        return saveDocument();
     if (clicked == discard) {
         modified = false;
         return true;

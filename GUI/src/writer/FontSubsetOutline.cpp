@@ -335,3 +335,23 @@ TrueTypeGlyph makeTrueTypeGlyph(const SubsetPath& path, double unitsPerEm, doubl
     d += ys;
     return g;
 }
+
+SubsetPath pathFromGrayBitmap(const unsigned char* rows, int width, int height, int pitch, double left,
+                              double top)
+{
+    if (!rows || width <= 0 || height <= 0 || width > bounds::kMaxSubsetBitmapSide
+        || height > bounds::kMaxSubsetBitmapSide || std::abs(pitch) < width)
+        return SubsetPath();
+    // Gray levels turned into the one-bit rows the tracer reads, top row
+    // first (a negative pitch has the rows bottom-up in memory).
+    const unsigned char* topRow = pitch < 0 ? rows + std::ptrdiff_t(height - 1) * -pitch : rows;
+    const int monoPitch = (width + 7) / 8;
+    std::vector<unsigned char> mono(size_t(monoPitch) * size_t(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = topRow + std::ptrdiff_t(y) * pitch;
+        for (int x = 0; x < width; ++x)
+            if (row[x] >= 128)
+                mono[size_t(y) * size_t(monoPitch) + size_t(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+    }
+    return pathFromBitmap(mono.data(), width, height, monoPitch, left, top);
+}

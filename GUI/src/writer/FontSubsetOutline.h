@@ -73,6 +73,10 @@ SubsetPath pathFromOutline(const FT_Outline& outline, double scale);
 // with y up. Rows or columns past the bounds of glyph bitmaps give an empty
 // path.
 SubsetPath pathFromBitmap(const unsigned char* rows, int width, int height, int pitch, double left, double top);
+// The same for an anti-aliased (8-bit gray, one byte per pixel) bitmap: a
+// pixel of coverage 128 or more counts as set.
+SubsetPath pathFromGrayBitmap(const unsigned char* rows, int width, int height, int pitch, double left,
+                              double top);
 
 // The path on the 2048-unit em: `unitsPerEm` path units make one em. A
 // contour whose last point repeats its first drops the repetition; each

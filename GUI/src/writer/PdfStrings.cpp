@@ -38,7 +38,14 @@ QByteArray upperHex(const QByteArray& bytes)
 QByteArray pdfNameBytes(const QString& name)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = name.toUtf8();
+    // Names are bytes. The reader gives each byte its own character, so a
+    // name of characters up to U+00FF is written as those bytes (what was
+    // read comes back unchanged); one with wider characters (typed by the
+    // user) is written as UTF-8.
+    bool singleBytes = true;
+    for (const QChar c : name)
+        singleBytes = singleBytes && c.unicode() <= 0xFF;
+    const QByteArray utf8 = singleBytes ? name.toLatin1() : name.toUtf8();
     QByteArray out;
     out.reserve(utf8.size());
     for (const char ch : utf8) {

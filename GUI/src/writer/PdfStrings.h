@@ -15,7 +15,8 @@ QByteArray escapeLiteralBytes(const QByteArray& bytes);
 // Two upper-case hexadecimal digits per byte.
 QByteArray upperHex(const QByteArray& bytes);
 
-// A name from data, written after its "/": UTF-8 bytes, with every byte
-// outside "!".."~", every delimiter and "#" written as "#" and two hex digits.
-// "Option 1" -> "Option#201".
+// A name from data, written after its "/": its bytes (one per character when
+// every character is up to U+00FF, as the reader reads names; else UTF-8),
+// with every byte outside "!".."~", every delimiter and "#" written as "#"
+// and two hex digits. "Option 1" -> "Option#201", "Ré" -> "R#E9".
 QByteArray pdfNameBytes(const QString& name);

@@ -263,9 +263,22 @@ int QFontSubset::addGlyph(int glyph, std::uint32_t character, const QList<std::u
     return index;
 }
 
+bool QFontSubset::isSubsetTagged(const QByteArray& name)
+{
+    if (name.size() < 7 || name[6] != '+')
+        return false;
+    for (int i = 0; i < 6; ++i)
+        if (name[i] < 'A' || name[i] > 'Z')
+            return false;
+    return true;
+}
+
 QByteArray QFontSubset::fontName() const
 {
     QByteArray name = postscriptName;
+    // A face taken from a PDF may carry the subset tag of the file it came
+    // from ("BRZMJG+CMTT12"); the writer adds its own tag, so the old one goes.
+    if (isSubsetTagged(name)) name = name.mid(7);
     if (name.isEmpty()) name = familyKey;
     if (name.isEmpty()) name = "Font" + QByteArray::number(objectNumber);
     name.replace(' ', '-');
@@ -299,6 +312,11 @@ QByteArray QFontSubset::toTruetype()
             } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 path = pathFromBitmap(slot->bitmap.buffer, int(slot->bitmap.width), int(slot->bitmap.rows),
                                       slot->bitmap.pitch, slot->bitmap_left, slot->bitmap_top);
+                bearing = slot->bitmap_left;
+            } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                // Anti-aliased strikes: the pixels at least half covered.
+                path = pathFromGrayBitmap(slot->bitmap.buffer, int(slot->bitmap.width), int(slot->bitmap.rows),
+                                          slot->bitmap.pitch, slot->bitmap_left, slot->bitmap_top);
                 bearing = slot->bitmap_left;
             }
             glyphs[size_t(i)] = makeTrueTypeGlyph(path, unitsPerEm, advance, bearing);

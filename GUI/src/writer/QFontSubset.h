@@ -61,7 +61,11 @@ public:
     // The name written in the font objects before the tag: the face's
     // PostScript name with blanks as "-"; for a face without one, a name made
     // from its family (or, failing that, "Font" and the object number).
+    // A subset tag the face's own name may carry (six capitals and "+") is
+    // left out.
     QByteArray fontName() const;
+    // Whether name starts with a subset tag: six capital letters and "+".
+    static bool isSubsetTagged(const QByteArray& name);
 
     // ---- values the font objects read ------------------------------------
     const int objectNumber;        // the Type0 font object

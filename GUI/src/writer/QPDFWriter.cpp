@@ -74,10 +74,13 @@ void QPDFWriter::writeHeader()
     catalogObject = addXrefEntry(-1, true);
     pageTreeObject = reserveObjectNumber();
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
-    if (pdfA) {
+    // A file that came with XMP metadata keeps a packet, made from the
+    // information the writer holds.
+    if (pdfA || settings.has_metadata) {
         metadataObject = reserveObjectNumber();
         xprintf("/Metadata %d 0 R\n", metadataObject);
     }
+    writePageLabels();
     if (hasOutlines) {
         outlinesObject = reserveObjectNumber();
         xprintf("/Outlines %d 0 R\n", outlinesObject);
@@ -102,7 +105,7 @@ void QPDFWriter::writeHeader()
     }
     writeBytes(">>\nendobj\n");
 
-    if (pdfA)
+    if (metadataObject > 0)
         writeXmpMetadata();
 
     defaultGStateObject = addXrefEntry(-1, true);
@@ -126,21 +129,63 @@ void QPDFWriter::writeInfo()
     writeString(creator, infoObject);
     writeBytes("\n/Producer ");
     writeString(producer.isEmpty() ? QString::fromLatin1(kDefaultProducer) : producer, infoObject);
-    const QDate d = creationTime.date();
-    const QTime t = creationTime.time();
-    QByteArray date = QByteArray("D:") + QByteArray::number(d.year())
-                      + QString::asprintf("%02d%02d%02d%02d%02d", d.month(), d.day(), t.hour(), t.minute(),
-                                          t.second())
-                            .toLatin1();
+    // The document was created when the original says; it was modified now.
+    const QByteArray now = pdfDateText(creationTime);
+    const QByteArray created = settings.creation_date.isEmpty() ? now : settings.creation_date.toLatin1();
     writeBytes("\n/CreationDate ");
+    writeDate(created);
+    writeBytes("\n/ModDate ");
+    writeDate(now);
+    writeBytes("\n>>\nendobj\n");
+}
+
+void QPDFWriter::writeDate(const QByteArray& date)
+{
     if (encrypt) {
         writeBytes("<");
         writeEncryptedHex(date, infoObject);
         writeBytes(">");
     } else {
-        writeBytes("(" + date + ")");
+        writeBytes("(" + escapeLiteralBytes(date) + ")");
     }
-    writeBytes("\n>>\nendobj\n");
+}
+
+QByteArray QPDFWriter::pdfDateText(const QDateTime& utc)
+{
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    return QByteArray("D:")
+           + QString::asprintf("%04d%02d%02d%02d%02d%02dZ", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                               t.second())
+                 .toLatin1();
+}
+
+void QPDFWriter::writePageLabels()
+{
+    const QVector<page_label_t>& labels = settings.page_labels;
+    if (labels.isEmpty())
+        return;
+    // A number tree's first range must begin at page 0.
+    writeBytes("/PageLabels <</Nums [");
+    if (labels.first().firstPage != 0)
+        writeBytes("0 <<>> ");
+    for (const page_label_t& r : labels) {
+        if (r.firstPage < 0 || r.firstPage >= pageCount)
+            continue;
+        xprintf("%d <<", r.firstPage);
+        if (!r.style.isEmpty()) {
+            writeBytes("/S /");
+            writeName(r.style);
+        }
+        if (!r.prefix.isEmpty()) {
+            writeBytes("/P ");
+            writeString(r.prefix, catalogObject);
+        }
+        if (r.start != 1)
+            xprintf("/St %d", r.start);
+        writeBytes(">> ");
+    }
+    writeBytes("]>>\n");
 }
 
 void QPDFWriter::newPage(float x, float y, float width, float height,

@@ -32,6 +32,7 @@
 #include "AttachmentRecord.h"
 #include "FieldProperties.h"
 #include "FileSettings.h"
+#include "OriginalImage.h"
 #include "GlyphPos.h"
 #include "PageContentBuffer.h"
 #include "PdfAction.h"
@@ -93,6 +94,9 @@ public:
     int resolution = 72;            // page units per inch of the coordinates given
     QString pageMode;               // written as /PageMode unless empty or "UseNone"
     file_settings_t settings;       // open page and image options
+    // Document pages before the first page written (a page range): GoTo
+    // actions name document pages and are written as pages of the file.
+    int firstPageOffset = 0;
     bool encrypt = false;
     QString userPassword;           // Latin-1 only; others make begin() fail
     QString ownerPassword;          // empty: the user password stands in
@@ -148,6 +152,10 @@ public:
     // `source` count. Nested: a clip group was opened by drawPath mode 0 (or
     // save()) and this call closes it.
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested);
+    // Paints an image read from a file into `target` from its own encoded
+    // stream and colour space, written once per distinct stream (flipped
+    // vertically when the original says so). Nested as for drawImage.
+    void drawOriginalImage(const QRectF& target, const OriginalImage& original, bool nested);
     // Paints `colour` where the image's pixels are not fully transparent.
     void drawImageMask(const QRectF& target, const QImage& image, const QRectF& source, const QColor& colour,
                        bool nested);
@@ -176,6 +184,10 @@ public:
     // stencil made from the same image are different objects.
     enum ImageUse { ColourImageUse = 0, StencilMaskUse = 1 };
     QHash<QPair<qint64, int>, int> imageCache;
+    // Original streams written, by the hash of their bytes (the bytes are
+    // compared as well): an image shown many times is written once.
+    QMultiHash<size_t, QPair<QByteArray, int>> originalCache;
+    int addOriginalImage(const OriginalImage& original);
 
 private:
     int addColourImage(const QImage& image);
@@ -359,6 +371,12 @@ private:
     void writeEncryptedHex(QByteArray bytes, int objectNumber);
     void writeHeader();
     void writeInfo();
+    // A date string of the information dictionary (encrypted with its key).
+    void writeDate(const QByteArray& date);
+    // "D:YYYYMMDDHHmmSSZ" of a UTC time.
+    static QByteArray pdfDateText(const QDateTime& utc);
+    // The catalog's /PageLabels from settings.page_labels (nothing when none).
+    void writePageLabels();
     void writeXmpMetadata();
     bool setupEncryption();
     void writeEncryptDictionary();

@@ -90,7 +90,8 @@ void QPDFWriter::writeActions(QString& entries, QVector<pdf_action_t>& actions)
         pdf_action_t& a = actions[i];
         a.nextActionObject = -1;
         // A view on a page the file does not have would name no object.
-        if (a.kind == QLatin1String("GoTo") && (a.page < 1 || a.page > pageObjects.size())) {
+        const int filePage = a.page - firstPageOffset;
+        if (a.kind == QLatin1String("GoTo") && (filePage < 1 || filePage > pageObjects.size())) {
             qWarning("QPDFWriter::writeActions: GoTo page %d is not in the document; action left out", a.page);
             a.objectNumber = -1;
             continue;
@@ -112,9 +113,17 @@ void QPDFWriter::writeActions(QString& entries, QVector<pdf_action_t>& actions)
             additionalText += '/' + QByteArray(kTriggers[slot]) + ' '
                               + QByteArray::number(actions[chain.first()].objectNumber) + " 0 R";
     }
-    for (const pdf_action_t& a : std::as_const(actions))
-        if (a.objectNumber >= 0)
+    for (const pdf_action_t& a : std::as_const(actions)) {
+        if (a.objectNumber < 0)
+            continue;
+        if (a.kind == QLatin1String("GoTo") && firstPageOffset != 0) {
+            pdf_action_t inFile = a;
+            inFile.page -= firstPageOffset;
+            writeAction(inFile);
+        } else {
             writeAction(a);
+        }
+    }
     if (!chains[0].isEmpty())
         entries = QStringLiteral("/A %1 0 R").arg(actions[chains[0].first()].objectNumber);
     if (additional) {
@@ -149,6 +158,26 @@ void QPDFWriter::writeAction(const pdf_action_t& r)
         xprintf("/D [%d 0 R /XYZ %d ", pageObjects[page - 1], r.left);
         writeBytes(viewY(goToPageHeight(page) - double(r.top)));
         writeBytes(" " + fixedSix(r.zoom / 100.0) + " ]");
+    } else if (r.kind == QLatin1String("Named")) {
+        writeBytes("/N /");
+        writeName(r.name);
+    } else if (r.kind == QLatin1String("GoToR")) {
+        // A place in another file: the file, and its destination as read
+        // (a name, or a page of that file from 0 with the view's numbers).
+        writeBytes("/F <</Type /Filespec/F ");
+        writeString(r.file, n);
+        writeBytes("/UF ");
+        writeString(r.file, n);
+        writeBytes(">>/D ");
+        if (!r.destination.isEmpty()) {
+            writeString(r.destination, n);
+        } else {
+            xprintf("[%d /", qMax(0, r.remotePage - 1));
+            writeName(r.view.isEmpty() ? QStringLiteral("Fit") : r.view);
+            for (const double v : r.viewParams)
+                writeBytes(std::isfinite(v) ? " " + fixedSix(v) : QByteArray(" null"));
+            writeBytes("]");
+        }
     } else if (r.kind == QLatin1String("Launch")) {
         writeBytes("/F <</Type /Filespec/F ");
         writeString(r.file, n);

@@ -8,6 +8,7 @@
 #include "codecs/J2kEncoder.h"
 #include "codecs/Jbig2GenericEncoder.h"
 #include "input_bounds.h"
+#include "security/PdfEncrypt.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -83,6 +84,70 @@ void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRec
     page << formatMatrix(m);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
+}
+
+void QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, bool nested)
+{
+    alphaDirty = true;
+    if (!(target.width() > 0 && target.height() > 0) || original.width < 1 || original.height < 1)
+        return;
+    const int object = addOriginalImage(original);
+    if (object < 0) return;
+    PageContentBuffer& page = *currentPage;
+    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
+    const float m[6] = {float(static_cast<long double>(target.width()) / original.width), 0, 0,
+                        float(static_cast<long double>(target.height()) / original.height), float(target.x()),
+                        float(target.y())};
+    page << formatMatrix(m);
+    if (original.flipped) {
+        // The picture shows the stream's rows bottom first: the image's
+        // first row goes to the bottom of the target.
+        page << original.width << "0 0 " << original.height << "0 0 cm /Im" << object << " Do\n";
+        if (!page.images.contains(object))
+            page.images.append(object);
+    } else {
+        page.streamImage(original.width, original.height, object);
+    }
+    page << "Q\n";
+}
+
+int QPDFWriter::addOriginalImage(const OriginalImage& original)
+{
+    const size_t key = qHash(original.encoded) ^ qHash(original.iccProfile) ^ qHash(original.colourSpace);
+    for (auto it = originalCache.constFind(key); it != originalCache.constEnd() && it.key() == key; ++it)
+        if (it->first == original.encoded)
+            return it->second;
+    if (!imageFitsBounds(original.width, original.height)) return -1;
+    int profileObject = -1;
+    if (original.colourSpace == QLatin1String("ICCBased")) {
+        profileObject = addXrefEntry(-1, true);
+        const StreamBody body = prepareStreamBody(original.iccProfile, profileObject);
+        xprintf("<<\n/N %d\n/Length %lld\n", original.components, static_cast<long long>(body.bytes.size()));
+        if (body.flate) writeBytes("/Filter /FlateDecode\n");
+        writeBytes(">>\nstream\n");
+        writeBytes(body.bytes);
+        writeBytes("\nendstream\nendobj\n");
+    }
+    const int object = addXrefEntry(-1, true);
+    xprintf("<<\n/Type /XObject\n/Subtype /Image\n/Width %d\n/Height %d\n/BitsPerComponent %d\n", original.width,
+            original.height, original.bitsPerComponent);
+    if (profileObject > 0) {
+        xprintf("/ColorSpace [/ICCBased %d 0 R]\n", profileObject);
+    } else {
+        writeBytes("/ColorSpace /");
+        writeName(original.colourSpace);
+        writeBytes("\n");
+    }
+    writeBytes("/Filter /");
+    writeName(original.filter);
+    QByteArray bytes = original.encoded;
+    if (encryptor)
+        encryptor->Encrypt(object, 0, bytes);
+    xprintf("\n/Length %lld\n>>\nstream\n", static_cast<long long>(bytes.size()));
+    writeBytes(bytes);
+    writeBytes("\nendstream\nendobj\n");
+    originalCache.insert(key, qMakePair(original.encoded, object));
+    return object;
 }
 
 void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const QRectF& source,

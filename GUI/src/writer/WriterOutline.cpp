@@ -15,6 +15,9 @@ struct OutlineLinks {
     int prev = -1;
     int last = -1;          // last child
     int descendants = 0;
+    // Entries shown below this one while it is open: each child, and what
+    // an open child shows below itself.
+    int visible = 0;
     bool reachable = false;
 };
 
@@ -50,8 +53,10 @@ int outlineLinks(const QVector<pdf_outline_item_t>& items, QVector<OutlineLinks>
     }
     for (qsizetype k = order.size() - 1; k >= 0; --k) {
         const int i = order[k];
-        if (links[i].parent >= 0)
+        if (links[i].parent >= 0) {
             links[links[i].parent].descendants += links[i].descendants + 1;
+            links[links[i].parent].visible += 1 + (items[i].bookmark.open ? links[i].visible : 0);
+        }
     }
     return rootLast;
 }
@@ -91,9 +96,9 @@ void writeItem(QPDFWriter& w, QVector<pdf_outline_item_t>& items, int i, const Q
     if (linked(links, child) && links[child].parent == i && linked(links, l.last)) {
         w.xprintf(" /First %d 0 R", numberOf(w, items[child]));
         w.xprintf(" /Last %d 0 R", numberOf(w, items[l.last]));
-        // Every entry is written open: its count is that of all its
-        // descendants.
-        w.xprintf(" /Count %d", l.descendants);
+        // An open entry counts the entries it shows; a closed one the
+        // entries it would show, negated.
+        w.xprintf(" /Count %d", item.bookmark.open ? l.visible : -l.visible);
     }
     item.written = true;
     const pdf_bookmarks& b = item.bookmark;
@@ -128,9 +133,12 @@ void QPDFWriter::writeOutlines(QVector<pdf_outline_item_t>& items)
         item.objectNumber = -1;
         item.written = false;
     }
+    // The entries shown with the outline first opened: the top-level ones
+    // and what the open ones show.
     int visible = 0;
-    for (const OutlineLinks& l : std::as_const(links))
-        visible += l.reachable ? 1 : 0;
+    for (int i = 0; i < links.size(); ++i)
+        if (links[i].reachable && links[i].parent < 0)
+            visible += 1 + (items[i].bookmark.open ? links[i].visible : 0);
     const int first = numberOf(*this, items[0]);
     const int last = numberOf(*this, items[rootLast]);
     xprintf("<</Type/Outlines /First %d 0 R /Last %d 0 R /Count %d >> \nendobj\n", first, last, visible);

@@ -77,9 +77,14 @@ void QPDFWriter::writeXmpMetadata()
     fields.subject = subject;
     fields.producer = producer.isEmpty() ? QString::fromLatin1(kDefaultProducer) : producer;
     fields.keywords = keywords;
-    fields.created = creationTime;
+    fields.author = author;
+    fields.creator = creator;
+    // The packet tells the same dates as the information dictionary.
+    const QDateTime original = pdfDateToUtc(settings.creation_date);
+    fields.created = original.isValid() ? original : creationTime;
+    fields.modified = creationTime;
     // An encrypted file cannot be PDF/A-1: it does not claim to be.
-    fields.pdfaIdentification = !encrypt;
+    fields.pdfaIdentification = pdfA && !encrypt;
     QByteArray packet = buildXmpPacket(fields);
     if (encryptor)
         encryptor->Encrypt(metadataObject, 0, packet);

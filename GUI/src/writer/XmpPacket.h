@@ -1,6 +1,6 @@
 #pragma once
-// The XMP metadata packet of a written file: title, subject, producer,
-// keywords, creator tool and creation date, and, when asked for, the PDF/A-1
+// The XMP metadata packet of a written file: title, subject, author,
+// producer, keywords, creator tool, creation and modification dates, and, when asked for, the PDF/A-1
 // identification (part 1, conformance A). The identification only states
 // what the file claims; nothing here checks that the file conforms.
 
@@ -13,9 +13,16 @@ struct XmpFields {
     QString subject;
     QString producer;   // already defaulted by the caller
     QString keywords;
+    QString author;     // dc:creator; left out when empty
+    QString creator;    // the information dictionary's Creator: the creator tool; empty: ours
     QDateTime created;  // UTC
+    QDateTime modified; // UTC; left out when not valid
     bool pdfaIdentification = true;
 };
+
+// The time a PDF date text ("D:YYYYMMDDHHmmSSOHH'mm'", every part after the
+// year optional) stands for, in UTC; not valid when the text is not a date.
+QDateTime pdfDateToUtc(const QString& text);
 
 // The packet bytes, from the opening to the closing xpacket instruction and
 // its line feed, padded with 21 lines of 100 blanks.

@@ -2,8 +2,9 @@
 # make-golden.sh QUILLMARK_INSPECT
 # Writes fixtures.sha256 beside this script: for every committed PDF fixture
 # the SHA-256 of its page objects (quillmark-inspect objects) and of the file
-# saved from it (quillmark-inspect save), with the save's creation date
-# blanked. tst_golden_fixtures compares the program's outputs with these, so
+# saved from it (quillmark-inspect save), with the dates of the save itself
+# blanked (information dates of the save time, the metadata packet's dates).
+# tst_golden_fixtures compares the program's outputs with these, so
 # a change meant to keep behaviour (speed, memory) is shown to keep it.
 # After a change meant to alter objects or saved bytes, run this again with
 # the new build and commit the list with that change.
@@ -29,7 +30,8 @@ digest() {
   fi
   rm -f "$tmp/s.pdf"
   if "$inspect" save "$f" "$tmp/s.pdf" >/dev/null 2>&1 && [ -f "$tmp/s.pdf" ]; then
-    s=$(sed 's|/CreationDate (D:[0-9]*)|/CreationDate (D:)|' "$tmp/s.pdf" | sha256sum | cut -c1-64)
+    s=$(sed -E -e 's@/(CreationDate|ModDate) \(D:[0-9]{14}Z\)@/\1 (D:)@g' \
+               -e 's@<xmp:(CreateDate|ModifyDate)>[0-9T:-]*<@<xmp:\1><@g' "$tmp/s.pdf" | sha256sum | cut -c1-64)
   else
     s=-
   fi

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Compares what a save must keep between an original PDF and its saved copy,
+as qpdf reads them: outline entries (title, open state of entries with
+children, target), the actions of each page's annotations, page labels, the
+original CreationDate (and a ModDate), no AcroForm where there was none, and
+an XMP packet carrying the title where the original had metadata.
+
+Usage: compare.py [--pages A-B | --images] ORIGINAL SAVED   (exit 0 same, 1 a difference,
+printed). With --pages the saved file holds pages A to B of the original
+(from 1): each of its pages must show the label and the annotations of its
+source page, GoTo targets renumbered (a target outside the range leaves the
+annotation without an action), and the outline is not compared. With
+--images the image streams are compared: each image of the original must be
+in the saved file with the same encoded bytes and colour space.
+
+GoTo targets are compared by page (the saved file may write another view of
+the same page); GoToR targets by file and destination as written; Named
+actions by name; URI actions by address.
+"""
+import base64
+import json
+import subprocess
+import sys
+
+
+def load(path):
+    out = subprocess.run(["qpdf", "--json=2", "--json-stream-data=inline", "--decode-level=generalized", path],
+                         check=True, capture_output=True).stdout
+    return json.loads(out)
+
+
+class Pdf:
+    def __init__(self, path):
+        self.json = load(path)
+        self.objects = {}
+        for key, value in self.json["qpdf"][1].items():
+            if key.startswith("obj:"):
+                self.objects[key[4:]] = value
+        self.page_numbers = {p["object"]: p["pageposfrom1"] for p in self.json["pages"]}
+        self.trailer = self.json["qpdf"][1].get("trailer", {}).get("value", {})
+
+    def value(self, v):
+        """An object's value with one level of reference resolved."""
+        if isinstance(v, str) and v.endswith(" R") and v in self.objects:
+            o = self.objects[v]
+            return o.get("value", o.get("stream", {}).get("dict"))
+        return v
+
+    def stream_bytes(self, ref):
+        o = self.objects.get(ref, {})
+        data = o.get("stream", {}).get("data")
+        return base64.b64decode(data) if data else b""
+
+    def text(self, v):
+        v = self.value(v)
+        if isinstance(v, str):
+            if v.startswith("u:"):
+                return v[2:]
+            if v.startswith("b:"):
+                return bytes.fromhex(v[2:]).decode("latin-1")
+            if v.startswith("/"):
+                return v[1:]
+        return v
+
+    def number(self, v):
+        v = self.value(v)
+        return round(v, 2) if isinstance(v, (int, float)) else None
+
+    def destination(self, d, remote):
+        d = self.value(d)
+        if isinstance(d, list) and d:
+            page = d[0]
+            page = page + 1 if remote else self.page_numbers.get(page, page)
+            if not remote:
+                return ["page", page]
+            return ["page", page, self.text(d[1]) if len(d) > 1 else None] + [self.number(x) for x in d[2:]]
+        if isinstance(d, str):
+            name = self.text(d)
+            return ["named", name]
+        return None
+
+    def action(self, holder):
+        """The target of an outline item or annotation dictionary."""
+        holder = self.value(holder) or {}
+        if "/Dest" in holder:
+            return ["GoTo", self.destination(holder["/Dest"], False)]
+        a = self.value(holder.get("/A"))
+        if not isinstance(a, dict):
+            return None
+        kind = self.text(a.get("/S"))
+        if kind == "GoTo":
+            return ["GoTo", self.destination(a.get("/D"), False)]
+        if kind == "GoToR":
+            f = self.value(a.get("/F"))
+            if isinstance(f, dict):
+                f = f.get("/F", f.get("/UF"))
+            return ["GoToR", self.text(f), self.destination(a.get("/D"), True)]
+        if kind == "Named":
+            return ["Named", self.text(a.get("/N"))]
+        if kind == "URI":
+            return ["URI", self.text(a.get("/URI"))]
+        return [kind]
+
+    def outline(self):
+        def walk(items):
+            out = []
+            for item in items:
+                entry = {"title": item["title"], "target": self.action(item["object"])}
+                if item["kids"]:
+                    entry["open"] = item["open"]
+                entry["kids"] = walk(item["kids"])
+                out.append(entry)
+            return out
+        return walk(self.json["outlines"])
+
+    def annotations(self):
+        pages = []
+        for p in self.json["pages"]:
+            page = self.value(p["object"])
+            annots = self.value(page.get("/Annots")) or []
+            found = []
+            for a in annots:
+                d = self.value(a)
+                found.append([self.text(d.get("/Subtype")), self.action(a)])
+            pages.append(sorted(found, key=json.dumps))
+        return pages
+
+    def label_texts(self):
+        """The label of every page as a viewer shows it."""
+        ranges = sorted((r["index"], r["label"]) for r in self.json["pagelabels"])
+        texts = []
+        for i in range(len(self.json["pages"])):
+            current = None
+            for start, label in ranges:
+                if start <= i:
+                    current = (start, label)
+            if current is None:
+                texts.append(str(i + 1))
+                continue
+            start, label = current
+            n = label.get("/St", 1) + i - start
+            style = self.text(label.get("/S")) if "/S" in label else None
+            prefix = self.text(label.get("/P")) if "/P" in label else ""
+            texts.append(prefix + number_text(style, n))
+        return texts
+
+    def info(self, key):
+        info = self.value(self.trailer.get("/Info")) or {}
+        return self.text(info.get(key)) if key in info else None
+
+    def metadata(self):
+        root = self.value(self.trailer.get("/Root")) or {}
+        ref = root.get("/Metadata")
+        return self.stream_bytes(ref) if ref else None
+
+
+def roman(n):
+    out = ""
+    for value, digits in ((1000, "m"), (900, "cm"), (500, "d"), (400, "cd"), (100, "c"), (90, "xc"), (50, "l"),
+                          (40, "xl"), (10, "x"), (9, "ix"), (5, "v"), (4, "iv"), (1, "i")):
+        while n >= value:
+            out += digits
+            n -= value
+    return out
+
+
+def number_text(style, n):
+    if style == "D":
+        return str(n)
+    if style in ("R", "r"):
+        return roman(n).upper() if style == "R" else roman(n)
+    if style in ("A", "a"):
+        letter = chr(ord("a") + (n - 1) % 26) * ((n - 1) // 26 + 1)
+        return letter.upper() if style == "A" else letter
+    return ""
+
+
+def renumbered(annotations, first, last):
+    """Annotations of pages first..last (from 1) as the range file holds them."""
+    out = []
+    for page in annotations[first - 1:last]:
+        moved = []
+        for subtype, action in page:
+            if action and action[0] == "GoTo" and action[1] and action[1][0] == "page":
+                target = action[1][1] - (first - 1)
+                action = ["GoTo", ["page", target]] if 1 <= target <= last - first + 1 else None
+            moved.append([subtype, action])
+        out.append(sorted(moved, key=json.dumps))
+    return out
+
+
+def image_streams(path):
+    """(raw stream bytes, colour space) of every image XObject, the ICC
+    profile of an ICCBased space in place of its reference."""
+    raw = json.loads(subprocess.run(["qpdf", "--json=2", "--json-stream-data=inline", "--decode-level=none", path],
+                                    check=True, capture_output=True).stdout)
+    objects = {k[4:]: v for k, v in raw["qpdf"][1].items() if k.startswith("obj:")}
+    out = []
+    for v in objects.values():
+        st = v.get("stream")
+        if not st or st["dict"].get("/Subtype") != "/Image":
+            continue
+        cs = st["dict"].get("/ColorSpace")
+        if isinstance(cs, str) and cs.endswith(" R"):
+            cs = objects[cs].get("value")
+        if isinstance(cs, list) and cs and cs[0] == "/ICCBased":
+            profile = objects[cs[1]]["stream"]
+            data = base64.b64decode(profile["data"])
+            if profile["dict"].get("/Filter") == "/FlateDecode":
+                import zlib
+                data = zlib.decompress(data)
+            cs = ["ICCBased", base64.b64encode(data).decode()]
+        out.append([base64.b64encode(base64.b64decode(st["data"])).decode(), cs])
+    return sorted(out, key=json.dumps)
+
+
+def main():
+    args = sys.argv[1:]
+    if args[0] == "--images":
+        a, b = image_streams(args[1]), image_streams(args[2])
+        if a != b:
+            print("image streams differ: %d in the original, %d in the saved file, %d alike"
+                  % (len(a), len(b), sum(1 for x in a if x in b)))
+            return 1
+        return 0
+    pages = None
+    if args[0] == "--pages":
+        a, _, b = args[1].partition("-")
+        pages = (int(a), int(b or a))
+        args = args[2:]
+    original, saved = Pdf(args[0]), Pdf(args[1])
+    problems = []
+
+    def same(what, a, b):
+        if a != b:
+            problems.append("%s differ:\n  original %s\n  saved    %s" % (what, json.dumps(a), json.dumps(b)))
+
+    if pages:
+        first, last = pages
+        same("annotation actions", renumbered(original.annotations(), first, last), saved.annotations())
+        same("page label texts", original.label_texts()[first - 1:last], saved.label_texts())
+    else:
+        same("outline entries", original.outline(), saved.outline())
+        same("annotation actions", original.annotations(), saved.annotations())
+        same("page labels", original.json["pagelabels"], saved.json["pagelabels"])
+        same("page label texts", original.label_texts(), saved.label_texts())
+    created = original.info("/CreationDate")
+    if created is not None:
+        same("CreationDate", created, saved.info("/CreationDate"))
+    if saved.info("/ModDate") is None:
+        problems.append("the saved file has no ModDate")
+    if not original.json["acroform"]["hasacroform"]:
+        same("AcroForm present", False, saved.json["acroform"]["hasacroform"])
+    else:
+        same("AcroForm present", True, saved.json["acroform"]["hasacroform"])
+    if original.metadata() is not None:
+        packet = saved.metadata()
+        if packet is None:
+            problems.append("the saved file has no XMP metadata")
+        else:
+            title = original.info("/Title")
+            if title and title.encode("utf-8") not in packet:
+                problems.append("the saved XMP packet does not carry the title %r" % title)
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""Writes the save round-trip fixtures: documents whose outline, links,
+buttons, page labels, dates and metadata a save must keep.
+
+outline-goto.pdf     three pages; an outline two levels deep, open and closed
+                     items, /XYZ and /Fit destinations, one by /A GoTo
+outline-remote.pdf   outline items that go to another file (GoToR with a page
+                     and with a named destination) and run Named actions
+links-named.pdf      links running NextPage, PrevPage, FirstPage, LastPage
+links-remote.pdf     links to other files (page /Fit, page /XYZ with nulls,
+                     named destination), a link with /BS /W 3 and no /Border
+buttons.pdf          push buttons with Named actions (a form: AcroForm kept)
+labels-roman.pdf     six pages labelled i, ii, 1, 2, A-1, A-2
+labels-start.pdf     four pages: "Cover" (prefix only), then 5, 6, 7
+info-dates.pdf       Info with CreationDate and ModDate; a link and no form
+xmp.pdf              Info and an XMP /Metadata packet in the catalog
+form-labels.pdf      a text field and a check box, an outline, page labels
+range-links.pdf      four pages labelled A, B, C, D; links between pages 2
+                     and 3 and to page 1 (a range save of pages 2-3 renumbers
+                     or leaves them out)
+mixed.pdf            outline with GoTo, GoToR and Named; links; labels; Info
+                     dates; XMP; no form
+
+images-icc.pdf       the JPEG of ../codecs/dct-rgb.pdf with an ICCBased
+                     colour space (a made-up three-component profile), drawn
+                     upright
+images-flipped.pdf   the same JPEG as DeviceRGB drawn upside down (a matrix
+                     with a negative height), and a Flate gray image
+
+Run: python3 make.py (in this folder). Plain PDF syntax; qpdf takes the JPEG
+out of ../codecs/dct-rgb.pdf.
+"""
+import subprocess
+import zlib
+
+
+def write_pdf(path, objects, info=None):
+    """objects: bodies of objects 1..n (object 1 the catalog). A body given as
+    (dict_bytes, data) is a stream. info: object number of /Info or None."""
+    out = bytearray(b"%PDF-1.6\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+    for i, body in enumerate(objects):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % (i + 1)
+        if isinstance(body, tuple):
+            d, data = body
+            out += d + b" /Length %d >>\nstream\n" % len(data) + data + b"\nendstream"
+        else:
+            out += body
+        out += b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for off in offsets:
+        out += b"%010d 00000 n \n" % off
+    trailer = b"/Size %d /Root 1 0 R" % (len(objects) + 1)
+    if info:
+        trailer += b" /Info %d 0 R" % info
+    out += b"trailer\n<< " + trailer + b" >>\nstartxref\n%d\n%%%%EOF\n" % xref
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+class Doc:
+    """Objects by number; pages get a small content stream with their number."""
+
+    def __init__(self):
+        self.objects = {}
+        self.next = 1
+
+    def add(self, body=None):
+        n = self.next
+        self.next += 1
+        self.objects[n] = body
+        return n
+
+    def set(self, n, body):
+        self.objects[n] = body
+
+    def write(self, path, info=None):
+        write_pdf(path, [self.objects[i] for i in range(1, self.next)], info)
+
+
+def pages(doc, count, annots=None):
+    """Adds the page tree (object 2 must be reserved) and count pages; annots
+    maps a page index to a list of annotation object numbers."""
+    annots = annots or {}
+    font = doc.add(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    numbers = []
+    for i in range(count):
+        content = doc.add((b"<<", b"BT /F1 24 Tf 72 700 Td (Page %d) Tj ET" % (i + 1)))
+        page = doc.add()
+        numbers.append(page)
+        extra = b""
+        if annots.get(i):
+            extra = b" /Annots [" + b" ".join(b"%d 0 R" % a for a in annots[i]) + b"]"
+        doc.set(page, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 %d 0 R >> >>"
+                % font + b" /Contents %d 0 R" % content + extra + b" >>")
+    doc.set(2, b"<< /Type /Pages /Kids [" + b" ".join(b"%d 0 R" % p for p in numbers) + b"] /Count %d >>" % count)
+    return numbers
+
+
+def outline(doc, items):
+    """items: list of (title, target bytes, open, children). Returns the root."""
+    root = doc.add()
+
+    def level(parent, entries):
+        numbers = [doc.add() for _ in entries]
+        visible = 0
+        for k, (title, target, is_open, children) in enumerate(entries):
+            n = numbers[k]
+            body = b"<< /Title (" + title + b") /Parent %d 0 R " % parent + target
+            if k > 0:
+                body += b" /Prev %d 0 R" % numbers[k - 1]
+            if k + 1 < len(entries):
+                body += b" /Next %d 0 R" % numbers[k + 1]
+            if children:
+                kids, kids_visible = level(n, children)
+                body += b" /First %d 0 R /Last %d 0 R" % (kids[0], kids[-1])
+                body += b" /Count %d" % (kids_visible if is_open else -len(children))
+                if is_open:
+                    visible += kids_visible
+            doc.set(n, body + b" >>")
+            visible += 1
+        return numbers, visible
+
+    top, visible = level(root, items)
+    doc.set(root, b"<< /Type /Outlines /First %d 0 R /Last %d 0 R /Count %d >>" % (top[0], top[-1], visible))
+    return root
+
+
+def catalog(extra=b""):
+    return b"<< /Type /Catalog /Pages 2 0 R" + extra + b" >>"
+
+
+def link(rect, action, extra=b""):
+    return b"<< /Type /Annot /Subtype /Link /Rect [" + rect + b"] /Border [0 0 0] " + action + extra + b" >>"
+
+
+INFO = (b"<< /Title (Round trip) /Author (Ada Lovelace) /Subject (Saving) /Keywords (pdf, save)"
+        b" /Creator (make.py) /Producer (hand) /CreationDate (D:20200102030405+01'00') /ModDate (D:20210203040506Z) >>")
+
+XMP = b"""<?xpacket begin="\xef\xbb\xbf" id="W5M0MpCehiHzreSzNTczkc9d"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/">
+ <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+  <rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/">
+   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">Round trip</rdf:li></rdf:Alt></dc:title>
+  </rdf:Description>
+ </rdf:RDF>
+</x:xmpmeta>
+<?xpacket end="w"?>"""
+
+
+def make_outline_goto():
+    d = Doc()
+    d.add(); d.add()  # catalog, page tree
+    p = pages(d, 3)
+    root = outline(d, [
+        (b"Intro", b"/Dest [%d 0 R /XYZ 72 720 0]" % p[0], True, [
+            (b"Intro detail", b"/Dest [%d 0 R /Fit]" % p[0], True, []),
+        ]),
+        (b"Chapter", b"/Dest [%d 0 R /XYZ 0 400 2]" % p[1], False, [
+            (b"Section A", b"/A << /S /GoTo /D [%d 0 R /XYZ 36 500 0] >>" % p[1], True, []),
+            (b"Section B", b"/Dest [%d 0 R /Fit]" % p[2], True, []),
+        ]),
+        (b"End", b"/Dest [%d 0 R /XYZ 0 792 0]" % p[2], True, []),
+    ])
+    d.set(1, catalog(b" /Outlines %d 0 R" % root))
+    d.write("outline-goto.pdf")
+
+
+def make_outline_remote():
+    d = Doc()
+    d.add(); d.add()
+    p = pages(d, 2)
+    root = outline(d, [
+        (b"Other file, page 3", b"/A << /S /GoToR /F (other.pdf) /D [2 /Fit] >>", True, []),
+        (b"Other file, chapter", b"/A << /S /GoToR /F << /Type /Filespec /F (sub/other.pdf) >> /D (chapter2) >>", True, []),
+        (b"Navigation", b"/Dest [%d 0 R /Fit]" % p[0], True, [
+            (b"Next page", b"/A << /S /Named /N /NextPage >>", True, []),
+            (b"Last page", b"/A << /S /Named /N /LastPage >>", True, []),
+        ]),
+    ])
+    d.set(1, catalog(b" /Outlines %d 0 R" % root))
+    d.write("outline-remote.pdf")
+
+
+def make_links_named():
+    d = Doc()
+    d.add(); d.add()
+    names = [b"NextPage", b"PrevPage", b"FirstPage", b"LastPage"]
+    annots = [d.add(link(b"%d 100 %d 130" % (72 + 100 * k, 152 + 100 * k), b"/A << /S /Named /N /" + n + b" >>"))
+              for k, n in enumerate(names)]
+    pages(d, 3, {1: annots})
+    d.set(1, catalog())
+    d.write("links-named.pdf")
+
+
+def make_links_remote():
+    d = Doc()
+    d.add(); d.add()
+    a = [
+        d.add(link(b"72 600 272 630", b"/A << /S /GoToR /F (other.pdf) /D [0 /Fit] >>")),
+        d.add(link(b"72 550 272 580", b"/A << /S /GoToR /F (other.pdf) /D [4 /XYZ null 700 null] >>")),
+        d.add(link(b"72 500 272 530", b"/A << /S /GoToR /F (manual.pdf) /D (install) >>")),
+        d.add(b"<< /Type /Annot /Subtype /Link /Rect [72 450 272 480] /BS << /W 3 /S /S >> /C [1 0 0]"
+              b" /A << /S /URI /URI (https://example.org/) >> >>"),
+    ]
+    pages(d, 1, {0: a})
+    d.set(1, catalog())
+    d.write("links-remote.pdf")
+
+
+def button(rect, name, action):
+    return (b"<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (" + name + b") /Rect [" + rect
+            + b"] /MK << /CA (" + name + b") >> /A << /S /Named /N /" + action + b" >> >>")
+
+
+def make_buttons():
+    d = Doc()
+    d.add(); d.add()
+    b1 = d.add(button(b"72 72 172 100", b"next", b"NextPage"))
+    b2 = d.add(button(b"200 72 300 100", b"back", b"PrevPage"))
+    pages(d, 2, {0: [b1, b2]})
+    d.set(1, catalog(b" /AcroForm << /Fields [%d 0 R %d 0 R] >>" % (b1, b2)))
+    d.write("buttons.pdf")
+
+
+def make_labels_roman():
+    d = Doc()
+    d.add(); d.add()
+    pages(d, 6)
+    d.set(1, catalog(b" /PageLabels << /Nums [0 << /S /r >> 2 << /S /D >> 4 << /S /D /P (A-) >>] >>"))
+    d.write("labels-roman.pdf")
+
+
+def make_labels_start():
+    d = Doc()
+    d.add(); d.add()
+    pages(d, 4)
+    # A number tree with kids.
+    kid1 = d.add(b"<< /Nums [0 << /P (Cover) >>] /Limits [0 0] >>")
+    kid2 = d.add(b"<< /Nums [1 << /S /D /St 5 >>] /Limits [1 1] >>")
+    d.set(1, catalog(b" /PageLabels << /Kids [%d 0 R %d 0 R] >>" % (kid1, kid2)))
+    d.write("labels-start.pdf")
+
+
+def make_info_dates():
+    d = Doc()
+    d.add(); d.add()
+    a = d.add(link(b"72 600 272 630", b"/A << /S /URI /URI (https://example.org/) >>"))
+    pages(d, 2, {0: [a]})
+    info = d.add(INFO)
+    d.set(1, catalog())
+    d.write("info-dates.pdf", info)
+
+
+def make_xmp():
+    d = Doc()
+    d.add(); d.add()
+    pages(d, 1)
+    meta = d.add((b"<< /Type /Metadata /Subtype /XML", XMP))
+    info = d.add(INFO)
+    d.set(1, catalog(b" /Metadata %d 0 R" % meta))
+    d.write("xmp.pdf", info)
+
+
+def make_form_labels():
+    d = Doc()
+    d.add(); d.add()
+    tx = d.add(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /Rect [72 600 272 630]"
+               b" /DA (/Helv 12 Tf 0 g) >>")
+    cb = d.add(b"<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Off /AS /Off /Rect [72 550 92 570] >>")
+    p = pages(d, 3, {0: [tx, cb]})
+    root = outline(d, [(b"Form", b"/Dest [%d 0 R /Fit]" % p[0], True, []),
+                       (b"Notes", b"/Dest [%d 0 R /XYZ 0 700 0]" % p[2], True, [])])
+    d.set(1, catalog(b" /Outlines %d 0 R /AcroForm << /Fields [%d 0 R %d 0 R] >>" % (root, tx, cb)
+                     + b" /PageLabels << /Nums [0 << /S /R >> 1 << /S /a >>] >>"))
+    d.write("form-labels.pdf")
+
+
+def make_mixed():
+    d = Doc()
+    d.add(); d.add()
+    a = [
+        d.add(link(b"72 600 272 630", b"/A << /S /Named /N /NextPage >>")),
+        d.add(link(b"72 550 272 580", b"/A << /S /GoToR /F (other.pdf) /D [1 /FitH 500] >>")),
+        d.add(),
+    ]
+    p = pages(d, 4, {0: a})
+    d.set(a[2], link(b"72 500 272 530", b"/Dest [%d 0 R /XYZ 0 792 0]" % p[1]))
+    root = outline(d, [
+        (b"Start", b"/Dest [%d 0 R /Fit]" % p[0], True, [
+            (b"Other", b"/A << /S /GoToR /F (other.pdf) /D [0 /XYZ 0 700 0] >>", True, []),
+        ]),
+        (b"Tools", b"/A << /S /Named /N /FirstPage >>", False, [
+            (b"Back", b"/A << /S /Named /N /PrevPage >>", True, []),
+        ]),
+    ])
+    meta = d.add((b"<< /Type /Metadata /Subtype /XML", XMP))
+    info = d.add(INFO)
+    d.set(1, catalog(b" /Outlines %d 0 R /Metadata %d 0 R /PageLabels << /Nums [0 << /S /r >> 2 << /S /D >>] >>"
+                     % (root, meta)))
+    d.write("mixed.pdf", info)
+
+
+def make_range_links():
+    d = Doc()
+    d.add(); d.add()
+    a = [d.add(), d.add(), d.add()]
+    p = pages(d, 4, {1: [a[0], a[1]], 2: [a[2]]})
+    d.set(a[0], link(b"72 600 272 630", b"/Dest [%d 0 R /XYZ 0 792 0]" % p[2]))
+    d.set(a[1], link(b"72 550 272 580", b"/Dest [%d 0 R /XYZ 0 792 0]" % p[0]))
+    d.set(a[2], link(b"72 600 272 630", b"/A << /S /GoTo /D [%d 0 R /XYZ 0 792 0] >>" % p[1]))
+    d.set(1, catalog(b" /PageLabels << /Nums [0 << /S /A >>] >>"))
+    d.write("range-links.pdf")
+
+
+def jpeg_bytes():
+    return subprocess.run(["qpdf", "--show-object=7", "--raw-stream-data", "../codecs/dct-rgb.pdf"],
+                          check=True, capture_output=True).stdout
+
+
+def image_page(d, xobjects, content):
+    pages_obj = d.add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << "
+                      + xobjects + b" >> >> /Contents %d 0 R >>" % d.add((b"<<", content)))
+    d.set(2, b"<< /Type /Pages /Kids [%d 0 R] /Count 1 >>" % pages_obj)
+    d.set(1, catalog())
+
+
+def make_images_icc():
+    d = Doc()
+    d.add(); d.add()
+    profile = d.add((b"<< /N 3", b"made-up profile: not a real ICC profile, read by its /N alone"))
+    img = d.add((b"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8"
+                 b" /ColorSpace [/ICCBased %d 0 R] /Filter /DCTDecode" % profile, jpeg_bytes()))
+    image_page(d, b"/Im1 %d 0 R" % img, b"q 128 0 0 96 20 50 cm /Im1 Do Q")
+    d.write("images-icc.pdf")
+
+
+def make_images_flipped():
+    d = Doc()
+    d.add(); d.add()
+    img = d.add((b"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8"
+                 b" /ColorSpace /DeviceRGB /Filter /DCTDecode", jpeg_bytes()))
+    gray = bytes((x * 8 + y * 3) % 256 for y in range(20) for x in range(30))
+    flate = d.add((b"<< /Type /XObject /Subtype /Image /Width 30 /Height 20 /BitsPerComponent 8"
+                   b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(gray)))
+    image_page(d, b"/Im1 %d 0 R /Im2 %d 0 R" % (img, flate),
+               b"q 128 0 0 -96 20 146 cm /Im1 Do Q q 60 0 0 40 200 50 cm /Im2 Do Q")
+    d.write("images-flipped.pdf")
+
+
+if __name__ == "__main__":
+    make_images_icc()
+    make_images_flipped()
+    make_range_links()
+    make_outline_goto()
+    make_outline_remote()
+    make_links_named()
+    make_links_remote()
+    make_buttons()
+    make_labels_roman()
+    make_labels_start()
+    make_info_dates()
+    make_xmp()
+    make_form_labels()
+    make_mixed()
