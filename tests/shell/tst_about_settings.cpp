@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(w->fileSettings.monochrome_images, 3);
         QCOMPARE(w->checkUpdates, 1);
         QCOMPARE(w->mouseMoveTime, 100);
-        QCOMPARE(w->document->mouseMoveTime, 100);
+        QCOMPARE(w->document->mouseMoveTime(), 100);
         QVERIFY(w->antialiasingTextImages);
         QCOMPARE(w->defaultFont, QStringLiteral("Standart Font: Helvetica"));
         QVERIFY(w->ui->actionMain_Tool_Bar->isChecked());
@@ -181,9 +181,9 @@ private slots:
         QCOMPARE(w->savePath, QStringLiteral("/data/out/"));
         QCOMPARE(w->jpegLevel, 55);
         QCOMPARE(w->mouseMoveTime, 250);
-        QCOMPARE(w->document->mouseMoveTime, 250);
+        QCOMPARE(w->document->mouseMoveTime(), 250);
         QCOMPARE(w->defaultFont, QStringLiteral("Standart Font: Times"));
-        QCOMPARE(w->document->defaultFontName, QStringLiteral("Standart Font: Times"));
+        QCOMPARE(w->document->defaultFontName(), QStringLiteral("Standart Font: Times"));
         QVERIFY(!w->antialiasingTextImages);
         QCOMPARE(w->checkUpdates, 2);
         QVERIFY(w->fileSettings.protect);

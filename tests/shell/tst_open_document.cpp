@@ -337,7 +337,7 @@ private slots:
         w->openFileByType(data(QStringLiteral("pages.pdf")));
         QVERIFY(waitForLoad(*w));
         QCOMPARE(w->document->pageCount(), 12);
-        for (DocPage* page : w->document->pages) {
+        for (DocPage* page : w->document->pages()) {
             QVERIFY(page->loaded);
             QCOMPARE(page->shapes.size(), 301);
         }

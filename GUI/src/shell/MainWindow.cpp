@@ -167,7 +167,7 @@ void MainWindow::buildSidePanel()
     connect(attachments, &QAttachment::editingFinishedAttach, this, &MainWindow::editingFinishedAttach);
     connect(attachments, &QAttachment::deleteAttach, this, &MainWindow::deleteAttach);
     connect(attachments, &QAttachment::attachmentsChanged, this, [this] { modified = true; });
-    document->attachments = attachments;
+    document->setAttachments(attachments);
 
     searchTab = new SearchFormTab(nullptr);
     sideTabs->addTab(searchTab, tr("Search"));

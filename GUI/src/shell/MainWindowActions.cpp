@@ -180,7 +180,7 @@ void MainWindow::refreshPageActions()
 void MainWindow::setLoadRunning(bool running)
 {
     loadRunning = running;
-    document->loaderActive = running;
+    document->setLoaderActive(running);
     thumbnails->setLoadRunning(running);
     refreshPageActions();
 }

@@ -131,7 +131,7 @@ void MainWindow::on_actionActual_Size_triggered(bool)
 
 void MainWindow::scrollMouse(int delta)
 {
-    if (!document->ctrlHeld) {
+    if (!document->ctrlHeld()) {
         QScrollBar* bar = scrollArea->verticalScrollBar();
         bar->setValue(bar->value() - delta / 2);
         return;
@@ -156,9 +156,9 @@ void MainWindow::MoveDoc(int dx, int dy)
 
 void MainWindow::scrollBy(int dy)
 {
-    if (!document || zoomFromWheel || document->ctrlHeld)
+    if (!document || zoomFromWheel || document->ctrlHeld())
         return;
-    for (DocPage* p : document->pages)
+    for (DocPage* p : document->pages())
         p->moveNoteEditors(dy);
 }
 
@@ -167,7 +167,7 @@ void MainWindow::scrollBy(int dy)
 void MainWindow::syncThumbnails()
 {
     thumbnails->clear();
-    for (DocPage* p : document->pages)
+    for (DocPage* p : document->pages())
         thumbnails->addImage(p->loaded);
     thumbnails->currentIndex = -1;
     thumbnails->setCurrentPage(document->currentPageIndex());

@@ -127,7 +127,7 @@ void MainWindow::writeSettings()
     s.setValue(QStringLiteral("pdf_protect_accessible"), fileSettings.accessible);
     s.setValue(QStringLiteral("pdf_protect_assemble"), fileSettings.assemble);
     s.setValue(QStringLiteral("pdf_protect_highprint"), fileSettings.highprint);
-    s.setValue(QStringLiteral("Highlight_Fields"), document->highlightFields);
+    s.setValue(QStringLiteral("Highlight_Fields"), document->highlightFields());
     s.setValue(QStringLiteral("Lock_Fields"), storedLockFields);
     s.setValue(QStringLiteral("text_sesion"), storedSelectText);
     s.setValue(QStringLiteral("color_images"), fileSettings.color_images);
