@@ -2,14 +2,16 @@
 // their objects arrive through the page loop, a protected file asks for its
 // password (through the prompt seam, never a blocking dialog), an unreadable
 // file gives the error message and the blank page, and a new open stops a
-// running load first.
+// running load first. PDF and XPS files share the window's one loader road:
+// one loader, one thread, one stop.
 
 #include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "PasswordOpenDialog.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "QPDFParser.h"
+#include "XpsParser.h"
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 #include "ui_PasswordOpenDialog.h"
@@ -19,9 +21,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 class TestOpenDocument : public QObject {
@@ -43,9 +47,9 @@ class TestOpenDocument : public QObject {
     // runner's to catch.
     static bool waitForLoad(MainWindow& w)
     {
-        w.pdfThread->wait();
+        w.loaderThread()->wait();
         QCoreApplication::sendPostedEvents();
-        return w.pdfLoadStopped;
+        return !w.isLoading();
     }
 
     static void verifyBlank(MainWindow& w)
@@ -54,8 +58,8 @@ class TestOpenDocument : public QObject {
         QCOMPARE(w.document->page(0)->pageWidth, 420.0);
         QCOMPARE(w.document->page(0)->pageHeight, 595.0);
         QVERIFY(w.document->page(0)->shapes.isEmpty());
-        QVERIFY(w.pdfParser == nullptr);
-        QVERIFY(w.pdfLoadStopped);
+        QVERIFY(w.loader() == nullptr);
+        QVERIFY(!w.isLoading());
         QVERIFY(w.currentFile.isEmpty());
         QVERIFY(!w.isPdfFile);
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillmark"));
@@ -113,7 +117,7 @@ private slots:
 
         ModalCloser closer;
         auto w = makeWindow();
-        QSignalSpy ends(w->pdfThread, &PdfThread::endRead);
+        QSignalSpy ends(w->loaderThread(), &LoaderThread::endRead);
         const QString path = data(file + QStringLiteral(".pdf"));
         w->openFileByType(path);
         QVERIFY(waitForLoad(*w));
@@ -312,8 +316,8 @@ private slots:
         auto w = makeWindow();
         w->openFileByType(data(QStringLiteral("pages.pdf")));
         QCOMPARE(w->document->pageCount(), 12);
-        QSignalSpy firstExit(w->pdfParser, &QPDFParser::Exit);
-        QSignalSpy ends(w->pdfThread, &PdfThread::endRead);
+        QSignalSpy firstExit(dynamic_cast<QPDFParser*>(w->loader()), &QPDFParser::Exit);
+        QSignalSpy ends(w->loaderThread(), &LoaderThread::endRead);
         w->openFileByType(data(QStringLiteral("paths.pdf")));
         QCOMPARE(firstExit.size(), 1);
         QVERIFY(waitForLoad(*w));
@@ -327,6 +331,116 @@ private slots:
         // And once more while that one is finished: nothing is left running.
         w->openFileByType(data(QStringLiteral("pages.pdf")));
         w.reset();  // the window stops its own load on the way out
+    }
+
+    // PDF, XPS and PDF again in one window, each fully loaded on the
+    // window's one thread, which announces each end once.
+    void pdfThenXpsThenPdf()
+    {
+        ModalCloser closer;
+        auto w = makeWindow();
+        LoaderThread* thread = w->loaderThread();
+        QSignalSpy ends(thread, &LoaderThread::endRead);
+        const struct {
+            QString path;
+            int pages;
+        } files[] = {{data(QStringLiteral("pages.pdf")), 12},
+                     {QStringLiteral(QUILL_TEST_DATA "/xps/many-pages.xps"), 40},
+                     {data(QStringLiteral("paths.pdf")), 1}};
+        int opened = 0;
+        for (const auto& file : files) {
+            w->openFileByType(file.path);
+            QVERIFY(w->loader() != nullptr);
+            QVERIFY(waitForLoad(*w));
+            QCOMPARE(ends.size(), ++opened);
+            QCOMPARE(w->loaderThread(), thread);
+            QCOMPARE(w->document->pageCount(), file.pages);
+            for (DocPage* page : w->document->pages)
+                QVERIFY(page->loaded);
+            QCOMPARE(w->currentFile, file.path);
+        }
+        QVERIFY(closer.seen.isEmpty());
+    }
+
+    // A stop while the loop is held after its first page: the loop ends
+    // with its one Exit() and no end announcement, the first page keeps its
+    // objects, the rest stay empty, and the loader is gone. The next open of
+    // the other format then loads in full.
+    void stopMidLoad_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("nextPages");
+        QTest::newRow("pdf") << data(QStringLiteral("pages.pdf")) << 12
+                             << QStringLiteral(QUILL_TEST_DATA "/xps/paths.xps") << 3;
+        QTest::newRow("xps") << QStringLiteral(QUILL_TEST_DATA "/xps/many-pages.xps") << 40
+                             << data(QStringLiteral("paths.pdf")) << 1;
+    }
+    void stopMidLoad()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, pages);
+        QFETCH(QString, next);
+        QFETCH(int, nextPages);
+        ModalCloser closer;
+        auto w = makeWindow();
+        QSignalSpy ends(w->loaderThread(), &LoaderThread::endRead);
+
+        // The first loader's first page hand-over holds its thread (before
+        // the loop looks at its abort flag again) until the stop below has
+        // raised the flag and waits. Hooked as the thread starts, before the
+        // loop runs; the loader is the window's by then.
+        QSemaphore firstPage;
+        QSemaphore goOn;
+        std::atomic<int> exits{0};
+        std::atomic<bool> hooked{false};
+        MainWindow* window = w.get();
+        connect(
+            w->loaderThread(), &QThread::started, this,
+            [&, window] {
+                if (hooked.exchange(true))
+                    return;
+                const auto hold = [&](int index) {
+                    if (index == 0) {
+                        firstPage.release();
+                        goOn.acquire();
+                    }
+                };
+                const auto exited = [&] { ++exits; };
+                if (auto* pdf = dynamic_cast<QPDFParser*>(window->loader())) {
+                    connect(pdf, &QPDFParser::updatePage, pdf, hold, Qt::DirectConnection);
+                    connect(pdf, &QPDFParser::Exit, pdf, exited, Qt::DirectConnection);
+                } else if (auto* xps = dynamic_cast<xpsParser*>(window->loader())) {
+                    connect(xps, &xpsParser::updatePage, xps, hold, Qt::DirectConnection);
+                    connect(xps, &xpsParser::Exit, xps, exited, Qt::DirectConnection);
+                }
+            },
+            Qt::DirectConnection);
+
+        w->openFileByType(path);
+        firstPage.acquire();
+        // Let the loop go on once the stop waits for its end.
+        QMetaObject::invokeMethod(this, [&] { goOn.release(); }, Qt::QueuedConnection);
+        w->stopLoading();
+
+        QCOMPARE(exits.load(), 1);
+        QCOMPARE(ends.size(), 0);
+        QVERIFY(!w->isLoading());
+        QVERIFY(w->loader() == nullptr);
+        QCOMPARE(w->document->pageCount(), pages);
+        QVERIFY(w->document->page(0)->loaded);
+        QVERIFY(!w->document->page(0)->shapes.isEmpty());
+        for (int i = 1; i < pages; ++i)
+            QVERIFY(!w->document->page(i)->loaded);
+
+        w->openFileByType(next);
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(w->document->pageCount(), nextPages);
+        for (DocPage* page : w->document->pages)
+            QVERIFY(page->loaded);
+        QVERIFY(closer.seen.isEmpty());
     }
 
     // Twelve pages: all handed over, and the view starts on the first one

@@ -51,7 +51,7 @@ class TestPageOperations : public QObject {
         w->createBackupFile = false;
         w->openPdfFile(path);
         if (wait) {
-            if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000))
+            if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
                 return nullptr;
             QCoreApplication::processEvents();
         }
@@ -593,11 +593,11 @@ private slots:
         if (!w->ui->actionMove_Pages->isEnabled()) {
             // While the loader fills pages the command is off; it comes back
             // once the load has ended.
-            QTRY_VERIFY_WITH_TIMEOUT(w->pdfLoadStopped, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(w->ui->actionMove_Pages->isEnabled(), 30000);
         }
         w->ui->actionMove_Pages->trigger();
-        QVERIFY(w->pdfLoadStopped);
+        QVERIFY(!w->isLoading());
         QCOMPARE(w->document->pageCount(), 12);
         for (int i = 0; i < 12; ++i) {
             QVERIFY2(w->document->page(i)->loaded, qPrintable(QString::number(i)));

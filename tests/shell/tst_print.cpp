@@ -135,7 +135,7 @@ private slots:
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(kPages);
-        QVERIFY(QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 60000));
         QCoreApplication::processEvents();
         QVERIFY(w->ui->actionPrint->isEnabled());
         QCOMPARE(w->ui->actionPrint->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));

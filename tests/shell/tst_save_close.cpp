@@ -398,7 +398,7 @@ private slots:
         auto w = makeWindow();
         w->openFileByType(source);
         QCOMPARE(w->document->pageCount(), 120);
-        QVERIFY(!w->pdfLoadStopped);  // the page loop is running
+        QVERIFY(w->isLoading());  // the page loop is running
         answerSaveAs(*w, path);
         QVERIFY(w->saveDocumentAs());
         for (DocPage* p : w->document->pages)
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(entry->text(), folder + QStringLiteral("/Smith && Jones.pdf"));
         w->recentFilesMenu->triggered(entry);
         QCOMPARE(w->currentFile, path);
-        QVERIFY(QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 30000));
         QCOMPARE(w->recentFiles().value(0), path);
         QVERIFY(closer.texts.isEmpty());
 

@@ -29,7 +29,7 @@ class TestSearch : public QObject {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_PROGRAM_DIR),
                                               QStringLiteral(QUILL_TEST_DATA "/shell/search-pages.pdf"),
                                               &credentials);
-        if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 30000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 30000))
             return nullptr;
         QCoreApplication::processEvents();
         return w;

@@ -29,7 +29,7 @@ class TestSidePanelCommands : public QObject {
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(path);
-        if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
             return nullptr;
         QCoreApplication::processEvents();
         return w;

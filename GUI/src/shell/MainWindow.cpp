@@ -9,10 +9,9 @@
 #include "KeychainStore.h"
 #include "NewPageDialog.h"
 #include "PageNeighbours.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
-#include "XpsThread.h"
 #include "ProductInfo.h"
 #include "ScrollArea.h"
 #include "Startup.h"
@@ -67,10 +66,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     // Only real changes mark the document modified; selecting and turning
     // pages do not.
     connect(document, &Document::contentChanged, this, [this] { modified = true; });
-    pdfThread = new PdfThread(this);
-    connect(pdfThread, &PdfThread::endRead, this, &MainWindow::updateDoc);
-    xpsThread = new XpsThread(this);
-    connect(xpsThread, &XpsThread::endRead, this, &MainWindow::updateDoc);
+    m_loaderThread = new LoaderThread(this);
+    connect(m_loaderThread, &LoaderThread::endRead, this, &MainWindow::updateDoc);
 
     createToolbarsMenu();
     createToolBars();

@@ -33,11 +33,9 @@ class MainWindow;
 
 class CredentialStore;
 class PasswordOpenDialog;
-class PdfThread;
-class XpsThread;
-class xpsParser;
+class LoaderThread;
+class PageLoop;
 class QEventLoop;
-class QPDFParser;
 class QAttachment;
 class QBookmarksTree;
 class Document;
@@ -143,23 +141,6 @@ public:
     QAttachment* attachments = nullptr;
     SearchFormTab* searchTab = nullptr;
     QWidget* documentPane = nullptr;
-    // The PDF loader of the open document (owned; null when none) and the
-    // thread that runs its page loop, reused for every file.
-    QPDFParser* pdfParser = nullptr;
-    PdfThread* pdfThread = nullptr;
-    // True while no PDF page loop is running (set again by the loader's
-    // Exit()).
-    bool pdfLoadStopped = true;
-    // The same for XPS files (the XPS loader is owned; null when none).
-    xpsParser* xpsLoader = nullptr;
-    XpsThread* xpsThread = nullptr;
-    bool xpsLoadStopped = true;
-    // The local event loop a stop waits in (no user input); null when no
-    // stop is waiting. Exit() quits it.
-    QEventLoop* stopWait = nullptr;
-    // Running number of the attachments read from documents, lent to each
-    // loader and taken back before it is deleted.
-    int attachmentSerial = 0;
     QGridLayout* documentLayout = nullptr;
     QWidget* msgWindow = nullptr;
     QToolButton* highlightFieldsButton = nullptr;
@@ -238,8 +219,6 @@ public slots:
     void on_actionNew_triggered(bool checked);
     void on_actionOpen_triggered(bool checked);
     void openFile();
-    void isPDFExit();
-    void isXPSExit();
     void newPDF();
     void on_actionExit_triggered(bool checked);
     void on_actionAbout_Quillmark_triggered(bool checked);
@@ -375,13 +354,18 @@ public:
     void openFileByType(const QString& fileName);
     void openPdfFile(const QString& fileName);
     void openXPSFile(const QString& fileName);
-    // Stops a running page loop and deletes the loader. It waits for the
-    // loop's Exit() in a local event loop that takes no user input (queued
-    // page hand-overs are delivered); a call made while a stop waits returns
-    // at once. Pages already handed over stay.
+    // Stops a running page loop and deletes the loader, PDF or XPS alike. It
+    // waits for the loop's Exit() in a local event loop that takes no user
+    // input (queued page hand-overs are delivered); a call made while a stop
+    // waits returns at once. Pages already handed over stay.
     void stopLoading();
-    // The XPS half of stopLoading.
-    void stopXpsLoading();
+    // True from the start of a page loop until its loader's Exit().
+    bool isLoading() const { return !m_loadStopped; }
+    // The loader of the open document (a PDF or an XPS loader; null when
+    // none) and the one thread that runs its page loop, reused for every
+    // file. Both stay the window's.
+    PageLoop* loader() const { return m_loader; }
+    LoaderThread* loaderThread() const { return m_loaderThread; }
     void enabledDocActions(bool on);
     void enabledEditActions(bool on);
     void enabledFontActions(bool on);
@@ -437,6 +421,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The common end of the PDF and XPS opening roads: loader becomes the
+    // window's one loader (owned) and its page loop starts on the one thread.
+    void startPageLoop(PageLoop* loader);
+    // The loader's Exit(): the page loop has ended, finished or stopped.
+    void pageLoopEnded();
+
+    PageLoop* m_loader = nullptr;
+    LoaderThread* m_loaderThread = nullptr;
+    // True while no page loop is running (set again by the loader's Exit()).
+    bool m_loadStopped = true;
+    // The local event loop a stop waits in (no user input); null when no
+    // stop is waiting. Exit() quits it.
+    QEventLoop* m_stopWait = nullptr;
+    // Running number of the attachments read from PDF documents, lent to
+    // each PDF loader and taken back before it is deleted.
+    int m_attachmentSerial = 0;
+
     void setUpHelpCommands();
     int runUpdateBox(QMessageBox* box);
     void openSitePage(const QString& path, const QString& query);

@@ -39,7 +39,7 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Pages are rendered from their objects: let the loader finish handing
     // pages over first, so no page is read while it is being filled.
-    while (!pdfLoadStopped)
+    while (!m_loadStopped)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Export pixels are page points x dpi / 72, whatever the screen.
     const double zoom = dialog.dpi / double(document->model()->resolution());
@@ -86,7 +86,7 @@ void MainWindow::exportDocument(const QString& title, const QString& filter, con
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The pages are read from their objects: the loader hands every page
     // over first.
-    while (!pdfLoadStopped)
+    while (!m_loadStopped)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const file_settings_t options = fileSettings;
     const PdfSaveResult result =

@@ -1,5 +1,7 @@
 // The opening road of the main window: the Open dialog, a PDF file through
-// its loader (with the password prompt), and the stopping of a running load.
+// its loader (with the password prompt), and the one page-loop road both
+// formats share: start, end and stop of the loader on the window's one
+// thread.
 
 #include "DocPage.h"
 #include "Document.h"
@@ -12,7 +14,7 @@
 #include "QBookmarksTree.h"
 #include "PasswordOpenDialog.h"
 #include "PdfParser.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "ProductInfo.h"
 #include "QPDFParser.h"
 #include "ScrollArea.h"
@@ -72,39 +74,49 @@ void MainWindow::openFile()
     on_actionOpen_triggered(false);
 }
 
-void MainWindow::isPDFExit()
+void MainWindow::startPageLoop(PageLoop* loader)
 {
-    pdfLoadStopped = true;
+    m_loader = loader;
+    m_loadStopped = false;
+    syncThumbnails();
+    setLoadRunning(true);
+    m_loaderThread->startLoading(loader);
+}
+
+void MainWindow::pageLoopEnded()
+{
+    m_loadStopped = true;
     setLoadRunning(false);
-    if (stopWait)
-        stopWait->quit();
+    if (m_stopWait)
+        m_stopWait->quit();
 }
 
 void MainWindow::stopLoading()
 {
-    if (stopWait)
+    if (m_stopWait)
         return;
-    if (!pdfLoadStopped) {
-        // Exit() comes queued from the loader thread (the content run looks
-        // at the stop flag every few thousand operators); page hand-overs
-        // posted before it are delivered in this loop too.
+    if (!m_loadStopped) {
+        // Exit() comes queued from the loader thread (the PDF content run
+        // looks at the stop flag every few thousand operators; the thread
+        // delivers it also when the stop comes before the loop began); page
+        // hand-overs posted before it are delivered in this loop too.
         QEventLoop wait;
-        stopWait = &wait;
-        pdfThread->stopProcess();
-        if (!pdfLoadStopped)
+        m_stopWait = &wait;
+        m_loaderThread->stopProcess();
+        if (!m_loadStopped)
             wait.exec(QEventLoop::ExcludeUserInputEvents);
-        stopWait = nullptr;
+        m_stopWait = nullptr;
     }
     // Exit() is emitted from inside the page loop: the thread may still be
     // reading the loader. Let it end before the loader goes, and so that
     // the next start is not lost on a thread that is still running.
-    pdfThread->wait();
-    if (pdfParser) {
-        attachmentSerial = pdfParser->attachmentNumber;
-        delete pdfParser;
-        pdfParser = nullptr;
+    m_loaderThread->wait();
+    if (m_loader) {
+        if (const auto* pdf = dynamic_cast<const QPDFParser*>(m_loader))
+            m_attachmentSerial = pdf->attachmentNumber;
+        delete m_loader;
+        m_loader = nullptr;
     }
-    stopXpsLoading();
 }
 
 void MainWindow::openPdfFile(const QString& fileName)
@@ -122,21 +134,19 @@ void MainWindow::openPdfFile(const QString& fileName)
     document->model()->setResolution(72);
     setCursor(Qt::WaitCursor);
 
-    pdfParser = new QPDFParser(nullptr, attachmentSerial);
+    auto* pdfParser = new QPDFParser(nullptr, m_attachmentSerial);
     pdfParser->setDocument(document->model());
     pdfParser->programDir = programDir;
     pdfParser->attachmentsPanel = attachments;
     connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);
-    connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::isPDFExit);
+    connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::pageLoopEnded);
 
     int result = pdfParser->open(fileName, QString());
     if (result == -1) {
-        pdfLoadStopped = true;
         messageBox.setWindowTitle(QString::fromLatin1(g_productName));
         messageBox.setText(openErrorText);
         messageBox.exec();
         delete pdfParser;
-        pdfParser = nullptr;
         initBlankDocument();
         setCursor(Qt::ArrowCursor);
         scrollArea->setAlignment(Qt::AlignCenter);
@@ -156,9 +166,7 @@ void MainWindow::openPdfFile(const QString& fileName)
         delete dialog;
         if (result != 0) {
             enabledDocActions(false);
-            pdfLoadStopped = true;
             delete pdfParser;
-            pdfParser = nullptr;
             initBlankDocument();
             scrollArea->setAlignment(Qt::AlignCenter);
             setCursor(Qt::ArrowCursor);
@@ -167,7 +175,6 @@ void MainWindow::openPdfFile(const QString& fileName)
         }
     }
 
-    pdfLoadStopped = false;
     enabledDocActions(true);
     documentName = fileName;
     fileSettings.page_count = pdfParser->reader()->GetPageCount();
@@ -200,9 +207,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     addRecentFile(fileName);
     fontCombo->refresh();
     fillFontCombo();
-    syncThumbnails();
-    setLoadRunning(true);
-    pdfThread->startLoading(pdfParser);
+    startPageLoop(pdfParser);
 
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
     currentFile = fileName;

@@ -12,9 +12,7 @@
 #include "ProductInfo.h"
 #include "ScrollArea.h"
 #include "XpsParser.h"
-#include "XpsThread.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 
 namespace {
@@ -33,44 +31,17 @@ QString folderPart(const QString& path)
 
 } // namespace
 
-void MainWindow::isXPSExit()
-{
-    xpsLoadStopped = true;
-    setLoadRunning(false);
-    if (stopWait)
-        stopWait->quit();
-}
-
-void MainWindow::stopXpsLoading()
-{
-    if (!xpsLoadStopped) {
-        // The thread delivers the loop's Exit() also when the stop comes
-        // before the loop began (it then runs the loop with the flag set).
-        QEventLoop wait;
-        stopWait = &wait;
-        xpsThread->stopProcess();
-        if (!xpsLoadStopped)
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
-        stopWait = nullptr;
-    }
-    xpsThread->wait();
-    delete xpsLoader;
-    xpsLoader = nullptr;
-}
-
 void MainWindow::openXPSFile(const QString& fileName)
 {
     clearDocument();
     show();
     setCursor(Qt::WaitCursor);
 
-    xpsLoader = new xpsParser(nullptr);
+    auto* xpsLoader = new xpsParser(nullptr);
     connect(xpsLoader, &xpsParser::updatePage, this, &MainWindow::updatePage);
-    connect(xpsLoader, &xpsParser::Exit, this, &MainWindow::isXPSExit);
+    connect(xpsLoader, &xpsParser::Exit, this, &MainWindow::pageLoopEnded);
     if (!xpsLoader->open(fileName, document->model())) {
         delete xpsLoader;
-        xpsLoader = nullptr;
-        xpsLoadStopped = true;
         document->clear();
         openFailed();
         return;
@@ -109,9 +80,6 @@ void MainWindow::openXPSFile(const QString& fileName)
     enabledDocActions(true);
     if (!printerHandOver)
         addRecentFile(fileName);
-    xpsLoadStopped = false;
-    syncThumbnails();
-    setLoadRunning(true);
-    xpsThread->startLoading(xpsLoader);
+    startPageLoop(xpsLoader);
     setCursor(Qt::ArrowCursor);
 }

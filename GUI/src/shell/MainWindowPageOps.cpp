@@ -262,10 +262,10 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     const bool wasUpdating = updatingControls;
     updatingControls = true;
     const int before = document->pageCount();
-    auto* importer = new QPDFParser(nullptr, attachmentSerial);
+    auto* importer = new QPDFParser(nullptr, m_attachmentSerial);
     importer->setDocument(document->model());
     const int result = importer->importPages(fileName, QString(), from > 0 ? from - 1 : from, to, insertAfter);
-    attachmentSerial = importer->attachmentNumber;
+    m_attachmentSerial = importer->attachmentNumber;
     delete importer;
     updatingControls = wasUpdating;
     if (result != 0) {

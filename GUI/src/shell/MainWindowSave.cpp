@@ -16,7 +16,7 @@
 #include "SearchFormTab.h"
 
 #include "PdfParser.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "ProductInfo.h"
 #include "QAttachment.h"
 #include "QBookmarksTree.h"
@@ -99,15 +99,15 @@ void MainWindow::showSaveFailed(const QString& path, const QString& reason)
 void MainWindow::finishLoading()
 {
     // A PDF or an XPS load runs to its end: the loader's Exit() quits this
-    // loop (isPDFExit, isXPSExit); the page hand-overs queued before it are
+    // loop (pageLoopEnded); the page hand-overs queued before it are
     // delivered here. Stopping it instead would leave its last pages without
     // their objects, for an import, a page operation or a save to meet.
-    if ((!pdfLoadStopped || !xpsLoadStopped) && !stopWait) {
+    if (!m_loadStopped && !m_stopWait) {
         QEventLoop wait;
-        stopWait = &wait;
-        if (!pdfLoadStopped || !xpsLoadStopped)
+        m_stopWait = &wait;
+        if (!m_loadStopped)
             wait.exec(QEventLoop::ExcludeUserInputEvents);
-        stopWait = nullptr;
+        m_stopWait = nullptr;
     }
     stopLoading();
 }
