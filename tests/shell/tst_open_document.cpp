@@ -54,14 +54,14 @@ class TestOpenDocument : public QObject {
 
     static void verifyBlank(MainWindow& w)
     {
-        QCOMPARE(w.document->pageCount(), 1);
-        QCOMPARE(w.document->page(0)->pageWidth, 420.0);
-        QCOMPARE(w.document->page(0)->pageHeight, 595.0);
-        QVERIFY(w.document->page(0)->shapes.isEmpty());
+        QCOMPARE(w.document()->pageCount(), 1);
+        QCOMPARE(w.document()->page(0)->pageWidth, 420.0);
+        QCOMPARE(w.document()->page(0)->pageHeight, 595.0);
+        QVERIFY(w.document()->page(0)->shapes.isEmpty());
         QVERIFY(w.loader() == nullptr);
         QVERIFY(!w.isLoading());
-        QVERIFY(w.currentFile.isEmpty());
-        QVERIFY(!w.isPdfFile);
+        QVERIFY(w.currentFile().isEmpty());
+        QVERIFY(!w.isPdfFile());
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillmark"));
     }
 
@@ -94,7 +94,7 @@ private slots:
     void openActionIsEnabled()
     {
         auto w = makeWindow();
-        QVERIFY(w->ui->actionOpen->isEnabled());
+        QVERIFY(w->form().actionOpen->isEnabled());
     }
 
     // Page sizes and objects as the loader gives them on its own
@@ -124,12 +124,12 @@ private slots:
         QCOMPARE(ends.size(), 1);
         QVERIFY(closer.seen.isEmpty());
 
-        QCOMPARE(w->document->pageCount(), int(pages.size()));
-        QCOMPARE(w->fileSettings.page_count, int(pages.size()));
-        QCOMPARE(w->fileSettings.open_page, 1);
+        QCOMPARE(w->document()->pageCount(), int(pages.size()));
+        QCOMPARE(w->fileSettings().page_count, int(pages.size()));
+        QCOMPARE(w->fileSettings().open_page, 1);
         for (int i = 0; i < pages.size(); ++i) {
             const QJsonObject expected = pages[i].toObject();
-            DocPage* page = w->document->page(i);
+            DocPage* page = w->document()->page(i);
             QCOMPARE(page->pageWidth, expected.value("width").toDouble());
             QCOMPARE(page->pageHeight, expected.value("height").toDouble());
             QVERIFY(page->loaded);
@@ -138,12 +138,12 @@ private slots:
             for (const PdfShape& s : page->shapes)
                 QCOMPARE(s.type, PdfShape::Path);
         }
-        QVERIFY(w->isPdfFile);
-        QCOMPARE(w->currentFile, path);
-        QCOMPARE(w->documentName, path);
-        QCOMPARE(w->openPath, QStringLiteral(QUILL_TEST_DATA "/loader"));
+        QVERIFY(w->isPdfFile());
+        QCOMPARE(w->currentFile(), path);
+        QCOMPARE(w->documentName(), path);
+        QCOMPARE(w->settings().openPath, QStringLiteral(QUILL_TEST_DATA "/loader"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark- ") + path);
-        QVERIFY(!w->modified);
+        QVERIFY(!w->isModified());
     }
 
     void encryptedFile_data()
@@ -167,7 +167,7 @@ private slots:
         auto w = makeWindow();
         auto script = std::make_shared<PromptScript>();
         script->answers = answers;
-        w->passwordPrompt = [script](PasswordOpenDialog* d) { return (*script)(d); };
+        w->setPasswordPrompt([script](PasswordOpenDialog* d) { return (*script)(d); });
         const QString path = data(QStringLiteral("encrypted.pdf"));
         static QStringList logged;
         logged.clear();
@@ -188,10 +188,10 @@ private slots:
             QCOMPARE(script->entriesShown[i], answers[i - 1]);
         if (opens) {
             QVERIFY(waitForLoad(*w));
-            QCOMPARE(w->document->pageCount(), 1);
-            QVERIFY(w->document->page(0)->loaded);
-            QVERIFY(!w->document->page(0)->shapes.isEmpty());
-            QCOMPARE(w->currentFile, path);
+            QCOMPARE(w->document()->pageCount(), 1);
+            QVERIFY(w->document()->page(0)->loaded);
+            QVERIFY(!w->document()->page(0)->shapes.isEmpty());
+            QCOMPARE(w->currentFile(), path);
         } else {
             verifyBlank(*w);
         }
@@ -220,7 +220,7 @@ private slots:
         w->openFileByType(path);
         QCOMPARE(closer.texts, QStringList({QStringLiteral("There was an error opening the document !")}));
         verifyBlank(*w);
-        QVERIFY(w->document->page(0)->loaded);
+        QVERIFY(w->document()->page(0)->loaded);
     }
 
     // The export dialog shows the pixel size of the current page as it is
@@ -303,9 +303,9 @@ private slots:
         ModalCloser closer;
         MainWindow w(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), path, &credentials);
         QVERIFY(closer.seen.isEmpty());
-        QCOMPARE(w.currentFile, path);
-        QCOMPARE(w.isPdfFile, pdf);
-        QCOMPARE(w.isXpsFile, xps);
+        QCOMPARE(w.currentFile(), path);
+        QCOMPARE(w.isPdfFile(), pdf);
+        QCOMPARE(w.isXpsFile(), xps);
     }
 
     // The first load is stopped (its loader gives Exit() once), and the
@@ -315,17 +315,17 @@ private slots:
         ModalCloser closer;
         auto w = makeWindow();
         w->openFileByType(data(QStringLiteral("pages.pdf")));
-        QCOMPARE(w->document->pageCount(), 12);
+        QCOMPARE(w->document()->pageCount(), 12);
         QSignalSpy firstExit(dynamic_cast<QPDFParser*>(w->loader()), &QPDFParser::Exit);
         QSignalSpy ends(w->loaderThread(), &LoaderThread::endRead);
         w->openFileByType(data(QStringLiteral("paths.pdf")));
         QCOMPARE(firstExit.size(), 1);
         QVERIFY(waitForLoad(*w));
         QVERIFY(ends.size() >= 1);
-        QCOMPARE(w->document->pageCount(), 1);
-        QCOMPARE(w->document->page(0)->pageHeight, 842.0);
-        QVERIFY(w->document->page(0)->loaded);
-        QCOMPARE(w->document->page(0)->shapes.size(), 5);
+        QCOMPARE(w->document()->pageCount(), 1);
+        QCOMPARE(w->document()->page(0)->pageHeight, 842.0);
+        QVERIFY(w->document()->page(0)->loaded);
+        QCOMPARE(w->document()->page(0)->shapes.size(), 5);
         QVERIFY(closer.seen.isEmpty());
 
         // And once more while that one is finished: nothing is left running.
@@ -354,10 +354,10 @@ private slots:
             QVERIFY(waitForLoad(*w));
             QCOMPARE(ends.size(), ++opened);
             QCOMPARE(w->loaderThread(), thread);
-            QCOMPARE(w->document->pageCount(), file.pages);
-            for (DocPage* page : w->document->pages)
+            QCOMPARE(w->document()->pageCount(), file.pages);
+            for (DocPage* page : w->document()->pages)
                 QVERIFY(page->loaded);
-            QCOMPARE(w->currentFile, file.path);
+            QCOMPARE(w->currentFile(), file.path);
         }
         QVERIFY(closer.seen.isEmpty());
     }
@@ -428,17 +428,17 @@ private slots:
         QCOMPARE(ends.size(), 0);
         QVERIFY(!w->isLoading());
         QVERIFY(w->loader() == nullptr);
-        QCOMPARE(w->document->pageCount(), pages);
-        QVERIFY(w->document->page(0)->loaded);
-        QVERIFY(!w->document->page(0)->shapes.isEmpty());
+        QCOMPARE(w->document()->pageCount(), pages);
+        QVERIFY(w->document()->page(0)->loaded);
+        QVERIFY(!w->document()->page(0)->shapes.isEmpty());
         for (int i = 1; i < pages; ++i)
-            QVERIFY(!w->document->page(i)->loaded);
+            QVERIFY(!w->document()->page(i)->loaded);
 
         w->openFileByType(next);
         QVERIFY(waitForLoad(*w));
         QCOMPARE(ends.size(), 1);
-        QCOMPARE(w->document->pageCount(), nextPages);
-        for (DocPage* page : w->document->pages)
+        QCOMPARE(w->document()->pageCount(), nextPages);
+        for (DocPage* page : w->document()->pages)
             QVERIFY(page->loaded);
         QVERIFY(closer.seen.isEmpty());
     }
@@ -450,15 +450,15 @@ private slots:
         auto w = makeWindow();
         w->openFileByType(data(QStringLiteral("pages.pdf")));
         QVERIFY(waitForLoad(*w));
-        QCOMPARE(w->document->pageCount(), 12);
-        for (DocPage* page : w->document->pages) {
+        QCOMPARE(w->document()->pageCount(), 12);
+        for (DocPage* page : w->document()->pages) {
             QVERIFY(page->loaded);
             QCOMPARE(page->shapes.size(), 301);
         }
-        QCOMPARE(w->document->currentPageIndex(), 0);
-        QVERIFY(w->ui->actionNext_Page->isEnabled());
-        QVERIFY(w->ui->actionLast_Page->isEnabled());
-        QVERIFY(!w->ui->actionPrevious_Page->isEnabled());
+        QCOMPARE(w->document()->currentPageIndex(), 0);
+        QVERIFY(w->form().actionNext_Page->isEnabled());
+        QVERIFY(w->form().actionLast_Page->isEnabled());
+        QVERIFY(!w->form().actionPrevious_Page->isEnabled());
     }
 
     void passwordDialog()

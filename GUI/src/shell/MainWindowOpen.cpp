@@ -53,16 +53,16 @@ void MainWindow::on_actionOpen_triggered(bool)
     show();
     updatingControls = true;
     const QString fileName = QFileDialog::getOpenFileName(
-        this, tr("Open File"), openPath + QDir::separator(),
+        this, tr("Open File"), m_settings.openPath + QDir::separator(),
         tr("All Files (*.pdf *.xps);;PDF Files (*.pdf);;XPS Files (*.xps)"));
     if (!fileName.isEmpty() && checToSave()) {
         if (fileName.right(3).toLower() == QLatin1String("pdf")) {
-            isPdfFile = true;
-            isXpsFile = false;
+            m_isPdfFile = true;
+            m_isXpsFile = false;
             openPdfFile(fileName);
         } else {
-            isPdfFile = false;
-            isXpsFile = true;
+            m_isPdfFile = false;
+            m_isXpsFile = true;
             openXPSFile(fileName);
         }
     }
@@ -124,28 +124,28 @@ void MainWindow::openPdfFile(const QString& fileName)
     stopLoading();
     show();
     msgWindow->hide();
-    printerHandOver = false;
-    bookmarksTree->clear();
-    attachments->clear();
-    document->clear();
-    thumbnails->clear();
-    searchTab->clearResults();
-    modified = false;
-    document->model()->setResolution(72);
+    m_printerHandOver = false;
+    m_bookmarksTree->clear();
+    m_attachments->clear();
+    m_document->clear();
+    m_thumbnails->clear();
+    m_searchTab->clearResults();
+    m_modified = false;
+    m_document->model()->setResolution(72);
     setCursor(Qt::WaitCursor);
 
     auto* pdfParser = new QPDFParser(nullptr, m_attachmentSerial);
-    pdfParser->setDocument(document->model());
+    pdfParser->setDocument(m_document->model());
     pdfParser->programDir = programDir;
-    pdfParser->attachmentsPanel = attachments;
+    pdfParser->attachmentsPanel = m_attachments;
     connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);
     connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::pageLoopEnded);
 
     int result = pdfParser->open(fileName, QString());
     if (result == -1) {
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(openErrorText);
-        messageBox.exec();
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(openErrorText);
+        m_messageBox.exec();
         delete pdfParser;
         initBlankDocument();
         setCursor(Qt::ArrowCursor);
@@ -158,7 +158,7 @@ void MainWindow::openPdfFile(const QString& fileName)
         auto* dialog = new PasswordOpenDialog(nullptr);
         for (int attempt = 0; attempt < kPasswordAttempts && result != 0; ++attempt) {
             dialog->setText(fileName);
-            const int answer = passwordPrompt ? passwordPrompt(dialog) : dialog->exec();
+            const int answer = m_passwordPrompt ? m_passwordPrompt(dialog) : dialog->exec();
             if (answer != QDialog::Accepted)
                 break;
             result = pdfParser->open(fileName, dialog->password);
@@ -176,33 +176,33 @@ void MainWindow::openPdfFile(const QString& fileName)
     }
 
     enabledDocActions(true);
-    documentName = fileName;
-    fileSettings.page_count = pdfParser->reader()->GetPageCount();
-    fileSettings.open_page = pdfParser->startPage;
-    fileSettings.page_mode = pdfParser->pageMode;
+    m_documentName = fileName;
+    m_fileSettings.page_count = pdfParser->reader()->GetPageCount();
+    m_fileSettings.open_page = pdfParser->startPage;
+    m_fileSettings.page_mode = pdfParser->pageMode;
     const PdfInfo& info = pdfParser->documentInfo;
-    fileSettings.title = info.Title;
-    fileSettings.author = info.Author;
-    fileSettings.subject = info.Subject;
-    fileSettings.keywords = info.Keywords;
-    fileSettings.creator = info.Creator;
-    fileSettings.producer = info.Producer;
-    fileSettings.creation_date = info.CreationDate;
-    fileSettings.has_metadata = pdfParser->hasMetadata;
-    fileSettings.page_labels = pdfParser->pageLabels;
-    if (fileSettings.open_page < 1)
-        fileSettings.open_page = 1;
-    if (fileSettings.open_page > fileSettings.page_count)
-        fileSettings.open_page = fileSettings.page_count;
+    m_fileSettings.title = info.Title;
+    m_fileSettings.author = info.Author;
+    m_fileSettings.subject = info.Subject;
+    m_fileSettings.keywords = info.Keywords;
+    m_fileSettings.creator = info.Creator;
+    m_fileSettings.producer = info.Producer;
+    m_fileSettings.creation_date = info.CreationDate;
+    m_fileSettings.has_metadata = pdfParser->hasMetadata;
+    m_fileSettings.page_labels = pdfParser->pageLabels;
+    if (m_fileSettings.open_page < 1)
+        m_fileSettings.open_page = 1;
+    if (m_fileSettings.open_page > m_fileSettings.page_count)
+        m_fileSettings.open_page = m_fileSettings.page_count;
 
-    bookmarksTree->addOutline(pdfParser->outline);
+    m_bookmarksTree->addOutline(pdfParser->outline);
 
     on_actionActual_Size_triggered(false);
-    document->firstPage();
+    m_document->firstPage();
     scrollArea->scrollToWidgetTop();
     // The document opens on the page its open action names.
-    if (fileSettings.open_page > 1)
-        document->gotoPage(fileSettings.open_page - 1);
+    if (m_fileSettings.open_page > 1)
+        m_document->gotoPage(m_fileSettings.open_page - 1);
     setCursor(Qt::ArrowCursor);
     addRecentFile(fileName);
     fontCombo->refresh();
@@ -210,10 +210,10 @@ void MainWindow::openPdfFile(const QString& fileName)
     startPageLoop(pdfParser);
 
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
-    currentFile = fileName;
-    openPath = QFileInfo(fileName).path();
-    exportImagePath = folderPart(exportImagePath) + baseName(currentFile).chopped(
-        qMin(4, int(baseName(currentFile).size())));
-    isPdfFile = true;
-    isXpsFile = false;
+    m_currentFile = fileName;
+    m_settings.openPath = QFileInfo(fileName).path();
+    m_settings.exportImagePath = folderPart(m_settings.exportImagePath) + baseName(m_currentFile).chopped(
+        qMin(4, int(baseName(m_currentFile).size())));
+    m_isPdfFile = true;
+    m_isXpsFile = false;
 }
