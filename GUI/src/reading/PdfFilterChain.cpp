@@ -94,7 +94,7 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
     }
 
     if (name == QLatin1String("DCTDecode") || name == QLatin1String("DCT"))
-        return DCTDecode(in);
+        return DCTDecode(in, stream);
 
     if (name == QLatin1String("JBIG2Decode")) {
         // Globals only from this filter's own parameters dictionary; loading
@@ -105,7 +105,7 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
         PdfObject* globals = globalsValue ? Resolve(globalsValue) : nullptr;
         PdfDevice* globalsDevice =
             (globals && globals->GetTag() == PdfTypeStream) ? static_cast<PdfStream*>(globals)->GetDevice() : nullptr;
-        PdfDevice* out = JBIG2Decode(in, globalsDevice);
+        PdfDevice* out = JBIG2Decode(in, globalsDevice, stream);
         releaseResolved(globals, globalsValue);
         return out;
     }
