@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(w->fileSettings().monochrome_images, 3);
         QCOMPARE(w->settings().checkUpdates, 1);
         QCOMPARE(w->settings().mouseMoveTime, 100);
-        QCOMPARE(w->document()->mouseMoveTime, 100);
+        QCOMPARE(w->document()->mouseMoveTime(), 100);
         QVERIFY(w->settings().antialiasingTextImages);
         QCOMPARE(w->settings().defaultFont, QStringLiteral("Standart Font: Helvetica"));
         QVERIFY(w->form().actionMain_Tool_Bar->isChecked());
@@ -189,9 +189,9 @@ private slots:
         QCOMPARE(w->settings().savePath, QStringLiteral("/data/out/"));
         QCOMPARE(w->settings().jpegLevel, 55);
         QCOMPARE(w->settings().mouseMoveTime, 250);
-        QCOMPARE(w->document()->mouseMoveTime, 250);
+        QCOMPARE(w->document()->mouseMoveTime(), 250);
         QCOMPARE(w->settings().defaultFont, QStringLiteral("Standart Font: Times"));
-        QCOMPARE(w->document()->defaultFontName, QStringLiteral("Standart Font: Times"));
+        QCOMPARE(w->document()->defaultFontName(), QStringLiteral("Standart Font: Times"));
         QVERIFY(!w->settings().antialiasingTextImages);
         QCOMPARE(w->settings().checkUpdates, 2);
         QVERIFY(w->fileSettings().protect);

@@ -177,7 +177,7 @@ private slots:
         w->updatePage(-1);
         w->updatePage(2);
         QVERIFY(!page->loaded);
-        w->document()->zoom = 2.0;
+        w->document()->setZoom(2.0);
         w->updatePage(1);
         QVERIFY(page->loaded);
         QCOMPARE(page->zoom, 2.0);

@@ -75,12 +75,12 @@ private slots:
         auto w = makeWindow(2);
         for (const QString& name : sequence)
             w->findChild<QAction*>(name)->trigger();
-        QCOMPARE(w->document()->lockFields, lockFields);
-        QCOMPARE(w->document()->selectTextMode, selectText);
-        QCOMPARE(w->document()->editTextMode, editText);
-        for (DocPage* p : w->document()->pages) {
-            QCOMPARE(p->lockFields, lockFields);
-            QCOMPARE(p->selectTextMode, selectText);
+        QCOMPARE(w->document()->lockFields(), lockFields);
+        QCOMPARE(w->document()->selectTextMode(), selectText);
+        QCOMPARE(w->document()->editTextMode(), editText);
+        for (DocPage* p : w->document()->pages()) {
+            QCOMPARE(p->lockFields(), lockFields);
+            QCOMPARE(p->selectTextMode(), selectText);
         }
         for (const char* name : {"actionLock_Fields", "actionEdit_Text", "actionEdit_Document", "actionSelect_Text"})
             QCOMPARE(w->findChild<QAction*>(name)->isChecked(), checked == QLatin1String(name));
@@ -90,28 +90,28 @@ private slots:
     {
         auto w = makeWindow(3);
         w->form().actionAdd_Text->trigger();
-        for (DocPage* p : w->document()->pages)
-            QCOMPARE(p->tool, 1);
+        for (DocPage* p : w->document()->pages())
+            QCOMPARE(p->tool(), 1);
         QTest::keyClick(w.get(), Qt::Key_Escape);
-        for (DocPage* p : w->document()->pages)
-            QCOMPARE(p->tool, 0);
+        for (DocPage* p : w->document()->pages())
+            QCOMPARE(p->tool(), 0);
 
         // A page change disarms an armed tool too.
         w->form().actionAdd_Image->trigger();
-        QCOMPARE(w->document()->page(2)->tool, 2);
+        QCOMPARE(w->document()->page(2)->tool(), 2);
         w->form().actionNext_Page->trigger();
-        for (DocPage* p : w->document()->pages)
-            QCOMPARE(p->tool, 0);
+        for (DocPage* p : w->document()->pages())
+            QCOMPARE(p->tool(), 0);
     }
 
     void ctrlStateEndsWithAnyOtherKey()
     {
         auto w = makeWindow(1);
         QTest::keyPress(w.get(), Qt::Key_Control);
-        QVERIFY(w->document()->ctrlHeld);
-        QVERIFY(w->document()->page(0)->ctrlHeld);
+        QVERIFY(w->document()->ctrlHeld());
+        QVERIFY(w->document()->page(0)->ctrlHeld());
         QTest::keyPress(w.get(), Qt::Key_Shift);
-        QVERIFY(!w->document()->ctrlHeld);
+        QVERIFY(!w->document()->ctrlHeld());
         QVERIFY(w->thumbnails()->shiftPressed);
         QTest::keyRelease(w.get(), Qt::Key_Shift);
         QVERIFY(!w->thumbnails()->shiftPressed);
@@ -131,7 +131,7 @@ private slots:
     {
         QFETCH(double, zoom);
         auto w = makeWindow(1);
-        w->document()->zoom = zoom;
+        w->document()->setZoom(zoom);
         w->document()->rezoomAllPages();
         const QString path = QStringLiteral(QUILL_TEST_TMP "/placed.png");
         QImage image(100, 50, QImage::Format_RGB32);
@@ -153,7 +153,7 @@ private slots:
                                 .arg(placed.unzoomedRect.width()).arg(placed.unzoomedRect.height())));
         QVERIFY(qAbs(placed.rect.x() - shown.x()) < 1e-6 && qAbs(placed.rect.width() - shown.width()) < 1e-6);
         QCOMPARE(w->settings().openImagePath, path);
-        QCOMPARE(page->tool, 0);
+        QCOMPARE(page->tool(), 0);
         QVERIFY(w->isModified());
     }
 
@@ -272,7 +272,7 @@ private slots:
     {
         auto w = makeWindow(3);
         w->setLoadRunning(true);
-        QVERIFY(w->document()->loaderActive);
+        QVERIFY(w->document()->loaderActive());
         for (QAction* a : {w->form().actionFind, w->form().actionFind_Next, w->form().actionEnlarge_Size})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(!w->searchTab()->isEnabled());
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(w->document()->page(0), first);
 
         w->setLoadRunning(false);
-        QVERIFY(!w->document()->loaderActive);
+        QVERIFY(!w->document()->loaderActive());
         QVERIFY(w->form().actionFind->isEnabled());
         QVERIFY(w->searchTab()->isEnabled());
     }

@@ -92,15 +92,15 @@ private slots:
         QFETCH(double, factor);
         auto w = makeWindow(2);
         w->form().actionActual_Size->trigger();
-        const double actual = w->document()->zoom;
+        const double actual = w->document()->zoom();
         QVERIFY(actual > 0);
         QVERIFY(!w->form().actionActual_Size->isEnabled());
         w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->setCurrentIndex(item);
-        QVERIFY(qAbs(w->document()->zoom - actual * factor) < 1e-9);
+        QVERIFY(qAbs(w->document()->zoom() - actual * factor) < 1e-9);
         QVERIFY(w->form().actionActual_Size->isEnabled());
         w->form().actionActual_Size->trigger();
         QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), 3);
-        QVERIFY(qAbs(w->document()->zoom - actual) < 1e-9);
+        QVERIFY(qAbs(w->document()->zoom() - actual) < 1e-9);
     }
 
     void zoomActionsStopAtTheEnds()

@@ -124,7 +124,7 @@ private slots:
         w->enabledDocActions(true);  // refreshes the page actions too
         QCOMPARE(a->isEnabled(), enabled);
         a->trigger();
-        QCOMPARE(w->document()->page(0)->tool != 0, enabled);
+        QCOMPARE(w->document()->page(0)->tool() != 0, enabled);
     }
 
     void zoomBoxSteps()

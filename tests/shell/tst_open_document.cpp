@@ -355,7 +355,7 @@ private slots:
             QCOMPARE(ends.size(), ++opened);
             QCOMPARE(w->loaderThread(), thread);
             QCOMPARE(w->document()->pageCount(), file.pages);
-            for (DocPage* page : w->document()->pages)
+            for (DocPage* page : w->document()->pages())
                 QVERIFY(page->loaded);
             QCOMPARE(w->currentFile(), file.path);
         }
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(waitForLoad(*w));
         QCOMPARE(ends.size(), 1);
         QCOMPARE(w->document()->pageCount(), nextPages);
-        for (DocPage* page : w->document()->pages)
+        for (DocPage* page : w->document()->pages())
             QVERIFY(page->loaded);
         QVERIFY(closer.seen.isEmpty());
     }
@@ -451,7 +451,7 @@ private slots:
         w->openFileByType(data(QStringLiteral("pages.pdf")));
         QVERIFY(waitForLoad(*w));
         QCOMPARE(w->document()->pageCount(), 12);
-        for (DocPage* page : w->document()->pages) {
+        for (DocPage* page : w->document()->pages()) {
             QVERIFY(page->loaded);
             QCOMPARE(page->shapes.size(), 301);
         }

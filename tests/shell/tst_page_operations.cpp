@@ -431,8 +431,8 @@ private slots:
         QCOMPARE(first->shapes.size(), objects - 1);  // the deletion stands
 
         // A new edit is undone as usual, and the tip is the usual one again.
-        QVERIFY(w->document()->pages.contains(first));
-        w->document()->gotoPage(int(w->document()->pages.indexOf(first)));
+        QVERIFY(w->document()->pages().contains(first));
+        w->document()->gotoPage(int(w->document()->pages().indexOf(first)));
         first->setCurrentShape(0);
         w->form().actionDelete->trigger();
         QVERIFY(w->document()->canUndo());

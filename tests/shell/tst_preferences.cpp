@@ -61,16 +61,16 @@ private slots:
             });
             w->form().actionPreferences->trigger();
             QCOMPARE(w->settings().mouseMoveTime, 321);
-            QCOMPARE(w->document()->mouseMoveTime, 321);
-            QVERIFY(w->document()->selectOnHover);
-            QVERIFY(open->selectOnHover);
-            QCOMPARE(open->mouseMoveTime, 321);
-            QVERIFY(!open->antialiasing);
-            QCOMPARE(open->highlightColor, QColor(Qt::darkGreen));
-            QCOMPARE(open->defaultFontName, QStringLiteral("No Such Family 42"));
-            QVERIFY(!w->document()->antialiasing);
+            QCOMPARE(w->document()->mouseMoveTime(), 321);
+            QVERIFY(w->document()->selectOnHover());
+            QVERIFY(open->selectOnHover());
+            QCOMPARE(open->mouseMoveTime(), 321);
+            QVERIFY(!open->antialiasing());
+            QCOMPARE(open->highlightColor(), QColor(Qt::darkGreen));
+            QCOMPARE(open->defaultFontName(), QStringLiteral("No Such Family 42"));
+            QVERIFY(!w->document()->antialiasing());
             QVERIFY(w->document()->model()->pdfA());
-            QCOMPARE(w->document()->highlightColor, QRgb(QColor(Qt::darkGreen).rgb()));
+            QCOMPARE(w->document()->highlightColor(), QRgb(QColor(Qt::darkGreen).rgb()));
             QCOMPARE(QSettings().value(QStringLiteral("lang")).toString(), QStringLiteral("de_de"));
         }
         auto next = makeWindow();

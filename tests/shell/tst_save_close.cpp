@@ -429,7 +429,7 @@ private slots:
         QVERIFY(w->isLoading());  // the page loop is running
         answerSaveAs(*w, path);
         QVERIFY(w->saveDocumentAs());
-        for (DocPage* p : w->document()->pages)
+        for (DocPage* p : w->document()->pages())
             QCOMPARE(p->shapes.size(), 600);
         const Run pages = run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
         QCOMPARE(pages.out.trimmed(), QByteArray("120"));

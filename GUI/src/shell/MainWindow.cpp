@@ -164,7 +164,7 @@ void MainWindow::buildSidePanel()
     connect(m_attachments, &QAttachment::editingFinishedAttach, this, &MainWindow::editingFinishedAttach);
     connect(m_attachments, &QAttachment::deleteAttach, this, &MainWindow::deleteAttach);
     connect(m_attachments, &QAttachment::attachmentsChanged, this, [this] { m_modified = true; });
-    m_document->attachments = m_attachments;
+    m_document->setAttachments(m_attachments);
 
     m_searchTab = new SearchFormTab(nullptr);
     m_sideTabs->addTab(m_searchTab, tr("Search"));

@@ -180,7 +180,7 @@ void MainWindow::refreshPageActions()
 void MainWindow::setLoadRunning(bool running)
 {
     loadRunning = running;
-    m_document->loaderActive = running;
+    m_document->setLoaderActive(running);
     m_thumbnails->setLoadRunning(running);
     refreshPageActions();
 }

@@ -189,7 +189,7 @@ void MainWindow::updateDoc()
 
 bool MainWindow::hasFormFields() const
 {
-    for (DocPage* page : m_document->pages)
+    for (DocPage* page : m_document->pages())
         if (page->hasFormFields())
             return true;
     return false;

@@ -69,10 +69,8 @@ void MainWindow::on_actionSelect_Text_triggered(bool)
 
 void MainWindow::clearTools()
 {
-    for (DocPage* p : m_document->pages) {
-        p->tool = 0;
-        p->setCursor(Qt::ArrowCursor);
-    }
+    for (DocPage* p : m_document->pages())
+        p->clearTool();
 }
 
 // Arms a tool on every page; without pages there is nothing to arm.
@@ -242,7 +240,7 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
             // The click and the size the image shows at are screen pixels:
             // the page holds them in page units (screen pixels / zoom), as
             // typed text and pasted objects are held.
-            const double z = m_document->zoom > 0 ? m_document->zoom : 1.0;
+            const double z = m_document->zoom() > 0 ? m_document->zoom() : 1.0;
             const QRectF rect((pos.x() - 5) / z, (pos.y() - 5) / z, (image.width() + 12) / z,
                               (image.height() + 12) / z);
             DocPage* page = m_document->page(m_document->currentPageIndex());
@@ -285,7 +283,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape: {
         setDocumentModes(false);
         DocPage* p = m_document->page(m_document->currentPageIndex());
-        if (p && p->tool != 0)
+        if (p && p->tool() != 0)
             clearTools();
         break;
     }

@@ -131,7 +131,7 @@ void MainWindow::on_actionActual_Size_triggered(bool)
 
 void MainWindow::scrollMouse(int delta)
 {
-    if (!m_document->ctrlHeld) {
+    if (!m_document->ctrlHeld()) {
         QScrollBar* bar = scrollArea->verticalScrollBar();
         bar->setValue(bar->value() - delta / 2);
         return;
@@ -156,9 +156,9 @@ void MainWindow::MoveDoc(int dx, int dy)
 
 void MainWindow::scrollBy(int dy)
 {
-    if (!m_document || m_zoomFromWheel || m_document->ctrlHeld)
+    if (!m_document || m_zoomFromWheel || m_document->ctrlHeld())
         return;
-    for (DocPage* p : m_document->pages)
+    for (DocPage* p : m_document->pages())
         p->moveNoteEditors(dy);
 }
 
@@ -167,7 +167,7 @@ void MainWindow::scrollBy(int dy)
 void MainWindow::syncThumbnails()
 {
     m_thumbnails->clear();
-    for (DocPage* p : m_document->pages)
+    for (DocPage* p : m_document->pages())
         m_thumbnails->addImage(p->loaded);
     m_thumbnails->currentIndex = -1;
     m_thumbnails->setCurrentPage(m_document->currentPageIndex());

@@ -26,7 +26,7 @@ void MainWindow::searchRes(const QList<search_st_t> hits)
 
 void MainWindow::gotoSearchResult(int page, int shapeNo, QString text, bool caseSensitive, int position)
 {
-    m_document->viewHeight = scrollArea->height();
+    m_document->setViewHeight(scrollArea->height());
     m_document->gotoSearchResult(page, shapeNo, text, caseSensitive, position);
 }
 
@@ -34,7 +34,7 @@ void MainWindow::findReturnPressed()
 {
     if (loadRunning || m_document->pageCount() == 0)
         return;
-    m_document->viewHeight = scrollArea->height();
+    m_document->setViewHeight(scrollArea->height());
     const QString text = searchEdit->text();
     if (text.isEmpty()) {
         searchEdit->setFocus(Qt::OtherFocusReason);

@@ -134,7 +134,7 @@ void MainWindow::writeSettings()
     s.setValue(QStringLiteral("pdf_protect_accessible"), m_fileSettings.accessible);
     s.setValue(QStringLiteral("pdf_protect_assemble"), m_fileSettings.assemble);
     s.setValue(QStringLiteral("pdf_protect_highprint"), m_fileSettings.highprint);
-    s.setValue(QStringLiteral("Highlight_Fields"), m_document->highlightFields);
+    s.setValue(QStringLiteral("Highlight_Fields"), m_document->highlightFields());
     s.setValue(QStringLiteral("Lock_Fields"), m_settings.storedLockFields);
     s.setValue(QStringLiteral("text_sesion"), m_settings.storedSelectText);
     s.setValue(QStringLiteral("color_images"), m_fileSettings.color_images);
