@@ -154,11 +154,7 @@ int run_cmd_re(QPDFParser*, InterpreterState* s)
 {
     const float* o = s->operands;
     path* p = s->currentPath;
-    path_move_to(p, o[0], o[1]);
-    path_line_to(p, o[0] + o[2], o[1]);
-    path_line_to(p, o[0] + o[2], o[1] + o[3]);
-    path_line_to(p, o[0], o[1] + o[3]);
-    path_close(p);
+    path_rect(p, o[0], o[1], o[0] + o[2], o[1] + o[3]);
     return 0;
 }
 

@@ -35,20 +35,6 @@ PdfDictionary* asDict(PdfObject* obj)
     return obj && obj->GetTag() == PdfTypeDictionary ? static_cast<PdfDictionary*>(obj) : nullptr;
 }
 
-// An array of exactly four elements read as numbers and normalised; zeros
-// for anything else.
-void readRect(const PdfObject* value, float out[4])
-{
-    std::fill(out, out + 4, 0.0f);
-    if (!PdfObject::IsArray(value) || PdfObject::GetArraySize(value) != 4) return;
-    const PdfArray* a = static_cast<const PdfArray*>(value);
-    const double v0 = a->GetNumber(0), v1 = a->GetNumber(1), v2 = a->GetNumber(2), v3 = a->GetNumber(3);
-    out[0] = float(std::min(v0, v2));
-    out[1] = float(std::min(v1, v3));
-    out[2] = float(std::max(v0, v2));
-    out[3] = float(std::max(v1, v3));
-}
-
 bool allZero(const float box[4])
 {
     return box[0] == 0 && box[1] == 0 && box[2] == 0 && box[3] == 0;
@@ -105,7 +91,7 @@ void PdfParser::GetInheritedBox(const char* key, PdfObject* node, float out[4])
         if (!value) return false;
         // A box given by reference is followed.
         PdfObject* resolved = Resolve(value);
-        readRect(resolved, out);
+        pdfReadRect(resolved, out);
         releaseResolved(resolved, value);
         return true;
     });
@@ -141,7 +127,7 @@ PdfParser::PageAttributes PdfParser::NodeAttributes(PdfDictionary* node, const P
         PdfObject* value = node->Get(key);
         if (!value) return;
         PdfObject* resolved = Resolve(value);
-        readRect(resolved, out);
+        pdfReadRect(resolved, out);
         releaseResolved(resolved, value);
     };
     own("MediaBox", a.mediaBox);
@@ -234,7 +220,7 @@ void PdfParser::AddPage(PdfObject* page, const PageAttributes& inherited)
     auto ownBox = [&](const char* key, const float fallback[4], float out[4]) {
         PdfObject* value = dict->Get(key);
         PdfObject* resolved = Resolve(value);
-        readRect(resolved, out);
+        pdfReadRect(resolved, out);
         releaseResolved(resolved, value);
         if (allZero(out)) std::copy(fallback, fallback + 4, out);
     };

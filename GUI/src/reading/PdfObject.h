@@ -31,6 +31,12 @@ enum PdfObjectType {
 int pdfTruncToInt(double value);
 std::int64_t pdfTruncToInt64(double value);
 
+class PdfObject;
+
+// A rectangle array: exactly four elements read as numbers and normalised
+// to x0 <= x1, y0 <= y1; zeros for anything else (references not followed).
+void pdfReadRect(const PdfObject* value, float out[4]);
+
 class PdfObject {
 public:
     explicit PdfObject(int tag);

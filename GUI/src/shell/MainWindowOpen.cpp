@@ -2,6 +2,7 @@
 // its loader (with the password prompt), and the stopping of a running load.
 
 #include "DocPage.h"
+#include "FileUtil.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QtFontComboBox.h"
@@ -28,21 +29,6 @@ namespace {
 
 // A protected file gets this many tries before the road gives up.
 constexpr int kPasswordAttempts = 3;
-
-// The part of a path after its last '/' or '\'.
-QString baseName(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-// The part of a path up to and including its last '/' or '\' (empty when
-// it has none).
-QString folderPart(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.left(cut + 1);
-}
 
 }  // namespace
 
@@ -207,8 +193,8 @@ void MainWindow::openPdfFile(const QString& fileName)
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
     currentFile = fileName;
     openPath = QFileInfo(fileName).path();
-    exportImagePath = folderPart(exportImagePath) + baseName(currentFile).chopped(
-        qMin(4, int(baseName(currentFile).size())));
+    exportImagePath = folderOfPath(exportImagePath) + fileNameOfPath(currentFile).chopped(
+        qMin(4, int(fileNameOfPath(currentFile).size())));
     isPdfFile = true;
     isXpsFile = false;
 }

@@ -4,6 +4,7 @@
 // without a current file.
 
 #include "Document.h"
+#include "FileUtil.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
@@ -16,22 +17,6 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
-
-namespace {
-
-QString baseName(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-QString folderPart(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.left(cut + 1);
-}
-
-} // namespace
 
 void MainWindow::isXPSExit()
 {
@@ -95,13 +80,13 @@ void MainWindow::openXPSFile(const QString& fileName)
         documentName = fileName;
     } else {
         // "Letter.doc_printer" shows as "Letter".
-        const QString shown = baseName(fileName).chopped(qMin(12, int(baseName(fileName).size())));
+        const QString shown = fileNameOfPath(fileName).chopped(qMin(12, int(fileNameOfPath(fileName).size())));
         setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + shown);
         modified = true;
         documentName = shown;
     }
-    exportImagePath = folderPart(exportImagePath) + baseName(currentFile).chopped(
-        qMin(4, int(baseName(currentFile).size())));
+    exportImagePath = folderOfPath(exportImagePath) + fileNameOfPath(currentFile).chopped(
+        qMin(4, int(fileNameOfPath(currentFile).size())));
 
     on_actionActual_Size_triggered(false);
     document->firstPage();

@@ -11,6 +11,7 @@
 #include "DocumentExport.h"
 #include "DocumentSave.h"
 #include "Document.h"
+#include "FileUtil.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
@@ -230,15 +231,11 @@ bool MainWindow::saveDocumentAs()
                                         : pdfFilter + QStringLiteral(";;") + xpsFilter;
     QString proposed = savePath;
     if (destinationSaveAs == 1 && !currentFile.isEmpty())
-        proposed = currentFile.left(qMax(currentFile.lastIndexOf(QLatin1Char('/')),
-                                         currentFile.lastIndexOf(QLatin1Char('\\'))) + 1);
+        proposed = folderOfPath(currentFile);
     else if (destinationSaveAs == 2)
         proposed = strDestinationSaveAs;
-    if (!currentFile.isEmpty()) {
-        QString name = currentFile.mid(currentFile.lastIndexOf(QLatin1Char('\\')) + 1);
-        name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-        proposed += name;
-    }
+    if (!currentFile.isEmpty())
+        proposed += fileNameOfPath(currentFile);
     QString selected;
     const QString chosen = saveAsPrompt ? saveAsPrompt(proposed, filters, &selected)
                                         : QFileDialog::getSaveFileName(this, tr("Save As..."), proposed, filters,
