@@ -238,14 +238,7 @@ void QPDFParser::readAdditionalActions(PdfObject* dict, QVector<pdf_action_t>& o
     HeldObject d(m_reader, dValue);
     if (d) {
         // A destination that names no page gives a GoTo without page (-1).
-        DestinationRecord q;
-        if (PdfObject::IsNameOrString(d.get())) {
-            const auto it = namedDestinations.constFind(PdfObject::GetText(d.get()));
-            if (it != namedDestinations.constEnd())
-                q = *it;
-        } else if (d.isArray()) {
-            readDestination(d.get(), q);
-        }
+        const DestinationRecord q = lookUpDestination(d.get());
         pdf_action_t r = newActionRecord();
         r.kind = QStringLiteral("GoTo");
         r.trigger = QStringLiteral("A");

@@ -52,7 +52,7 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
     PdfObject* resolved = parser && dict ? parser->Resolve(dict) : dict;
     if (!resolved || !resolved->IsDictOrStream()) {
         pdfLog("cannot find ColorSpace dictionary");
-        if (resolved && resolved->IsCallerOwned()) delete resolved;
+        pdfReleaseResolved(resolved, dict);
         return -1;
     }
     PdfObject* entry = GetDictValue(resolved, name);
@@ -69,7 +69,7 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
             result = 0;
         }
     }
-    if (resolved->IsCallerOwned()) delete resolved;
+    pdfReleaseResolved(resolved, dict);
     return result;
 }
 

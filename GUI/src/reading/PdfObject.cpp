@@ -166,6 +166,16 @@ void pdfReadRect(const PdfObject* value, float out[4])
     out[3] = float(std::max(a1, a3));
 }
 
+bool pdfOwnsResolved(const PdfObject* resolved, const PdfObject* original)
+{
+    return resolved && resolved != original && resolved->IsCallerOwned();
+}
+
+void pdfReleaseResolved(PdfObject* resolved, const PdfObject* original)
+{
+    if (pdfOwnsResolved(resolved, original)) delete resolved;
+}
+
 // ---- PdfDictionary ----------------------------------------------------------
 
 namespace {

@@ -69,6 +69,14 @@ bool QPDFWriter::imageFitsBounds(int width, int height)
     return false;
 }
 
+int QPDFWriter::cachedImageObject(const QImage& image, const QPair<qint64, int>& key)
+{
+    if (image.isNull()) return -1;
+    const auto cached = imageCache.constFind(key);
+    if (cached != imageCache.constEnd()) return *cached;
+    return imageFitsBounds(image.width(), image.height()) ? 0 : -1;
+}
+
 void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested)
 {
     alphaDirty = true;
@@ -171,11 +179,8 @@ void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const 
 
 int QPDFWriter::addImage(const QImage& image, qint64 cacheKey)
 {
-    if (image.isNull()) return -1;
     const QPair<qint64, int> key(cacheKey, int(ColourImageUse));
-    const auto cached = imageCache.constFind(key);
-    if (cached != imageCache.constEnd()) return *cached;
-    if (!imageFitsBounds(image.width(), image.height())) return -1;
+    if (const int known = cachedImageObject(image, key)) return known;
     const int object = isMonoWithTwoColours(image) ? addMonoImage(image) : addColourImage(image);
     if (object > 0) imageCache.insert(key, object);
     return object;
@@ -276,11 +281,8 @@ int QPDFWriter::writeMaskPlane(const QByteArray& plane, int width, int height)
 
 int QPDFWriter::addImageMask(const QImage& source, qint64 cacheKey)
 {
-    if (source.isNull()) return -1;
     const QPair<qint64, int> key(cacheKey, int(StencilMaskUse));
-    const auto cached = imageCache.constFind(key);
-    if (cached != imageCache.constEnd()) return *cached;
-    if (!imageFitsBounds(source.width(), source.height())) return -1;
+    if (const int known = cachedImageObject(source, key)) return known;
     const QImage image = source.format() == QImage::Format_ARGB32 ? source
                                                                    : source.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return -1;
