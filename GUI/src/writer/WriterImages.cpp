@@ -58,6 +58,16 @@ QByteArray transparentBits(const uchar* alpha, int width, int height)
     return plane;
 }
 
+// The matrix (as written) that stretches an image drawn over `source`'s size
+// onto `target`.
+QByteArray placementMatrix(const QRectF& target, const QRectF& source)
+{
+    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
+                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
+                        float(target.y())};
+    return formatMatrix(m);
+}
+
 } // namespace
 
 bool QPDFWriter::imageFitsBounds(int width, int height)
@@ -86,10 +96,7 @@ void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRec
     if (object < 0) return;
     PageContentBuffer& page = *currentPage;
     page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
-    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
-                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
-                        float(target.y())};
-    page << formatMatrix(m);
+    page << placementMatrix(target, source);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
 }
@@ -169,10 +176,7 @@ void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const 
     PageContentBuffer& page = *currentPage;
     if (!nested) page << "q\n";
     page << "/CSp cs " << colour.redF() << colour.greenF() << colour.blueF() << "scn\n/GSa gs\n";
-    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
-                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
-                        float(target.y())};
-    page << formatMatrix(m);
+    page << placementMatrix(target, source);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
 }
