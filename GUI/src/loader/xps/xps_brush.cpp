@@ -85,7 +85,13 @@ void draw_visual(XpsPageDrawer* drawer, matrix tile, rect viewbox, const TileCon
     path* p = path_create();
     if (!p)
         return;
-    path_rect(p, viewbox.x0, viewbox.y0, viewbox.x1, viewbox.y1);
+    // Counter to path_rect's turn: the clip keeps the order its saved
+    // outline has always had.
+    path_move_to(p, viewbox.x0, viewbox.y0);
+    path_line_to(p, viewbox.x0, viewbox.y1);
+    path_line_to(p, viewbox.x1, viewbox.y1);
+    path_line_to(p, viewbox.x1, viewbox.y0);
+    path_close(p);
     drawer->draw_state->pushClip(p, false, tile);
     ++drawer->depth;
     xps_draw_element(drawer, tile, viewbox, content.base_uri, content.dict, content.visual);
