@@ -66,6 +66,19 @@ int QPDFParser::destinationTop(int page, int pdfTop) const
     return pdfTop != 0 ? pdfTruncToInt(destinationPageHeight(page) - pdfTop) : 0;
 }
 
+DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
+{
+    DestinationRecord q;
+    if (PdfObject::IsNameOrString(destination)) {
+        const auto it = namedDestinations.constFind(PdfObject::GetText(destination));
+        if (it != namedDestinations.constEnd())
+            q = *it;
+    } else if (PdfObject::IsArray(destination)) {
+        readDestination(destination, q);
+    }
+    return q;
+}
+
 void QPDFParser::readDestination(PdfObject* destination, DestinationRecord& q)
 {
     q.page = -1;
