@@ -204,9 +204,11 @@ private slots:
         w->updateCheck->setTimeoutMs(300);
         QSignalSpy finished(w->updateCheck, &UpdateCheck::finished);
         int ticks = 0;
+        // A zero timer fires at every pass of the event loop: any wait that
+        // lets the loop run counts, however fast the answer comes.
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(10);
+        ticker.start(0);
 
         w->ui->actionCheck_for_Update->trigger();
         // The answer is never handled inside the command.
