@@ -53,7 +53,7 @@ void fuzzCodecInput(const std::uint8_t* data, std::size_t size)
     switch (which) {
     case 0: {
         PdfDevice* in = deviceOver(data, size);
-        finish(in, parser.DCTDecode(in));
+        finish(in, parser.DCTDecode(in, nullptr));
         break;
     }
     case 1: {
@@ -68,7 +68,7 @@ void fuzzCodecInput(const std::uint8_t* data, std::size_t size)
     }
     case 2: {
         PdfDevice* in = deviceOver(data, size);
-        finish(in, parser.JBIG2Decode(in, nullptr));
+        finish(in, parser.JBIG2Decode(in, nullptr, nullptr));
         break;
     }
     default: {
@@ -78,7 +78,7 @@ void fuzzCodecInput(const std::uint8_t* data, std::size_t size)
         const std::size_t split = (size - 1) * data[0] / 255;
         PdfDevice* globals = deviceOver(data + 1, split);
         PdfDevice* in = deviceOver(data + 1 + split, size - 1 - split);
-        finish(in, parser.JBIG2Decode(in, globals));
+        finish(in, parser.JBIG2Decode(in, globals, nullptr));
         delete globals;
         break;
     }

@@ -153,6 +153,39 @@ def jbig2_page():
     return image_page(b"/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode", data)
 
 
+def dct_no_scan_data():
+    # A 16384 x 16384 gray JPEG whose scan holds no data at all: the library
+    # fills the whole picture, 256 MB at full size.
+    def segment(marker, body):
+        return struct.pack(">HH", marker, len(body) + 2) + body
+    one_code = bytes([1] + [0] * 15)
+    data = (b"\xff\xd8"
+            + segment(0xFFDB, b"\x00" + b"\x01" * 64)
+            + segment(0xFFC0, struct.pack(">BHHB", 8, IMAGE_SIDE, IMAGE_SIDE, 1) + b"\x01\x11\x00")
+            + segment(0xFFC4, b"\x00" + one_code + b"\x00")
+            + segment(0xFFC4, b"\x10" + one_code + b"\x00")
+            + segment(0xFFDA, b"\x01\x01\x00\x00\x3f\x00")
+            + b"\xff\xd9")
+    return image_page(b"/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode", data)
+
+
+def jpx_empty_packets():
+    # A 16384 x 16384 JPEG 2000 codestream of one 8-bit component, five
+    # wavelet levels, every packet empty: 1 GB of 32-bit samples at full size.
+    side = IMAGE_SIDE
+    siz = struct.pack(">HIIIIIIIIH", 0, side, side, 0, 0, side, side, 0, 0, 1) + b"\x07\x01\x01"
+    cod = bytes([0, 0]) + struct.pack(">H", 1) + bytes([0, 5, 4, 4, 0, 1])
+    qcd = b"\x40" + bytes([9 << 3] * 16)
+    packets = b"\x00" * 6
+    data = (b"\xff\x4f"
+            + struct.pack(">HH", 0xFF51, len(siz) + 2) + siz
+            + struct.pack(">HH", 0xFF52, len(cod) + 2) + cod
+            + struct.pack(">HH", 0xFF5C, len(qcd) + 2) + qcd
+            + struct.pack(">HHHIBB", 0xFF90, 10, 0, 12 + 2 + len(packets), 0, 1)
+            + b"\xff\x93" + packets + b"\xff\xd9")
+    return image_page(b"/Filter /JPXDecode", data)
+
+
 def fonts_cut_off():
     # 82 pages, four fonts each, every embedded program cut off after a few
     # bytes: every font falls back to the substitute file.
@@ -285,6 +318,8 @@ def main():
     write(DOCUMENT, "image-at-bound-flate-bomb.pdf", image_flate_bomb())
     write(DOCUMENT, "image-at-bound-short-data.pdf", image_short_data())
     write(DOCUMENT, "jbig2-16384-page.pdf", jbig2_page())
+    write(DOCUMENT, "dct-16384-no-scan-data.pdf", dct_no_scan_data())
+    write(DOCUMENT, "jpx-16384-empty-packets.pdf", jpx_empty_packets())
     write(DOCUMENT, "fonts-cut-off-82-pages.pdf", fonts_cut_off())
     write(DOCUMENT, "xps-part-bomb.xps", xps_part_bomb())
     write(DOCUMENT, "xps-pages-read-once.xps", xps_pages_read_once())

@@ -99,7 +99,7 @@ Result runOnce(const QString& file, const QString& password)
         if (i != 0 || r.firstPaintMs >= 0)
             return;
         QImage page;
-        document.renderPageAtZoom(&page, document.zoom, 0);
+        document.renderPageAtZoom(&page, document.zoom(), 0);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
     });
     timer.restart();
@@ -143,7 +143,7 @@ Result runOnceXps(const QString& file)
         if (i != 0 || r.firstPaintMs >= 0)
             return;
         QImage page;
-        document.renderPageAtZoom(&page, document.zoom, 0);
+        document.renderPageAtZoom(&page, document.zoom(), 0);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
     });
     timer.restart();

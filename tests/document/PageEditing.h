@@ -45,7 +45,7 @@ struct LoadedPage {
     LoadedPage()
     {
         page.loaded = true;
-        page.mouseMoveTime = 0;
+        page.setMouseMoveTime(0);
         page.resize(612, 792);
     }
     QString add(PdfShape s) { return page.addShape(s, false); }

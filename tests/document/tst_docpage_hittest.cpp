@@ -79,10 +79,10 @@ private slots:
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         PdfShape image = shape(PdfShape::Image, QRectF(100, 100, 60, 40));
         page.hitHandle(image, press.x(), press.y());
-        QVERIFY(page.resizing);
+        QVERIFY(page.resizing());
         for (int i = 0; i < DocPage::HandleCount; ++i)
-            QCOMPARE(page.handleFlags[i], i == flag);
-        QCOMPARE(page.anchor, anchor);
+            QCOMPARE(page.handleFlags()[i], i == flag);
+        QCOMPARE(page.anchor(), anchor);
         QCOMPARE(page.resizedRect(image, drag.x(), drag.y()), resized);
     }
 
@@ -91,18 +91,18 @@ private slots:
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         PdfShape image = shape(PdfShape::Image, QRectF(100, 100, 60, 40));
         page.hitHandle(image, 130, 120);
-        QVERIFY(!page.resizing);
-        QCOMPARE(page.anchor, QPointF(30, 20));
+        QVERIFY(!page.resizing());
+        QCOMPARE(page.anchor(), QPointF(30, 20));
 
         // Text, paths and annotation groups have no handles.
         PdfShape text = shape(PdfShape::Text, QRectF(100, 100, 60, 40));
         page.hitHandle(text, 158, 138);
-        QVERIFY(!page.resizing);
+        QVERIFY(!page.resizing());
         PdfShape grouped = shape(PdfShape::Image, QRectF(100, 100, 60, 40));
         grouped.annotKey = 3;
         page.hitHandle(grouped, 158, 138);
-        QVERIFY(!page.resizing);
-        for (bool f : page.handleFlags)
+        QVERIFY(!page.resizing());
+        for (bool f : page.handleFlags())
             QVERIFY(!f);
     }
 
@@ -111,7 +111,7 @@ private slots:
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         PdfShape image = shape(PdfShape::Image, QRectF(0, 0, 10, 20));
         page.hitHandle(image, 5, 17);
-        QVERIFY(page.handleFlags[DocPage::HandleBottomRight]);
+        QVERIFY(page.handleFlags()[DocPage::HandleBottomRight]);
     }
 
     void resizeIsClampedAtTheMinimum()
@@ -134,10 +134,10 @@ private slots:
         page.hoverIndex = 0;
         page.updateHoverCursor(101, 101);
         QCOMPARE(page.cursor().shape(), Qt::SizeFDiagCursor);
-        QVERIFY(!page.modeCursorShown);
+        QVERIFY(!page.modeCursorShown());
         page.updateHoverCursor(130, 120);
         QCOMPARE(page.cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(page.modeCursorShown);
+        QVERIFY(page.modeCursorShown());
         page.hoverIndex = 1;
         page.updateHoverCursor(1, 1);
         QCOMPARE(page.cursor().shape(), Qt::ArrowCursor);

@@ -22,14 +22,14 @@ private slots:
         QFETCH(int, moveTime);
         LoadedPage t;
         t.add(boxShape(PdfShape::Image, QRectF(100, 100, 50, 40)));
-        t.page.mouseMoveTime = moveTime;
+        t.page.setMouseMoveTime(moveTime);
 
         press(t.page, QPoint(120, 120));
         moveTo(t.page, QPoint(130, 125));
         if (moveTime > 0) {
             // Before the timer fires the pointer may wander: nothing moves.
             QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
-            QTRY_VERIFY_WITH_TIMEOUT(t.page.moveArmed, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(t.page.moveArmed(), 10000);
             moveTo(t.page, QPoint(131, 125));
             QCOMPARE(t.page.shapes[0].rect, QRectF(111, 105, 50, 40));
         } else {
@@ -63,13 +63,13 @@ private slots:
         // The bottom-right handle (3 pixels inside the corner), dragged far
         // past the top-left corner, then out again.
         press(t.page, QPoint(147, 137));
-        QVERIFY(t.page.resizing);
+        QVERIFY(t.page.resizing());
         moveTo(t.page, QPoint(20, 30));
         QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 15, 15));
         moveTo(t.page, QPoint(177, 167));
         QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 80, 70));
         release(t.page, QPoint(177, 167));
-        QVERIFY(!t.page.resizing);
+        QVERIFY(!t.page.resizing());
         t.page.undo();
         QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
     }
@@ -80,7 +80,7 @@ private slots:
         t.add(boxShape(PdfShape::Image, QRectF(10, 10, 40, 40)));
         t.add(boxShape(PdfShape::Image, QRectF(100, 10, 40, 40)));
         click(t.page, QPoint(20, 20));
-        t.page.ctrlHeld = true;
+        t.page.setCtrlHeld(true);
         click(t.page, QPoint(110, 20));
         QVERIFY(t.page.shapes[0].selected && t.page.shapes[1].selected);
         QCOMPARE(t.page.currentIndex, 1);
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(t.page.currentIndex, -1);
 
         // Without Ctrl a click on another object drops the rest.
-        t.page.ctrlHeld = false;
+        t.page.setCtrlHeld(false);
         click(t.page, QPoint(20, 20));
         QVERIFY(t.page.shapes[0].selected && !t.page.shapes[1].selected);
         QCOMPARE(t.page.currentIndex, 0);
@@ -113,14 +113,14 @@ private slots:
         t.add(textLines({"ab"}, 60, {70}));
         t.add(boxShape(PdfShape::Image, QRectF(100, 100, 30, 30)));
         t.add(boxShape(PdfShape::Image, QRectF(180, 100, 100, 30)));
-        t.page.editTextMode = editText;
+        t.page.setEditTextMode(editText);
 
         press(t.page, QPoint(200, 200));
-        QVERIFY(t.page.rubberBandActive);
+        QVERIFY(t.page.rubberBandActive());
         moveTo(t.page, QPoint(40, 40));
-        QCOMPARE(t.page.rubberBand, QRectF(40, 40, 160, 160));
+        QCOMPARE(t.page.rubberBand(), QRectF(40, 40, 160, 160));
         release(t.page, QPoint(40, 40));
-        QVERIFY(!t.page.rubberBandActive);
+        QVERIFY(!t.page.rubberBandActive());
         for (int i = 0; i < 3; ++i)
             QCOMPARE(t.page.shapes[i].selected, selected[i]);
         QCOMPARE(t.page.currentIndex, 0);
@@ -134,7 +134,7 @@ private slots:
         t.page.setTool(2);
         press(t.page, QPoint(50, 50), Qt::RightButton);
         release(t.page, QPoint(50, 50), Qt::RightButton);
-        QCOMPARE(t.page.tool, 0);
+        QCOMPARE(t.page.tool(), 0);
         press(t.page, QPoint(50, 50));
         release(t.page, QPoint(50, 50));
         QCOMPARE(created.count(), 0);
@@ -145,7 +145,7 @@ private slots:
         press(t.page, QPoint(60, 70));
         QCOMPARE(created.count(), 1);
         QCOMPARE(created.first().at(1).toPoint(), QPoint(60, 70));
-        QCOMPARE(t.page.tool, 0);
+        QCOMPARE(t.page.tool(), 0);
     }
 
     void linksInLockFieldsMode_data()
@@ -180,7 +180,7 @@ private slots:
         press(t.page, QPoint(20, 20));
         if (pageNo == 0) {
             QCOMPARE(actions.count(), 0);
-            QVERIFY(t.page.rubberBandActive);
+            QVERIFY(t.page.rubberBandActive());
         } else {
             QCOMPARE(actions.count(), 1);
             QCOMPARE(actions.first().at(0).toString(), url);
@@ -236,7 +236,7 @@ private slots:
         QSignalSpy selected(&t.page, &DocPage::isSelectedText);
 
         press(t.page, from);
-        QVERIFY(t.page.textSelecting);
+        QVERIFY(t.page.textSelecting());
         moveTo(t.page, to);
         release(t.page, to);
         QCOMPARE(t.page.selectedText, text);

@@ -120,11 +120,11 @@ private slots:
     {
         DocPage page(nullptr, 240, 160, QString(), nullptr);
         fill(page);
-        page.highlightFields = true; // never shown in rendered images
+        page.setHighlightFields(true); // never shown in rendered images
         QImage out(1, 1, QImage::Format_RGB32);
         page.paintTo(out, 0);
         QCOMPARE(out.size(), QSize(240, 160));
-        QVERIFY(page.highlightFields);
+        QVERIFY(page.highlightFields());
 
         if (qEnvironmentVariableIsSet("QUILL_WRITE_REFERENCE"))
             QVERIFY(out.save(kReference));
@@ -178,7 +178,7 @@ private slots:
             for (int x = 0; x < 400; ++x)
                 lines.setPixel(x, y, x % 10 == 0 ? 1 : 0);
         DocPage page(nullptr, 100, 100, QString(), nullptr);
-        page.antialiasing = true;
+        page.setAntialiasing(true);
         PdfShape s(PdfShape::Image, Qt::black, QString(), QRectF(20, 20, 40, 40));
         s.setImage(lines);
         page.addShape(s, false);
@@ -269,7 +269,7 @@ private slots:
         checker.setPixel(0, 0, 1);
         checker.setPixel(1, 1, 1);
         DocPage page(nullptr, 100, 100, QString(), nullptr);
-        page.antialiasing = true;
+        page.setAntialiasing(true);
         PdfShape s(PdfShape::Image, Qt::black, QString(), QRectF(20, 20, 40, 40));
         if (stencil) {
             QImage mask(2, 2, QImage::Format_ARGB32);
@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(out.size(), QSize(480, 320));
         QCOMPARE(page.zoom, 1.0);
         QCOMPARE(page.shapes[2].rect, QRectF(100, 10, 40, 30));
-        QVERIFY(page.shown);
+        QVERIFY(page.shown());
     }
 };
 

@@ -220,7 +220,7 @@ private slots:
         QFETCH(QString, sizeText);
         FakeAttachments panel;
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        page.attachments = &panel;
+        page.setAttachments(&panel);
         PdfShape attach(PdfShape::Attach, Qt::black, QString(), QRectF(0, 0, 20, 20));
         attach.props->fileData = QByteArray(bytes, 'x');
         attach.props->alignment = 5;

@@ -55,7 +55,7 @@ private slots:
         image.text = QStringLiteral("Hello in an image");
         t.add(image);
         fill(t, {"Hello", "lo lo lo", "aaaa"});
-        t.page.pageIndex = 4;
+        t.page.setPageIndex(4);
         const QList<search_st_t> hits = t.page.search(needle, caseSensitive);
         QCOMPARE(hitPlaces(hits), places);
         for (const search_st_t& h : hits) {
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(t.page.findText(QStringLiteral("apple")), -1);
         // Another needle starts again at the first object.
         QVERIFY(t.page.findText(QStringLiteral("one")) >= 0);
-        QCOMPARE(t.page.searchPos, 1);
+        QCOMPARE(t.page.searchPos(), 1);
     }
 
     void gotoSearchResultShowsOneHit_data()

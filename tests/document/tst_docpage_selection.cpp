@@ -131,7 +131,7 @@ private slots:
         QFETCH(QStringList, left);
         LoadedPage t;
         FakeAttachments panel;
-        t.page.attachments = &panel;
+        t.page.setAttachments(&panel);
         t.add(boxShape(PdfShape::Image, QRectF(100, 100, 20, 20)));
         t.add(attachment(7, -1, 10));
         t.add(boxShape(PdfShape::Image, QRectF(200, 100, 20, 20)));
@@ -156,7 +156,7 @@ private slots:
     {
         LoadedPage t;
         FakeAttachments panel;
-        t.page.attachments = &panel;
+        t.page.setAttachments(&panel);
         t.add(attachment(7, -1, 10));
         t.page.selectAllShapes();
         t.page.deleteAllSelectShapes();

@@ -51,12 +51,12 @@ private slots:
         QCOMPARE(page.geometry(), QRect(0, 0, 612, 792));
         QCOMPARE(page.focusPolicy(), Qt::ClickFocus);
         QVERIFY(page.hasMouseTracking());
-        QCOMPARE(page.highlightColor, QColor(255, 224, 15));
-        QCOMPARE(page.requiredHighlightColor, QColor(Qt::red));
-        QCOMPARE(page.createStart, QPoint(-1, -1));
+        QCOMPARE(page.highlightColor(), QColor(255, 224, 15));
+        QCOMPARE(page.requiredHighlightColor(), QColor(Qt::red));
+        QCOMPARE(page.createStart(), QPoint(-1, -1));
         QCOMPARE(page.marginBox.right, 612.7f);
-        QCOMPARE(page.mouseMoveTime, 150);
-        QVERIFY(!page.loaded && !page.shown);
+        QCOMPARE(page.mouseMoveTime(), 150);
+        QVERIFY(!page.loaded && !page.shown());
         // The context menu's actions are made for the first menu, once.
         QVERIFY(page.findChildren<QAction*>().isEmpty());
         page.ensureContextActions();
@@ -100,9 +100,12 @@ private slots:
         QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         page.ensureContextActions();
-        QCOMPARE(page.unansweredEntries.size(), 2);
-        if (wired)
-            page.unansweredEntries.clear();
+        QCOMPARE(page.unansweredEntries().size(), 2);
+        if (wired) {
+            const QList<QAction*> entries = page.unansweredEntries();
+            for (QAction* entry : entries)
+                page.markAnswered(entry);
+        }
         QVERIFY(!page.createContextMenu()); // not loaded yet
         page.loaded = true;
         page.shapes << shape(PdfShape::Text, QRectF(0, 0, 50, 20));
@@ -165,11 +168,11 @@ private slots:
         QWidget popup;
         popup.move(300, 50);
         page.noteEditors.append({QStringLiteral("1"), &popup});
-        page.arrowShapeName = QStringLiteral("1");
+        page.isNeedDrawArrow(QStringLiteral("1"), QRect());
 
         page.moveNoteEditors(-30);
         QCOMPARE(popup.pos(), QPoint(300, 20));
-        QVERIFY(page.arrowShapeName.isEmpty());
+        QVERIFY(page.arrowShapeName().isEmpty());
         QCOMPARE(area.highlightCalls, QList<bool>({false}));
 
         // After a zoom the popup goes level with its note; x stays.
@@ -179,7 +182,7 @@ private slots:
 
         page.clearPage();
         QVERIFY(page.noteEditors.isEmpty());
-        QVERIFY(page.cleared);
+        QVERIFY(page.cleared());
         setPageScrollArea(nullptr);
     }
 
@@ -203,7 +206,7 @@ private slots:
         QCOMPARE(grab().pixel(40, 35), qRgb(255, 255, 255));
 
         page.loaded = true;
-        page.shown = true;
+        page.setShown(true);
         const QImage out = grab();
         QCOMPARE(out.pixel(0, 0), qRgb(0, 0, 0));        // border
         QCOMPARE(out.pixel(40, 35), qRgb(255, 0, 0));    // the image
@@ -220,7 +223,8 @@ private slots:
         FakeScrollArea area;
         setPageScrollArea(&area);
         DocPage page(nullptr, 200, 100, QString(), nullptr);
-        page.loaded = page.shown = true;
+        page.loaded = true;
+        page.setShown(true);
         page.setZoom(2.0, false);
         page.resize(400, 200);
         page.marginBox.left = 36;
@@ -228,8 +232,7 @@ private slots:
         note.props->fillColor = QColor(0, 0, 255);
         note.props->opacity = 0.5;
         page.addShape(note, false);
-        page.arrowShapeName = QStringLiteral("1");
-        page.arrowRect = QRect(300, 20, 50, 40);
+        page.isNeedDrawArrow(QStringLiteral("1"), QRect(300, 20, 50, 40));
 
         QImage out(400, 200, QImage::Format_RGB32);
         out.fill(Qt::white);
@@ -250,7 +253,7 @@ private slots:
         QCOMPARE(area.wedgeColours.first().alpha(), 60);
 
         // A connector whose note is gone hides the overlay instead.
-        page.arrowShapeName = QStringLiteral("7");
+        page.isNeedDrawArrow(QStringLiteral("7"), page.arrowRect());
         page.render(&out, QPoint(), QRegion(), QWidget::RenderFlags());
         QCOMPARE(area.highlightCalls.last(), false);
         QCOMPARE(area.wedgeColours.size(), 1);

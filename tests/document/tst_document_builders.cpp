@@ -247,7 +247,7 @@ private slots:
                                   1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
         doc.model()->addShape(PdfShape(PdfShape::Path, Qt::black, QString(), QRectF(0, 0, 1, 1)), page);
         doc.model()->setShapeRectByKey(1, page, 0, 0, 5, 5);
-        for (DocPage* p : doc.pages)
+        for (DocPage* p : doc.pages())
             QVERIFY(p->shapes.isEmpty());
 
         Document empty(nullptr, 600, 800, QString());
@@ -302,7 +302,7 @@ private slots:
     void objectsReachThePageAtHandOver()
     {
         TwoPages t;
-        t.doc.zoom = 2.0;
+        t.doc.setZoom(2.0);
         PdfShape mine(PdfShape::Path, Qt::black, QString(), QRectF(1, 1, 4, 4));
         t.doc.model()->addShape(mine, 0);  // no build target: straight to the page
 
@@ -330,7 +330,7 @@ private slots:
 
         // The zoom only stores the zoom on a page that is not loaded.
         t.doc.setZoomStep(8);
-        const double z = t.doc.zoom;
+        const double z = t.doc.zoom();
         QVERIFY(z != 1.0);
         QCOMPARE(t.doc.page(0)->zoom, z);
         QCOMPARE(t.shapes(0).first().zoom, 1.0);
@@ -380,13 +380,13 @@ private slots:
         page->shapes[0].setRect(QRectF(50, 50, 10, 10));
         page->pushUndoRecord(move);
         page->undo();
-        QCOMPARE(t.doc.redoIds, QVector<int>({page->pageId}));
+        QCOMPARE(t.doc.redoOrder(), QVector<int>({page->pageId}));
 
         page_undo_t recolour;
         recolour.append(0, page->shapes[0], false);
         page->pushUndoRecord(recolour);
         QVERIFY(page->redoStack.isEmpty());
-        QVERIFY(t.doc.redoIds.isEmpty());
+        QVERIFY(t.doc.redoOrder().isEmpty());
     }
 
     void rotate_data()

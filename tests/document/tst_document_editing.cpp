@@ -25,13 +25,13 @@ struct Doc {
             doc.page(i)->loaded = true;
         }
         doc.layoutPages(false);
-        doc.currentPage = 0;
+        doc.activatePage(0);
     }
     // "P1 P2 ..." by each page's original number.
     QString order() const
     {
         QStringList out;
-        for (const DocPage* p : doc.pages)
+        for (const DocPage* p : doc.pages())
             out << QStringLiteral("P%1").arg(int(p->shapes.first().rect.width() / 10));
         return out.join(QLatin1Char(' '));
     }
@@ -112,17 +112,17 @@ private slots:
         QFETCH(QString, order);
         QFETCH(int, current);
         Doc d(6);
-        d.doc.currentPage = 5;
+        d.doc.activatePage(5);
         QSignalSpy changed(&d.doc, &Document::pageChange);
         if (rangeFrom >= 0)
             d.doc.deletePageRange(rangeFrom, rangeTo);
         else
             d.doc.deletePages(indexes);
         QCOMPARE(d.order(), order);
-        QCOMPARE(d.doc.currentPage, current);
+        QCOMPARE(d.doc.currentPageIndex(), current);
         QCOMPARE(changed.count(), 1);
         for (int i = 0; i < d.doc.pageCount(); ++i)
-            QCOMPARE(d.doc.page(i)->pageIndex, i);
+            QCOMPARE(d.doc.page(i)->pageIndex(), i);
     }
 
     void rotatingPagesTurnsTheirObjects()
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(d.doc.page(1)->pageWidth, 792.0);
         QCOMPARE(d.doc.page(2)->pageWidth, 792.0);
         QCOMPARE(d.doc.page(1)->shapes[0].unzoomedRect, QRectF(792 - 10 - 10, 10, 10, 20));
-        QVERIFY(d.doc.undoIds.isEmpty());
+        QVERIFY(d.doc.undoOrder().isEmpty());
     }
 
     void pageOperationsWaitForTheLoader_data()
@@ -149,7 +149,7 @@ private slots:
         if (pageUnloaded)
             d.doc.page(3)->loaded = false;
         else
-            d.doc.loaderActive = true;
+            d.doc.setLoaderActive(true);
         d.doc.deletePages({0});
         d.doc.deletePageRange(0, 1);
         QCOMPARE(d.doc.movePageRange(1, 2, 4), -1);
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(d.doc.page(0)->shapes[0].unzoomedRect, QRectF(10, 10, 10, 10));
         // Search leaves a page that is not handed over alone.
         if (pageUnloaded) {
-            d.doc.currentPage = 3;
+            d.doc.activatePage(3);
             addText(d.doc.page(3), QStringLiteral("needle"));
             QVERIFY(!d.doc.findNext(QStringLiteral("needle")));
         }
@@ -177,21 +177,21 @@ private slots:
         const QList<PdfShape> a0 = a->shapes, b0 = b->shapes;
 
         // Page A: a new line width; page B: bold; page A: a paste.
-        d.doc.currentPage = 0;
+        d.doc.activatePage(0);
         a->selectAllShapes();
         d.doc.setLineWidth(3);
         const QList<PdfShape> a1 = a->shapes;
-        d.doc.currentPage = 2;
+        d.doc.activatePage(2);
         b->setCurrentShape(1);
         d.doc.setBold(true);
         const QList<PdfShape> b1 = b->shapes;
         QVERIFY(!pageDifferences(b1, b0).isEmpty());
         QList<PdfShape> clip {boxShape(PdfShape::Image, QRectF(300, 300, 20, 20))};
-        d.doc.clipboard = clip;
-        d.doc.currentPage = 0;
+        d.doc.setClipboard(clip);
+        d.doc.activatePage(0);
         d.doc.isPasteFromClipboard();
         const QList<PdfShape> a2 = a->shapes;
-        QCOMPARE(d.doc.undoIds, QVector<int>({a->pageId, b->pageId, a->pageId}));
+        QCOMPARE(d.doc.undoOrder(), QVector<int>({a->pageId, b->pageId, a->pageId}));
 
         // Page order changes; the ids still find the pages.
         QCOMPARE(d.doc.movePageRange(3, 3, 1), 0);
@@ -235,18 +235,18 @@ private slots:
     {
         Doc d(3);
         for (int i : {1, 0, 1, 2, 1}) {
-            d.doc.currentPage = i;
+            d.doc.activatePage(i);
             d.doc.page(i)->setCurrentShape(0);
             d.doc.setLineWidth(2);
         }
         d.doc.page(1)->undo();
         d.doc.page(1)->undo();
         const int gone = d.doc.page(1)->pageId;
-        QCOMPARE(d.doc.redoIds.count(gone), 2);
+        QCOMPARE(d.doc.redoOrder().count(gone), 2);
         d.doc.deletePages({1});
-        QVERIFY(!d.doc.undoIds.contains(gone));
-        QVERIFY(!d.doc.redoIds.contains(gone));
-        QCOMPARE(d.doc.undoIds.size(), 2);
+        QVERIFY(!d.doc.undoOrder().contains(gone));
+        QVERIFY(!d.doc.redoOrder().contains(gone));
+        QCOMPARE(d.doc.undoOrder().size(), 2);
     }
 
     // ---- clipboard and commands -----------------------------------------------------
@@ -256,8 +256,8 @@ private slots:
         Doc d(2);
         d.doc.page(0)->setCurrentShape(0);
         d.doc.CopyToClipboard();
-        QCOMPARE(d.doc.clipboard.size(), 1);
-        d.doc.currentPage = 1;
+        QCOMPARE(d.doc.clipboard().size(), 1);
+        d.doc.activatePage(1);
         d.doc.isPasteFromClipboard();
         QCOMPARE(d.doc.page(1)->shapes.size(), 2);
         QCOMPARE(d.doc.page(1)->shapes[1].rect.width(), 10.0);
@@ -265,7 +265,7 @@ private slots:
         // Cut with nothing chosen: the clipboard is emptied, nothing deleted.
         d.doc.page(1)->unSelectShapes();
         d.doc.CutToClipboard();
-        QVERIFY(d.doc.clipboard.isEmpty());
+        QVERIFY(d.doc.clipboard().isEmpty());
         QCOMPARE(d.doc.page(1)->shapes.size(), 2);
     }
 
@@ -292,19 +292,19 @@ private slots:
         Doc d(3);
         addText(d.doc.page(0), QStringLiteral("first pear"));
         addText(d.doc.page(2), QStringLiteral("last pear"));
-        d.doc.currentPage = 1;
+        d.doc.activatePage(1);
         QVERIFY(d.doc.findNext(QStringLiteral("pear")));
-        QCOMPARE(d.doc.currentPage, 2);
+        QCOMPARE(d.doc.currentPageIndex(), 2);
         QVERIFY(d.doc.findNext(QStringLiteral("pear")));
-        QCOMPARE(d.doc.currentPage, 0);
+        QCOMPARE(d.doc.currentPageIndex(), 0);
         QCOMPARE(d.doc.page(0)->selectedTextRects.size(), 1);
         QVERIFY(d.doc.findNext(QStringLiteral("pear")));
-        QCOMPARE(d.doc.currentPage, 2);
+        QCOMPARE(d.doc.currentPageIndex(), 2);
 
         QVERIFY(!d.doc.findNext(QStringLiteral("plum")));
-        for (const DocPage* p : d.doc.pages) {
-            QVERIFY(p->searchText.isEmpty());
-            QCOMPARE(p->searchPos, 0);
+        for (const DocPage* p : d.doc.pages()) {
+            QVERIFY(p->searchText().isEmpty());
+            QCOMPARE(p->searchPos(), 0);
         }
     }
 
@@ -350,11 +350,12 @@ private slots:
         Doc d(2);
         QStringList questions;
         QList<QUrl> opens;
-        d.doc.confirmOpenUrl = [&](const QString& u) {
-            questions << u;
-            return answer;
-        };
-        d.doc.openUrl = [&](const QUrl& u) { opens << u; };
+        d.doc.setUrlHandlers(
+            [&](const QString& u) {
+                questions << u;
+                return answer;
+            },
+            [&](const QUrl& u) { opens << u; });
         QSignalSpy messages(&d.doc, &Document::ShowMessage);
         // The page's signal reaches the document.
         emit d.doc.page(0)->openAction(url, -1);
@@ -367,12 +368,11 @@ private slots:
     {
         Doc d(2);
         bool asked = false;
-        d.doc.confirmOpenUrl = [&](const QString&) { return asked = true; };
-        d.doc.openUrl = [](const QUrl&) {};
+        d.doc.setUrlHandlers([&](const QString&) { return asked = true; }, [](const QUrl&) {});
         d.doc.openAction(QString(), 2);
-        QCOMPARE(d.doc.currentPage, 1);
+        QCOMPARE(d.doc.currentPageIndex(), 1);
         d.doc.openAction(QString(), 3);
-        QCOMPARE(d.doc.currentPage, 1);
+        QCOMPARE(d.doc.currentPageIndex(), 1);
         QVERIFY(!asked);
     }
 
@@ -384,13 +384,13 @@ private slots:
         d.doc.setCtrlHeld(true);
         d.doc.setTool(12);
         d.doc.addPage(612, 792, 0, 0, 612, 792);
-        for (const DocPage* p : d.doc.pages) {
-            QVERIFY(p->lockFields);
-            QCOMPARE(p->mouseMoveTime, 40);
+        for (const DocPage* p : d.doc.pages()) {
+            QVERIFY(p->lockFields());
+            QCOMPARE(p->mouseMoveTime(), 40);
         }
-        QVERIFY(d.doc.page(1)->ctrlHeld);
-        QCOMPARE(d.doc.page(1)->tool, 12);
-        QCOMPARE(d.doc.page(2)->tool, 0);
+        QVERIFY(d.doc.page(1)->ctrlHeld());
+        QCOMPARE(d.doc.page(1)->tool(), 12);
+        QCOMPARE(d.doc.page(2)->tool(), 0);
     }
 
     void moveNewShapesMovesOnlyNewOnes()

@@ -210,10 +210,10 @@ private slots:
         const QByteArray bytes = fontBytes();
         doc->addPage(100, 100, 0, 0, 100, 100);
         doc->model()->addEmbeddedFont(bytes.constData(), int(bytes.size()), "Quill", "Fam", true, 1);
-        doc->clipboard.append(PdfShape(PdfShape::Text, Qt::black, "a", QRectF(0, 0, 5, 5)));
+        doc->setClipboard({PdfShape(PdfShape::Text, Qt::black, "a", QRectF(0, 0, 5, 5))});
         doc->clear();
         QCOMPARE(doc->fontList()->size(), 1);
-        doc->clipboard.clear();
+        doc->setClipboard({});
         doc->clear();
         QCOMPARE(doc->fontList()->size(), 0);
     }

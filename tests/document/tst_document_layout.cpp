@@ -33,6 +33,13 @@ protected:
     }
 };
 
+// A document whose test marks a re-layout in progress itself.
+class RelayoutDocument : public Document {
+public:
+    using Document::Document;
+    using Document::setRezooming;
+};
+
 } // namespace
 
 class TestDocumentLayout : public QObject {
@@ -42,10 +49,10 @@ private slots:
     {
         Document doc(nullptr, 600, 800, QStringLiteral("/opt/quill"));
         QCOMPARE(doc.geometry(), QRect(0, 0, 600, 800));
-        QCOMPARE(doc.documentWidth, 600.0);
-        QCOMPARE(doc.currentPage, -1);
-        QCOMPARE(doc.zoom, 1.0);
-        QCOMPARE(doc.mouseMoveTime, 150);
+        QCOMPARE(doc.documentWidth(), 600.0);
+        QCOMPARE(doc.currentPageIndex(), -1);
+        QCOMPARE(doc.zoom(), 1.0);
+        QCOMPARE(doc.mouseMoveTime(), 150);
         QCOMPARE(doc.currentPageWidth(), 0.0);
         QCOMPARE(doc.currentPageHeight(), 0.0);
     }
@@ -75,29 +82,29 @@ private slots:
         Document doc(nullptr, 600, 800, QString());
         for (const QSizeF& s : sizes)
             doc.addPage(s.width(), s.height(), 0, 0, float(s.width()), float(s.height()));
-        for (DocPage* p : doc.pages)
-            QVERIFY(!p->shown && p->isHidden());
+        for (DocPage* p : doc.pages())
+            QVERIFY(!p->shown() && p->isHidden());
         doc.layoutPages(false);
         for (int i = 0; i < doc.pageCount(); ++i) {
             QCOMPARE(doc.page(i)->geometry(), geometries[i]);
-            QVERIFY(doc.page(i)->shown && !doc.page(i)->isHidden());
-            QCOMPARE(doc.page(i)->pageIndex, i);
+            QVERIFY(doc.page(i)->shown() && !doc.page(i)->isHidden());
+            QCOMPARE(doc.page(i)->pageIndex(), i);
             QVERIFY(!doc.page(i)->loaded);
         }
         QCOMPARE(doc.size(), documentSize);
         doc.layoutPages(true);
-        for (DocPage* p : doc.pages)
+        for (DocPage* p : doc.pages())
             QVERIFY(p->loaded);
     }
 
     void pagesReceiveSettings()
     {
         Document doc(nullptr, 600, 800, QStringLiteral("/opt/quill"));
-        doc.lockFields = true;
-        doc.mouseMoveTime = 100;
-        doc.highlightColor = qRgb(1, 2, 3);
-        doc.defaultFontName = QStringLiteral("Standart Font: Helvetica");
-        doc.zoom = 2.0;
+        doc.setLockFields(true);
+        doc.setMouseMoveTime(100);
+        doc.setHighlightColors(qRgb(1, 2, 3), doc.requiredHighlightColor());
+        doc.setDefaultFontName(QStringLiteral("Standart Font: Helvetica"));
+        doc.setZoom(2.0);
         doc.addPage(100, 200, 1, 2, 99, 198);
         doc.insertPage(300, 400, 3, 4, 297, 396, 0);
         DocPage* added = doc.page(1);
@@ -107,15 +114,15 @@ private slots:
         QCOMPARE(inserted->zoom, 2.0);       // inserted pages take the document zoom
         QCOMPARE(added->pageId, 0);
         QCOMPARE(inserted->pageId, 1);
-        QCOMPARE(inserted->pageIndex, 0);
-        QCOMPARE(added->mouseMoveTime, 100);
-        QVERIFY(added->lockFields);
-        QCOMPARE(added->highlightColor, QColor(1, 2, 3));
-        QCOMPARE(added->programDir, QStringLiteral("/opt/quill"));
-        QCOMPARE(added->fontList, doc.fontList());
+        QCOMPARE(inserted->pageIndex(), 0);
+        QCOMPARE(added->mouseMoveTime(), 100);
+        QVERIFY(added->lockFields());
+        QCOMPARE(added->highlightColor(), QColor(1, 2, 3));
+        QCOMPARE(added->programDir(), QStringLiteral("/opt/quill"));
+        QCOMPARE(added->fontList(), doc.fontList());
         QCOMPARE(inserted->marginBox.left, 3.0f);
         QCOMPARE(inserted->marginBox.bottom, 396.0f);
-        QCOMPARE(doc.currentPage, 0);  // addPage made page 0 current; insertPage kept the index
+        QCOMPARE(doc.currentPageIndex(), 0);  // addPage made page 0 current; insertPage kept the index
         doc.insertPage(10, 10, 0, 0, 10, 10, 99);
         QCOMPARE(doc.pageCount(), 3);
         QCOMPARE(doc.page(2)->pageWidth, 10.0);
@@ -133,8 +140,8 @@ private slots:
 
         doc.clear();
         QCOMPARE(doc.pageCount(), 0);
-        QCOMPARE(doc.currentPage, -1);
-        QCOMPARE(doc.zoom, 1.0);
+        QCOMPARE(doc.currentPageIndex(), -1);
+        QCOMPARE(doc.zoom(), 1.0);
         doc.addPage(10, 10, 0, 0, 10, 10);
         QCOMPARE(doc.page(0)->pageId, 3);  // ids are never reused
     }
@@ -163,15 +170,15 @@ private slots:
         QCOMPARE(changes.count(), 0);
         doc.gotoPage(7);  // out of range: announced, page kept
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(doc.currentPage, 1);
+        QCOMPARE(doc.currentPageIndex(), 1);
         doc.gotoPage(2);
-        QCOMPARE(doc.currentPage, 2);
+        QCOMPARE(doc.currentPageIndex(), 2);
         QCOMPARE(changes.count(), 2);
 
         doc.activatePage(0);
-        QCOMPARE(doc.currentPage, 0);
+        QCOMPARE(doc.currentPageIndex(), 0);
         doc.activatePage(9);  // a page that does not exist is ignored
-        QCOMPARE(doc.currentPage, 0);
+        QCOMPARE(doc.currentPageIndex(), 0);
 
         Document empty(nullptr, 600, 800, QString());
         QCOMPARE(empty.lastPage(), -1);
@@ -194,15 +201,15 @@ private slots:
         QCOMPARE(doc.firstPage(), 0);
         QCOMPARE(doc.nextPage(), 1);
         QCOMPARE(doc.nextPage(), 2);
-        QCOMPARE(doc.currentPage, 2);
+        QCOMPARE(doc.currentPageIndex(), 2);
         QCOMPARE(doc.nextPage(), 3);
         doc.gotoPage(2);
-        QCOMPARE(doc.currentPage, 2);
+        QCOMPARE(doc.currentPageIndex(), 2);
         QCOMPARE(doc.previousPage(), 1);
 
         QSignalSpy picked(&doc, &Document::needReloadDoc);
         doc.move(0, -(doc.page(0)->y() + 10));
-        QCOMPARE(doc.currentPage, 0);
+        QCOMPARE(doc.currentPageIndex(), 0);
         QCOMPARE(picked.count(), 1);
     }
 
@@ -231,12 +238,12 @@ private slots:
         doc.layoutPages(false);
         if (zoomStep > 0) {
             doc.setZoomStep(zoomStep);
-            QCOMPARE(doc.zoom, 8.0);
+            QCOMPARE(doc.zoom(), 8.0);
         }
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-        const qint64 pageRows = qRound64(doc.zoom * height) + 3;
+        const qint64 pageRows = qRound64(doc.zoom() * height) + 3;
         QCOMPARE(doc.columnHeight(), pages * pageRows);
         QCOMPARE(doc.pageTop(pages - 1), 2 + (pages - 1) * pageRows);
         QVERIFY(doc.columnHeight() > Document::kMaxColumnHeight);
@@ -244,9 +251,9 @@ private slots:
 
         for (int target : {pages / 2, pages - 1, 0, pages - 1}) {
             doc.gotoPage(target);
-            QCOMPARE(doc.currentPage, target);
+            QCOMPARE(doc.currentPageIndex(), target);
             DocPage* p = doc.page(target);
-            QVERIFY(p->shown && !p->isHidden());
+            QVERIFY(p->shown() && !p->isHidden());
             QCOMPARE(doc.y(), -p->y());
             QCOMPARE(doc.windowTop() + p->y(), doc.pageTop(target));
             QVERIFY(p->y() >= 0 && p->y() < doc.height());
@@ -266,22 +273,22 @@ private slots:
         doc.layoutPages(false);
         doc.move(0, -200);
         const int scroll = doc.setZoomStep(4);
-        QVERIFY(qAbs(doc.zoom - 4.0 / 3.0) < 1e-9);
-        QCOMPARE(QString::number(doc.zoom, 'f', 4), QStringLiteral("1.3333"));
-        QCOMPARE(scroll, qRound(doc.zoom * 200 / 1.0));
-        for (DocPage* p : doc.pages)
-            QCOMPARE(p->zoom, doc.zoom);
+        QVERIFY(qAbs(doc.zoom() - 4.0 / 3.0) < 1e-9);
+        QCOMPARE(QString::number(doc.zoom(), 'f', 4), QStringLiteral("1.3333"));
+        QCOMPARE(scroll, qRound(doc.zoom() * 200 / 1.0));
+        for (DocPage* p : doc.pages())
+            QCOMPARE(p->zoom, doc.zoom());
         QCOMPARE(doc.page(0)->width(), 401);  // 300 x 4/3 + 1
 
         const int quarter = doc.setZoomStep(1);  // 25 % of actual size
-        QCOMPARE(quarter, qRound(doc.zoom * 200 / (4.0 / 3.0)));
-        QCOMPARE(QString::number(doc.zoom, 'f', 4), QStringLiteral("0.3333"));
+        QCOMPARE(quarter, qRound(doc.zoom() * 200 / (4.0 / 3.0)));
+        QCOMPARE(QString::number(doc.zoom(), 'f', 4), QStringLiteral("0.3333"));
         const int here = -doc.y();
         QCOMPARE(doc.setZoomStep(0), here);  // below the smallest zoom: nothing
-        QCOMPARE(QString::number(doc.zoom, 'f', 4), QStringLiteral("0.3333"));
+        QCOMPARE(QString::number(doc.zoom(), 'f', 4), QStringLiteral("0.3333"));
 
         doc.actualSize();
-        QVERIFY(qAbs(doc.zoom - 4.0 / 3.0) < 1e-9);
+        QVERIFY(qAbs(doc.zoom() - 4.0 / 3.0) < 1e-9);
         const QRect before = doc.page(3)->geometry();
         const int y = -doc.y();
         QCOMPARE(doc.actualSize(), y);  // already actual size: no relayout
@@ -313,26 +320,26 @@ private slots:
     {
         QWidget view;  // moves reach a widget only while it is shown
         view.resize(200, 200);
-        Document& doc = *new Document(&view, 600, 800, QString());
+        RelayoutDocument& doc = *new RelayoutDocument(&view, 600, 800, QString());
         view.show();
         doc.addPage(100, 100, 0, 0, 100, 100);  // rows 2..102
         doc.addPage(100, 100, 0, 0, 100, 100);  // rows 105..205
         doc.layoutPages(false);                 // height 206: probe = -y + 51
-        doc.currentPage = 0;
+        doc.activatePage(0);
         QSignalSpy reloads(&doc, &Document::needReloadDoc);
         doc.move(0, -60);  // probe 111: page 1
-        QCOMPARE(doc.currentPage, 1);
+        QCOMPARE(doc.currentPageIndex(), 1);
         QCOMPARE(reloads.count(), 1);
         QCOMPARE(reloads.last().at(0).toInt(), 1);
         doc.move(0, -52);  // probe 103: the gap, nothing changes
-        QCOMPARE(doc.currentPage, 1);
+        QCOMPARE(doc.currentPageIndex(), 1);
         QCOMPARE(reloads.count(), 1);
         doc.move(0, 0);    // probe 51: page 0
-        QCOMPARE(doc.currentPage, 0);
+        QCOMPARE(doc.currentPageIndex(), 0);
         QCOMPARE(reloads.count(), 2);
-        doc.rezooming = true;
+        doc.setRezooming(true);
         doc.move(0, -60);
-        QCOMPARE(doc.currentPage, 0);  // ignored while re-laying pages
+        QCOMPARE(doc.currentPageIndex(), 0);  // ignored while re-laying pages
     }
 
     // Many pages filled through the builders, laid out inside the scroll area
@@ -372,8 +379,8 @@ private slots:
         for (int v = 0; v <= bar->maximum(); v += 500) {
             bar->setValue(v);
             QCOMPARE(doc->y(), -v);
-            QVERIFY(doc->currentPage >= last);
-            last = doc->currentPage;
+            QVERIFY(doc->currentPageIndex() >= last);
+            last = doc->currentPageIndex();
         }
         QVERIFY(last >= count - 3);
         QVERIFY(reloads.count() >= count / 2);

@@ -88,6 +88,11 @@ private slots:
             << "image-at-bound-short-data.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
         QTest::newRow("full-resolution pixels: 64 Mi (16384^2 JBIG2 page)")
             << "jbig2-16384-page.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+        QTest::newRow("full-resolution pixels: 64 Mi (16384^2 DCT, no scan data)")
+            << "dct-16384-no-scan-data.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+        QTest::newRow("full-resolution pixels: 64 Mi (16384^2 JPEG 2000, empty packets)")
+            << "jpx-16384-empty-packets.pdf" << "JPEG 2000 image built at 1/2 of its resolution" << 1 << 8192
+            << false;
     }
 
     void boundsCapWork()

@@ -42,7 +42,7 @@ private slots:
         QImage thumb;
         const QPointF probe(12, 842 - 12);  // only the first square holds it, page units (y down)
         auto search = [&] {
-            for (DocPage* p : std::as_const(doc.pages)) {
+            for (DocPage* p : std::as_const(doc.pages())) {
                 if (!p->loaded)
                     continue;
                 for (const PdfShape& s : std::as_const(p->shapes))
@@ -79,7 +79,7 @@ private slots:
             QCOMPARE(p->shapes.size(), squares);
             QCOMPARE(p->shapes.last().objectId, QString::number(squares));
             for (const PdfShape& s : std::as_const(p->shapes))
-                QCOMPARE(s.zoom, doc.zoom);
+                QCOMPARE(s.zoom, doc.zoom());
         }
     }
 };

@@ -120,6 +120,7 @@ private slots:
     void crafted();
     void mutations_data();
     void mutations();
+    void refusedSizesReportedOnce();
 };
 
 void TestHostileJbig2::crafted_data()
@@ -190,6 +191,34 @@ void TestHostileJbig2::crafted_data()
     QTest::newRow("symbol of negative width")
         << (pageInfo(8, 8) + segment(1, 0, {}, be16(0x0011) + be32(1) + be32(1) + bits("0" "1111111011111011" "111110" "00000") + bits("000000" "00001")))
         << 8 << 8 << 0;
+}
+
+namespace {
+QStringList g_lines;
+void collectLine(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_lines << message;
+}
+} // namespace
+
+// A symbol dictionary (found by fuzzing) whose arithmetic-coded data runs
+// out at once: the padding decodes to 262,143 symbols of impossible sizes.
+// Each is refused, the first one in one log line (one line each took most
+// of the decoding's time).
+void TestHostileJbig2::refusedSizesReportedOnce()
+{
+    QFile f(QStringLiteral(QUILL_TEST_DATA "/../../fuzz/regressions/codecs/jbig2-symbols-from-padding.bin"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll().mid(1);   // the fuzz body's first byte picks the codec
+    g_lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectLine);
+    decode(data);
+    qInstallMessageHandler(previous);
+    int refused = 0;
+    for (const QString& line : g_lines)
+        refused += line.contains(QLatin1String("out of bounds")) ? 1 : 0;
+    QCOMPARE(refused, 1);
+    QVERIFY2(g_lines.size() < 20, qPrintable(QString::number(g_lines.size())));
 }
 
 void TestHostileJbig2::crafted()

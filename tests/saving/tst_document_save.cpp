@@ -32,9 +32,9 @@ struct PagesDocument {
             square.addRect(20, 20, 60, 60);
             StrokeStyle stroke;
             doc.model()->addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(Qt::blue), QPen(Qt::NoPen),
-                             int(doc.pages.size()) - 1);
+                             int(doc.pages().size()) - 1);
         }
-        for (DocPage* p : doc.pages)
+        for (DocPage* p : doc.pages())
             p->loaded = true;
     }
 };

@@ -39,7 +39,7 @@ class TestThumbnails : public QObject {
         QList<int> order() const
         {
             QList<int> out;
-            for (DocPage* p : doc.pages)
+            for (DocPage* p : doc.pages())
                 out << ids.indexOf(p->pageId);
             return out;
         }

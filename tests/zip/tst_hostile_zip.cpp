@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <vector>
+
 namespace {
 
 QString writeArchive(const QString& name, const QByteArray& bytes)
@@ -159,6 +161,21 @@ void TestHostileZip::damagedArchives()
     // The index is read once: asking again repeats no index warning.
     if (expected.isEmpty() && !warning.isEmpty() && warning.contains(QLatin1String("index")))
         QVERIFY(reader.fileData(entry).isEmpty());
+    // Read straight into the caller's room: the same bytes, the same refusal.
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    ZipReader again(path);
+    std::vector<char> room;
+    const qint64 size = again.fileDataInto(entry, [&](qint64 n) {
+        room.assign(std::size_t(n) + 1, '\0');
+        return room.data();
+    });
+    if (expected.isEmpty()) {
+        QVERIFY(size <= 0);
+    } else {
+        QCOMPARE(size, qint64(expected.size()));
+        QCOMPARE(QByteArray(room.data(), qsizetype(size)), expected);
+    }
 }
 
 void TestHostileZip::everyTruncationAndBitFlipEnds()
@@ -171,6 +188,7 @@ void TestHostileZip::everyTruncationAndBitFlipEnds()
     auto readAll = [&](const QByteArray& bytes) {
         const QString path = writeArchive(QStringLiteral("mutated.zip"), bytes);
         ZipReader reader(path);
+        ZipReader again(path);
         for (const QString& name : reader.fileNames()) {
             const QByteArray data = reader.fileData(name);
             // What is returned is always a whole, checked entry.
@@ -179,6 +197,16 @@ void TestHostileZip::everyTruncationAndBitFlipEnds()
                 if (data != kText && data != QByteArray("stored bytes"))
                     return false;
             }
+            // Read into the caller's room, the entry is the same or refused.
+            std::vector<char> room;
+            const qint64 size = again.fileDataInto(name, [&](qint64 n) {
+                room.assign(std::size_t(n) + 1, '\0');
+                return room.data();
+            });
+            if ((size > 0) != !data.isEmpty())
+                return false;
+            if (size > 0 && QByteArray(room.data(), qsizetype(size)) != data)
+                return false;
         }
         return true;
     };

@@ -53,7 +53,7 @@ int inspectOutline(int argc, char** argv, const QString& file, const QString& pa
     Document document(nullptr, 800, 600, QString());
     QBookmarksTree tree;
     QAttachment attachments;
-    document.attachments = &attachments;
+    document.setAttachments(&attachments);
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
     QVector<OutlineRow> xpsOutline;

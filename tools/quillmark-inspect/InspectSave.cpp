@@ -38,7 +38,7 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
     Document document(nullptr, 800, 600, QString());
     QBookmarksTree tree;
     QAttachment attachments;
-    document.attachments = &attachments;
+    document.setAttachments(&attachments);
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
     // An XPS package opens through its own page loop; its outline rows fill

@@ -334,6 +334,25 @@ inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // with one log line for the page.
 inline constexpr std::int64_t kMaxFullImagePixels = std::int64_t(64) << 20;    // 8192 x 8192
 inline constexpr std::int64_t kMaxPagePicturePixels = std::int64_t(256) << 20; // 1 GiB of ARGB
+
+// The divisor a picture of width x height pixels is built at: the smallest
+// power of two d, at most maxDivisor, for which ceil(width / d) x
+// ceil(height / d) is at most kMaxFullImagePixels (maxDivisor when none
+// is). Codecs that can decode at a reduced size (the DCT's scaled
+// transform, JPEG 2000 resolution levels) take it with their own limit;
+// the loader takes the rest by sampling.
+inline int fullImageDivisor(std::int64_t width, std::int64_t height, int maxDivisor)
+{
+    int d = 1;
+    while (d < maxDivisor) {
+        const std::int64_t w = (width + d - 1) / d, h = (height + d - 1) / d;
+        std::int64_t pixels = 0;
+        if (mulFits(w, h, &pixels) && pixels <= kMaxFullImagePixels)
+            break;
+        d *= 2;
+    }
+    return d;
+}
 // Log lines one page writes; the rest are counted and reported in one line
 // at the end of the page.
 inline constexpr int kMaxLogLinesPerPage = 200;

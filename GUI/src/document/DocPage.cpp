@@ -16,14 +16,14 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
                  QList<doc_font_t>* fonts)
     : QWidget(parent)
     , PageModel(width, height)
-    , arrowRect()
-    , fontList(fonts)
-    , highlightColor(255, 224, 15, 255)
-    , requiredHighlightColor(Qt::red)
-    , modeCursor(Qt::ArrowCursor)
-    , createStart(-1, -1)
-    , rubberBand(0, 0, 0, 0)
-    , programDir(dir)
+    , m_arrowRect()
+    , m_modeCursor(Qt::ArrowCursor)
+    , m_createStart(-1, -1)
+    , m_rubberBand(0, 0, 0, 0)
+    , m_fontList(fonts)
+    , m_highlightColor(255, 224, 15, 255)
+    , m_requiredHighlightColor(Qt::red)
+    , m_programDir(dir)
 {
     setFocusPolicy(Qt::ClickFocus);
     setGeometry(0, 0, int(bounds::clampPageCoordinate(width)), int(bounds::clampPageCoordinate(height)));
@@ -38,63 +38,63 @@ DocPage::DocPage(QWidget* parent, double width, double height, const QString& di
 
 void DocPage::ensureContextActions()
 {
-    if (actPaste)
+    if (m_actPaste)
         return;
     auto make = [this](const char* text) {
         return new QAction(QCoreApplication::translate("DocPage", text), this);
     };
-    actSaveImage = make("Save Image to file");
-    actEditText = make("Edit text");
-    actCut = make("Cut");
-    actCopy = make("Copy");
-    actSendToBack = make("Send To Back");
-    actBringToFront = make("Bring To Front");
-    actDelete = make("Delete");
-    actUndo = make("Undo");
-    actProperties = make("Object Properties...");
-    actSelectAll = make("Select All");
-    actUnSelect = make("UnSelect");
-    actPaste = make("Paste");
+    m_actSaveImage = make("Save Image to file");
+    m_actEditText = make("Edit text");
+    m_actCut = make("Cut");
+    m_actCopy = make("Copy");
+    m_actSendToBack = make("Send To Back");
+    m_actBringToFront = make("Bring To Front");
+    m_actDelete = make("Delete");
+    m_actUndo = make("Undo");
+    m_actProperties = make("Object Properties...");
+    m_actSelectAll = make("Select All");
+    m_actUnSelect = make("UnSelect");
+    m_actPaste = make("Paste");
 
     // The other entries are wired by the editing operations that own them.
-    connect(actPaste, &QAction::triggered, this, &DocPage::NeedPasteFromClipboard);
-    connect(actUndo, &QAction::triggered, this, &DocPage::undo);
-    connect(actCut, &QAction::triggered, this, &DocPage::cutToClipboard);
-    connect(actCopy, &QAction::triggered, this, &DocPage::copyToClipboard);
-    connect(actSelectAll, &QAction::triggered, this, &DocPage::selectAllShapes);
-    connect(actUnSelect, &QAction::triggered, this, &DocPage::unSelectShapes);
-    connect(actSendToBack, &QAction::triggered, this, &DocPage::send_to_BackCurrent);
-    connect(actBringToFront, &QAction::triggered, this, &DocPage::bring_to_FrontCurrent);
-    connect(actDelete, &QAction::triggered, this, &DocPage::deleteAllSelectShapes);
-    connect(actEditText, &QAction::triggered, this, &DocPage::editText);
-    unansweredEntries = {actSaveImage, actProperties};
+    connect(m_actPaste, &QAction::triggered, this, &DocPage::NeedPasteFromClipboard);
+    connect(m_actUndo, &QAction::triggered, this, &DocPage::undo);
+    connect(m_actCut, &QAction::triggered, this, &DocPage::cutToClipboard);
+    connect(m_actCopy, &QAction::triggered, this, &DocPage::copyToClipboard);
+    connect(m_actSelectAll, &QAction::triggered, this, &DocPage::selectAllShapes);
+    connect(m_actUnSelect, &QAction::triggered, this, &DocPage::unSelectShapes);
+    connect(m_actSendToBack, &QAction::triggered, this, &DocPage::send_to_BackCurrent);
+    connect(m_actBringToFront, &QAction::triggered, this, &DocPage::bring_to_FrontCurrent);
+    connect(m_actDelete, &QAction::triggered, this, &DocPage::deleteAllSelectShapes);
+    connect(m_actEditText, &QAction::triggered, this, &DocPage::editText);
+    m_unansweredEntries = {m_actSaveImage, m_actProperties};
 }
 
 DocPage::~DocPage()
 {
     clearPage();
-    for (QAction* a : {actPaste, actSelectAll, actUnSelect, actSaveImage, actEditText, actCut, actCopy,
-                       actSendToBack, actBringToFront, actDelete, actUndo, actProperties})
+    for (QAction* a : {m_actPaste, m_actSelectAll, m_actUnSelect, m_actSaveImage, m_actEditText, m_actCut, m_actCopy,
+                       m_actSendToBack, m_actBringToFront, m_actDelete, m_actUndo, m_actProperties})
         delete a;
 }
 
 void DocPage::setSelectTextMode(bool on)
 {
-    selectTextMode = on;
-    modeCursor = QCursor(Qt::ArrowCursor);
+    m_selectTextMode = on;
+    m_modeCursor = QCursor(Qt::ArrowCursor);
     setCursor(Qt::ArrowCursor);
 }
 
 void DocPage::setEditTextMode(bool on)
 {
-    editTextMode = on;
-    modeCursor = QCursor(Qt::ArrowCursor);
+    m_editTextMode = on;
+    m_modeCursor = QCursor(Qt::ArrowCursor);
     setCursor(Qt::ArrowCursor);
 }
 
 void DocPage::setHighlightFields(bool on)
 {
-    highlightFields = on;
+    m_highlightFields = on;
     clearTextSelection(true);
     repaint();
 }
@@ -102,10 +102,22 @@ void DocPage::setHighlightFields(bool on)
 void DocPage::setTool(int id)
 {
     clearTextSelection(true);
-    createStart = QPoint(-1, -1);
-    tool = id;
+    m_createStart = QPoint(-1, -1);
+    m_tool = id;
     // The cross stays until the pointer next moves over an empty spot.
     setCursor(Qt::CrossCursor);
+}
+
+void DocPage::clearTool()
+{
+    m_tool = 0;
+    setCursor(Qt::ArrowCursor);
+}
+
+void DocPage::resetSearch()
+{
+    m_searchText.clear();
+    m_searchPos = 0;
 }
 
 void DocPage::setZoom(const double& z, bool relative)
@@ -129,7 +141,7 @@ void DocPage::placeNoteEditors()
 {
     if (noteEditors.isEmpty())
         return;
-    arrowShapeName.clear();
+    m_arrowShapeName.clear();
     PageScrollArea* area = pageScrollArea();
     if (area)
         area->setHighlight(false);
@@ -151,7 +163,7 @@ void DocPage::moveNoteEditors(int dy)
 {
     if (noteEditors.isEmpty())
         return;
-    arrowShapeName.clear();
+    m_arrowShapeName.clear();
     if (PageScrollArea* area = pageScrollArea())
         area->setHighlight(false);
     for (const auto& entry : noteEditors) {
@@ -205,7 +217,7 @@ QMenu* DocPage::createContextMenu()
     QMenu* menu = buildContextMenu();
     if (menu) {
         for (QAction* a : menu->actions()) {
-            if (unansweredEntries.contains(a))
+            if (m_unansweredEntries.contains(a))
                 a->setEnabled(false);
         }
     }
@@ -219,51 +231,51 @@ QMenu* DocPage::buildContextMenu()
     ensureContextActions();
     auto* menu = new QMenu();
     if (!selectedTextRects.isEmpty()) {
-        menu->addAction(actCopy);
+        menu->addAction(m_actCopy);
         return menu;
     }
     if (multiSelection) {
-        for (QAction* a : {actCut, actCopy, actPaste, actSelectAll, actUnSelect, actDelete})
+        for (QAction* a : {m_actCut, m_actCopy, m_actPaste, m_actSelectAll, m_actUnSelect, m_actDelete})
             a->setEnabled(true);
-        menu->addAction(actCut);
-        menu->addAction(actCopy);
-        menu->addAction(actPaste);
+        menu->addAction(m_actCut);
+        menu->addAction(m_actCopy);
+        menu->addAction(m_actPaste);
         menu->addSeparator();
-        menu->addAction(actSelectAll);
-        menu->addAction(actUnSelect);
+        menu->addAction(m_actSelectAll);
+        menu->addAction(m_actUnSelect);
         menu->addSeparator();
-        menu->addAction(actDelete);
+        menu->addAction(m_actDelete);
         return menu;
     }
 
     const bool hasCurrent = currentIndex >= 0 && !shapes.isEmpty() && currentIndex < shapes.size();
-    actUndo->setEnabled(!undoStack.isEmpty());
-    actSendToBack->setEnabled(hasCurrent);
-    actBringToFront->setEnabled(hasCurrent);
-    actDelete->setEnabled(hasCurrent);
-    actProperties->setEnabled(hasCurrent
+    m_actUndo->setEnabled(!undoStack.isEmpty());
+    m_actSendToBack->setEnabled(hasCurrent);
+    m_actBringToFront->setEnabled(hasCurrent);
+    m_actDelete->setEnabled(hasCurrent);
+    m_actProperties->setEnabled(hasCurrent
                               && (shapes[currentIndex].interactive || shapes[currentIndex].annotKey >= 0));
 
     const PdfShape::Type kind = hasCurrent ? shapes[currentIndex].type : PdfShape::None;
     if (hasCurrent && (kind == PdfShape::Text || kind == PdfShape::Image)) {
-        menu->addAction(kind == PdfShape::Text ? actEditText : actSaveImage);
+        menu->addAction(kind == PdfShape::Text ? m_actEditText : m_actSaveImage);
         menu->addSeparator();
-        menu->addAction(actCut);
-        menu->addAction(actCopy);
-        menu->addAction(actPaste);
+        menu->addAction(m_actCut);
+        menu->addAction(m_actCopy);
+        menu->addAction(m_actPaste);
         menu->addSeparator();
-        menu->addAction(actSendToBack);
-        menu->addAction(actBringToFront);
+        menu->addAction(m_actSendToBack);
+        menu->addAction(m_actBringToFront);
         menu->addSeparator();
     } else if (!hasCurrent) {
-        menu->addAction(actPaste);
+        menu->addAction(m_actPaste);
         menu->addSeparator();
     }
-    menu->addAction(actSelectAll);
-    menu->addAction(actDelete);
-    menu->addAction(actUndo);
+    menu->addAction(m_actSelectAll);
+    menu->addAction(m_actDelete);
+    menu->addAction(m_actUndo);
     menu->addSeparator();
-    menu->addAction(actProperties);
+    menu->addAction(m_actProperties);
     return menu;
 }
 
@@ -286,8 +298,8 @@ void DocPage::focusInEvent(QFocusEvent* event)
     event->accept();
     if (!loaded)
         return;
-    focused = true;
-    emit activatePage(pageIndex);
+    m_focused = true;
+    emit activatePage(m_pageIndex);
     update();
 }
 
@@ -296,7 +308,7 @@ void DocPage::focusOutEvent(QFocusEvent* event)
     event->accept();
     if (!loaded)
         return;
-    focused = false;
+    m_focused = false;
     update();
 }
 
@@ -312,8 +324,8 @@ void DocPage::isNeedDrawArrow(QString shapeName, QRect rect)
         if (PageScrollArea* area = pageScrollArea())
             area->setHighlight(false);
     }
-    arrowShapeName = shapeName;
-    arrowRect = rect;
+    m_arrowShapeName = shapeName;
+    m_arrowRect = rect;
     update();
 }
 

@@ -2,11 +2,8 @@
 // One page of the open document as a widget: its objects in stacking order
 // (index 0 at the bottom), the current object and the selection, the state of
 // a mouse gesture, the page's own undo and redo records, and the context-menu
-// actions. The Document creates pages hidden and not loaded, copies its modes
-// and settings into the public members below, and deletes the pages.
-//
-// The state members are public on purpose: the Document writes several of them
-// directly (ctrlHeld, selectOnHover, mouseMoveTime, pageId, marginBox, ...).
+// actions. The Document creates pages hidden and not loaded, hands them its
+// modes and settings through the setters below, and deletes the pages.
 
 #include "PageModel.h"
 #include "PdfShape.h"
@@ -190,71 +187,91 @@ public:
     void paintTo(QImage& out, const int& maxSide);
     void renderAtZoom(QImage& out, const double& zoom);
 
-    // ---- state (see the class comment) --------------------------------
-    bool cleared = false;
-    AttachmentsPanel* attachments = nullptr;
-    QString arrowShapeName;
-    QRect arrowRect;
-    QList<doc_font_t>* fontList = nullptr;
-    int searchPos = -1;
-    QString searchText;
+    // ---- settings and place the document hands to its pages -------------
+    // Plain setters: the value takes effect from the next event or paint on.
+    // The document calls them on every page, present and new.
+    void setSelectOnHover(bool on) { m_selectOnHover = on; }
+    void setMouseMoveTime(int ms) { m_mouseMoveTime = ms; }
+    void setCtrlHeld(bool held) { m_ctrlHeld = held; }
+    void setHighlightColors(const QColor& normal, const QColor& required)
+    {
+        m_highlightColor = normal;
+        m_requiredHighlightColor = required;
+    }
+    void setDefaultFontName(const QString& name) { m_defaultFontName = name; }
+    // The panel that lists attachment files (not owned; may be null).
+    void setAttachments(AttachmentsPanel* panel) { m_attachments = panel; }
+    // Index of the page in its document (from 0), and whether the document's
+    // layout shows it.
+    void setPageIndex(int index) { m_pageIndex = index; }
+    void setShown(bool shown) { m_shown = shown; }
+    // Disarms the insertion tool and shows the arrow; a text selection stays.
+    void clearTool();
+    // Forgets the last search: the next findText starts at the first object.
+    void resetSearch();
+
+    bool selectOnHover() const { return m_selectOnHover; }
+    int mouseMoveTime() const { return m_mouseMoveTime; }
+    bool ctrlHeld() const { return m_ctrlHeld; }
+    const QColor& highlightColor() const { return m_highlightColor; }
+    const QColor& requiredHighlightColor() const { return m_requiredHighlightColor; }
+    const QString& defaultFontName() const { return m_defaultFontName; }
+    AttachmentsPanel* attachments() const { return m_attachments; }
+    int pageIndex() const { return m_pageIndex; }
+    bool shown() const { return m_shown; }
+    bool editTextMode() const { return m_editTextMode; }
+    bool selectTextMode() const { return m_selectTextMode; }
+    bool lockFields() const { return m_lockFields; }
+    bool highlightFields() const { return m_highlightFields; }
+    bool antialiasing() const { return m_antialiasing; }
+    // The armed insertion tool, 0 for none.
+    int tool() const { return m_tool; }
+    QList<doc_font_t>* fontList() const { return m_fontList; }
+    const QString& programDir() const { return m_programDir; }
+    // Set by clearPage until the page is filled again.
+    bool cleared() const { return m_cleared; }
+    // Index of the object the last findText stopped at, and its text.
+    int searchPos() const { return m_searchPos; }
+    const QString& searchText() const { return m_searchText; }
+
+    // ---- gesture and menu state, read-only ---------------------------
+    // The note whose connector is drawn, and the rectangle it leads to
+    // (isNeedDrawArrow sets both).
+    const QString& arrowShapeName() const { return m_arrowShapeName; }
+    const QRect& arrowRect() const { return m_arrowRect; }
+    // A drag is selecting text.
+    bool textSelecting() const { return m_textSelecting; }
+    // The press has been held mouseMoveTime: a drag moves the objects.
+    bool moveArmed() const { return m_moveArmed; }
+    // Where an insertion tool's drag started; (-1, -1) without one.
+    const QPoint& createStart() const { return m_createStart; }
+    // The selection rectangle being dragged, and whether one is.
+    const QRectF& rubberBand() const { return m_rubberBand; }
+    bool rubberBandActive() const { return m_rubberBandActive; }
+    // The mode's cursor shows (no object under the pointer).
+    bool modeCursorShown() const { return m_modeCursorShown; }
+    // A handle drag: the resize is under way, the fixed corner, and which
+    // handle was taken (one flag per Handle).
+    bool resizing() const { return m_resizing; }
+    const QPointF& anchor() const { return m_anchor; }
+    const std::array<bool, HandleCount>& handleFlags() const { return m_handleFlags; }
+    // Context-menu entries that no operation answers yet: they show,
+    // disabled. The code that connects one calls markAnswered with it.
+    const QList<QAction*>& unansweredEntries() const { return m_unansweredEntries; }
+    void markAnswered(QAction* entry) { m_unansweredEntries.removeAll(entry); }
+
+    // ---- selection and editor state (the document, the window and tests
+    // read and set these directly)
     QString selectedText;
     QVector<QRect> selectedTextRects;
-    QString defaultFontName;
-    bool textSelecting = false;
-    QColor highlightColor;
-    QColor requiredHighlightColor;
-    int mouseMoveTime = 150;
-    bool moveArmed = false;
     // Open note popups with the object id of their note. The popups are
     // widgets of the object editors; the page only moves and closes them.
     QVector<QPair<QString, QPointer<QWidget>>> noteEditors;
-    int pageIndex = 0;
-    bool focused = false;
-    QCursor modeCursor;
-    QPoint createStart;
-    bool ctrlHeld = false;
-    QRectF rubberBand;
-    bool editTextMode = false;
-    bool selectTextMode = false;
-    bool lockFields = false;
-    bool highlightFields = false;
-    bool modeCursorShown = true;
-    bool rubberBandActive = false;
     QPDFTextWidget* textEditor = nullptr;
     int editIndex = -1;
     int currentIndex = -1;
-    int pressedIndex = -1;
     int hoverIndex = -1;
-    bool selectOnHover = false;
-    QPointF pressPoint;
-    QPointF anchor;
-    bool resizing = false;
-    bool antialiasing = true;
-    std::array<bool, HandleCount> handleFlags {};
-    QPointF mousePoint;
-    int tool = 0;
     bool multiSelection = false;
-    bool shown = false;
-    bool dragChanged = false;
-    // Context-menu entries, children of the page; null until
-    // ensureContextActions().
-    QAction* actPaste = nullptr;
-    QAction* actSelectAll = nullptr;
-    QAction* actUnSelect = nullptr;
-    QAction* actEditText = nullptr;
-    QAction* actCut = nullptr;
-    QAction* actCopy = nullptr;
-    QAction* actSaveImage = nullptr;
-    QAction* actSendToBack = nullptr;
-    QAction* actBringToFront = nullptr;
-    QAction* actDelete = nullptr;
-    QAction* actUndo = nullptr;
-    QAction* actProperties = nullptr;
-    // Entries that no operation answers yet: they show, disabled. The code
-    // that connects one takes it out of this list.
-    QList<QAction*> unansweredEntries;
-    QString programDir;
 
 signals:
     void openAction(QString url, int page);
@@ -336,6 +353,64 @@ private:
     void selectTextTo(int x, int y, bool drag);
 
     QTimer* m_moveTimer = nullptr;  // arms moving mouseMoveTime after a press
+
+    // Gesture and menu state (see the accessors above).
+    QString m_arrowShapeName;
+    QRect m_arrowRect;
+    bool m_textSelecting = false;
+    bool m_moveArmed = false;
+    bool m_focused = false;
+    QCursor m_modeCursor;
+    QPoint m_createStart;
+    QRectF m_rubberBand;
+    bool m_modeCursorShown = true;
+    bool m_rubberBandActive = false;
+    int m_pressedIndex = -1;
+    QPointF m_pressPoint;
+    QPointF m_anchor;
+    bool m_resizing = false;
+    std::array<bool, HandleCount> m_handleFlags {};
+    QPointF m_mousePoint;
+    bool m_dragChanged = false;
+    // Context-menu entries, children of the page; null until
+    // ensureContextActions().
+    QAction* m_actPaste = nullptr;
+    QAction* m_actSelectAll = nullptr;
+    QAction* m_actUnSelect = nullptr;
+    QAction* m_actEditText = nullptr;
+    QAction* m_actCut = nullptr;
+    QAction* m_actCopy = nullptr;
+    QAction* m_actSaveImage = nullptr;
+    QAction* m_actSendToBack = nullptr;
+    QAction* m_actBringToFront = nullptr;
+    QAction* m_actDelete = nullptr;
+    QAction* m_actUndo = nullptr;
+    QAction* m_actProperties = nullptr;
+    // Entries that no operation answers yet: they show, disabled. The code
+    // that connects one takes it out of this list.
+    QList<QAction*> m_unansweredEntries;
+
+    // Settings and place (see the setters above).
+    bool m_cleared = false;
+    AttachmentsPanel* m_attachments = nullptr;
+    QList<doc_font_t>* m_fontList = nullptr;
+    int m_searchPos = -1;
+    QString m_searchText;
+    QString m_defaultFontName;
+    QColor m_highlightColor;
+    QColor m_requiredHighlightColor;
+    int m_mouseMoveTime = 150;
+    int m_pageIndex = 0;
+    bool m_ctrlHeld = false;
+    bool m_editTextMode = false;
+    bool m_selectTextMode = false;
+    bool m_lockFields = false;
+    bool m_highlightFields = false;
+    bool m_selectOnHover = false;
+    bool m_antialiasing = true;
+    int m_tool = 0;
+    bool m_shown = false;
+    QString m_programDir;
 
     // Object painters, one per kind.
     void paintShape(QPainter& painter, int index, QRectF& rect);

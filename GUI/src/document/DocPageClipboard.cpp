@@ -107,7 +107,7 @@ void DocPage::pasteFromClipboard(QList<PdfShape>* list)
             undoRecord.append(int(shapes.size()) - 1, recorded, true);
             update(roundedRect(s.rect));
         }
-        pressedIndex = -1;
+        m_pressedIndex = -1;
         currentIndex = int(shapes.size()) - 1;
         if (!undoRecord.isEmpty())
             pushUndoRecord(undoRecord);
@@ -141,7 +141,7 @@ void DocPage::pasteFromClipboard(QList<PdfShape>* list)
 
 void DocPage::placePastedImage(const QImage& image)
 {
-    PdfShape s(PdfShape::Image, QColor(), QString(), QRectF(pressPoint, QSizeF(image.size())));
+    PdfShape s(PdfShape::Image, QColor(), QString(), QRectF(m_pressPoint, QSizeF(image.size())));
     s.setImage(image);
     s.setZoom(zoom, false, false);
     addShape(s, false);

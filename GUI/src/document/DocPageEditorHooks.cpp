@@ -14,6 +14,6 @@ void DocPage::createShapeAt(int x, int y)
 {
     // The image tool asks the main window for a picture to place; form
     // controls, markup and notes are made here by the creation code.
-    if (tool == 2)
+    if (m_tool == 2)
         emit add_new_control(PdfShape::Image, QPoint(x, y));
 }

@@ -18,7 +18,7 @@ int DocPage::shapeAt(const QPoint& p) const
     const QPointF pt(p);
     for (int i = int(shapes.size()) - 1; i >= 0; --i) {
         const PdfShape& s = shapes[i];
-        if (editTextMode && s.type != PdfShape::Text)
+        if (m_editTextMode && s.type != PdfShape::Text)
             continue;
         if (s.rect.contains(pt))
             return i;
@@ -28,7 +28,7 @@ int DocPage::shapeAt(const QPoint& p) const
 
 bool DocPage::hitHandle(PdfShape& object, int x, int y)
 {
-    handleFlags.fill(false);
+    m_handleFlags.fill(false);
     if (hasNoHandles(object) || object.annotKey >= 0)
         return false;
 
@@ -49,25 +49,25 @@ bool DocPage::hitHandle(PdfShape& object, int x, int y)
     for (const Probe& probe : order) {
         if (!probe.square.contains(pt))
             continue;
-        handleFlags[probe.flag] = true;
-        resizing = true;
+        m_handleFlags[probe.flag] = true;
+        m_resizing = true;
         // The grabbed edge keeps its distance to the pointer while dragging;
         // an axis the handle does not move keeps its old anchor.
         switch (probe.flag) {
-        case HandleBottomRight: anchor = QPointF(right - x, bottom - y); break;
-        case HandleBottomMiddle: anchor.setY(bottom - y); break;
-        case HandleBottomLeft: anchor = QPointF(left - x, bottom - y); break;
-        case HandleTopLeft: anchor = QPointF(left - x, top - y); break;
-        case HandleTopMiddle: anchor.setY(top - y); break;
-        case HandleTopRight: anchor = QPointF(right - x, top - y); break;
-        case HandleRightMiddle: anchor.setX(right - x); break;
-        case HandleLeftMiddle: anchor.setX(left - x); break;
+        case HandleBottomRight: m_anchor = QPointF(right - x, bottom - y); break;
+        case HandleBottomMiddle: m_anchor.setY(bottom - y); break;
+        case HandleBottomLeft: m_anchor = QPointF(left - x, bottom - y); break;
+        case HandleTopLeft: m_anchor = QPointF(left - x, top - y); break;
+        case HandleTopMiddle: m_anchor.setY(top - y); break;
+        case HandleTopRight: m_anchor = QPointF(right - x, top - y); break;
+        case HandleRightMiddle: m_anchor.setX(right - x); break;
+        case HandleLeftMiddle: m_anchor.setX(left - x); break;
         default: break;
         }
         return true;
     }
-    resizing = false;
-    anchor = QPointF(x - left, y - top);
+    m_resizing = false;
+    m_anchor = QPointF(x - left, y - top);
     return false;
 }
 
@@ -75,24 +75,24 @@ QRectF DocPage::resizedRect(PdfShape& object, int x, int y) const
 {
     const QRectF& r = object.rect;
     const double X = r.x(), Y = r.y(), W = r.width(), H = r.height();
-    const double nx = x + anchor.x();
-    const double ny = y + anchor.y();
+    const double nx = x + m_anchor.x();
+    const double ny = y + m_anchor.y();
 
     // Not normalised: an edge dragged past the opposite one gives a negative
     // size, which the move handler's minimum replaces.
-    if (handleFlags[HandleBottomMiddle])
+    if (m_handleFlags[HandleBottomMiddle])
         return QRectF(X, Y, W, ny - Y);
-    if (handleFlags[HandleBottomLeft])
+    if (m_handleFlags[HandleBottomLeft])
         return QRectF(nx, Y, X + W - nx, ny - Y);
-    if (handleFlags[HandleTopLeft])
+    if (m_handleFlags[HandleTopLeft])
         return QRectF(nx, ny, X + W - nx, Y + H - ny);
-    if (handleFlags[HandleTopMiddle])
+    if (m_handleFlags[HandleTopMiddle])
         return QRectF(X, ny, W, Y + H - ny);
-    if (handleFlags[HandleTopRight])
+    if (m_handleFlags[HandleTopRight])
         return QRectF(X, ny, nx - X, Y + H - ny);
-    if (handleFlags[HandleRightMiddle])
+    if (m_handleFlags[HandleRightMiddle])
         return QRectF(X, Y, nx - X, H);
-    if (handleFlags[HandleLeftMiddle])
+    if (m_handleFlags[HandleLeftMiddle])
         return QRectF(nx, Y, X + W - nx, H);
     return QRectF(X, Y, nx - X, ny - Y); // bottom-right, or no flag
 }
@@ -111,7 +111,7 @@ void DocPage::updateHoverCursor(int x, int y)
         return;
     const PdfShape& s = shapes[hoverIndex];
     if (hasNoHandles(s)) {
-        setCursor(modeCursor);
+        setCursor(m_modeCursor);
         return;
     }
     const QPointF pt(x, y);
@@ -127,10 +127,10 @@ void DocPage::updateHoverCursor(int x, int y)
     for (const auto& probe : order) {
         if (probe.square.contains(pt)) {
             setCursor(probe.cursor);
-            modeCursorShown = false;
+            m_modeCursorShown = false;
             return;
         }
     }
-    setCursor(modeCursor);
-    modeCursorShown = true;
+    setCursor(m_modeCursor);
+    m_modeCursorShown = true;
 }

@@ -25,7 +25,7 @@ QPoint pointOf(const QMouseEvent* event)
 
 void DocPage::setMouseMove()
 {
-    moveArmed = true;
+    m_moveArmed = true;
 }
 
 void DocPage::mousePressEvent(QMouseEvent* event)
@@ -35,7 +35,7 @@ void DocPage::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint pt = pointOf(event);
     const bool right = event->button() == Qt::RightButton;
-    mousePoint = pt;
+    m_mousePoint = pt;
 
     // A right press leaves an in-place edit open (its menu is the editor's);
     // any other press ends it and keeps the text.
@@ -43,35 +43,35 @@ void DocPage::mousePressEvent(QMouseEvent* event)
     if (editing && !right)
         textedit_exit_event(1);
     if (!(editing && right)) {
-        textSelecting = false;
-        rubberBandActive = false;
+        m_textSelecting = false;
+        m_rubberBandActive = false;
     }
 
     if (right) {
-        pressedIndex = -1;
-        if (tool != 0) {
-            setCursor(modeCursor);
-            tool = 0;
-            createStart = QPoint(-1, -1);
+        m_pressedIndex = -1;
+        if (m_tool != 0) {
+            setCursor(m_modeCursor);
+            m_tool = 0;
+            m_createStart = QPoint(-1, -1);
             update();
         }
         return;
     }
 
-    if (!arrowShapeName.isEmpty()) {
+    if (!m_arrowShapeName.isEmpty()) {
         if (PageScrollArea* area = pageScrollArea())
             area->setHighlight(false);
-        arrowShapeName.clear();
+        m_arrowShapeName.clear();
         update();
     }
     clearTextSelection(true);
-    pressPoint = pt;
+    m_pressPoint = pt;
 
-    if (tool != 0) {
+    if (m_tool != 0) {
         clickByMode(event);
         return;
     }
-    if (lockFields) {
+    if (m_lockFields) {
         pressInBrowseMode(event);
         return;
     }
@@ -79,11 +79,11 @@ void DocPage::mousePressEvent(QMouseEvent* event)
     const int i = shapeAt(pt);
     if (i >= 0) {
         if (!shapes[i].selected) {
-            if (!ctrlHeld) {
+            if (!m_ctrlHeld) {
                 unSelectShapes();
                 update();
             }
-        } else if (ctrlHeld) {
+        } else if (m_ctrlHeld) {
             // Ctrl+click takes a selected object out of the selection.
             if (currentIndex >= 0 && currentIndex < shapes.size())
                 update(roundedRect(shapes[currentIndex].rect));
@@ -100,17 +100,17 @@ void DocPage::mousePressEvent(QMouseEvent* event)
             prepareMoveRecord();
         hitHandle(shapes[i], pt.x(), pt.y());
 
-        moveArmed = true;
-        pressedIndex = currentIndex;
-        if (mouseMoveTime >= 1) {
+        m_moveArmed = true;
+        m_pressedIndex = currentIndex;
+        if (m_mouseMoveTime >= 1) {
             // Small movements right after a click do not move the object.
-            moveArmed = false;
+            m_moveArmed = false;
             if (!m_moveTimer) {
                 m_moveTimer = new QTimer(this);
                 m_moveTimer->setSingleShot(true);
                 connect(m_moveTimer, &QTimer::timeout, this, &DocPage::setMouseMove);
             }
-            m_moveTimer->start(mouseMoveTime);
+            m_moveTimer->start(m_mouseMoveTime);
         }
         return;
     }
@@ -120,32 +120,32 @@ void DocPage::mousePressEvent(QMouseEvent* event)
     currentIndex = -1;
     // Rubber band.
     emit isUnSelected();
-    rubberBandActive = true;
-    anchor = pt;
-    mousePoint = pt + QPoint(1, 1);
-    rubberBand = QRectF(pt.x(), pt.y(), 1, 1);
+    m_rubberBandActive = true;
+    m_anchor = pt;
+    m_mousePoint = pt + QPoint(1, 1);
+    m_rubberBand = QRectF(pt.x(), pt.y(), 1, 1);
     unSelectShapes();
 }
 
 void DocPage::clickByMode(QMouseEvent* event)
 {
     const QPoint pt = pointOf(event);
-    if (tool == 1) {
+    if (m_tool == 1) {
         unSelectShapes();
         startNewText(pt);
-        tool = 0;
-        setCursor(modeCursor);
-        pressedIndex = -1;
-    } else if (tool == 2 || tool == 11) {
+        m_tool = 0;
+        setCursor(m_modeCursor);
+        m_pressedIndex = -1;
+    } else if (m_tool == 2 || m_tool == 11) {
         unSelectShapes();
-        rubberBandActive = false;
+        m_rubberBandActive = false;
         createShapeAt(pt.x(), pt.y());
-        pressedIndex = -1;
-        tool = 0;
+        m_pressedIndex = -1;
+        m_tool = 0;
         update();
     } else {
         // The object is made on release from the dragged rectangle.
-        createStart = pt;
+        m_createStart = pt;
     }
 }
 
@@ -155,38 +155,38 @@ void DocPage::mouseMoveEvent(QMouseEvent* event)
     if (!loaded || editIndex >= 0)
         return;
     const QPoint pt = pointOf(event);
-    mousePoint = pt;
+    m_mousePoint = pt;
 
-    if (tool != 0) {
+    if (m_tool != 0) {
         update(); // the creation rectangle follows the pointer
         return;
     }
-    if (lockFields) {
+    if (m_lockFields) {
         moveInBrowseMode(event);
         return;
     }
 
-    if (pressedIndex >= 0 && pressedIndex < shapes.size()) {
-        if (!moveArmed)
+    if (m_pressedIndex >= 0 && m_pressedIndex < shapes.size()) {
+        if (!m_moveArmed)
             return;
-        if (resizing) {
-            const QRectF r = clampedResizeRect(shapes[pressedIndex], pt.x(), pt.y());
-            moveShape(shapes[pressedIndex].objectId, r, true);
+        if (m_resizing) {
+            const QRectF r = clampedResizeRect(shapes[m_pressedIndex], pt.x(), pt.y());
+            moveShape(shapes[m_pressedIndex].objectId, r, true);
         } else {
             moveSelectedShapes(pt);
-            pressPoint = pt;
+            m_pressPoint = pt;
         }
-        dragChanged = true;
+        m_dragChanged = true;
         return;
     }
 
-    if (rubberBandActive) {
-        update(roundedRect(rubberBand).adjusted(-1, -1, 1, 1));
-        const double left = std::min(anchor.x(), mousePoint.x());
-        const double top = std::min(anchor.y(), mousePoint.y());
-        rubberBand = QRectF(left, top, std::abs(mousePoint.x() - anchor.x()),
-                            std::abs(mousePoint.y() - anchor.y()));
-        update(roundedRect(rubberBand).adjusted(-1, -1, 1, 1));
+    if (m_rubberBandActive) {
+        update(roundedRect(m_rubberBand).adjusted(-1, -1, 1, 1));
+        const double left = std::min(m_anchor.x(), m_mousePoint.x());
+        const double top = std::min(m_anchor.y(), m_mousePoint.y());
+        m_rubberBand = QRectF(left, top, std::abs(m_mousePoint.x() - m_anchor.x()),
+                            std::abs(m_mousePoint.y() - m_anchor.y()));
+        update(roundedRect(m_rubberBand).adjusted(-1, -1, 1, 1));
         return;
     }
 
@@ -201,50 +201,50 @@ void DocPage::mouseMoveEvent(QMouseEvent* event)
         if (shapes[j].annotKey >= 0)
             showNoteConnector(shapes[j].annotKey);
     } else {
-        setCursor(modeCursor);
+        setCursor(m_modeCursor);
     }
 }
 
 void DocPage::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    textSelecting = false;
+    m_textSelecting = false;
     if (editIndex >= 0 || !loaded)
         return;
     const QPoint pt = pointOf(event);
-    resizing = false;
+    m_resizing = false;
 
-    if (tool != 0) {
-        rubberBandActive = false;
+    if (m_tool != 0) {
+        m_rubberBandActive = false;
         createShapeAt(pt.x(), pt.y());
-        pressedIndex = -1;
-        tool = 0;
-        createStart = QPoint(-1, -1);
+        m_pressedIndex = -1;
+        m_tool = 0;
+        m_createStart = QPoint(-1, -1);
         update();
         return;
     }
-    if (lockFields && currentIndex < 0)
-        setCursor(modeCursor);
+    if (m_lockFields && currentIndex < 0)
+        setCursor(m_modeCursor);
 
-    if (dragChanged) {
-        dragChanged = false;
+    if (m_dragChanged) {
+        m_dragChanged = false;
         if (!undoRecord.isEmpty())
             pushUndoRecord(undoRecord);
         undoRecord.clear();
         emit currentShapeChanged(currentShapeCopy());
     }
-    if (pressedIndex >= 0 && pressedIndex < shapes.size() && shapes[pressedIndex].annotKey >= 0)
-        showNoteConnector(shapes[pressedIndex].annotKey);
-    pressedIndex = -1;
+    if (m_pressedIndex >= 0 && m_pressedIndex < shapes.size() && shapes[m_pressedIndex].annotKey >= 0)
+        showNoteConnector(shapes[m_pressedIndex].annotKey);
+    m_pressedIndex = -1;
     hoverIndex = -1;
 
-    if (rubberBandActive) {
+    if (m_rubberBandActive) {
         // In Lock Fields mode the flag only marks a press in progress: no
         // band was drawn and nothing may be selected.
-        if (!lockFields)
+        if (!m_lockFields)
             selectShapesInRect();
-        rubberBandActive = false;
-        update(roundedRect(rubberBand).adjusted(-1, -1, 1, 1));
+        m_rubberBandActive = false;
+        update(roundedRect(m_rubberBand).adjusted(-1, -1, 1, 1));
     }
     emit reloadDoc();
     if (!selectedTextRects.isEmpty())
@@ -279,38 +279,38 @@ void DocPage::pressInBrowseMode(QMouseEvent* event)
             }
         }
         if (s.type == PdfShape::Text) {
-            textSelecting = true;
+            m_textSelecting = true;
             setCursor(Qt::IBeamCursor);
-            createStart = pt;
+            m_createStart = pt;
         }
     }
-    if (!textSelecting) {
-        if (selectTextMode) {
-            createStart = pt;
+    if (!m_textSelecting) {
+        if (m_selectTextMode) {
+            m_createStart = pt;
             setCursor(Qt::CrossCursor);
         } else {
             setCursor(Qt::ClosedHandCursor);
         }
     }
-    rubberBandActive = true;
+    m_rubberBandActive = true;
 }
 
 void DocPage::moveInBrowseMode(QMouseEvent* event)
 {
     const QPoint pt = pointOf(event);
-    if (rubberBandActive) {
-        if (textSelecting)
+    if (m_rubberBandActive) {
+        if (m_textSelecting)
             dragSelectText(pt.x(), pt.y());
-        else if (selectTextMode)
+        else if (m_selectTextMode)
             areaSelectText(pt.x(), pt.y());
         else
             // Measured from the press: the view pans, the page stays put.
-            emit moveDoc(int(pt.x() - pressPoint.x()), int(pt.y() - pressPoint.y()));
+            emit moveDoc(int(pt.x() - m_pressPoint.x()), int(pt.y() - m_pressPoint.y()));
         return;
     }
     const int j = shapeAt(pt);
     hoverIndex = j;
-    const Qt::CursorShape empty = selectTextMode ? Qt::CrossCursor : Qt::OpenHandCursor;
+    const Qt::CursorShape empty = m_selectTextMode ? Qt::CrossCursor : Qt::OpenHandCursor;
     if (j < 0) {
         setCursor(empty);
         return;
@@ -341,8 +341,8 @@ void DocPage::showNoteConnector(int annotKey)
     for (const auto& entry : noteEditors) {
         if (entry.first != shapes[found].objectId || !entry.second)
             continue;
-        arrowRect = entry.second->geometry();
-        arrowShapeName = entry.first;
+        m_arrowRect = entry.second->geometry();
+        m_arrowShapeName = entry.first;
         update();
     }
 }

@@ -46,11 +46,11 @@ bool overlapsAny(const QRectF& r, const QVector<QRectF>& list)
 // or going black under the painter's point sampling. Null when the picture
 // is not one-bit or not made that much smaller. Results are kept per thread
 // for the next paint of the same picture at the same size.
-QImage oneBitShownSmaller(const QImage& picture, const QRect& part, const QSizeF& shown)
+QImage oneBitShownSmaller(const QImage& picture, const QRect& part, const QSizeF& m_shown)
 {
     if (picture.depth() != 1 || part.isEmpty())
         return QImage();
-    const int w = qCeil(shown.width()), h = qCeil(shown.height());
+    const int w = qCeil(m_shown.width()), h = qCeil(m_shown.height());
     if (w < 1 || h < 1 || qint64(w) * 2 > part.width() || qint64(h) * 2 > part.height())
         return QImage();
     thread_local QCache<QString, QImage> kept(64 * 1024 * 1024);
@@ -74,24 +74,24 @@ QImage oneBitShownSmaller(const QImage& picture, const QRect& part, const QSizeF
 // smoothing would spread a gray ramp across each enlarged pixel.
 // A picture without /Interpolate shown four times its size or more (where
 // other viewers stop smoothing too).
-bool shownBlocky(const PdfShape& shape, const QSizeF& shown)
+bool shownBlocky(const PdfShape& shape, const QSizeF& m_shown)
 {
-    return shape.blocky && (shown.width() >= 4.0 * shape.imageRect.width() ||
-                            shown.height() >= 4.0 * shape.imageRect.height());
+    return shape.blocky && (m_shown.width() >= 4.0 * shape.imageRect.width() ||
+                            m_shown.height() >= 4.0 * shape.imageRect.height());
 }
 
-bool oneBitShownLarger(const PdfShape& shape, const QSizeF& shown)
+bool oneBitShownLarger(const PdfShape& shape, const QSizeF& m_shown)
 {
     if (!shape.isMask && shape.image.depth() != 1)
         return false;
-    return shown.width() >= shape.imageRect.width() && shown.height() >= shape.imageRect.height();
+    return m_shown.width() >= shape.imageRect.width() && m_shown.height() >= shape.imageRect.height();
 }
 
 } // namespace
 
 void DocPage::setHints(QPainter& painter) const
 {
-    if (antialiasing)
+    if (m_antialiasing)
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 }
 
@@ -139,7 +139,7 @@ void DocPage::paintShape(QPainter& painter, int index, QRectF& rect)
 
 void DocPage::paintEvent(QPaintEvent* event)
 {
-    if (!shown || !loaded || cleared)
+    if (!m_shown || !loaded || m_cleared)
         return;
     const QRegion region = event->region();
     QPainter painter(this);
@@ -170,11 +170,11 @@ void DocPage::paintEvent(QPaintEvent* event)
         drawSelection(painter, i, local);
     }
 
-    if (rubberBandActive && tool == 0) {
+    if (m_rubberBandActive && m_tool == 0) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QBrush(Qt::blue), 1.5, Qt::DotLine));
-        painter.drawRect(QRectF(rubberBand.x(), rubberBand.y(), rubberBand.width() - 1,
-                                rubberBand.height() - 1));
+        painter.drawRect(QRectF(m_rubberBand.x(), m_rubberBand.y(), m_rubberBand.width() - 1,
+                                m_rubberBand.height() - 1));
     }
 
     for (int i : deferred) {
@@ -193,17 +193,17 @@ void DocPage::paintEvent(QPaintEvent* event)
         painter.restore();
     }
 
-    if (tool != 0 && createStart.x() != -1) {
+    if (m_tool != 0 && m_createStart.x() != -1) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QBrush(Qt::blue), 0, Qt::DotLine));
-        painter.drawRect(QRect(createStart, QPoint(int(mousePoint.x()), int(mousePoint.y()))));
+        painter.drawRect(QRect(m_createStart, QPoint(int(m_mousePoint.x()), int(m_mousePoint.y()))));
     }
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(focused ? QPen(QBrush(Qt::blue), 2) : QPen(QBrush(Qt::black), 1));
+    painter.setPen(m_focused ? QPen(QBrush(Qt::blue), 2) : QPen(QBrush(Qt::black), 1));
     painter.drawRect(QRect(QPoint(0, 0), QPoint(width() - 2, height() - 2)));
 
-    if (!arrowShapeName.isEmpty())
+    if (!m_arrowShapeName.isEmpty())
         drawDecorations(painter);
 }
 
@@ -235,7 +235,7 @@ void DocPage::drawSelection(QPainter& painter, int index, const QRectF& rect) co
         painter.drawRect(square(s.bottomRightHandle(), 0, 0));
         painter.drawRect(square(s.rightMiddleHandle(), 0, 0));
         painter.drawRect(square(s.bottomMiddleHandle(), 0, 0));
-    } else if (selectOnHover && index == hoverIndex) {
+    } else if (m_selectOnHover && index == hoverIndex) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen());
         painter.drawRect(frame);
@@ -373,7 +373,7 @@ void DocPage::drawImageShape(QPainter& painter, const PdfShape& shape, const QRe
     setHints(painter);
     applyClip(painter, shape);
     const QTransform& device = painter.deviceTransform();
-    if (antialiasing && device.type() <= QTransform::TxScale) {
+    if (m_antialiasing && device.type() <= QTransform::TxScale) {
         const QImage smaller = oneBitShownSmaller(shape.image, shape.imageRect, device.mapRect(shape.rect).size());
         if (!smaller.isNull()) {
             painter.drawImage(shape.rect, smaller);
@@ -388,9 +388,9 @@ void DocPage::drawImageShape(QPainter& painter, const PdfShape& shape, const QRe
     // A shading is drawn again at the resolution shown instead of stretching
     // the pixels it was loaded with.
     if (shape.pictureSource && shape.imageRect == shape.image.rect()) {
-        const QSizeF shown = device.mapRect(shape.rect).size();
+        const QSizeF m_shown = device.mapRect(shape.rect).size();
         const double scale =
-            std::max(shown.width() / shape.image.width(), shown.height() / shape.image.height());
+            std::max(m_shown.width() / shape.image.width(), m_shown.height() / shape.image.height());
         if (scale > 1.01) {
             const QImage sharper = shape.pictureSource->render(scale);
             if (!sharper.isNull()) {
@@ -407,10 +407,10 @@ void DocPage::drawImageShape(QPainter& painter, const PdfShape& shape, const QRe
 void DocPage::drawFieldBox(QPainter& painter, const PdfShape& shape, QRectF& rect) const
 {
     const pdf_field_prop_t& p = *shape.props;
-    if (!highlightFields)
+    if (!m_highlightFields)
         painter.setBrush(QBrush(p.fillColor));
     else
-        painter.setBrush(QBrush((p.fieldFlags & 2) ? requiredHighlightColor : highlightColor));
+        painter.setBrush(QBrush((p.fieldFlags & 2) ? m_requiredHighlightColor : m_highlightColor));
     QPen pen;
     pen.setWidth(p.borderWidth);
     pen.setColor(p.borderColor);
@@ -454,10 +454,10 @@ void DocPage::drawPushButtonShape(QPainter& painter, const PdfShape& shape, QRec
 void DocPage::drawLinkShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const
 {
     const pdf_field_prop_t& p = *shape.props;
-    if (!highlightFields)
+    if (!m_highlightFields)
         painter.setBrush(QBrush(p.fillColor));
     else
-        painter.setBrush(QBrush((p.fieldFlags & 2) ? requiredHighlightColor : highlightColor));
+        painter.setBrush(QBrush((p.fieldFlags & 2) ? m_requiredHighlightColor : m_highlightColor));
     // The border is stroked centred on the link's rectangle, as wide as the
     // link says at the zoom shown (one pixel at the least).
     QPen pen;
@@ -479,14 +479,14 @@ void DocPage::drawDecorations(QPainter& painter)
     PageScrollArea* area = pageScrollArea();
     QWidget* areaWidget = area ? area->areaWidget() : nullptr;
 
-    QPoint topLeft(arrowRect.left(), arrowRect.top());
+    QPoint topLeft(m_arrowRect.left(), m_arrowRect.top());
     if (areaWidget)
         topLeft = mapFromGlobal(areaWidget->mapToGlobal(topLeft));
     const int L = topLeft.x(), T = topLeft.y();
-    const int R = L + (arrowRect.right() - arrowRect.left());
-    const int B = T + (arrowRect.bottom() - arrowRect.top());
+    const int R = L + (m_arrowRect.right() - m_arrowRect.left());
+    const int B = T + (m_arrowRect.bottom() - m_arrowRect.top());
 
-    const int index = findShapeById(arrowShapeName);
+    const int index = findShapeById(m_arrowShapeName);
     if (index < 0) {
         if (area)
             area->setHighlight(false);
@@ -535,8 +535,8 @@ void DocPage::drawDecorations(QPainter& painter)
 
     if (area && areaWidget) {
         const QPoint apex = areaWidget->mapFromGlobal(mapToGlobal(c));
-        area->setHighlightShape(apex, arrowRect.left(), arrowRect.top(), arrowRect.right(),
-                                arrowRect.bottom(), colour);
+        area->setHighlightShape(apex, m_arrowRect.left(), m_arrowRect.top(), m_arrowRect.right(),
+                                m_arrowRect.bottom(), colour);
     }
 }
 
@@ -564,8 +564,8 @@ void DocPage::paintTo(QImage& out, const int& maxSide)
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 
-        const bool savedHighlight = highlightFields;
-        highlightFields = false;
+        const bool savedHighlight = m_highlightFields;
+        m_highlightFields = false;
         measureDirtyText();
 
         QVector<QRectF> highlights;
@@ -588,7 +588,7 @@ void DocPage::paintTo(QImage& out, const int& maxSide)
             QRectF local = shapes[i].rect;
             paintShape(painter, i, local);
         }
-        highlightFields = savedHighlight;
+        m_highlightFields = savedHighlight;
     }
 
     if (maxSide < 1) {
@@ -607,10 +607,10 @@ void DocPage::paintTo(QImage& out, const int& maxSide)
 void DocPage::renderAtZoom(QImage& out, const double& z)
 {
     const double remembered = zoom;
-    shown = false;
+    m_shown = false;
     setZoom(z, false);
     paintTo(out, 0);
     setZoom(remembered, false);
-    shown = true;
+    m_shown = true;
     repaint();
 }

@@ -54,9 +54,9 @@ QList<search_st_t> DocPage::search(const QString& text, bool caseSensitive)
         // An empty needle stands once in every text object.
         for (int p = matchIn(s, text, caseSensitive); p >= 0;
              p = text.isEmpty() ? -1 : matchIn(s, text, caseSensitive, p + int(text.size()))) {
-            searchText = text;
-            searchPos = i + 1;
-            hits.append(search_st_t {pageIndex, s.readableText(), i, p});
+            m_searchText = text;
+            m_searchPos = i + 1;
+            hits.append(search_st_t {m_pageIndex, s.readableText(), i, p});
         }
     }
     return hits;
@@ -66,18 +66,18 @@ int DocPage::findText(const QString& text)
 {
     clearTextSelection(true);
     const QString needle = text.toLower();
-    if (needle != searchText) {
-        searchText = needle;
-        searchPos = 0;
-    } else if (searchPos < 0) {
-        searchPos = 0;
+    if (needle != m_searchText) {
+        m_searchText = needle;
+        m_searchPos = 0;
+    } else if (m_searchPos < 0) {
+        m_searchPos = 0;
     }
-    for (int i = searchPos; i < shapes.size(); ++i) {
+    for (int i = m_searchPos; i < shapes.size(); ++i) {
         const int p = matchIn(shapes[i], needle, false);
         if (p < 0)
             continue;
         const PdfShape s = measured(shapes[i]);
-        searchPos = i + 1;
+        m_searchPos = i + 1;
         clearTextSelection(true);
         selectedTextRects.append(matchRect(s, p, int(needle.size()), zoom));
         update(roundedRect(s.rect));

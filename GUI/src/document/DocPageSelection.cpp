@@ -57,7 +57,7 @@ void DocPage::setCurrentShape(int index)
     currentIndex = index;
     if (old >= 0 && old < shapes.size())
         update(roundedRect(shapes[old].rect));
-    if (lockFields) {
+    if (m_lockFields) {
         currentIndex = -1;
         return;
     }
@@ -102,7 +102,7 @@ void DocPage::selectShapesInRect()
     undoRecord.clear();
     for (int i = 0; i < shapes.size(); ++i) {
         PdfShape& s = shapes[i];
-        if (!rubberBand.contains(s.rect) || (editTextMode && s.type != PdfShape::Text)) {
+        if (!m_rubberBand.contains(s.rect) || (m_editTextMode && s.type != PdfShape::Text)) {
             s.selected = false;
             continue;
         }
@@ -125,15 +125,15 @@ void DocPage::selectShapesInRect()
 
 void DocPage::setLockFields(bool lock)
 {
-    lockFields = lock;
-    if (lock && !selectTextMode) {
-        modeCursor = QCursor(Qt::OpenHandCursor);
-        setCursor(modeCursor);
+    m_lockFields = lock;
+    if (lock && !m_selectTextMode) {
+        m_modeCursor = QCursor(Qt::OpenHandCursor);
+        setCursor(m_modeCursor);
         currentIndex = -1;
         unSelectShapes();
     } else {
-        modeCursor = QCursor(Qt::ArrowCursor);
-        setCursor(modeCursor);
+        m_modeCursor = QCursor(Qt::ArrowCursor);
+        setCursor(m_modeCursor);
     }
     clearTextSelection(true);
     if (isVisible())
@@ -154,10 +154,10 @@ void DocPage::moveShape(const QString& id, const QRectF& newRect, bool repaint)
 void DocPage::moveSelectedShapes(const QPoint& pointer)
 {
     for (int i = 0; i < shapes.size(); ++i) {
-        if (!shapes[i].selected && i != pressedIndex)
+        if (!shapes[i].selected && i != m_pressedIndex)
             continue;
         const QRectF& r = shapes[i].rect;
-        const QRectF target(pointer.x() - (pressPoint.x() - r.x()), pointer.y() - (pressPoint.y() - r.y()),
+        const QRectF target(pointer.x() - (m_pressPoint.x() - r.x()), pointer.y() - (m_pressPoint.y() - r.y()),
                             r.width(), r.height());
         moveShape(shapes[i].objectId, target, true);
     }
@@ -248,7 +248,7 @@ void DocPage::closeNoteEditor(const QString& objectId)
 template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromPanel)
 {
     const int remembered = currentIndex;
-    pressedIndex = hoverIndex = currentIndex = -1;
+    m_pressedIndex = hoverIndex = currentIndex = -1;
     page_undo_t step;
     for (int i = 0; i < shapes.size();) {
         if (!doomed(std::as_const(shapes)[i])) {
@@ -256,8 +256,8 @@ template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromP
             continue;
         }
         PdfShape& s = shapes[i];
-        if (fromPanel && s.type == PdfShape::Attach && attachments)
-            attachments->removeAttachment(std::as_const(s).props->alignment);
+        if (fromPanel && s.type == PdfShape::Attach && m_attachments)
+            m_attachments->removeAttachment(std::as_const(s).props->alignment);
         s.selected = false;
         s.noteOpen = false;
         step.append(i, s, false);

@@ -38,18 +38,18 @@ PdfShape DocPage::currentShapeCopy() const
 
 void DocPage::setAntialiasing(bool on)
 {
-    if (antialiasing == on)
+    if (m_antialiasing == on)
         return;
-    antialiasing = on;
+    m_antialiasing = on;
     if (isVisible())
         repaint();
 }
 
 void DocPage::clearPage()
 {
-    cleared = true;
-    searchText.clear();
-    searchPos = 0;
+    m_cleared = true;
+    m_searchText.clear();
+    m_searchPos = 0;
     clearTextSelection(false);
     for (auto& entry : noteEditors) {
         if (QWidget* popup = entry.second) {

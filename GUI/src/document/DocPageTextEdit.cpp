@@ -23,21 +23,21 @@ const QString kHelveticaLabel = QStringLiteral("Standart Font: Helvetica");
 int DocPage::newTextFontIndex()
 {
     int index = -1;
-    if (!defaultFontName.isEmpty()) {
-        index = fontListFindByName(fontList, defaultFontName);
+    if (!m_defaultFontName.isEmpty()) {
+        index = fontListFindByName(m_fontList, m_defaultFontName);
         if (index < 0) {
-            const QString file = standardFontFile(defaultFontName, programDir);
+            const QString file = standardFontFile(m_defaultFontName, m_programDir);
             if (!file.isEmpty() && QFileInfo::exists(file))
-                index = fontListAddFile(fontList, defaultFontName, file);
+                index = fontListAddFile(m_fontList, m_defaultFontName, file);
             else
-                index = fontListAddQFont(fontList, defaultFontName, QFont(defaultFontName));
+                index = fontListAddQFont(m_fontList, m_defaultFontName, QFont(m_defaultFontName));
         }
     }
     if (index < 0) {
-        const QString file = standardFontFile(kHelveticaLabel, programDir);
-        index = fontListFindByPath(fontList, file);
+        const QString file = standardFontFile(kHelveticaLabel, m_programDir);
+        index = fontListFindByPath(m_fontList, file);
         if (index < 0 && QFileInfo::exists(file))
-            index = fontListAddFile(fontList, kHelveticaLabel, file);
+            index = fontListAddFile(m_fontList, kHelveticaLabel, file);
     }
     return index;
 }
@@ -47,7 +47,7 @@ void DocPage::startNewText(const QPoint& point)
     if (textEditor)
         textedit_exit_event(1);
     const int fontIndex = newTextFontIndex();
-    FT_Face face = fontListFace(fontList, fontIndex);
+    FT_Face face = fontListFace(m_fontList, fontIndex);
     if (fontIndex < 0 || !face) {
         emit ShowMessage(tr("Error loading default font"));
         return;
@@ -57,7 +57,7 @@ void DocPage::startNewText(const QPoint& point)
     editIndex = int(shapes.size());
     textEditor->setZoom(zoom);
     textEditor->setFontSize(1.0);
-    textEditor->setFontList(fontList);
+    textEditor->setFontList(m_fontList);
     textEditor->setFont(face, fontIndex);
     textEditor->setGeometry(QRect(point, point + QPoint(19, 19)), 10 * zoom);
     textEditor->setColorsRaw(QColor(Qt::black), QColor(Qt::black));
@@ -86,7 +86,7 @@ void DocPage::editText()
     textEditor->setCodeList(codes);
     textEditor->setRenderMode(s.renderMode);
     textEditor->setLineWidth(s.lineWidth);
-    textEditor->setFontList(fontList);
+    textEditor->setFontList(m_fontList);
     textEditor->setZoom(zoom);
     textEditor->setFontSize(s.fontSize);
     const PdfShape::TextMatrix& m = s.textMatrix;
@@ -207,7 +207,7 @@ void DocPage::glyphMapForFont(GlyphCodeList& map, int fontIndex) const
 void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!loaded || lockFields || editIndex >= 0)
+    if (!loaded || m_lockFields || editIndex >= 0)
         return;
     const int i = shapeAt(event->position().toPoint());
     if (i < 0)
@@ -216,9 +216,9 @@ void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
     if (currentIndex < 0)
         return;
     hoverIndex = -1;
-    pressedIndex = -1;
-    rubberBandActive = false;
-    selectOnHover = false;
+    m_pressedIndex = -1;
+    m_rubberBandActive = false;
+    m_selectOnHover = false;
     if (shapes[currentIndex].type == PdfShape::Text)
         editText();
     // Form controls, notes and markups open their own editors (not here yet).

@@ -30,9 +30,9 @@ void DocPage::areaSelectText(int x, int y)
 void DocPage::selectTextTo(int x, int y, bool drag)
 {
     clearTextSelection(true);
-    searchText.clear();
-    searchPos = 0;
-    const int px = createStart.x(), py = createStart.y();
+    m_searchText.clear();
+    m_searchPos = 0;
+    const int px = m_createStart.x(), py = m_createStart.y();
     const int L = std::min(px, x), R = std::max(px, x);
     const int T = std::min(py, y), B = std::max(py, y);
     const double z = zoom;

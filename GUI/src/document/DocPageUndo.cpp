@@ -37,10 +37,10 @@ void DocPage::undo()
     }
     const StepResult step = undoStep();
     // Files of attachment objects the step put back return to the panel.
-    if (attachments) {
+    if (m_attachments) {
         for (const PdfShape& copy : step.restoredAttachments) {
             const pdf_field_prop_t& pr = *std::as_const(copy).props;
-            attachments->addAttachment(pr.fileName, pr.caption, pr.creationDate,
+            m_attachments->addAttachment(pr.fileName, pr.caption, pr.creationDate,
                                        attachmentSizeText(pr.fileData.size()), pr.fileData, false,
                                        pr.alignment);
         }
@@ -62,13 +62,13 @@ void DocPage::redo()
     const StepResult step = redoStep();
     // An undone deletion redone: the objects leave the panel and their
     // note windows close.
-    if (attachments)
+    if (m_attachments)
         for (const PdfShape& s : step.removedAttachments)
-            attachments->removeAttachment(std::as_const(s).props->alignment);
+            m_attachments->removeAttachment(std::as_const(s).props->alignment);
     for (const QString& id : step.removedIds)
         closeNoteEditor(id);
     if (!step.removedIds.isEmpty())
-        pressedIndex = hoverIndex = currentIndex = -1;
+        m_pressedIndex = hoverIndex = currentIndex = -1;
     if (step.recorded)
         emit addUndo(pageId);
     repaint();

@@ -14,9 +14,9 @@ class Document::PagesModel final : public DocumentModel {
 public:
     explicit PagesModel(Document& view) : m_view(view) {}
 
-    int pageCount() const override { return int(m_view.pages.size()); }
+    int pageCount() const override { return int(m_view.m_pages.size()); }
     PageModel* pageModel(int index) const override { return m_view.page(index); }
-    int currentPageIndex() const override { return m_view.currentPage; }
+    int currentPageIndex() const override { return m_view.m_currentPage; }
     void insertPage(double width, double height, float left, float top, float right, float bottom,
                     int index) override
     {
@@ -35,8 +35,8 @@ private:
 
 Document::Document(QWidget* parent, int width, int height, const QString& dir)
     : QWidget(parent)
-    , programDir(dir)
-    , documentWidth(width)
+    , m_programDir(dir)
+    , m_documentWidth(width)
     , m_model(std::make_unique<PagesModel>(*this))
 {
     setGeometry(QRect(0, 0, width, height));
@@ -46,29 +46,29 @@ Document::Document(QWidget* parent, int width, int height, const QString& dir)
 Document::~Document()
 {
     m_model->freeFonts();
-    qDeleteAll(pages);
-    pages.clear();
-    clipboard.clear();
-    undoIds.clear();
-    redoIds.clear();
+    qDeleteAll(m_pages);
+    m_pages.clear();
+    m_clipboard.clear();
+    m_undoIds.clear();
+    m_redoIds.clear();
 }
 
 void Document::clear()
 {
-    undoIds.clear();
-    redoIds.clear();
+    m_undoIds.clear();
+    m_redoIds.clear();
     m_undoEndReason.clear();
-    if (clipboard.isEmpty())
+    if (m_clipboard.isEmpty())
         m_model->freeFonts();
-    while (!pages.isEmpty()) {
-        DocPage* p = pages.takeFirst();
+    while (!m_pages.isEmpty()) {
+        DocPage* p = m_pages.takeFirst();
         p->clearPage();
-        p->shown = false;
+        p->setShown(false);
         p->hide();
         delete p;
     }
-    currentPage = -1;
-    zoom = 1.0;
+    m_currentPage = -1;
+    m_zoom = 1.0;
     m_pageTops.clear();
     m_windowTop = 0;
     m_totalHeight = 0;
@@ -99,7 +99,7 @@ bool Document::updatePage(int index)
     if (m_model->takeCutShort(index))
         p->objectsCutShort = true;
     p->loaded = true;
-    p->setZoom(zoom, false);
+    p->setZoom(m_zoom, false);
     p->repaint();
     return true;
 }
@@ -108,19 +108,18 @@ bool Document::updatePage(int index)
 
 DocPage* Document::createPage(double width, double height)
 {
-    auto* p = new DocPage(this, width, height, programDir, m_model->fontList());
-    p->defaultFontName = defaultFontName;
-    p->selectOnHover = selectOnHover;
-    p->setAntialiasing(antialiasing);
-    p->mouseMoveTime = mouseMoveTime;
-    p->setHighlightFields(highlightFields);
-    p->lockFields = lockFields;
-    p->setSelectTextMode(selectTextMode);
-    p->setEditTextMode(editTextMode);
-    p->pageId = nextPageId++;
-    p->highlightColor = QColor::fromRgba(highlightColor);
-    p->requiredHighlightColor = QColor::fromRgba(requiredHighlightColor);
-    p->attachments = attachments;
+    auto* p = new DocPage(this, width, height, m_programDir, m_model->fontList());
+    p->setDefaultFontName(m_defaultFontName);
+    p->setSelectOnHover(m_selectOnHover);
+    p->setAntialiasing(m_antialiasing);
+    p->setMouseMoveTime(m_mouseMoveTime);
+    p->setHighlightFields(m_highlightFields);
+    p->setLockFields(m_lockFields);
+    p->setSelectTextMode(m_selectTextMode);
+    p->setEditTextMode(m_editTextMode);
+    p->pageId = m_nextPageId++;
+    p->setHighlightColors(QColor::fromRgba(m_highlightColor), QColor::fromRgba(m_requiredHighlightColor));
+    p->setAttachments(m_attachments);
     return p;
 }
 
@@ -147,68 +146,68 @@ void Document::connectPage(DocPage* p)
 
 void Document::addPage(double width, double height, float left, float top, float right, float bottom)
 {
-    documentWidth = width;
+    m_documentWidth = width;
     DocPage* p = createPage(width, height);
     connectPage(p);
-    pages.append(p);
-    currentPage = int(pages.size()) - 1;
-    p->shown = false;
+    m_pages.append(p);
+    m_currentPage = int(m_pages.size()) - 1;
+    p->setShown(false);
     p->hide();
     p->marginBox = page_margin_t{left, top, right, bottom};
-    p->pageIndex = currentPage;
+    p->setPageIndex(m_currentPage);
 }
 
 void Document::insertPage(double width, double height, float left, float top, float right, float bottom,
                           int index)
 {
-    documentWidth = width;
+    m_documentWidth = width;
     DocPage* p = createPage(width, height);
     p->marginBox = page_margin_t{left, top, right, bottom};
     connectPage(p);
     zoomPage(p);
     // An index past the end appends like -1 instead of reaching outside the list.
-    if (index < 0 || index > pages.size())
-        index = int(pages.size());
-    pages.insert(index, p);
-    p->pageIndex = index;
-    p->shown = false;
+    if (index < 0 || index > m_pages.size())
+        index = int(m_pages.size());
+    m_pages.insert(index, p);
+    p->setPageIndex(index);
+    p->setShown(false);
     p->hide();
 }
 
 int Document::pageCount() const
 {
-    return int(pages.size());
+    return int(m_pages.size());
 }
 
 int Document::currentPageIndex() const
 {
-    return currentPage;
+    return m_currentPage;
 }
 
 DocPage* Document::page(int index) const
 {
-    return index >= 0 && index < pages.size() ? pages[index] : nullptr;
+    return index >= 0 && index < m_pages.size() ? m_pages[index] : nullptr;
 }
 
 double Document::currentPageWidth() const
 {
-    if (pages.isEmpty())
+    if (m_pages.isEmpty())
         return 0.0;
-    const DocPage* p = page(currentPage);
-    return (p ? p : pages.first())->pageWidth;
+    const DocPage* p = page(m_currentPage);
+    return (p ? p : m_pages.first())->pageWidth;
 }
 
 double Document::currentPageHeight() const
 {
-    if (pages.isEmpty())
+    if (m_pages.isEmpty())
         return 0.0;
-    const DocPage* p = page(currentPage);
-    return (p ? p : pages.first())->pageHeight;
+    const DocPage* p = page(m_currentPage);
+    return (p ? p : m_pages.first())->pageHeight;
 }
 
 void Document::currentPageLayout(double* width, double* height, float margins[4]) const
 {
-    const DocPage* p = page(currentPage);
+    const DocPage* p = page(m_currentPage);
     if (!p)
         return;
     if (width)
@@ -243,65 +242,65 @@ void Document::scrollToPage(int index)
     // part to it first.
     if (index < m_pageTops.size()) {
         const qint64 top = m_pageTops[index];
-        const qint64 bottom = top + pages[index]->height();
+        const qint64 bottom = top + m_pages[index]->height();
         if (top < m_windowTop || bottom > m_windowTop + height())
             placeWindow(top - height() / 4);
     }
     // The probe line must not pick another page during the explicit move
     // (a page shorter than the view would hand over to the next one).
     m_explicitMove = true;
-    move(x(), -pages[index]->y());
+    move(x(), -m_pages[index]->y());
     m_explicitMove = false;
 }
 
 int Document::firstPage()
 {
-    if (!pages.isEmpty()) {
-        currentPage = 0;
+    if (!m_pages.isEmpty()) {
+        m_currentPage = 0;
         placeWindow(0);
         m_explicitMove = true;
         move(x(), 0);
         m_explicitMove = false;
     }
     emit pageChange();
-    return currentPage;
+    return m_currentPage;
 }
 
 int Document::lastPage()
 {
-    currentPage = int(pages.size()) - 1;
-    if (currentPage >= 0)
-        scrollToPage(currentPage);
+    m_currentPage = int(m_pages.size()) - 1;
+    if (m_currentPage >= 0)
+        scrollToPage(m_currentPage);
     emit pageChange();
-    return currentPage;
+    return m_currentPage;
 }
 
 int Document::nextPage()
 {
-    if (currentPage < pages.size() - 1) {
-        ++currentPage;
-        scrollToPage(currentPage);
+    if (m_currentPage < m_pages.size() - 1) {
+        ++m_currentPage;
+        scrollToPage(m_currentPage);
     }
     emit pageChange();
-    return currentPage;
+    return m_currentPage;
 }
 
 int Document::previousPage()
 {
-    if (currentPage > 0) {
-        --currentPage;
-        scrollToPage(currentPage);
+    if (m_currentPage > 0) {
+        --m_currentPage;
+        scrollToPage(m_currentPage);
     }
     emit pageChange();
-    return currentPage;
+    return m_currentPage;
 }
 
 void Document::gotoPage(int n)
 {
-    if (n == currentPage)
+    if (n == m_currentPage)
         return;
-    if (n >= 0 && n < pages.size()) {
-        currentPage = n;
+    if (n >= 0 && n < m_pages.size()) {
+        m_currentPage = n;
         scrollToPage(n);
     }
     emit pageChange();
@@ -309,37 +308,37 @@ void Document::gotoPage(int n)
 
 void Document::activatePage(int index)
 {
-    if (index == currentPage || !page(index))
+    if (index == m_currentPage || !page(index))
         return;
-    currentPage = index;
+    m_currentPage = index;
     // Focus borders change on the other pages.
-    for (int i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < m_pages.size(); ++i) {
         if (i != index)
-            pages[i]->repaint();
+            m_pages[i]->repaint();
     }
 }
 
 void Document::reloadDoc()
 {
-    emit needReloadDoc(currentPage);
+    emit needReloadDoc(m_currentPage);
 }
 
 void Document::moveEvent(QMoveEvent* event)
 {
     event->accept();
-    if (rezooming || m_explicitMove || pages.isEmpty() || m_pageTops.size() != pages.size())
+    if (m_rezooming || m_explicitMove || m_pages.isEmpty() || m_pageTops.size() != m_pages.size())
         return;
     // The probe line: half a mean page height below the top of the view, in
     // column coordinates.
-    const qint64 n = pages.size();
+    const qint64 n = m_pages.size();
     const qint64 probe = m_windowTop - y() + (m_totalHeight / n) / 2;
     // The last page whose top is at or above the probe.
     const auto after = std::upper_bound(m_pageTops.cbegin(), m_pageTops.cend(), probe);
     if (after == m_pageTops.cbegin())
         return;
     const int i = int(after - m_pageTops.cbegin()) - 1;
-    if (probe < m_pageTops[i] + pages[i]->height() - 1 && i != currentPage) {
-        currentPage = i;
+    if (probe < m_pageTops[i] + m_pages[i]->height() - 1 && i != m_currentPage) {
+        m_currentPage = i;
         emit needReloadDoc(i);
     }
 }
@@ -350,32 +349,32 @@ void Document::layoutPages(bool repaint)
 {
     // The column is summed in 64 bits: its height can pass what a widget
     // holds (and what an int holds) for long documents at high zooms.
-    documentWidth = 30.0;
-    m_pageTops.resize(pages.size());
+    m_documentWidth = 30.0;
+    m_pageTops.resize(m_pages.size());
     qint64 bottom = -1;  // last row of the previous page
-    for (int i = 0; i < pages.size(); ++i) {
-        DocPage* p = pages[i];
-        const int w = qRound(zoom * p->pageWidth);
-        const int h = qRound(zoom * p->pageHeight);
+    for (int i = 0; i < m_pages.size(); ++i) {
+        DocPage* p = m_pages[i];
+        const int w = qRound(m_zoom * p->pageWidth);
+        const int h = qRound(m_zoom * p->pageHeight);
         // Inclusive corners: the widget is w + 1 by h + 1 pixels and two
         // empty rows separate it from the page above.
         m_pageTops[i] = bottom + 3;
         p->resize(w + 1, h + 1);
         bottom = bottom + 3 + h;
-        documentWidth = qMax(documentWidth, double(w));
-        p->pageIndex = i;
+        m_documentWidth = qMax(m_documentWidth, double(w));
+        p->setPageIndex(i);
         if (repaint && !p->loaded) {
             p->loaded = true;
-            p->setZoom(zoom, false);
+            p->setZoom(m_zoom, false);
         }
     }
     m_totalHeight = bottom + 1;
     const int windowHeight = int(std::min(m_totalHeight, kMaxColumnHeight));
-    setFixedSize(int(documentWidth + 1), windowHeight);
+    setFixedSize(int(m_documentWidth + 1), windowHeight);
     placeWindow(m_windowTop);
     if (repaint) {
-        for (DocPage* p : pages) {
-            if (p->shown)
+        for (DocPage* p : m_pages) {
+            if (p->shown())
                 p->repaint();
         }
     }
@@ -385,18 +384,18 @@ void Document::placeWindow(qint64 top)
 {
     const qint64 span = height();
     m_windowTop = std::clamp(top, qint64(0), std::max(qint64(0), m_totalHeight - span));
-    for (int i = 0; i < pages.size() && i < m_pageTops.size(); ++i) {
-        DocPage* p = pages[i];
+    for (int i = 0; i < m_pages.size() && i < m_pageTops.size(); ++i) {
+        DocPage* p = m_pages[i];
         const qint64 y = m_pageTops[i] - m_windowTop;
         // Pages outside the part of the column the widget holds are hidden
         // until a move brings that part in.
         const bool inside = y + p->height() > 0 && y < span;
         if (inside) {
             p->move(1, int(y));
-            p->shown = true;
+            p->setShown(true);
             p->show();
         } else {
-            p->shown = false;
+            p->setShown(false);
             p->hide();
         }
     }
@@ -422,25 +421,25 @@ void Document::zoomPage(DocPage* p)
 {
     // A page a loader still fills gets its objects zoomed at the hand-over.
     if (p->loaded)
-        p->setZoom(zoom, false);
+        p->setZoom(m_zoom, false);
     else
-        p->zoom = zoom;
+        p->zoom = m_zoom;
 }
 
 int Document::applyZoom(double newZoom, int scroll)
 {
-    const double oldZoom = zoom;
+    const double oldZoom = m_zoom;
     const qint64 columnScroll = m_windowTop + scroll;
-    zoom = newZoom;
-    for (DocPage* p : pages)
+    m_zoom = newZoom;
+    for (DocPage* p : m_pages)
         zoomPage(p);
-    rezooming = true;
+    m_rezooming = true;
     const qint64 target = qRound64(newZoom * double(columnScroll) / oldZoom);
     // Keep the view's point inside the part of the column the widget holds.
     if (target < m_windowTop || target >= m_windowTop + height())
         m_windowTop = target - kMaxColumnHeight / 4;
     layoutPages(false);
-    rezooming = false;
+    m_rezooming = false;
     return int(qBound(qint64(0), target - m_windowTop, qint64(height())));
 }
 
@@ -448,7 +447,7 @@ int Document::actualSize()
 {
     const double newZoom = screenZoom();
     const int scroll = -y();
-    if (newZoom == zoom)
+    if (newZoom == m_zoom)
         return scroll;
     return applyZoom(newZoom, scroll);
 }
@@ -459,20 +458,28 @@ int Document::setZoomStep(const int& step)
     // A step below 1 would give a zoom of zero or less.
     if (step < 1)
         return scroll;
-    if (step > 24 && zoom > 6.0)
+    if (step > 24 && m_zoom > 6.0)
         return scroll;
     return applyZoom(screenZoom() * step * 0.25, scroll);
 }
 
+int Document::setZoom(double zoom)
+{
+    const int scroll = -y();
+    if (!(zoom > 0) || zoom == m_zoom)
+        return scroll;
+    return applyZoom(zoom, scroll);
+}
+
 void Document::rezoomAllPages()
 {
-    for (DocPage* p : pages)
+    for (DocPage* p : m_pages)
         zoomPage(p);
 }
 
 void Document::refreshCurrentPage()
 {
-    DocPage* p = page(currentPage);
+    DocPage* p = page(m_currentPage);
     if (!p)
         return;
     zoomPage(p);
@@ -497,28 +504,27 @@ void Document::renderPageAtZoom(QImage* image, const double& z, int index)
 
 void Document::resetSearch()
 {
-    for (DocPage* p : pages) {
-        p->searchText.clear();
-        p->searchPos = 0;
+    for (DocPage* p : m_pages) {
+        p->resetSearch();
     }
 }
 
 void Document::addUndo(int pageId)
 {
-    undoIds.append(pageId);
+    m_undoIds.append(pageId);
     m_undoEndReason.clear();
     emit contentChanged();
 }
 
 void Document::addRedo(int pageId)
 {
-    redoIds.append(pageId);
+    m_redoIds.append(pageId);
     emit contentChanged();
 }
 
 void Document::dropRedo(int pageId)
 {
-    redoIds.removeAll(pageId);
+    m_redoIds.removeAll(pageId);
 }
 
 void Document::WheelEvent(int delta)

@@ -14,8 +14,8 @@
 // stores the zoom (the hand-over applies it); painting, thumbnails,
 // selection and attachment renames skip the page.
 //
-// The state members are public on purpose: the main window assigns several
-// of them directly (pdfA, resolution, viewHeight, bookmarks, attachments).
+// Modes and settings reach every page through their setters, present pages
+// and pages made later alike.
 
 #include "DocFont.h"
 #include "DocumentModel.h"
@@ -65,7 +65,11 @@ public:
     void insertPage(double width, double height, float left, float top, float right, float bottom,
                     int index);
     int pageCount() const;
+    // Width of the page added or inserted last (0 before the first).
+    double documentWidth() const { return m_documentWidth; }
     int currentPageIndex() const;
+    // The page views in column order.
+    const QList<DocPage*>& pages() const { return m_pages; }
     // The page at index, or null when the index is out of range.
     DocPage* page(int index) const;
     // Size of the current page, of the first page when there is no current
@@ -109,7 +113,14 @@ public:
     // Zoom in quarter steps of actual size (1 = 25 %, 4 = 100 %, 24 = 600 %);
     // returns the new vertical scroll position. Steps below 1 are refused.
     int setZoomStep(const int& step);
+    // Zoom to `zoom` (above 0; anything else is refused): every page takes
+    // it (a page not loaded yet only stores it) and the pages are laid out;
+    // returns the vertical scroll position that keeps the same document
+    // point at the top of the view.
+    int setZoom(double zoom);
     void rezoomAllPages();
+    // The zoom every page shows (page units times zoom pixels).
+    double zoom() const { return m_zoom; }
     void refreshCurrentPage();
 
     // ---- rendering pages for other views ------------------------------
@@ -141,6 +152,10 @@ public:
     // are this document's page views. Owned by the document.
     DocumentModel* model() const;
     DocFontList* fontList();
+    // The object clipboard: copies of the objects last copied or cut, in
+    // stacking order. Its objects' font indexes point into fontList().
+    const QList<PdfShape>& clipboard() const { return m_clipboard; }
+    void setClipboard(const QList<PdfShape>& objects) { m_clipboard = objects; }
     // GUI thread: page `index` receives its delivered objects whole
     // (DocumentModel::updatePage), at the document zoom, and is repainted.
     bool updatePage(int index);
@@ -164,6 +179,25 @@ public:
     void setCtrlHeld(bool held);
     void setHighlightColors(QRgb normal, QRgb required);
     void setDefaultFontName(const QString& name);
+    // The panel that lists the attachment objects' files; handed to every
+    // page, present and future. Not owned.
+    void setAttachments(AttachmentsPanel* panel);
+    // Height of the visible part of the scroll area; navigation scrolls a
+    // position into that part.
+    void setViewHeight(int height) { m_viewHeight = height; }
+
+    // The modes and settings as last set (new pages start with them).
+    bool editTextMode() const { return m_editTextMode; }
+    bool selectTextMode() const { return m_selectTextMode; }
+    bool lockFields() const { return m_lockFields; }
+    bool highlightFields() const { return m_highlightFields; }
+    bool antialiasing() const { return m_antialiasing; }
+    bool selectOnHover() const { return m_selectOnHover; }
+    int mouseMoveTime() const { return m_mouseMoveTime; }
+    bool ctrlHeld() const { return m_ctrlHeld; }
+    QRgb highlightColor() const { return m_highlightColor; }
+    QRgb requiredHighlightColor() const { return m_requiredHighlightColor; }
+    const QString& defaultFontName() const { return m_defaultFontName; }
 
     // ---- text style on the current page ---------------------------------
     void setLineWidth(const double& width);
@@ -179,6 +213,9 @@ public:
     PdfShape currentShape() const;
 
     // ---- undo and redo: the order of the pages edited -------------------
+    // Page ids in the order of their undo and redo steps, the latest last.
+    const QVector<int>& undoOrder() const { return m_undoIds; }
+    const QVector<int>& redoOrder() const { return m_redoIds; }
     bool canUndo() const;
     bool canRedo() const;
     void undo();
@@ -215,7 +252,8 @@ public:
     // that page and object commands leave it alone.
     bool pagesSettled() const;
     // Set by the window while a loader thread fills pages of this document.
-    bool loaderActive = false;
+    void setLoaderActive(bool active) { m_loaderActive = active; }
+    bool loaderActive() const { return m_loaderActive; }
     void deletePageRange(int from, int to);
     void deletePages(const QList<int>& indexes);
     // direction 0 clockwise 90 degrees, 1 180 degrees, 2 counterclockwise.
@@ -227,38 +265,10 @@ public:
     void movePages(const QList<int>& indexes, int dest);
 
     // How a link's address is confirmed and opened; tests replace them.
-    // The default asks with a question box showing the whole address and
-    // opens it with the desktop's handler.
-    std::function<bool(const QString& url)> confirmOpenUrl;
-    std::function<void(const QUrl& url)> openUrl;
-
-    // ---- state (see the class comment) --------------------------------
-    AttachmentsPanel* attachments = nullptr;
-    bool ctrlHeld = false;
-    QString defaultFontName;
-    QString programDir;
-    int viewHeight = 0;
-    QRgb highlightColor = qRgb(255, 224, 15);
-    QRgb requiredHighlightColor = qRgb(255, 0, 0);
-    // A new page starts with 150 ms; the main window then applies the user's
-    // "mouse_move_time" setting, whose own default is 100 ms.
-    int mouseMoveTime = 150;
-    bool rezooming = false;
-    int nextPageId = 0;
-    QVector<int> undoIds;
-    QVector<int> redoIds;
-    QString m_undoEndReason;   // see endUndoHistory
-    bool lockFields = false;
-    bool selectTextMode = false;
-    bool editTextMode = false;
-    QList<DocPage*> pages;
-    int currentPage = -1;
-    double documentWidth = 0;
-    double zoom = 1.0;
-    bool highlightFields = false;
-    bool selectOnHover = false;
-    bool antialiasing = true;
-    QList<PdfShape> clipboard;
+    // The default (an empty function) asks with a question box showing the
+    // whole address and opens it with the desktop's handler.
+    void setUrlHandlers(std::function<bool(const QString& url)> confirm,
+                        std::function<void(const QUrl& url)> open);
 
 signals:
     void ShowMessage(QString text);
@@ -304,6 +314,10 @@ private slots:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    // While set, moves of the widget leave the current page alone: the
+    // pages are being laid out anew (a zoom change sets it around the
+    // layout).
+    void setRezooming(bool on) { m_rezooming = on; }
 
 private:
     DocPage* createPage(double width, double height);
@@ -327,6 +341,36 @@ private:
     // Zoom of one page as the document zoom changes: stored only while the
     // page is not loaded.
     void zoomPage(DocPage* page);
+
+    AttachmentsPanel* m_attachments = nullptr;
+    bool m_ctrlHeld = false;
+    QString m_defaultFontName;
+    QString m_programDir;
+    int m_viewHeight = 0;
+    QRgb m_highlightColor = qRgb(255, 224, 15);
+    QRgb m_requiredHighlightColor = qRgb(255, 0, 0);
+    // A new page starts with 150 ms; the main window then applies the user's
+    // "mouse_move_time" setting, whose own default is 100 ms.
+    int m_mouseMoveTime = 150;
+    bool m_rezooming = false;
+    int m_nextPageId = 0;
+    QVector<int> m_undoIds;       // page ids in the order of their undo steps
+    QVector<int> m_redoIds;       // page ids in the order of their redo steps
+    QString m_undoEndReason;      // see endUndoHistory
+    bool m_lockFields = false;
+    bool m_selectTextMode = false;
+    bool m_editTextMode = false;
+    QList<DocPage*> m_pages;
+    int m_currentPage = -1;
+    double m_documentWidth = 0;
+    double m_zoom = 1.0;
+    bool m_highlightFields = false;
+    bool m_selectOnHover = false;
+    bool m_antialiasing = true;
+    QList<PdfShape> m_clipboard;
+    bool m_loaderActive = false;
+    std::function<bool(const QString& url)> m_confirmOpenUrl;
+    std::function<void(const QUrl& url)> m_openUrl;
 
     QVector<qint64> m_pageTops;   // column row of each page's top
     qint64 m_totalHeight = 0;     // column height

@@ -28,7 +28,7 @@ bool isOpenableAddress(const QUrl& url)
 
 DocPage* Document::editablePage() const
 {
-    DocPage* p = page(currentPage);
+    DocPage* p = page(m_currentPage);
     return p && p->loaded ? p : nullptr;
 }
 
@@ -36,81 +36,94 @@ DocPage* Document::editablePage() const
 
 void Document::setTool(int tool)
 {
-    for (DocPage* p : pages)
+    for (DocPage* p : m_pages)
         p->setTool(tool);
 }
 
 void Document::setEditTextMode(bool on)
 {
-    editTextMode = on;
-    for (DocPage* p : pages)
+    m_editTextMode = on;
+    for (DocPage* p : m_pages)
         p->setEditTextMode(on);
 }
 
 void Document::setSelectTextMode(bool on)
 {
-    selectTextMode = on;
-    for (DocPage* p : pages)
+    m_selectTextMode = on;
+    for (DocPage* p : m_pages)
         p->setSelectTextMode(on);
 }
 
 void Document::setLockFields(bool on)
 {
-    lockFields = on;
-    for (DocPage* p : pages)
+    m_lockFields = on;
+    for (DocPage* p : m_pages)
         p->setLockFields(on);
 }
 
 void Document::setHighlightFields(bool on)
 {
-    highlightFields = on;
-    for (DocPage* p : pages)
+    m_highlightFields = on;
+    for (DocPage* p : m_pages)
         p->setHighlightFields(on);
 }
 
 void Document::setAntialiasing(const bool& on)
 {
-    antialiasing = on;
-    for (DocPage* p : pages)
+    m_antialiasing = on;
+    for (DocPage* p : m_pages)
         p->setAntialiasing(on);
 }
 
 void Document::setSelectOnHover(const bool& on)
 {
-    selectOnHover = on;
-    for (DocPage* p : pages)
-        p->selectOnHover = on;
+    m_selectOnHover = on;
+    for (DocPage* p : m_pages)
+        p->setSelectOnHover(on);
 }
 
 void Document::setMouseMoveTime(int ms)
 {
-    mouseMoveTime = ms;
-    for (DocPage* p : pages)
-        p->mouseMoveTime = ms;
+    m_mouseMoveTime = ms;
+    for (DocPage* p : m_pages)
+        p->setMouseMoveTime(ms);
 }
 
 void Document::setCtrlHeld(bool held)
 {
-    ctrlHeld = held;
-    for (DocPage* p : pages)
-        p->ctrlHeld = held;
+    m_ctrlHeld = held;
+    for (DocPage* p : m_pages)
+        p->setCtrlHeld(held);
 }
 
 void Document::setHighlightColors(QRgb normal, QRgb required)
 {
-    highlightColor = normal;
-    requiredHighlightColor = required;
-    for (DocPage* p : pages) {
-        p->highlightColor = QColor::fromRgba(normal);
-        p->requiredHighlightColor = QColor::fromRgba(required);
+    m_highlightColor = normal;
+    m_requiredHighlightColor = required;
+    for (DocPage* p : m_pages) {
+        p->setHighlightColors(QColor::fromRgba(normal), QColor::fromRgba(required));
     }
 }
 
 void Document::setDefaultFontName(const QString& name)
 {
-    defaultFontName = name;
-    for (DocPage* p : pages)
-        p->defaultFontName = name;
+    m_defaultFontName = name;
+    for (DocPage* p : m_pages)
+        p->setDefaultFontName(name);
+}
+
+void Document::setAttachments(AttachmentsPanel* panel)
+{
+    m_attachments = panel;
+    for (DocPage* p : m_pages)
+        p->setAttachments(panel);
+}
+
+void Document::setUrlHandlers(std::function<bool(const QString& url)> confirm,
+                              std::function<void(const QUrl& url)> open)
+{
+    m_confirmOpenUrl = std::move(confirm);
+    m_openUrl = std::move(open);
 }
 
 // ---- text style on the current page ------------------------------------------
@@ -164,7 +177,7 @@ void Document::setShapeFont(int fontIndex)
 
 int Document::textSelectionState() const
 {
-    const DocPage* p = page(currentPage);
+    const DocPage* p = page(m_currentPage);
     if (!p)
         return 0;
     if (p->editIndex >= 0)
@@ -183,7 +196,7 @@ int Document::textSelectionState() const
 
 PdfShape Document::currentShape() const
 {
-    if (const DocPage* p = page(currentPage))
+    if (const DocPage* p = page(m_currentPage))
         return p->currentShape();
     return PdfShape(PdfShape::None, QColor(), QString(), QRectF());
 }
@@ -192,18 +205,18 @@ PdfShape Document::currentShape() const
 
 bool Document::canUndo() const
 {
-    return !pages.isEmpty() && !undoIds.isEmpty();
+    return !m_pages.isEmpty() && !m_undoIds.isEmpty();
 }
 
 bool Document::canRedo() const
 {
-    return !pages.isEmpty() && !redoIds.isEmpty();
+    return !m_pages.isEmpty() && !m_redoIds.isEmpty();
 }
 
 int Document::findPageById(int id) const
 {
-    for (int i = 0; i < pages.size(); ++i) {
-        if (pages[i]->pageId == id)
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i]->pageId == id)
             return i;
     }
     return -1;
@@ -211,26 +224,26 @@ int Document::findPageById(int id) const
 
 void Document::undo()
 {
-    if (pages.isEmpty() || undoIds.isEmpty())
+    if (m_pages.isEmpty() || m_undoIds.isEmpty())
         return;
-    const int index = findPageById(undoIds.last());
+    const int index = findPageById(m_undoIds.last());
     // Removed first: the page's undo emits addRedo, and a redo step it
     // might push back must not be taken for this one.
-    undoIds.removeLast();
+    m_undoIds.removeLast();
     if (index >= 0) {
-        pages[index]->undo();
+        m_pages[index]->undo();
         emit needReloadDoc(index);
     }
 }
 
 void Document::redo()
 {
-    if (pages.isEmpty() || redoIds.isEmpty())
+    if (m_pages.isEmpty() || m_redoIds.isEmpty())
         return;
-    const int index = findPageById(redoIds.last());
-    redoIds.removeLast();
+    const int index = findPageById(m_redoIds.last());
+    m_redoIds.removeLast();
     if (index >= 0) {
-        pages[index]->redo();
+        m_pages[index]->redo();
         emit needReloadDoc(index);
     }
 }
@@ -240,18 +253,18 @@ void Document::dropPageFromUndo(int pageIndex)
     const DocPage* p = page(pageIndex);
     if (!p)
         return;
-    undoIds.removeAll(p->pageId);
-    redoIds.removeAll(p->pageId);
+    m_undoIds.removeAll(p->pageId);
+    m_redoIds.removeAll(p->pageId);
 }
 
 void Document::endUndoHistory(const QString& reason)
 {
-    for (DocPage* p : pages) {
+    for (DocPage* p : m_pages) {
         p->undoStack.clear();
         p->redoStack.clear();
     }
-    undoIds.clear();
-    redoIds.clear();
+    m_undoIds.clear();
+    m_redoIds.clear();
     m_undoEndReason = reason;
 }
 
@@ -262,8 +275,8 @@ void Document::CopyToClipboard()
     DocPage* p = editablePage();
     if (!p)
         return;
-    clipboard.clear();
-    p->selectedShapes(&clipboard);
+    m_clipboard.clear();
+    p->selectedShapes(&m_clipboard);
 }
 
 void Document::CutToClipboard()
@@ -271,15 +284,15 @@ void Document::CutToClipboard()
     DocPage* p = editablePage();
     if (!p)
         return;
-    clipboard.clear();
-    p->selectedShapes(&clipboard);
+    m_clipboard.clear();
+    p->selectedShapes(&m_clipboard);
     p->deleteAllSelectShapes();
 }
 
 void Document::isPasteFromClipboard()
 {
     if (DocPage* p = editablePage())
-        p->pasteFromClipboard(&clipboard);
+        p->pasteFromClipboard(&m_clipboard);
 }
 
 void Document::deleteSelectedShapes()
@@ -310,7 +323,7 @@ void Document::bringToFront()
 
 bool Document::hasFormFields() const
 {
-    for (const DocPage* p : pages) {
+    for (const DocPage* p : m_pages) {
         if (p->hasFormFields())
             return true;
     }
@@ -331,7 +344,7 @@ void Document::moveNewShapesBy(const QPoint& offset)
 
 bool Document::deleteAttachment(int number)
 {
-    for (DocPage* p : pages) {
+    for (DocPage* p : m_pages) {
         if (p->loaded && p->deleteAttachmentShape(number))
             return true;
     }
@@ -342,7 +355,7 @@ bool Document::deleteAttachment(int number)
 
 void Document::openAction(QString url, int pageNo)
 {
-    if (pageNo > 0 && pageNo <= pages.size()) {
+    if (pageNo > 0 && pageNo <= m_pages.size()) {
         gotoPage(pageNo - 1);
         return;
     }
@@ -355,7 +368,7 @@ void Document::openAction(QString url, int pageNo)
                          + QStringLiteral("\n") + url);
         return;
     }
-    const bool yes = confirmOpenUrl ? confirmOpenUrl(url)
+    const bool yes = m_confirmOpenUrl ? m_confirmOpenUrl(url)
                                     : QMessageBox::question(this, QCoreApplication::applicationName(),
                                                             QCoreApplication::translate("Document",
                                                                                         "Do you want to open?")
@@ -365,8 +378,8 @@ void Document::openAction(QString url, int pageNo)
                                           == QMessageBox::Yes;
     if (!yes)
         return;
-    if (openUrl)
-        openUrl(address);
+    if (m_openUrl)
+        m_openUrl(address);
     else
         QDesktopServices::openUrl(address);
 }

@@ -13,9 +13,9 @@ bool Document::pagesSettled() const
 {
     // Delivered objects wait under the index of their page: moving or
     // deleting pages before the hand-over would give them to another page.
-    if (loaderActive)
+    if (m_loaderActive)
         return false;
-    for (const DocPage* p : pages) {
+    for (const DocPage* p : m_pages) {
         if (!p->loaded)
             return false;
     }
@@ -27,17 +27,17 @@ bool Document::pagesSettled() const
 void Document::deleteOnePage(int index)
 {
     dropPageFromUndo(index);
-    DocPage* p = pages.takeAt(index);
+    DocPage* p = m_pages.takeAt(index);
     p->clearPage();
-    p->shown = false;
+    p->setShown(false);
     p->hide();
     delete p;
 }
 
 void Document::afterPagesDeleted()
 {
-    if (currentPage >= pages.size())
-        currentPage = int(pages.size()) - 1;
+    if (m_currentPage >= m_pages.size())
+        m_currentPage = int(m_pages.size()) - 1;
     layoutPages(false);
     emit contentChanged();
     emit pageChange();
@@ -45,11 +45,11 @@ void Document::afterPagesDeleted()
 
 void Document::deletePageRange(int from, int to)
 {
-    if (pages.isEmpty() || !pagesSettled())
+    if (m_pages.isEmpty() || !pagesSettled())
         return;
     // The following pages move down: the range goes by deleting at `from`.
     for (int k = from; k <= to; ++k) {
-        if (from >= 0 && from < pages.size())
+        if (from >= 0 && from < m_pages.size())
             deleteOnePage(from);
     }
     afterPagesDeleted();
@@ -57,12 +57,12 @@ void Document::deletePageRange(int from, int to)
 
 void Document::deletePages(const QList<int>& indexes)
 {
-    if (pages.isEmpty() || indexes.isEmpty() || !pagesSettled())
+    if (m_pages.isEmpty() || indexes.isEmpty() || !pagesSettled())
         return;
     // Each deletion shifts the later pages down by one.
     for (int j = 0; j < indexes.size(); ++j) {
         const int at = indexes[j] - j;
-        if (at >= 0 && at < pages.size())
+        if (at >= 0 && at < m_pages.size())
             deleteOnePage(at);
     }
     afterPagesDeleted();
@@ -72,10 +72,10 @@ void Document::deletePages(const QList<int>& indexes)
 
 void Document::rotatePages(int from, int to, int direction)
 {
-    if (pages.isEmpty() || !pagesSettled())
+    if (m_pages.isEmpty() || !pagesSettled())
         return;
-    for (int i = std::max(from, 0); i <= to && i < pages.size(); ++i)
-        pages[i]->rotateObjects(direction);
+    for (int i = std::max(from, 0); i <= to && i < m_pages.size(); ++i)
+        m_pages[i]->rotateObjects(direction);
     layoutPages(false);
     emit contentChanged();
     emit pageChange();
@@ -86,17 +86,17 @@ int Document::movePageRange(int from, int to, int dest)
     if (from == dest && from == to)
         return -1;
     // Callers pass numbers inside the document; anything else moves nothing.
-    const int n = int(pages.size());
+    const int n = int(m_pages.size());
     if (from < 1 || to < from || to > n || dest > n || !pagesSettled())
         return -1;
     const int s = from - 1;
     const int d = std::max(dest - 1, 0);
     if (s <= d) {
         for (int k = 0; k <= to - from; ++k)
-            pages.move(s, d);
+            m_pages.move(s, d);
     } else {
         for (int k = 0; k <= to - from; ++k)
-            pages.move(s + k, d + k);
+            m_pages.move(s + k, d + k);
     }
     layoutPages(false);
     emit contentChanged();
@@ -105,7 +105,7 @@ int Document::movePageRange(int from, int to, int dest)
 
 void Document::movePages(const QList<int>& indexes, int dest)
 {
-    const int n = int(pages.size());
+    const int n = int(m_pages.size());
     if (indexes.isEmpty() || dest < 0 || dest >= n || !pagesSettled())
         return;
     for (int i : indexes) {
@@ -115,11 +115,11 @@ void Document::movePages(const QList<int>& indexes, int dest)
     int off = 0;
     for (int i : indexes) {
         if (i <= dest) {
-            pages.move(i + off, dest);
+            m_pages.move(i + off, dest);
             off -= 1;
         } else {
             const int t = off == 0 ? dest : dest + 1;
-            pages.move(i, t);
+            m_pages.move(i, t);
             dest = t + 1;
             off = 0;
         }
@@ -132,9 +132,8 @@ void Document::movePages(const QList<int>& indexes, int dest)
 
 void Document::searchAll(const QString& text, bool caseSensitive)
 {
-    for (DocPage* p : pages) {
-        p->searchText.clear();
-        p->searchPos = 0;
+    for (DocPage* p : m_pages) {
+        p->resetSearch();
         if (!p->loaded)
             continue;
         const QList<search_st_t> hits = p->search(text, caseSensitive);
@@ -145,8 +144,8 @@ void Document::searchAll(const QString& text, bool caseSensitive)
 
 void Document::showPagePosition(int index, int y)
 {
-    const qint64 top = pages[index]->y();
-    const qint64 target = y + top > viewHeight ? -(y + top - viewHeight) : -top;
+    const qint64 top = m_pages[index]->y();
+    const qint64 target = y + top > m_viewHeight ? -(y + top - m_viewHeight) : -top;
     m_explicitMove = true;
     move(x(), int(std::clamp<qint64>(target, -kMaxColumnHeight, kMaxColumnHeight)));
     m_explicitMove = false;
@@ -161,29 +160,29 @@ void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, 
     const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive, position);
     if (y >= 0)
         showPagePosition(index, y);
-    if (index == currentPage) {
+    if (index == m_currentPage) {
         p->repaint();
     } else {
-        currentPage = index;
+        m_currentPage = index;
         emit pageChange();
     }
 }
 
 bool Document::findNext(const QString& text)
 {
-    if (pages.isEmpty())
+    if (m_pages.isEmpty())
         return false;
-    const int start = std::clamp(currentPage, 0, int(pages.size()) - 1);
+    const int start = std::clamp(m_currentPage, 0, int(m_pages.size()) - 1);
     auto walk = [&](int from) {
-        for (int i = from; i < pages.size(); ++i) {
-            if (!pages[i]->loaded)
+        for (int i = from; i < m_pages.size(); ++i) {
+            if (!m_pages[i]->loaded)
                 continue;
-            const int y = pages[i]->findText(text);
+            const int y = m_pages[i]->findText(text);
             if (y < 0)
                 continue;
             showPagePosition(i, y);
-            if (i != currentPage) {
-                currentPage = i;
+            if (i != m_currentPage) {
+                m_currentPage = i;
                 emit pageChange();
             }
             return true;

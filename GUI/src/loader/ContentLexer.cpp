@@ -139,19 +139,30 @@ int readHex(ContentCursor& c, char* buf, int size)
 
 int classify_keyword(const char* text)
 {
-    static const struct {
-        const char* text;
-        int kind;
-    } table[] = {
-        {"R", TokR},           {"true", TokTrue},         {"false", TokFalse},
-        {"null", TokNull},     {"obj", TokObj},           {"endobj", TokEndobj},
-        {"stream", TokStream}, {"endstream", TokEndstream}, {"xref", TokXref},
-        {"trailer", TokTrailer}, {"startxref", TokStartxref},
-    };
-    for (const auto& e : table)
-        if (std::strcmp(text, e.text) == 0)
-            return e.kind;
-    return TokKeyword;
+    // Content streams are mostly operators, and almost none of them starts
+    // with a letter that begins one of these keywords: the first byte
+    // settles most tokens without a single comparison.
+    const auto is = [text](const char* word) { return std::strcmp(text + 1, word + 1) == 0; };
+    switch (text[0]) {
+    case 'R': return text[1] == 0 ? TokR : TokKeyword;
+    case 't':
+        if (is("true")) return TokTrue;
+        if (is("trailer")) return TokTrailer;
+        return TokKeyword;
+    case 'f': return is("false") ? TokFalse : TokKeyword;
+    case 'n': return is("null") ? TokNull : TokKeyword;
+    case 'o': return is("obj") ? TokObj : TokKeyword;
+    case 'e':
+        if (is("endobj")) return TokEndobj;
+        if (is("endstream")) return TokEndstream;
+        return TokKeyword;
+    case 's':
+        if (is("stream")) return TokStream;
+        if (is("startxref")) return TokStartxref;
+        return TokKeyword;
+    case 'x': return is("xref") ? TokXref : TokKeyword;
+    default: return TokKeyword;
+    }
 }
 
 int ContentLexer::nextToken(ContentCursor& c, char* buf, int size, int* kind, int* length)

@@ -365,17 +365,24 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
     const int sourceSize = int(std::min<qsizetype>(data.size(), 0x7fffffff));
     const int sampleBits = jbig2 ? 8 : bpc;
     const int sampleCount = jbig2 ? 1 : n;
-    int step = 1;
-    while (std::int64_t(w / step) * (h / step) > bounds::kMaxFullImagePixels && w / step > 1 && h / step > 1)
-        step *= 2;
     const int fullW = w, fullH = h;
-    if (step > 1) {
-        w = std::max(1, fullW / step);
-        h = std::max(1, fullH / step);
-        pdfLog(("image of " + QByteArray::number(fullW) + " x " + QByteArray::number(fullH)
-                + " pixels built at 1/" + QByteArray::number(step) + " of its resolution")
-                   .constData());
+    // A codec that can decode at a reduced size did so for a picture past
+    // the full-resolution bound; what is still past it is sampled here.
+    const int decodedBy = static_cast<PdfStream*>(image)->DecodedReduction();
+    if (decodedBy > 1) {
+        w = int((std::int64_t(fullW) + decodedBy - 1) / decodedBy);
+        h = int((std::int64_t(fullH) + decodedBy - 1) / decodedBy);
+        stride = jbig2 ? std::int64_t(w) : (std::int64_t(bpc) * w * n + 7) / 8;
     }
+    const int step = bounds::fullImageDivisor(w, h, 1 << 16);
+    if (step > 1) {
+        w = (w + step - 1) / step;
+        h = (h + step - 1) / step;
+    }
+    if (decodedBy * step > 1)
+        pdfLog(("image of " + QByteArray::number(fullW) + " x " + QByteArray::number(fullH)
+                + " pixels built at 1/" + QByteArray::number(decodedBy * step) + " of its resolution")
+                   .constData());
     if (loader) {
         QPDFParser::PageWork& work = loader->pageWork;
         const std::int64_t pixels = std::int64_t(w) * h;
@@ -545,6 +552,9 @@ int decodeJpx(pixmap** out, const unsigned char* data, int length, colorspace* c
     J2kImage img;
     if (!decodeJ2k(data, size_t(length), &img))
         return -1;
+    if (img.reduction > 1)
+        pdfLog(("JPEG 2000 image built at 1/" + QByteArray::number(img.reduction) + " of its resolution")
+                   .constData());
     const int c = int(img.components.size());
     int colours = c;
     bool alpha = false;

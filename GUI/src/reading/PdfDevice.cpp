@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr std::int64_t kWindowBytes = 64 * 1024;
 }
 
 PdfDevice::PdfDevice() = default;
+
+PdfDevice::PdfDevice(QByteArray bytes) : m_memory(std::move(bytes)) {}
 
 PdfDevice::~PdfDevice()
 {

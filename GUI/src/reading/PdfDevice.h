@@ -16,6 +16,8 @@
 class PdfDevice {
 public:
     PdfDevice();
+    // A memory device holding `bytes` (shared, not copied), rewound.
+    explicit PdfDevice(QByteArray bytes);
     ~PdfDevice();
     PdfDevice(const PdfDevice&) = delete;
     PdfDevice& operator=(const PdfDevice&) = delete;

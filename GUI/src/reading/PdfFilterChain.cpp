@@ -88,7 +88,7 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
     }
 
     if (name == QLatin1String("DCTDecode") || name == QLatin1String("DCT"))
-        return DCTDecode(in);
+        return DCTDecode(in, stream);
 
     if (name == QLatin1String("JBIG2Decode")) {
         // Globals only from this filter's own parameters dictionary; loading
@@ -99,7 +99,7 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
         PdfObject* globals = globalsValue ? Resolve(globalsValue) : nullptr;
         PdfDevice* globalsDevice =
             (globals && globals->GetTag() == PdfTypeStream) ? static_cast<PdfStream*>(globals)->GetDevice() : nullptr;
-        PdfDevice* out = JBIG2Decode(in, globalsDevice);
+        PdfDevice* out = JBIG2Decode(in, globalsDevice, stream);
         pdfReleaseResolved(globals, globalsValue);
         return out;
     }

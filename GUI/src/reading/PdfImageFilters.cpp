@@ -11,23 +11,13 @@
 
 #include <QByteArray>
 
-namespace {
-
-PdfDevice* memoryDevice(const QByteArray& bytes)
-{
-    auto* out = new PdfDevice;
-    int length = int(bytes.size());
-    if (length > 0) out->Write(bytes.constData(), length);
-    out->Close();
-    return out;
-}
-
-} // namespace
-
-PdfDevice* PdfParser::DCTDecode(PdfDevice* in)
+PdfDevice* PdfParser::DCTDecode(PdfDevice* in, PdfStream* stream)
 {
     // Data not beginning with FF D8 comes back unchanged.
-    return memoryDevice(dctDecode(in->ReadAll()));
+    int reduction = 1;
+    auto* out = new PdfDevice(dctDecode(in->ReadAll(), &reduction));
+    if (stream) stream->SetDecodedReduction(reduction);
+    return out;
 }
 
 PdfDevice* PdfParser::CCITTFaxDecode(PdfDevice* in, PdfObject* params, int height, int width)
@@ -55,5 +45,5 @@ PdfDevice* PdfParser::CCITTFaxDecode(PdfDevice* in, PdfObject* params, int heigh
         if (v->GetTag() == PdfTypeBoolean) p.encodedByteAlign = static_cast<PdfBoolean*>(v)->GetValue();
     });
     // Sizes that are not positive or past the image bounds give empty data.
-    return memoryDevice(ccittFaxDecode(in->ReadAll(), p));
+    return new PdfDevice(ccittFaxDecode(in->ReadAll(), p));
 }

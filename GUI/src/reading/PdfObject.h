@@ -209,6 +209,12 @@ public:
     // stream has no data.
     void GetData(QByteArray& out) const;
 
+    // 1, or the divisor a codec of the filter chain decoded an image at
+    // because the picture was past the full-resolution bound: the data then
+    // holds ceil(Width / d) x ceil(Height / d) pixels.
+    int DecodedReduction() const { return m_decodedReduction; }
+    void SetDecodedReduction(int divisor) { m_decodedReduction = divisor > 1 ? divisor : 1; }
+
     // Object-stream offsets table.
     bool OffsetsRead() const { return m_offsetsRead; }
     void SetOffsets(const QVector<std::int64_t>& offsets);
@@ -220,6 +226,7 @@ private:
     PdfDictionary* m_dict = nullptr;
     PdfDevice* m_data = nullptr;
     bool m_offsetsRead = false;
+    int m_decodedReduction = 1;
     QVector<std::int64_t> m_offsets;
 };
 

@@ -123,16 +123,21 @@ public:
     PdfDevice* FlateDecode(PdfDevice* in);
     PdfDevice* LZWDecode(PdfDevice* in);
     PdfDevice* DecodePredictor(PdfDevice* in, PdfObject* params);
-    // JPEG data (beginning FF D8) to raw samples; other data unchanged.
-    PdfDevice* DCTDecode(PdfDevice* in);
+    // JPEG data (beginning FF D8) to raw samples; other data unchanged. A
+    // picture past the full-resolution bound is decoded at a reduced size,
+    // which `stream` (when given) records as its decoded reduction.
+    PdfDevice* DCTDecode(PdfDevice* in, PdfStream* stream);
     // CCITT fax data to a 1-bit bitmap, with the filter's parameters
     // dictionary and the image size from the stream dictionary; `in` itself
     // when `params` is not a dictionary.
     PdfDevice* CCITTFaxDecode(PdfDevice* in, PdfObject* params, int height, int width);
 
     // Page 1 of the JBIG2 data, after the segments of `globals` (or null):
-    // one byte per pixel, 0xFF black; empty when no page was decoded.
-    PdfDevice* JBIG2Decode(PdfDevice* in, PdfDevice* globals);
+    // one byte per pixel, 0xFF black; empty when no page was decoded. A page
+    // past the full-resolution bound comes out reduced (each output pixel the
+    // mean of its block of page pixels, so 0x00..0xFF), which `stream` (when
+    // given) records as its decoded reduction.
+    PdfDevice* JBIG2Decode(PdfDevice* in, PdfDevice* globals, PdfStream* stream);
 
     // RunLength never fails; the ASCII decoders return null on bad input
     // (the stream then keeps the data it had before them).

@@ -7,6 +7,7 @@
 #include "part_name.h"
 #include "string_util.h"
 #include "xml.h"
+#include "ZipReader.h"
 
 #include <QXmlStreamReader>
 
@@ -141,6 +142,20 @@ bool walk_part(XpsContext* ctx, XpsDocument* doc, const char* name)
     return true;
 }
 
+QByteArray readXpsPieces(ZipReader* reader, const QString& name);
+
+// The zip entry name of a part name: without its leading "/" and leading
+// "../" steps (only whole steps: a name such as "1..fpage" is kept).
+QString zipEntryName(const QString& partName)
+{
+    QString name = partName;
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    while (name.startsWith(QLatin1String("../")))
+        name.remove(0, 3);
+    return name;
+}
+
 XpsPageEntry* page_at(XpsDocument* doc, int index)
 {
     return index >= 0 && index < doc->page_count ? doc->page_index[std::size_t(index)] : nullptr;
@@ -152,36 +167,34 @@ QByteArray readXpsPart(ZipReaderHandle* zip, const QString& partName)
 {
     if (!zip || !zip->reader)
         return {};
-    QString name = partName;
-    if (name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);
-    // Only whole leading "../" steps go; a name such as "1..fpage" is kept.
-    while (name.startsWith(QLatin1String("../")))
-        name.remove(0, 3);
+    const QString name = zipEntryName(partName);
+    const QByteArray data = zip->reader->fileData(name);
+    return data.isEmpty() ? readXpsPieces(zip->reader.get(), name) : data;
+}
 
-    QByteArray data = zip->reader->fileData(name);
-    if (!data.isEmpty())
-        return data;
+namespace {
+
+QByteArray readXpsPieces(ZipReader* reader, const QString& name)
+{
+    QByteArray data;
     int i = 0;
     for (;; ++i) {
-        const QByteArray piece = zip->reader->fileData(name + QStringLiteral("/[%1].piece").arg(i));
+        const QByteArray piece = reader->fileData(name + QStringLiteral("/[%1].piece").arg(i));
         if (piece.isEmpty())
             break;
         data += piece;
     }
-    data += zip->reader->fileData(name + QStringLiteral("/[%1].last.piece").arg(i));
+    data += reader->fileData(name + QStringLiteral("/[%1].last.piece").arg(i));
     return data;
 }
+
+} // namespace
 
 QByteArray readXpsPartPrefix(ZipReaderHandle* zip, const QString& partName, qint64 maxBytes)
 {
     if (!zip || !zip->reader)
         return {};
-    QString name = partName;
-    if (name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);
-    while (name.startsWith(QLatin1String("../")))
-        name.remove(0, 3);
+    const QString name = zipEntryName(partName);
     const QByteArray data = zip->reader->fileDataPrefix(name, maxBytes);
     if (!data.isEmpty())
         return data;
@@ -198,10 +211,24 @@ QByteArray xps_read_part_bytes(XpsContext* ctx, const char* name)
 
 part_buffer* xps_read_part(XpsContext* ctx, const char* name)
 {
-    const QByteArray data = xps_read_part_bytes(ctx, name);
+    // A whole part is read once, into the buffer it is handed over in.
+    ZipReader* reader = ctx->zip.reader.get();
+    if (!reader)
+        return nullptr;
+    const QString entry = zipEntryName(QString::fromLatin1(name));
+    part_buffer* part = nullptr;
+    const qint64 size = reader->fileDataInto(entry, [&](qint64 n) {
+        part = part_buffer_create(name, n);
+        return part ? part->data : nullptr;
+    });
+    if (size > 0)
+        return part;
+    part_buffer_release(part);
+    // Not there whole (or refused): interleaved pieces, joined.
+    const QByteArray data = readXpsPieces(reader, entry);
     if (data.isEmpty())
         return nullptr;
-    part_buffer* part = part_buffer_create(name, data.size());
+    part = part_buffer_create(name, data.size());
     if (part)
         std::memcpy(part->data, data.constData(), std::size_t(data.size()));
     return part;

@@ -81,10 +81,37 @@ Inflated inflateRaw(const QByteArray& packed, qint64 expected, QByteArray* out, 
     return result;
 }
 
-std::uint32_t crcOf(const QByteArray& data)
+// Raw deflate data into exactly `size` bytes at `out`: a stream that ends
+// short of them or holds more is a data error.
+Inflated inflateInto(const QByteArray& packed, qint64 size, char* out)
 {
-    return std::uint32_t(
-        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return Inflated::MemoryError;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    zs.avail_in = uInt(packed.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out);
+    zs.avail_out = uInt(size);
+    int rc = inflate(&zs, Z_FINISH);
+    if (rc == Z_BUF_ERROR && zs.avail_out == 0) {
+        // The room is full: the stream must end here, with no byte more.
+        Bytef extra = 0;
+        zs.next_out = &extra;
+        zs.avail_out = 1;
+        rc = inflate(&zs, Z_FINISH);
+        if (rc == Z_STREAM_END && zs.avail_out == 0)
+            rc = Z_DATA_ERROR;
+    }
+    const bool whole = rc == Z_STREAM_END && qint64(zs.total_out) == size;
+    inflateEnd(&zs);
+    if (rc == Z_MEM_ERROR)
+        return Inflated::MemoryError;
+    return whole ? Inflated::Ok : Inflated::DataError;
+}
+
+std::uint32_t crcOf(const char* data, qint64 size)
+{
+    return std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data), uInt(size)));
 }
 
 } // namespace
@@ -100,9 +127,23 @@ struct ZipReader::State {
     void scanFiles();
     void readIndex();
     bool readAt(qint64 offset, qint64 length, QByteArray* out);
+
+    // Where an entry's data lies and what it declares, once every check
+    // that needs no data has passed.
+    struct Located {
+        std::uint32_t crc = 0, packedSize = 0, size = 0;
+        std::uint16_t method = 0;
+        qint64 dataStart = 0;
+        qint64 wanted = 0;   // bytes to return: the size, or the prefix
+    };
+    // False (with its "QZip: " line, none for a missing entry) when the
+    // entry is missing or refused.
+    bool locate(const QString& name, qint64 prefix, Located* out);
     // The entry's bytes, or with `prefix` >= 0 at most its first `prefix`
     // bytes (see fileDataPrefix).
     QByteArray readEntry(const QString& name, qint64 prefix);
+    // See fileDataInto.
+    qint64 readEntryInto(const QString& name, const std::function<char*(qint64)>& place);
 };
 
 bool ZipReader::State::readAt(qint64 offset, qint64 length, QByteArray* out)
@@ -246,74 +287,91 @@ QByteArray ZipReader::fileDataPrefix(const QString& name, qint64 maxBytes)
     return d->readEntry(name, std::max<qint64>(0, maxBytes));
 }
 
-QByteArray ZipReader::State::readEntry(const QString& name, qint64 prefix)
+qint64 ZipReader::fileDataInto(const QString& name, const std::function<char*(qint64)>& place)
+{
+    return d->readEntryInto(name, place);
+}
+
+bool ZipReader::State::locate(const QString& name, qint64 prefix, Located* out)
 {
     if (scanNeeded)
         scanFiles();
     const auto found = firstByName.constFind(name);
     if (found == firstByName.constEnd() || !device.isOpen() || !device.isReadable())
-        return {};
+        return false;
     const QByteArray& header = entries[std::size_t(*found)].header;
 
     const std::uint16_t flags = readU16(header, kCentralFlags);
-    const std::uint32_t crc = readU32(header, kCentralCrc);
-    const std::uint32_t packedSize = readU32(header, kCentralCompressedSize);
-    const std::uint32_t size = readU32(header, kCentralUncompressedSize);
+    out->crc = readU32(header, kCentralCrc);
+    out->packedSize = readU32(header, kCentralCompressedSize);
+    out->size = readU32(header, kCentralUncompressedSize);
     const std::uint32_t localOffset = readU32(header, kCentralLocalOffset);
-    if (packedSize == kZip64Marker32 || size == kZip64Marker32 || localOffset == kZip64Marker32) {
+    if (out->packedSize == kZip64Marker32 || out->size == kZip64Marker32 || localOffset == kZip64Marker32) {
         qWarning("QZip: ZIP64 entry not supported");
-        return {};
+        return false;
     }
 
     QByteArray local;
     if (!readAt(localOffset, kLocalHeaderSize, &local)) {
         qWarning("QZip: entry lies past the end of the file");
-        return {};
+        return false;
     }
     if ((flags | readU16(local, kLocalFlags)) & kFlagEncrypted) {
         qWarning("QZip: encrypted entry not supported");
-        return {};
+        return false;
     }
-    if (qint64(size) > bounds::kMaxZipEntryBytes || qint64(packedSize) > bounds::kMaxZipEntryBytes) {
+    if (qint64(out->size) > bounds::kMaxZipEntryBytes || qint64(out->packedSize) > bounds::kMaxZipEntryBytes) {
         qWarning("QZip: entry too large");
-        return {};
+        return false;
     }
-    const qint64 wanted = prefix >= 0 ? std::min<qint64>(prefix, size) : qint64(size);
-    if (bytesReturned + wanted > bounds::kMaxZipPackageBytes) {
+    out->wanted = prefix >= 0 ? std::min<qint64>(prefix, out->size) : qint64(out->size);
+    if (bytesReturned + out->wanted > bounds::kMaxZipPackageBytes) {
         qWarning("QZip: archive content too large");
-        return {};
+        return false;
     }
 
-    const qint64 dataStart = qint64(localOffset) + kLocalHeaderSize + readU16(local, kLocalNameLength)
-                             + readU16(local, kLocalExtraLength);
-    const std::uint16_t method = readU16(local, kLocalMethod);
-    if (method != kMethodStored && method != kMethodDeflated) {
+    out->dataStart = qint64(localOffset) + kLocalHeaderSize + readU16(local, kLocalNameLength)
+                     + readU16(local, kLocalExtraLength);
+    out->method = readU16(local, kLocalMethod);
+    if (out->method != kMethodStored && out->method != kMethodDeflated) {
         qWarning("QZip: Unknown compression method");
-        return {};
+        return false;
     }
+    if (out->dataStart > device.size() || qint64(out->packedSize) > device.size() - out->dataStart) {
+        qWarning("QZip: entry lies past the end of the file");
+        return false;
+    }
+    // A declared size far past what its compressed bytes plausibly hold
+    // is a deflate bomb: refused before anything is inflated.
+    if (out->method == kMethodDeflated && !bounds::fitsZipExpansion(out->packedSize, out->size)) {
+        qWarning("QZip: entry compression ratio too high, entry dropped");
+        return false;
+    }
+    // Only the declared size counts; a shorter stored entry is corrupt.
+    if (out->method == kMethodStored && out->packedSize < out->size) {
+        qWarning("QZip: Z_DATA_ERROR: Input data is corrupted");
+        return false;
+    }
+    return true;
+}
+
+QByteArray ZipReader::State::readEntry(const QString& name, qint64 prefix)
+{
+    Located entry;
+    if (!locate(name, prefix, &entry))
+        return {};
     QByteArray packed;
-    if (!readAt(dataStart, packedSize, &packed)) {
+    if (!readAt(entry.dataStart, entry.packedSize, &packed)) {
         qWarning("QZip: entry lies past the end of the file");
         return {};
     }
 
     QByteArray data;
-    if (method == kMethodStored) {
-        // Only the declared size counts; a shorter entry is corrupt.
-        if (packed.size() < qint64(size)) {
-            qWarning("QZip: Z_DATA_ERROR: Input data is corrupted");
-            return {};
-        }
-        packed.truncate(qsizetype(wanted));
+    if (entry.method == kMethodStored) {
+        packed.truncate(qsizetype(entry.wanted));
         data = std::move(packed);
     } else {
-        // A declared size far past what its compressed bytes plausibly hold
-        // is a deflate bomb: refused before anything is inflated.
-        if (!bounds::fitsZipExpansion(packedSize, size)) {
-            qWarning("QZip: entry compression ratio too high, entry dropped");
-            return {};
-        }
-        switch (inflateRaw(packed, size, &data, prefix >= 0 ? wanted : -1)) {
+        switch (inflateRaw(packed, entry.size, &data, prefix >= 0 ? entry.wanted : -1)) {
         case Inflated::Ok:
             break;
         case Inflated::DataError:
@@ -325,10 +383,56 @@ QByteArray ZipReader::State::readEntry(const QString& name, qint64 prefix)
         }
     }
     // Part of an entry cannot be checked against the entry's CRC-32.
-    if (prefix < 0 && crcOf(data) != crc) {
+    if (prefix < 0 && crcOf(data.constData(), data.size()) != entry.crc) {
         qWarning("QZip: CRC-32 mismatch, entry dropped");
         return {};
     }
     bytesReturned += data.size();
     return data;
+}
+
+qint64 ZipReader::State::readEntryInto(const QString& name, const std::function<char*(qint64)>& place)
+{
+    Located entry;
+    if (!locate(name, -1, &entry))
+        return -1;
+    const qint64 size = entry.size;
+    char* target = nullptr;
+    if (entry.method == kMethodStored) {
+        // Straight from the file into the caller's room.
+        target = place(size);
+        if (!target)
+            return -1;
+        if (!device.seek(entry.dataStart) || device.read(target, size) != size) {
+            qWarning("QZip: entry lies past the end of the file");
+            return -1;
+        }
+    } else {
+        QByteArray packed;
+        if (!readAt(entry.dataStart, entry.packedSize, &packed)) {
+            qWarning("QZip: entry lies past the end of the file");
+            return -1;
+        }
+        // The room is the declared size, which the ratio bound keeps within
+        // a fixed multiple of the bytes the file really holds.
+        target = place(size);
+        if (!target)
+            return -1;
+        switch (inflateInto(packed, size, target)) {
+        case Inflated::Ok:
+            break;
+        case Inflated::DataError:
+            qWarning("QZip: Z_DATA_ERROR: Input data is corrupted");
+            return -1;
+        case Inflated::MemoryError:
+            qWarning("QZip: Z_MEM_ERROR: Not enough memory");
+            return -1;
+        }
+    }
+    if (crcOf(target, size) != entry.crc) {
+        qWarning("QZip: CRC-32 mismatch, entry dropped");
+        return -1;
+    }
+    bytesReturned += size;
+    return size;
 }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ZipReader {
@@ -42,6 +43,13 @@ public:
     // read from a part (the start tag of an XML part). Counted against
     // bounds::kMaxZipPackageBytes like whole entries.
     QByteArray fileDataPrefix(const QString& name, qint64 maxBytes);
+    // The same entry's bytes written straight into room the caller makes:
+    // once every check that needs no data has passed, `place` is called
+    // with the entry's size and returns room for that many bytes (or null
+    // to give up). Returns the size, or -1 when the entry is missing,
+    // refused or fails while it is read; the room then holds no usable
+    // bytes and stays the caller's to free.
+    qint64 fileDataInto(const QString& name, const std::function<char*(qint64)>& place);
     // The entry names in directory order, duplicates included.
     QStringList fileNames();
     void close();

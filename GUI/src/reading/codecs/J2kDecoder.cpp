@@ -93,12 +93,20 @@ bool decodeJ2k(const unsigned char* data, std::size_t length, J2kImage* out)
         ok = opj_read_header(stream, codec, &image) && image;
         // The header gives the size: refuse what the bounds refuse before
         // the library allocates the planes.
+        int factor = 0;
         if (ok) {
             const std::int64_t w = std::int64_t(image->x1) - image->x0;
             const std::int64_t h = std::int64_t(image->y1) - image->y0;
             ok = image->numcomps > 0 && w > 0 && h > 0 && bounds::fitsSamples(w, h, image->numcomps);
+            // The library refuses a factor past the resolution levels the
+            // main header gives; the lowest level it has is then taken.
+            for (int d = ok ? bounds::fullImageDivisor(w, h, 1 << 16) : 1; d > 1; d /= 2)
+                ++factor;
+            while (factor > 0 && !opj_set_decoded_resolution_factor(codec, OPJ_UINT32(factor)))
+                --factor;
         }
         ok = ok && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+        out->reduction = 1 << factor;
     }
     if (stream)
         opj_stream_destroy(stream);
@@ -121,8 +129,12 @@ bool decodeJ2k(const unsigned char* data, std::size_t length, J2kImage* out)
         out->colorSpace = spaceOf(image->color_space);
         out->components.assign(image->numcomps, {});
         const std::size_t count = std::size_t(first.w) * first.h;
-        for (OPJ_UINT32 k = 0; k < image->numcomps; ++k)
+        // Each plane is released once copied: at most one plane is held twice.
+        for (OPJ_UINT32 k = 0; k < image->numcomps; ++k) {
             out->components[k].assign(image->comps[k].data, image->comps[k].data + count);
+            opj_image_data_free(image->comps[k].data);
+            image->comps[k].data = nullptr;
+        }
     }
     if (image)
         opj_image_destroy(image);

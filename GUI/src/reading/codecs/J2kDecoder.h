@@ -14,6 +14,9 @@ struct J2kImage {
     int precision = 0;       // bits per sample of every component, 1..31
     bool isSigned = false;
     ColorSpace colorSpace = Unknown;
+    // 1, or the divisor the picture was decoded at (width and height are
+    // then the codestream's size divided by it, rounded up).
+    int reduction = 1;
     // One vector of width x height samples per component, rows top first.
     std::vector<std::vector<std::int32_t>> components;
 };
@@ -21,5 +24,8 @@ struct J2kImage {
 // False (nothing logged: the caller reports) for data shorter than two
 // bytes, data OpenJPEG cannot decode, components whose size or precision
 // differ from the first's, sizes past bounds::fitsSamples or a precision
-// outside 1..31.
+// outside 1..31. A picture of more than bounds::kMaxFullImagePixels pixels
+// is decoded from a lower resolution level of the codestream (each level
+// halves both sides), as low as needed to fit when the codestream has the
+// levels, otherwise its lowest; the full-size planes are never made.
 bool decodeJ2k(const unsigned char* data, std::size_t length, J2kImage* out);

@@ -87,14 +87,16 @@ void jpegMemorySource(j_decompress_ptr cinfo, jpeg_source_mgr* src, const unsign
 
 } // namespace
 
-QByteArray dctDecode(const QByteArray& data)
+QByteArray dctDecode(const QByteArray& data, int* reduction)
 {
+    if (reduction) *reduction = 1;
     if (data.size() < 2 || static_cast<unsigned char>(data[0]) != 0xFF
         || static_cast<unsigned char>(data[1]) != 0xD8)
         return data;
     QByteArray out;
     JpegDecodeContext context(&out);
     context.Run(reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size()));
+    if (reduction) *reduction = context.Reduction();
     return out;
 }
 
@@ -126,6 +128,11 @@ void JpegDecodeContext::Run(const unsigned char* data, std::size_t length)
         pdfLog("ERROR jpeg_read_header ");
         return;
     }
+    // The scaled inverse transform reaches 1/8 of each side; a picture that
+    // needs more is sampled further by the image loader.
+    reduction_ = bounds::fullImageDivisor(cinfo.image_width, cinfo.image_height, 8);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = unsigned(reduction_);
     jpeg_calc_output_dimensions(&cinfo);
     const int components = cinfo.output_components;
     if (components != 1 && components != 3 && components != 4) {
@@ -133,13 +140,16 @@ void JpegDecodeContext::Run(const unsigned char* data, std::size_t length)
         jpeg_destroy_decompress(&cinfo);
         return;
     }
-    if (!bounds::fitsSamples(cinfo.output_width, cinfo.output_height, components)) {
+    // The bound holds for the picture the file describes, whatever size it
+    // is decoded at.
+    if (!bounds::fitsSamples(cinfo.image_width, cinfo.image_height, components)) {
         pdfLog("JpegDecodeContext::Run: image too large");
         jpeg_destroy_decompress(&cinfo);
         return;
     }
     jpeg_start_decompress(&cinfo);
     const JDIMENSION rowBytes = cinfo.output_width * JDIMENSION(cinfo.output_components);
+    output_->reserve(output_->size() + qsizetype(rowBytes) * qsizetype(cinfo.output_height));
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
                                                  JPOOL_IMAGE, rowBytes, 1);
     while (cinfo.output_scanline < cinfo.output_height) {

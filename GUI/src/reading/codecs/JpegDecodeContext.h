@@ -11,8 +11,12 @@
 #include <cstddef>
 
 // What a DCTDecode filter makes of `data`: decoded samples when the data
-// begins with FF D8, otherwise the data unchanged.
-QByteArray dctDecode(const QByteArray& data);
+// begins with FF D8, otherwise the data unchanged. A picture of more than
+// bounds::kMaxFullImagePixels pixels is decoded at 1/2, 1/4 or 1/8 of its
+// size on each side (rounded up) by the library's scaled transform, never
+// built at full size; *reduction (when given) receives that divisor, 1 for
+// a full-size decoding or data left unchanged.
+QByteArray dctDecode(const QByteArray& data, int* reduction = nullptr);
 
 class JpegDecodeContext {
 public:
@@ -24,8 +28,13 @@ public:
     // stay: a header that cannot be read leaves the output empty, a fatal
     // library error keeps the rows decoded before it. Data that ends early
     // decodes to the full height, the missing part as the library fills it.
+    // The output buffer is sized for the whole image once the header is read.
     void Run(const unsigned char* data, std::size_t length);
+
+    // The divisor of the last Run's output size (see dctDecode).
+    int Reduction() const { return reduction_; }
 
 private:
     QByteArray* output_;
+    int reduction_ = 1;
 };

@@ -23,9 +23,12 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Create(std::int64_t width, std::int64_
                                                  JBIG2Decoders* decoders, const char* what, Start start)
 {
     if (!bounds::fitsJbig2Bitmap(width, height)) {
-        const std::string msg = std::string("JBIG2: ") + what + " size " + std::to_string(width) +
-                                " x " + std::to_string(height) + " out of bounds";
-        pdfLog(msg.c_str());
+        if (!decoders || decoders->refusedBitmaps++ == 0) {
+            const std::string msg = std::string("JBIG2: ") + what + " size " + std::to_string(width) + " x "
+                                    + std::to_string(height) + " out of bounds"
+                                    + (decoders ? " (further ones not reported)" : "");
+            pdfLog(msg.c_str());
+        }
         return nullptr;
     }
     if (decoders && !decoders->Spend(width * height)) return nullptr;

@@ -20,6 +20,9 @@ struct JBIG2Decoders {
     // Set once the budget is spent; every later operation does nothing and
     // the segment loop stops.
     bool overBudget = false;
+    // Bitmaps refused for their size; only the first is reported (a
+    // dictionary may declare a million symbols of impossible sizes).
+    std::int64_t refusedBitmaps = 0;
 
     // Charges `pixels` operations; false (with one message) once the total
     // passes the bound.
