@@ -179,6 +179,10 @@ public:
     static QString textStringToQString(const PdfObject* object);
     // Fills q from a destination array (page -1 when it names none).
     void readDestination(PdfObject* destination, DestinationRecord& q);
+    // The destination a resolved /D or /Dest value names: a name or string
+    // looked up among the named destinations, an array read as by
+    // readDestination; page -1 when it names none.
+    DestinationRecord lookUpDestination(PdfObject* destination);
     void readNamedDestinations();
     void readOpenAction();
     void readOutlines();

@@ -4,6 +4,7 @@
 // thread.
 
 #include "DocPage.h"
+#include "FileUtil.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QtFontComboBox.h"
@@ -30,21 +31,6 @@ namespace {
 
 // A protected file gets this many tries before the road gives up.
 constexpr int kPasswordAttempts = 3;
-
-// The part of a path after its last '/' or '\'.
-QString baseName(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-// The part of a path up to and including its last '/' or '\' (empty when
-// it has none).
-QString folderPart(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.left(cut + 1);
-}
 
 }  // namespace
 
@@ -212,8 +198,8 @@ void MainWindow::openPdfFile(const QString& fileName)
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
     m_currentFile = fileName;
     m_settings.openPath = QFileInfo(fileName).path();
-    m_settings.exportImagePath = folderPart(m_settings.exportImagePath) + baseName(m_currentFile).chopped(
-        qMin(4, int(baseName(m_currentFile).size())));
+    m_settings.exportImagePath = folderOfPath(m_settings.exportImagePath) + fileNameOfPath(m_currentFile).chopped(
+        qMin(4, int(fileNameOfPath(m_currentFile).size())));
     m_isPdfFile = true;
     m_isXpsFile = false;
 }

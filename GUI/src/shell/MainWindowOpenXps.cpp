@@ -4,6 +4,7 @@
 // without a current file.
 
 #include "Document.h"
+#include "FileUtil.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
@@ -14,22 +15,6 @@
 #include "XpsParser.h"
 
 #include <QFileInfo>
-
-namespace {
-
-QString baseName(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-QString folderPart(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.left(cut + 1);
-}
-
-} // namespace
 
 void MainWindow::openXPSFile(const QString& fileName)
 {
@@ -66,13 +51,11 @@ void MainWindow::openXPSFile(const QString& fileName)
         m_documentName = fileName;
     } else {
         // "Letter.doc_printer" shows as "Letter".
-        const QString shown = baseName(fileName).chopped(qMin(12, int(baseName(fileName).size())));
+        const QString shown = fileNameOfPath(fileName).chopped(qMin(12, int(fileNameOfPath(fileName).size())));
         setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + shown);
         m_modified = true;
         m_documentName = shown;
     }
-    m_settings.exportImagePath = folderPart(m_settings.exportImagePath) + baseName(m_currentFile).chopped(
-        qMin(4, int(baseName(m_currentFile).size())));
 
     on_actionActual_Size_triggered(false);
     m_document->firstPage();

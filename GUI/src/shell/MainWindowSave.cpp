@@ -11,6 +11,7 @@
 #include "DocumentExport.h"
 #include "DocumentSave.h"
 #include "Document.h"
+#include "FileUtil.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
@@ -230,15 +231,11 @@ bool MainWindow::saveDocumentAs()
                                         : pdfFilter + QStringLiteral(";;") + xpsFilter;
     QString proposed = m_settings.savePath;
     if (m_settings.destinationSaveAs == 1 && !m_currentFile.isEmpty())
-        proposed = m_currentFile.left(qMax(m_currentFile.lastIndexOf(QLatin1Char('/')),
-                                         m_currentFile.lastIndexOf(QLatin1Char('\\'))) + 1);
+        proposed = folderOfPath(m_currentFile);
     else if (m_settings.destinationSaveAs == 2)
         proposed = m_settings.strDestinationSaveAs;
-    if (!m_currentFile.isEmpty()) {
-        QString name = m_currentFile.mid(m_currentFile.lastIndexOf(QLatin1Char('\\')) + 1);
-        name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-        proposed += name;
-    }
+    if (!m_currentFile.isEmpty())
+        proposed += fileNameOfPath(m_currentFile);
     QString selected;
     const QString chosen = m_saveAsPrompt ? m_saveAsPrompt(proposed, filters, &selected)
                                         : QFileDialog::getSaveFileName(this, tr("Save As..."), proposed, filters,
