@@ -2,8 +2,8 @@
 # roles below the views include no widget header. Qt Widgets headers, and
 # the headers of the roles that are widgets (document views, editors,
 # dialogs, shell, shared widgets), may not appear in the model, the device,
-# the loader, the writer or the saving road.
-set(low_roles model device loader writer saving)
+# the loader, the writers (PDF and packages) or the saving road.
+set(low_roles model device loader writer xps-export saving)
 set(widget_headers
   QWidget QtWidgets QApplication QMainWindow QDialog QMenu QAction QMessageBox QScrollArea
   QTreeWidget QTableWidget QLabel QLineEdit QPlainTextEdit QTextEdit QAbstractButton QPushButton

@@ -1,7 +1,7 @@
 #include "FuzzInputs.h"
 #include "FuzzScratch.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
 #include "QPDFParser.h"
 
 #include <QByteArray>
@@ -63,9 +63,9 @@ void fuzzContentInput(const std::uint8_t* data, std::size_t size)
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(qMin<std::size_t>(size, 1u << 20)));
     const QByteArray file = pageFile(content);
     const FuzzScratchFile scratch("content", file.constData(), std::size_t(file.size()));
-    Document document(nullptr, 400, 400, QString());
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(document.model());
+    loader.setDocument(&document);
     if (loader.open(scratch.name(), QString()) != 0)
         return;
     // The page loop on this thread: the page reaches the document directly.

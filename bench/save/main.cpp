@@ -1,8 +1,8 @@
 // bench-save IN.pdf OUT.pdf [--password P] [--generate PAGES]
 //
-// The save road end to end on one file: open through QPDFParser into an
-// offscreen Document, run the page loop to its end on PdfThread, then
-// Document::savePdf of the whole document. Prints the load and save times,
+// The save road end to end on one file: open through QPDFParser into a
+// document model (no widgets), run the page loop to its end on PdfThread,
+// then savePdf of the whole model. Prints the load and save times,
 // the peak resident memory of this process, and the same for `qpdf IN
 // OUT.qpdf.pdf` run once on the same file, with the ratios.
 //
@@ -12,11 +12,11 @@
 #include "bench_stats.h"
 #include "DocumentSave.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString password;
     int generatePages = 0;
@@ -107,10 +107,10 @@ int main(int argc, char** argv)
     const double qpdfMs = timer.nsecsElapsed() / 1e6;
     const long qpdfPeak = childPeakRssKiB();
 
-    Document document(nullptr, 800, 600, QString());
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(document.model());
+    loader.setDocument(&document);
     timer.restart();
     if (loader.open(files[0], password) != 0) {
         std::fprintf(stderr, "bench-save: cannot open %s\n", qPrintable(files[0]));
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
 
     timer.restart();
     file_settings_t options;
-    const PdfSaveResult saved = savePdf(*document.model(), files[1], options, -1, -1);
+    const PdfSaveResult saved = savePdf(document, files[1], options, -1, -1);
     const double saveMs = timer.nsecsElapsed() / 1e6;
     if (!saved.saved) {
         std::fprintf(stderr, "bench-save: save failed: %s\n", qPrintable(saved.error));

@@ -1,6 +1,7 @@
 // The content interpreter run over small content strings into a one-page
 // document: what becomes a Path object, with which colour, pen and clip, and
 // where a run is abandoned.
+#include "ContentLexer.h"
 #include "ContentRun.h"
 #include "ImageFixtures.h"
 #include "DocPage.h"
@@ -49,6 +50,41 @@ class TstContentInterpreter : public QObject {
     }
 
 private slots:
+    // Words are told apart exactly: the object keywords, and operators or
+    // near misses that share a first letter with one of them.
+    void keywordKinds_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<int>("kind");
+        const struct {
+            const char* word;
+            int kind;
+        } rows[] = {
+            {"R", TokR}, {"true", TokTrue}, {"false", TokFalse}, {"null", TokNull}, {"obj", TokObj},
+            {"endobj", TokEndobj}, {"stream", TokStream}, {"endstream", TokEndstream}, {"xref", TokXref},
+            {"trailer", TokTrailer}, {"startxref", TokStartxref}, {"RG", TokKeyword}, {"f", TokKeyword},
+            {"f*", TokKeyword}, {"n", TokKeyword}, {"s", TokKeyword}, {"scn", TokKeyword}, {"t", TokKeyword},
+            {"truer", TokKeyword}, {"endstrea", TokKeyword}, {"endobjx", TokKeyword}, {"Xref", TokKeyword},
+            {"ET", TokKeyword}, {"Tj", TokKeyword}, {"q", TokKeyword},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.word) << QByteArray(r.word) << r.kind;
+    }
+    void keywordKinds()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(int, kind);
+        ContentCursor cursor;
+        cursor.data = word.constData();
+        cursor.length = int(word.size());
+        char buffer[64];
+        int got = -1;
+        int length = 0;
+        QCOMPARE(ContentLexer::nextToken(cursor, buffer, int(sizeof buffer), &got, &length), 0);
+        QCOMPARE(got, kind);
+        QCOMPARE(QByteArray(buffer), word);
+    }
+
     void objectCount_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -74,6 +74,11 @@ private slots:
         QTest::newRow("fi") << QList<int>{0xFB01} << QList<uint>{0x66, 0x69};
         QTest::newRow("ffl") << QList<int>{0xFB04} << QList<uint>{0x66, 0x66, 0x6C};
         QTest::newRow("st") << QList<int>{0xFB06} << QList<uint>{0x73, 0x74};
+        QTest::newRow("ff") << QList<int>{0xFB00} << QList<uint>{0x66, 0x66};
+        QTest::newRow("ffi") << QList<int>{0xFB03} << QList<uint>{0x66, 0x66, 0x69};
+        QTest::newRow("long s t stays") << QList<int>{0xFB05} << QList<uint>{0xFB05};
+        QTest::newRow("just past st") << QList<int>{0xFB07} << QList<uint>{0xFB07};
+        QTest::newRow("just before ff") << QList<int>{0xFAFF} << QList<uint>{0xFAFF};
         QTest::newRow("zero") << QList<int>{0} << QList<uint>{};
         QTest::newRow("past Unicode") << QList<int>{0x110000} << QList<uint>{};
     }

@@ -40,6 +40,8 @@ private slots:
     void getterDefaults();
     void nullKeywordIsLiteral();
     void insertReplacesAndDestroysOld();
+    void releaseResolved_data();
+    void releaseResolved();
     void stringText_data();
     void stringText();
     void longUtf16StringKeepsEveryCharacter();
@@ -179,6 +181,37 @@ void TestObjectModel::insertReplacesAndDestroysOld()
         QCOMPARE(d.GetSize(), 1);
     }
     QCOMPARE(g_destroyed, 2);
+}
+
+// What resolving gave is deleted only when it is another object that the
+// lookup loaded for the caller; the original and borrowed objects stay.
+void TestObjectModel::releaseResolved_data()
+{
+    QTest::addColumn<bool>("same");        // resolving gave the original back
+    QTest::addColumn<bool>("callerOwned"); // the caller-owns flag of the result
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("loaded for the caller") << false << true << true;
+    QTest::newRow("borrowed from a container") << false << false << false;
+    QTest::newRow("the original, caller-owned") << true << true << false;
+    QTest::newRow("the original, borrowed") << true << false << false;
+}
+
+void TestObjectModel::releaseResolved()
+{
+    QFETCH(bool, same);
+    QFETCH(bool, callerOwned);
+    QFETCH(bool, deleted);
+    g_destroyed = 0;
+    PdfNull original;
+    CountedNull* other = new CountedNull;
+    PdfObject* resolved = same ? static_cast<PdfObject*>(&original) : other;
+    resolved->SetCallerOwned(callerOwned);
+    QCOMPARE(pdfOwnsResolved(resolved, &original), deleted);
+    pdfReleaseResolved(resolved, &original);
+    QCOMPARE(g_destroyed, deleted ? 1 : 0);
+    if (!deleted)
+        delete other;
+    pdfReleaseResolved(nullptr, &original);   // nothing resolved: nothing to do
 }
 
 void TestObjectModel::stringText_data()

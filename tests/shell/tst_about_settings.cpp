@@ -31,7 +31,7 @@ private slots:
     {
         auto w = makeWindow();
         ModalCloser closer;
-        w->ui->actionAbout_Quillmark->trigger();  // returns once the box is closed
+        w->form().actionAbout_Quillmark->trigger();  // returns once the box is closed
         QCOMPARE(closer.seen, QStringList({QStringLiteral("AboutDialog")}));
         QCOMPARE(closer.visibleWhenClosed, QList<bool>({true}));
         QVERIFY(w->findChildren<AboutDialog*>().isEmpty());
@@ -64,29 +64,29 @@ private slots:
     {
         auto w = makeWindow();
         const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/";
-        QCOMPARE(w->openPath, docs);
-        QCOMPARE(w->savePath, docs);
-        QCOMPARE(w->exportImagePath, docs);
-        QCOMPARE(w->jpegLevel, 80);
-        QCOMPARE(w->fileSettings.jpeg_quality, 80);
-        QCOMPARE(w->fileSettings.color_images, 0);
-        QCOMPARE(w->fileSettings.monochrome_images, 3);
-        QCOMPARE(w->checkUpdates, 1);
-        QCOMPARE(w->mouseMoveTime, 100);
-        QCOMPARE(w->document->mouseMoveTime(), 100);
-        QVERIFY(w->antialiasingTextImages);
-        QCOMPARE(w->defaultFont, QStringLiteral("Standart Font: Helvetica"));
-        QVERIFY(w->ui->actionMain_Tool_Bar->isChecked());
-        QVERIFY(w->createBackupFile);
+        QCOMPARE(w->settings().openPath, docs);
+        QCOMPARE(w->settings().savePath, docs);
+        QCOMPARE(w->settings().exportImagePath, docs);
+        QCOMPARE(w->settings().jpegLevel, 80);
+        QCOMPARE(w->fileSettings().jpeg_quality, 80);
+        QCOMPARE(w->fileSettings().color_images, 0);
+        QCOMPARE(w->fileSettings().monochrome_images, 3);
+        QCOMPARE(w->settings().checkUpdates, 1);
+        QCOMPARE(w->settings().mouseMoveTime, 100);
+        QCOMPARE(w->document()->mouseMoveTime(), 100);
+        QVERIFY(w->settings().antialiasingTextImages);
+        QCOMPARE(w->settings().defaultFont, QStringLiteral("Standart Font: Helvetica"));
+        QVERIFY(w->form().actionMain_Tool_Bar->isChecked());
+        QVERIFY(w->settings().createBackupFile);
         // Saving and protection.
-        QCOMPARE(w->openImagePath, docs);
-        QCOMPARE(w->strDestinationSaveAs, docs);
-        QCOMPARE(w->destinationSaveAs, 0);
-        QVERIFY(!w->openPdfAfterSaving);
-        QVERIFY(!w->pdfA);
-        QCOMPARE(w->tiffFormat, 0);
-        QVERIFY(w->imageFormat.isEmpty());
-        const file_settings_t& f = w->fileSettings;
+        QCOMPARE(w->settings().openImagePath, docs);
+        QCOMPARE(w->settings().strDestinationSaveAs, docs);
+        QCOMPARE(w->settings().destinationSaveAs, 0);
+        QVERIFY(!w->settings().openPdfAfterSaving);
+        QVERIFY(!w->settings().pdfA);
+        QCOMPARE(w->settings().tiffFormat, 0);
+        QVERIFY(w->settings().imageFormat.isEmpty());
+        const file_settings_t& f = w->fileSettings();
         QVERIFY(!f.protect);
         for (bool allowed : {f.print, f.edit, f.copy, f.editnotes, f.fillandsign,
                              f.accessible, f.assemble, f.highprint})
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(f.user_pw.isEmpty() && f.owner_pw.isEmpty());
         QVERIFY(!f.jp2_lossless);
         QCOMPARE(f.page_mode, QStringLiteral("UseNone"));
-        QVERIFY(w->recentFilesMenu->actions().isEmpty());
+        QVERIFY(w->recentFilesMenu()->actions().isEmpty());
     }
 
     void storedCodesAreBroughtIntoRange_data()
@@ -118,8 +118,8 @@ private slots:
             s.setValue(QStringLiteral("monochrome_images"), mono);
         }
         auto w = makeWindow();
-        QTEST(w->fileSettings.color_images, "colourCode");
-        QTEST(w->fileSettings.monochrome_images, "monoCode");
+        QTEST(w->fileSettings().color_images, "colourCode");
+        QTEST(w->fileSettings().monochrome_images, "monoCode");
     }
 
     // The editing mode of one run comes back in the next: select text only
@@ -154,19 +154,27 @@ private slots:
     {
         {
             auto w = makeWindow();
-            w->openPath = QStringLiteral("/data/in/");
-            w->savePath = QStringLiteral("/data/out/");
-            w->jpegLevel = 55;
-            w->mouseMoveTime = 250;
-            w->defaultFont = QStringLiteral("Standart Font: Times");
-            w->antialiasingTextImages = false;
-            w->checkUpdates = 2;
-            w->fileSettings.protect = true;
-            w->fileSettings.copy = true;
-            w->fileSettings.color_images = 1;
-            w->fileSettings.user_pw = QStringLiteral("open sesame");
-            w->ui->actionStatusbar->setChecked(false);
-            w->ui->actionFonts_Tool_Bar->setChecked(false);
+            {
+                ShellSettings settings = w->settings();
+                settings.openPath = QStringLiteral("/data/in/");
+                settings.savePath = QStringLiteral("/data/out/");
+                settings.jpegLevel = 55;
+                settings.mouseMoveTime = 250;
+                settings.defaultFont = QStringLiteral("Standart Font: Times");
+                settings.antialiasingTextImages = false;
+                settings.checkUpdates = 2;
+                w->setSettings(settings);
+            }
+            {
+                file_settings_t file = w->fileSettings();
+                file.protect = true;
+                file.copy = true;
+                file.color_images = 1;
+                file.user_pw = QStringLiteral("open sesame");
+                w->setFileSettings(file);
+            }
+            w->form().actionStatusbar->setChecked(false);
+            w->form().actionFonts_Tool_Bar->setChecked(false);
             w->showNormal();
             w->resize(700, 480);
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -177,23 +185,23 @@ private slots:
         QVERIFY(!s.value(QStringLiteral("pdf_user_pw")).toString().contains(QStringLiteral("sesame")));
 
         auto w = makeWindow();
-        QCOMPARE(w->openPath, QStringLiteral("/data/in/"));
-        QCOMPARE(w->savePath, QStringLiteral("/data/out/"));
-        QCOMPARE(w->jpegLevel, 55);
-        QCOMPARE(w->mouseMoveTime, 250);
-        QCOMPARE(w->document->mouseMoveTime(), 250);
-        QCOMPARE(w->defaultFont, QStringLiteral("Standart Font: Times"));
-        QCOMPARE(w->document->defaultFontName(), QStringLiteral("Standart Font: Times"));
-        QVERIFY(!w->antialiasingTextImages);
-        QCOMPARE(w->checkUpdates, 2);
-        QVERIFY(w->fileSettings.protect);
-        QVERIFY(w->fileSettings.copy);
-        QVERIFY(!w->fileSettings.print);
-        QCOMPARE(w->fileSettings.color_images, 1);
-        QCOMPARE(w->fileSettings.user_pw, QStringLiteral("open sesame"));
-        QVERIFY(!w->ui->actionStatusbar->isChecked());
-        QVERIFY(!w->ui->actionFonts_Tool_Bar->isChecked());
-        QVERIFY(w->ui->actionMain_Tool_Bar->isChecked());
+        QCOMPARE(w->settings().openPath, QStringLiteral("/data/in/"));
+        QCOMPARE(w->settings().savePath, QStringLiteral("/data/out/"));
+        QCOMPARE(w->settings().jpegLevel, 55);
+        QCOMPARE(w->settings().mouseMoveTime, 250);
+        QCOMPARE(w->document()->mouseMoveTime(), 250);
+        QCOMPARE(w->settings().defaultFont, QStringLiteral("Standart Font: Times"));
+        QCOMPARE(w->document()->defaultFontName(), QStringLiteral("Standart Font: Times"));
+        QVERIFY(!w->settings().antialiasingTextImages);
+        QCOMPARE(w->settings().checkUpdates, 2);
+        QVERIFY(w->fileSettings().protect);
+        QVERIFY(w->fileSettings().copy);
+        QVERIFY(!w->fileSettings().print);
+        QCOMPARE(w->fileSettings().color_images, 1);
+        QCOMPARE(w->fileSettings().user_pw, QStringLiteral("open sesame"));
+        QVERIFY(!w->form().actionStatusbar->isChecked());
+        QVERIFY(!w->form().actionFonts_Tool_Bar->isChecked());
+        QVERIFY(w->form().actionMain_Tool_Bar->isChecked());
         QCOMPARE(w->normalGeometry().size(), QSize(700, 480));
     }
 

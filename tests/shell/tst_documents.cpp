@@ -5,11 +5,13 @@
 #include "DocPage.h"
 #include "Document.h"
 #include "FileUtil.h"
+#include "LoaderThread.h"
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -26,12 +28,23 @@ class TestDocuments : public QObject {
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), fileName, &credentials);
         if (!realNewDialog) {
-            w->newDocumentPrompt = [](NewDocumentValues* v) {
+            w->setNewDocumentPrompt([](NewDocumentValues* v) {
                 *v = NewDocumentValues();
                 return true;
-            };
+            });
         }
         return w;
+    }
+
+    // A one-page PDF opened and fully loaded, as the document to replace.
+    static QString fixture() { return QStringLiteral(QUILL_TEST_DATA "/loader/paths.pdf"); }
+    static void openFixture(MainWindow& w)
+    {
+        w.openFileByType(fixture());
+        w.loaderThread()->wait();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!w.isLoading());
+        QVERIFY(w.isPdfFile());
     }
 
     static QString writeFile(const QString& path)
@@ -58,18 +71,18 @@ private slots:
         ModalCloser closer;
         auto w = makeWindow(fileName);
         QVERIFY(closer.seen.isEmpty());  // no message for a missing file
-        QCOMPARE(w->document->pageCount(), 1);
-        DocPage* page = w->document->page(0);
+        QCOMPARE(w->document()->pageCount(), 1);
+        DocPage* page = w->document()->page(0);
         QCOMPARE(page->pageWidth, 420.0);
         QCOMPARE(page->pageHeight, 595.0);
         QVERIFY(page->loaded);
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
-        QVERIFY(!w->isPdfFile);
-        QVERIFY(!w->isXpsFile);
-        QVERIFY(!w->modified);
-        QVERIFY(w->currentFile.isEmpty());
-        QVERIFY(w->msgWindow->isHidden());
-        QCOMPARE(w->fileSettings.page_count, 1);
+        QVERIFY(!w->isPdfFile());
+        QVERIFY(!w->isXpsFile());
+        QVERIFY(!w->isModified());
+        QVERIFY(w->currentFile().isEmpty());
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
+        QCOMPARE(w->fileSettings().page_count, 1);
     }
 
     // An existing file of another kind must not leave a window without a
@@ -81,7 +94,7 @@ private slots:
         ModalCloser closer;
         auto w = makeWindow(path);
         QCOMPARE(closer.texts, QStringList({QStringLiteral("There was an error opening the document !")}));
-        QCOMPARE(w->document->pageCount(), 1);
+        QCOMPARE(w->document()->pageCount(), 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
         QVERIFY(QFile::exists(path));
     }
@@ -90,57 +103,56 @@ private slots:
     {
         ModalCloser closer;  // closing the dialog cancels New
         auto w = makeWindow(QString(), true);
-        QPointer<DocPage> page = w->document->page(0);
-        w->ui->actionNew->trigger();
+        QPointer<DocPage> page = w->document()->page(0);
+        w->form().actionNew->trigger();
         QCOMPARE(closer.seen, QStringList{"NewPageDialog"});
-        QCOMPARE(w->document->page(0), page.data());
+        QCOMPARE(w->document()->page(0), page.data());
     }
 
     void newWithDefaultsMakesOnePage()
     {
         auto w = makeWindow();
-        QPointer<DocPage> blank = w->document->page(0);
-        w->modified = true;
-        w->currentFile = QStringLiteral("/somewhere/old.pdf");
-        w->setWindowTitle(QStringLiteral("Quillmark- old.pdf"));
+        openFixture(*w);
+        QPointer<DocPage> blank = w->document()->page(0);
+        w->setModified(true);
         // The changes are given up when asked.
         int asked = 0;
-        w->modifiedPrompt = [&asked](QMessageBox* box) -> QAbstractButton* {
+        w->setModifiedPrompt([&asked](QMessageBox* box) -> QAbstractButton* {
             ++asked;
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == QStringLiteral("Close Without Saving"))
                     return b;
             return nullptr;
-        };
-        w->ui->actionNew->trigger();
+        });
+        w->form().actionNew->trigger();
         QCOMPARE(asked, 1);
-        QCOMPARE(w->document->pageCount(), 1);
+        QCOMPARE(w->document()->pageCount(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(blank.isNull());  // the old document is gone
-        DocPage* page = w->document->page(0);
+        DocPage* page = w->document()->page(0);
         QCOMPARE(page->pageWidth, 420.0);
         QCOMPARE(page->pageHeight, 595.0);
         QVERIFY(page->loaded);
-        QVERIFY(!w->modified);
-        QVERIFY(w->currentFile.isEmpty());
+        QVERIFY(!w->isModified());
+        QVERIFY(w->currentFile().isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
-        QCOMPARE(w->documentName, QStringLiteral("\"untitled\""));
+        QCOMPARE(w->documentName(), QStringLiteral("\"untitled\""));
     }
 
     void newWithChosenValues()
     {
         auto w = makeWindow();
-        w->newDocumentPrompt = [](NewDocumentValues* v) {
+        w->setNewDocumentPrompt([](NewDocumentValues* v) {
             v->width = 200;
             v->height = 300;
             v->count = 3;
             v->contents = QRect(QPoint(10, 20), QPoint(189, 279));
             return true;
-        };
-        w->ui->actionNew->trigger();
-        QCOMPARE(w->document->pageCount(), 3);
+        });
+        w->form().actionNew->trigger();
+        QCOMPARE(w->document()->pageCount(), 3);
         for (int i = 0; i < 3; ++i) {
-            DocPage* p = w->document->page(i);
+            DocPage* p = w->document()->page(i);
             QCOMPARE(p->pageWidth, 200.0);
             QCOMPARE(p->pageHeight, 300.0);
             QCOMPARE(p->marginBox.left, 10.0f);
@@ -149,9 +161,9 @@ private slots:
             QCOMPARE(p->marginBox.bottom, 260.0f);
             QVERIFY(p->loaded);
         }
-        QCOMPARE(w->document->currentPageIndex(), 0);
-        QVERIFY(w->ui->actionNext_Page->isEnabled());
-        QVERIFY(!w->ui->actionPrevious_Page->isEnabled());
+        QCOMPARE(w->document()->currentPageIndex(), 0);
+        QVERIFY(w->form().actionNext_Page->isEnabled());
+        QVERIFY(!w->form().actionPrevious_Page->isEnabled());
     }
 
     // A page handed over by a loader takes the zoom in force and becomes
@@ -159,13 +171,13 @@ private slots:
     void pageHandOver()
     {
         auto w = makeWindow();
-        w->document->insertPage(300.0, 400.0, 0, 0, 300, 400, -1);
-        DocPage* page = w->document->page(1);
+        w->document()->insertPage(300.0, 400.0, 0, 0, 300, 400, -1);
+        DocPage* page = w->document()->page(1);
         QVERIFY(!page->loaded);
         w->updatePage(-1);
         w->updatePage(2);
         QVERIFY(!page->loaded);
-        w->document->setZoom(2.0);
+        w->document()->setZoom(2.0);
         w->updatePage(1);
         QVERIFY(page->loaded);
         QCOMPARE(page->zoom, 2.0);
@@ -180,47 +192,45 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->updateDoc();
-        QVERIFY(w->msgWindow->isHidden());
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
         PdfShape link;
         link.type = PdfShape::Link;
         link.interactive = true;
         link.annotKey = -1;
         link.rect = QRectF(10, 40, 100, 20);
-        w->document->model()->addShape(link, 0);
+        w->document()->model()->addShape(link, 0);
         w->updateDoc();
-        QVERIFY(w->msgWindow->isHidden());
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
         PdfShape field;
         field.type = PdfShape::TextField;
         field.interactive = true;
         field.annotKey = -1;
         field.rect = QRectF(10, 10, 100, 20);
-        w->document->model()->addShape(field, 0);
+        w->document()->model()->addShape(field, 0);
         w->updateDoc();
-        QVERIFY(w->msgWindow->isVisible());
-        w->document->page(0)->clearPage();
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isVisible());
+        w->document()->page(0)->clearPage();
         w->needReloadDoc(0);
-        QVERIFY(w->msgWindow->isHidden());
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
     }
 
     // A cancelled New leaves the open document exactly as it was.
     void cancelledNewChangesNothing()
     {
         auto w = makeWindow();
-        w->newDocumentPrompt = [](NewDocumentValues*) { return false; };
-        QPointer<DocPage> page = w->document->page(0);
-        w->documentName = QStringLiteral("/home/user/report.pdf");
-        w->currentFile = w->documentName;
-        w->isPdfFile = true;
-        w->modified = true;
-        w->ui->actionNew->trigger();
-        QCOMPARE(w->document->pageCount(), 1);
+        w->setNewDocumentPrompt([](NewDocumentValues*) { return false; });
+        openFixture(*w);
+        QPointer<DocPage> page = w->document()->page(0);
+        w->setModified(true);
+        w->form().actionNew->trigger();
+        QCOMPARE(w->document()->pageCount(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!page.isNull());
-        QCOMPARE(w->document->page(0), page.data());
-        QCOMPARE(w->documentName, QStringLiteral("/home/user/report.pdf"));
-        QCOMPARE(w->currentFile, QStringLiteral("/home/user/report.pdf"));
-        QVERIFY(w->isPdfFile);
-        QVERIFY(w->modified);
+        QCOMPARE(w->document()->page(0), page.data());
+        QCOMPARE(w->documentName(), fixture());
+        QCOMPARE(w->currentFile(), fixture());
+        QVERIFY(w->isPdfFile());
+        QVERIFY(w->isModified());
     }
 
     // Without pages the page actions are off (so their shortcuts do
@@ -230,13 +240,13 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->document->clear();
-        w->document->layoutPages(false);
+        w->document()->clear();
+        w->document()->layoutPages(false);
         w->PageChange();
-        for (QAction* a : {w->ui->actionFirst_Page, w->ui->actionPrevious_Page, w->ui->actionNext_Page,
-                           w->ui->actionLast_Page, w->ui->actionZoom_In, w->ui->actionZoom_Out,
-                           w->ui->actionActual_Size, w->ui->actionAdd_Formatted_Text,
-                           w->ui->actionDelete_Page, w->ui->actionPrint})
+        for (QAction* a : {w->form().actionFirst_Page, w->form().actionPrevious_Page, w->form().actionNext_Page,
+                           w->form().actionLast_Page, w->form().actionZoom_In, w->form().actionZoom_Out,
+                           w->form().actionActual_Size, w->form().actionAdd_Formatted_Text,
+                           w->form().actionDelete_Page, w->form().actionPrint})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QTest::keyClick(w.get(), Qt::Key_5, Qt::AltModifier);
         QTest::keyClick(w.get(), Qt::Key_Plus, Qt::ControlModifier);
@@ -245,12 +255,12 @@ private slots:
         w->on_actionNext_Page_triggered(false);
         w->on_actionPrevious_Page_triggered(false);
         w->on_actionActual_Size_triggered(false);
-        w->ui->actionZoom_In->trigger();
-        QCOMPARE(w->document->pageCount(), 0);
-        QCOMPARE(w->document->currentPageIndex(), -1);
-        w->ui->actionNew->trigger();  // New works again from the empty state
-        QCOMPARE(w->document->pageCount(), 1);
-        QVERIFY(w->ui->actionZoom_In->isEnabled());
+        w->form().actionZoom_In->trigger();
+        QCOMPARE(w->document()->pageCount(), 0);
+        QCOMPARE(w->document()->currentPageIndex(), -1);
+        w->form().actionNew->trigger();  // New works again from the empty state
+        QCOMPARE(w->document()->pageCount(), 1);
+        QVERIFY(w->form().actionZoom_In->isEnabled());
     }
 
     // Only a regular file of the user's own, directly in the temporary
@@ -278,15 +288,15 @@ private slots:
         {
             ModalCloser closer;
             auto w = makeWindow(own);
-            QVERIFY(!w->printerHandOver);
-            QVERIFY(w->printerFile.isEmpty());
+            QVERIFY(!w->isPrinterHandOverOpen());
+            QVERIFY(w->printerFile().isEmpty());
             w->updateDoc();  // the end of a load deletes only a hand-over file
         }
         QVERIFY(QFile::exists(own));
         {
             ModalCloser closer;
             auto w = makeWindow(link);
-            QVERIFY(!w->printerHandOver);
+            QVERIFY(!w->isPrinterHandOverOpen());
             w->updateDoc();
         }
         QVERIFY(QFile::exists(link));
@@ -294,12 +304,12 @@ private slots:
         {
             ModalCloser closer;
             auto w = makeWindow(inTemp);
-            QVERIFY(w->printerHandOver);
-            QCOMPARE(w->printerFile, inTemp);
-            QCOMPARE(w->document->pageCount(), 1);
+            QVERIFY(w->isPrinterHandOverOpen());
+            QCOMPARE(w->printerFile(), inTemp);
+            QCOMPARE(w->document()->pageCount(), 1);
             w->updateDoc();
-            QVERIFY(!w->printerHandOver);
-            QVERIFY(w->printerFile.isEmpty());
+            QVERIFY(!w->isPrinterHandOverOpen());
+            QVERIFY(w->printerFile().isEmpty());
         }
         QVERIFY(!QFile::exists(inTemp));
         QFile::remove(link);

@@ -26,11 +26,11 @@ class TestMainWindowEditing : public QObject {
     std::unique_ptr<MainWindow> makeWindow(int pages = 1)
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
-        w->newDocumentPrompt = [pages](NewDocumentValues* v) {
+        w->setNewDocumentPrompt([pages](NewDocumentValues* v) {
             *v = NewDocumentValues();
             v->count = pages;
             return true;
-        };
+        });
         w->on_actionNew_triggered(false);
         return w;
     }
@@ -75,10 +75,10 @@ private slots:
         auto w = makeWindow(2);
         for (const QString& name : sequence)
             w->findChild<QAction*>(name)->trigger();
-        QCOMPARE(w->document->lockFields(), lockFields);
-        QCOMPARE(w->document->selectTextMode(), selectText);
-        QCOMPARE(w->document->editTextMode(), editText);
-        for (DocPage* p : w->document->pages()) {
+        QCOMPARE(w->document()->lockFields(), lockFields);
+        QCOMPARE(w->document()->selectTextMode(), selectText);
+        QCOMPARE(w->document()->editTextMode(), editText);
+        for (DocPage* p : w->document()->pages()) {
             QCOMPARE(p->lockFields(), lockFields);
             QCOMPARE(p->selectTextMode(), selectText);
         }
@@ -89,18 +89,18 @@ private slots:
     void toolsAreOneShot()
     {
         auto w = makeWindow(3);
-        w->ui->actionAdd_Text->trigger();
-        for (DocPage* p : w->document->pages())
+        w->form().actionAdd_Text->trigger();
+        for (DocPage* p : w->document()->pages())
             QCOMPARE(p->tool(), 1);
         QTest::keyClick(w.get(), Qt::Key_Escape);
-        for (DocPage* p : w->document->pages())
+        for (DocPage* p : w->document()->pages())
             QCOMPARE(p->tool(), 0);
 
         // A page change disarms an armed tool too.
-        w->ui->actionAdd_Image->trigger();
-        QCOMPARE(w->document->page(2)->tool(), 2);
-        w->ui->actionNext_Page->trigger();
-        for (DocPage* p : w->document->pages())
+        w->form().actionAdd_Image->trigger();
+        QCOMPARE(w->document()->page(2)->tool(), 2);
+        w->form().actionNext_Page->trigger();
+        for (DocPage* p : w->document()->pages())
             QCOMPARE(p->tool(), 0);
     }
 
@@ -108,13 +108,13 @@ private slots:
     {
         auto w = makeWindow(1);
         QTest::keyPress(w.get(), Qt::Key_Control);
-        QVERIFY(w->document->ctrlHeld());
-        QVERIFY(w->document->page(0)->ctrlHeld());
+        QVERIFY(w->document()->ctrlHeld());
+        QVERIFY(w->document()->page(0)->ctrlHeld());
         QTest::keyPress(w.get(), Qt::Key_Shift);
-        QVERIFY(!w->document->ctrlHeld());
-        QVERIFY(w->thumbnails->shiftPressed);
+        QVERIFY(!w->document()->ctrlHeld());
+        QVERIFY(w->thumbnails()->shiftPressed);
         QTest::keyRelease(w.get(), Qt::Key_Shift);
-        QVERIFY(!w->thumbnails->shiftPressed);
+        QVERIFY(!w->thumbnails()->shiftPressed);
     }
 
     // The image shows where it was clicked at its size on the screen; the
@@ -131,16 +131,16 @@ private slots:
     {
         QFETCH(double, zoom);
         auto w = makeWindow(1);
-        w->document->setZoom(zoom);
-        w->document->rezoomAllPages();
+        w->document()->setZoom(zoom);
+        w->document()->rezoomAllPages();
         const QString path = QStringLiteral(QUILL_TEST_TMP "/placed.png");
         QImage image(100, 50, QImage::Format_RGB32);
         image.fill(Qt::green);
         QVERIFY(image.save(path));
-        w->imageFilePrompt = [&path](const QString&) { return path; };
-        w->ui->actionAdd_Image->trigger();
+        w->setImageFilePrompt([&path](const QString&) { return path; });
+        w->form().actionAdd_Image->trigger();
         w->new_control(PdfShape::Image, QPoint(200, 300));
-        DocPage* page = w->document->page(0);
+        DocPage* page = w->document()->page(0);
         QCOMPARE(page->shapes.size(), 1);
         const PdfShape& placed = page->shapes.constFirst();
         QCOMPARE(placed.type, PdfShape::Image);
@@ -152,9 +152,9 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(placed.unzoomedRect.x()).arg(placed.unzoomedRect.y())
                                 .arg(placed.unzoomedRect.width()).arg(placed.unzoomedRect.height())));
         QVERIFY(qAbs(placed.rect.x() - shown.x()) < 1e-6 && qAbs(placed.rect.width() - shown.width()) < 1e-6);
-        QCOMPARE(w->openImagePath, path);
+        QCOMPARE(w->settings().openImagePath, path);
         QCOMPARE(page->tool(), 0);
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
     }
 
     // Placing an image is one undo step, and its undo can be redone.
@@ -165,16 +165,16 @@ private slots:
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QVERIFY(image.save(path));
-        w->imageFilePrompt = [&path](const QString&) { return path; };
-        w->ui->actionAdd_Image->trigger();
+        w->setImageFilePrompt([&path](const QString&) { return path; });
+        w->form().actionAdd_Image->trigger();
         w->new_control(PdfShape::Image, QPoint(50, 60));
-        DocPage* page = w->document->page(0);
+        DocPage* page = w->document()->page(0);
         QCOMPARE(page->shapes.size(), 1);
-        QVERIFY(w->ui->actionUndo->isEnabled());
-        w->ui->actionUndo->trigger();
+        QVERIFY(w->form().actionUndo->isEnabled());
+        w->form().actionUndo->trigger();
         QVERIFY(page->shapes.isEmpty());
-        QVERIFY(w->ui->actionRedo->isEnabled());
-        w->ui->actionRedo->trigger();
+        QVERIFY(w->form().actionRedo->isEnabled());
+        w->form().actionRedo->trigger();
         QCOMPARE(page->shapes.size(), 1);
         QCOMPARE(page->shapes[0].type, PdfShape::Image);
     }
@@ -183,32 +183,32 @@ private slots:
     void undoneDeletionRedoes()
     {
         auto w = makeWindow(1);
-        DocPage* page = w->document->page(0);
-        addText(*w->document, QStringLiteral("first"));
-        const int index = addText(*w->document, QStringLiteral("second"));
+        DocPage* page = w->document()->page(0);
+        addText(*w->document(), QStringLiteral("first"));
+        const int index = addText(*w->document(), QStringLiteral("second"));
         page->setCurrentShape(index);
-        w->ui->actionDelete->trigger();
+        w->form().actionDelete->trigger();
         QCOMPARE(page->shapes.size(), 1);
         for (int round = 0; round < 2; ++round) {
-            w->ui->actionUndo->trigger();
+            w->form().actionUndo->trigger();
             QCOMPARE(page->shapes.size(), 2);
             QCOMPARE(page->shapes[1].text, QStringLiteral("second"));
-            QVERIFY2(w->ui->actionRedo->isEnabled(), "an undone deletion can be redone");
-            w->ui->actionRedo->trigger();
+            QVERIFY2(w->form().actionRedo->isEnabled(), "an undone deletion can be redone");
+            w->form().actionRedo->trigger();
             QCOMPARE(page->shapes.size(), 1);
             QCOMPARE(page->shapes[0].text, QStringLiteral("first"));
-            QVERIFY(w->ui->actionUndo->isEnabled());
+            QVERIFY(w->form().actionUndo->isEnabled());
         }
     }
 
     void unreadableImageIsReported()
     {
         auto w = makeWindow(1);
-        w->imageFilePrompt = [](const QString&) { return QStringLiteral(QUILL_TEST_TMP "/no-such-image.png"); };
+        w->setImageFilePrompt([](const QString&) { return QStringLiteral(QUILL_TEST_TMP "/no-such-image.png"); });
         ModalCloser closer;
         w->new_control(PdfShape::Image, QPoint(10, 10));
         QCOMPARE(closer.texts, QStringList{QStringLiteral("ERORR Load Image !")});
-        QVERIFY(w->document->page(0)->shapes.isEmpty());
+        QVERIFY(w->document()->page(0)->shapes.isEmpty());
     }
 
     // Selecting an object or turning to a page that has one changes nothing
@@ -216,22 +216,22 @@ private slots:
     void onlyRealChangesMarkModified()
     {
         auto w = makeWindow(2);
-        w->document->gotoPage(0);
-        const int index = addText(*w->document, QStringLiteral("hello"));
-        w->modified = false;
-        DocPage* page = w->document->page(0);
+        w->document()->gotoPage(0);
+        const int index = addText(*w->document(), QStringLiteral("hello"));
+        w->setModified(false);
+        DocPage* page = w->document()->page(0);
         page->setCurrentShape(index);
-        w->currentShapeChanged(w->document->currentShape());
-        QVERIFY(w->ui->actionCut->isEnabled());
-        w->ui->actionNext_Page->trigger();
-        w->ui->actionPrevious_Page->trigger();
-        QVERIFY(!w->modified);
+        w->currentShapeChanged(w->document()->currentShape());
+        QVERIFY(w->form().actionCut->isEnabled());
+        w->form().actionNext_Page->trigger();
+        w->form().actionPrevious_Page->trigger();
+        QVERIFY(!w->isModified());
 
         page->setCurrentShape(index);
-        w->ui->actionDelete->trigger();
+        w->form().actionDelete->trigger();
         QVERIFY(page->shapes.isEmpty());
-        QVERIFY(w->modified);
-        QVERIFY(w->ui->actionUndo->isEnabled() || w->document->canUndo());
+        QVERIFY(w->isModified());
+        QVERIFY(w->form().actionUndo->isEnabled() || w->document()->canUndo());
     }
 
     // After Close there are no pages: no action that works on pages may run,
@@ -240,15 +240,15 @@ private slots:
     {
         auto w = makeWindow(2);
         w->on_actionClose_triggered(false);
-        QCOMPARE(w->document->pageCount(), 0);
-        for (QAction* a : {w->ui->actionFirst_Page, w->ui->actionPrevious_Page, w->ui->actionNext_Page,
-                           w->ui->actionLast_Page, w->ui->actionZoom_In, w->ui->actionZoom_Out,
-                           w->ui->actionActual_Size, w->ui->actionSelect_All, w->ui->actionPaste,
-                           w->ui->actionCut, w->ui->actionAdd_Text, w->ui->actionFind,
-                           w->ui->actionFind_Next, w->ui->actionLock_Fields, w->ui->actionUndo,
-                           w->ui->actionSave_As_Image})
+        QCOMPARE(w->document()->pageCount(), 0);
+        for (QAction* a : {w->form().actionFirst_Page, w->form().actionPrevious_Page, w->form().actionNext_Page,
+                           w->form().actionLast_Page, w->form().actionZoom_In, w->form().actionZoom_Out,
+                           w->form().actionActual_Size, w->form().actionSelect_All, w->form().actionPaste,
+                           w->form().actionCut, w->form().actionAdd_Text, w->form().actionFind,
+                           w->form().actionFind_Next, w->form().actionLock_Fields, w->form().actionUndo,
+                           w->form().actionSave_As_Image})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY(!w->pageSpin->isEnabled());
+        QVERIFY(!w->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->isEnabled());
         for (auto slot : {&MainWindow::on_actionFirst_Page_triggered, &MainWindow::on_actionPrevious_Page_triggered,
                           &MainWindow::on_actionNext_Page_triggered, &MainWindow::on_actionLast_Page_triggered,
                           &MainWindow::on_actionZoom_In_triggered, &MainWindow::on_actionSelect_All_triggered,
@@ -258,12 +258,12 @@ private slots:
             (w.get()->*slot)(false);
         QTest::keyClick(w.get(), Qt::Key_Escape);
         w->Spin_valueChanged(1);
-        QCOMPARE(w->document->pageCount(), 0);
+        QCOMPARE(w->document()->pageCount(), 0);
 
         // A new document brings them back.
         w->on_actionNew_triggered(false);
-        QVERIFY(w->ui->actionNext_Page->isEnabled());
-        QVERIFY(w->ui->actionSelect_All->isEnabled());
+        QVERIFY(w->form().actionNext_Page->isEnabled());
+        QVERIFY(w->form().actionSelect_All->isEnabled());
     }
 
     // While a loader fills pages, page operations, thumbnail moves and
@@ -272,18 +272,18 @@ private slots:
     {
         auto w = makeWindow(3);
         w->setLoadRunning(true);
-        QVERIFY(w->document->loaderActive());
-        for (QAction* a : {w->ui->actionFind, w->ui->actionFind_Next, w->ui->actionEnlarge_Size})
+        QVERIFY(w->document()->loaderActive());
+        for (QAction* a : {w->form().actionFind, w->form().actionFind_Next, w->form().actionEnlarge_Size})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY(!w->searchTab->isEnabled());
-        const DocPage* first = w->document->page(0);
-        w->document->movePages({0}, 2);
-        QCOMPARE(w->document->page(0), first);
+        QVERIFY(!w->searchTab()->isEnabled());
+        const DocPage* first = w->document()->page(0);
+        w->document()->movePages({0}, 2);
+        QCOMPARE(w->document()->page(0), first);
 
         w->setLoadRunning(false);
-        QVERIFY(!w->document->loaderActive());
-        QVERIFY(w->ui->actionFind->isEnabled());
-        QVERIFY(w->searchTab->isEnabled());
+        QVERIFY(!w->document()->loaderActive());
+        QVERIFY(w->form().actionFind->isEnabled());
+        QVERIFY(w->searchTab()->isEnabled());
     }
 };
 

@@ -158,7 +158,7 @@ private slots:
     void fileMenuItems()
     {
         QStringList items;
-        for (QAction* a : window->ui->menuFile->actions())
+        for (QAction* a : window->form().menuFile->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({"New", "Open", "-", "Recent Files", "-", "Save", "Save As...",
                                      "Export to", "-", "-", "Print", "-", "Properties", "-", "Close", "Exit"}));
@@ -166,30 +166,30 @@ private slots:
 
     void checkableStartStates()
     {
-        QVERIFY(window->ui->actionStatusbar->isChecked());
-        QVERIFY(window->ui->actionHighlight_Fields->isChecked());
-        QVERIFY(!window->ui->actionEdit_Document->isChecked());
-        QVERIFY(window->ui->actionEdit_Document->isCheckable());
-        QVERIFY(!window->ui->actionNew->isCheckable());
+        QVERIFY(window->form().actionStatusbar->isChecked());
+        QVERIFY(window->form().actionHighlight_Fields->isChecked());
+        QVERIFY(!window->form().actionEdit_Document->isChecked());
+        QVERIFY(window->form().actionEdit_Document->isCheckable());
+        QVERIFY(!window->form().actionNew->isCheckable());
     }
 
     void statusbarActionHidesTheBar()
     {
         window->show();
-        window->ui->actionStatusbar->setChecked(false);
+        window->form().actionStatusbar->setChecked(false);
         QVERIFY(!window->statusBar()->isVisible());
-        window->ui->actionStatusbar->setChecked(true);
+        window->form().actionStatusbar->setChecked(true);
         QVERIFY(window->statusBar()->isVisible());
     }
 
     void sidePanelTabs()
     {
-        QCOMPARE(window->sideTabs->count(), 4);
+        QCOMPARE(window->sideTabs()->count(), 4);
         QStringList titles;
         for (int i = 0; i < 4; ++i)
-            titles << window->sideTabs->tabText(i);
+            titles << window->sideTabs()->tabText(i);
         QCOMPARE(titles, QStringList({"Pages", "Bookmarks", "Attachment", "Search"}));
-        QCOMPARE(window->sideTabs->tabPosition(), QTabWidget::West);
+        QCOMPARE(window->sideTabs()->tabPosition(), QTabWidget::West);
     }
 
     // Folded at start; a press on a tab opens the panel at 250 pixels on
@@ -199,22 +199,22 @@ private slots:
     {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(!window->sideTabs->isExpanded());
-        QCOMPARE(window->m_splitter->sizes().first(), 28);
-        TabBar* bar = window->sideTabs->sideTabBar();
+        QVERIFY(!window->sideTabs()->isExpanded());
+        QCOMPARE(window->findChild<QSplitter*>(QStringLiteral("m_splitter"))->sizes().first(), 28);
+        TabBar* bar = window->sideTabs()->sideTabBar();
 
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
-        QCOMPARE(window->sideTabs->currentIndex(), 3);
-        QVERIFY(window->sideTabs->isExpanded());
-        QCOMPARE(window->m_splitter->sizes().first(), 250);
+        QCOMPARE(window->sideTabs()->currentIndex(), 3);
+        QVERIFY(window->sideTabs()->isExpanded());
+        QCOMPARE(window->findChild<QSplitter*>(QStringLiteral("m_splitter"))->sizes().first(), 250);
 
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-        QCOMPARE(window->sideTabs->currentIndex(), 1);
-        QCOMPARE(window->m_splitter->sizes().first(), 250);
+        QCOMPARE(window->sideTabs()->currentIndex(), 1);
+        QCOMPARE(window->findChild<QSplitter*>(QStringLiteral("m_splitter"))->sizes().first(), 250);
 
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-        QVERIFY(!window->sideTabs->isExpanded());
-        QCOMPARE(window->m_splitter->sizes().first(), 28);
+        QVERIFY(!window->sideTabs()->isExpanded());
+        QCOMPARE(window->findChild<QSplitter*>(QStringLiteral("m_splitter"))->sizes().first(), 28);
     }
 
     // The form empties the title on every retranslation; the window keeps
@@ -222,12 +222,12 @@ private slots:
     void titleSurvivesLanguageChange()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
-        window->sideTabs->setTabText(0, QStringLiteral("x"));
+        window->sideTabs()->setTabText(0, QStringLiteral("x"));
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(window, &change);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
-        QCOMPARE(window->sideTabs->tabText(0), QStringLiteral("Pages"));
-        QCOMPARE(window->ui->actionNew->text(), QStringLiteral("New"));
+        QCOMPARE(window->sideTabs()->tabText(0), QStringLiteral("Pages"));
+        QCOMPARE(window->form().actionNew->text(), QStringLiteral("New"));
     }
 
     // A real translation retitles the tabs, the menus and the actions, may
@@ -238,16 +238,16 @@ private slots:
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral(QUILL_TEST_DATA "/shell/xx.qm")));
         QVERIFY(QCoreApplication::installTranslator(&translator));
-        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs->tabText(0), QStringLiteral("Seiten"), 30000);
-        QCOMPARE(window->ui->actionNew->text(), QStringLiteral("Neu"));
-        QCOMPARE(window->ui->actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
-        QCOMPARE(window->ui->menuFile->title(), QStringLiteral("Datei"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs()->tabText(0), QStringLiteral("Seiten"), 30000);
+        QCOMPARE(window->form().actionNew->text(), QStringLiteral("Neu"));
+        QCOMPARE(window->form().actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+        QCOMPARE(window->form().menuFile->title(), QStringLiteral("Datei"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
-        QVERIFY(window->ui->actionStatusbar->isChecked());  // states are not touched
+        QVERIFY(window->form().actionStatusbar->isChecked());  // states are not touched
 
         QVERIFY(QCoreApplication::removeTranslator(&translator));
-        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs->tabText(0), QStringLiteral("Pages"), 30000);
-        QCOMPARE(window->ui->actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs()->tabText(0), QStringLiteral("Pages"), 30000);
+        QCOMPARE(window->form().actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
     }
 

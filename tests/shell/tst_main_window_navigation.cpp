@@ -23,11 +23,11 @@ class TestMainWindowNavigation : public QObject {
     std::unique_ptr<MainWindow> makeWindow(int pages)
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
-        w->newDocumentPrompt = [pages](NewDocumentValues* v) {
+        w->setNewDocumentPrompt([pages](NewDocumentValues* v) {
             *v = NewDocumentValues();
             v->count = pages;
             return true;
-        };
+        });
         w->on_actionNew_triggered(false);
         return w;
     }
@@ -55,26 +55,26 @@ private slots:
         QFETCH(bool, backward);
         QFETCH(bool, forward);
         auto w = makeWindow(pages);
-        w->document->firstPage();
+        w->document()->firstPage();
         w->findChild<QAction*>(action)->trigger();
-        QCOMPARE(w->document->currentPageIndex(), current);
-        QCOMPARE(w->thumbnails->currentIndex, current);
-        QCOMPARE(w->pageSpin->value(), current + 1);
-        QCOMPARE(w->pageCountLabel->text(), QStringLiteral(" / %1").arg(pages));
-        QCOMPARE(w->ui->actionFirst_Page->isEnabled(), backward);
-        QCOMPARE(w->ui->actionPrevious_Page->isEnabled(), backward);
-        QCOMPARE(w->ui->actionNext_Page->isEnabled(), forward);
-        QCOMPARE(w->ui->actionLast_Page->isEnabled(), forward);
+        QCOMPARE(w->document()->currentPageIndex(), current);
+        QCOMPARE(w->thumbnails()->currentIndex, current);
+        QCOMPARE(w->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->value(), current + 1);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("pageCountLabel"))->text(), QStringLiteral(" / %1").arg(pages));
+        QCOMPARE(w->form().actionFirst_Page->isEnabled(), backward);
+        QCOMPARE(w->form().actionPrevious_Page->isEnabled(), backward);
+        QCOMPARE(w->form().actionNext_Page->isEnabled(), forward);
+        QCOMPARE(w->form().actionLast_Page->isEnabled(), forward);
     }
 
     void pageBoxGoesToTypedPage()
     {
         auto w = makeWindow(4);
-        w->document->firstPage();
-        w->pageSpin->setValue(3);
-        QCOMPARE(w->document->currentPageIndex(), 2);
-        QCOMPARE(w->thumbnails->currentIndex, 2);
-        QCOMPARE(w->pageSpin->maximum(), 4);
+        w->document()->firstPage();
+        w->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->setValue(3);
+        QCOMPARE(w->document()->currentPageIndex(), 2);
+        QCOMPARE(w->thumbnails()->currentIndex, 2);
+        QCOMPARE(w->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->maximum(), 4);
     }
 
     // Item i stands for i + 1 quarters of the actual size.
@@ -91,29 +91,29 @@ private slots:
         QFETCH(int, item);
         QFETCH(double, factor);
         auto w = makeWindow(2);
-        w->ui->actionActual_Size->trigger();
-        const double actual = w->document->zoom();
+        w->form().actionActual_Size->trigger();
+        const double actual = w->document()->zoom();
         QVERIFY(actual > 0);
-        QVERIFY(!w->ui->actionActual_Size->isEnabled());
-        w->zoomCombo->setCurrentIndex(item);
-        QVERIFY(qAbs(w->document->zoom() - actual * factor) < 1e-9);
-        QVERIFY(w->ui->actionActual_Size->isEnabled());
-        w->ui->actionActual_Size->trigger();
-        QCOMPARE(w->zoomCombo->currentIndex(), 3);
-        QVERIFY(qAbs(w->document->zoom() - actual) < 1e-9);
+        QVERIFY(!w->form().actionActual_Size->isEnabled());
+        w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->setCurrentIndex(item);
+        QVERIFY(qAbs(w->document()->zoom() - actual * factor) < 1e-9);
+        QVERIFY(w->form().actionActual_Size->isEnabled());
+        w->form().actionActual_Size->trigger();
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), 3);
+        QVERIFY(qAbs(w->document()->zoom() - actual) < 1e-9);
     }
 
     void zoomActionsStopAtTheEnds()
     {
         auto w = makeWindow(1);
-        w->zoomCombo->setCurrentIndex(23);
-        w->ui->actionZoom_In->trigger();
-        QCOMPARE(w->zoomCombo->currentIndex(), 23);
-        w->ui->actionZoom_Out->trigger();
-        QCOMPARE(w->zoomCombo->currentIndex(), 22);
-        w->zoomCombo->setCurrentIndex(0);
-        w->ui->actionZoom_Out->trigger();
-        QCOMPARE(w->zoomCombo->currentIndex(), 0);
+        w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->setCurrentIndex(23);
+        w->form().actionZoom_In->trigger();
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), 23);
+        w->form().actionZoom_Out->trigger();
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), 22);
+        w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->setCurrentIndex(0);
+        w->form().actionZoom_Out->trigger();
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), 0);
     }
 
     // With Ctrl held the wheel steps through the zoom box, within its ends.
@@ -134,15 +134,15 @@ private slots:
         QFETCH(int, delta);
         QFETCH(int, expected);
         auto w = makeWindow(1);
-        w->zoomCombo->setCurrentIndex(start);
+        w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->setCurrentIndex(start);
         w->setDocumentModes(true);
         w->scrollMouse(delta);
-        QCOMPARE(w->zoomCombo->currentIndex(), expected);
-        QVERIFY(!w->zoomFromWheel);
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), expected);
+        QVERIFY(!w->isZoomFromWheel());
         // Without Ctrl the wheel does not zoom.
         w->setDocumentModes(false);
         w->scrollMouse(delta);
-        QCOMPARE(w->zoomCombo->currentIndex(), expected);
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), expected);
     }
 };
 

@@ -31,35 +31,21 @@ class TestMainWindowToolBars : public QObject {
         return std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
     }
 
-    // The bar's contents as names: an action by its object name, a widget
-    // by the window member holding it, "|" for a separator.
+    // The bar's contents as names: an action or a control by its object
+    // name (a control's is the name of the window member holding it), "|"
+    // for a separator.
     static QStringList contents(MainWindow& w, QToolBar* bar)
     {
-        const QList<std::pair<QObject*, QString>> members = {
-            {w.openButton, "openButton"},      {w.pageSpin, "pageSpin"},
-            {w.pageCountLabel, "pageCountLabel"}, {w.zoomCombo, "zoomCombo"},
-            {w.fontCombo, "fontCombo"},        {w.fontColorCombo, "fontColorCombo"},
-            {w.strokeColorCombo, "strokeColorCombo"}, {w.lineWidthSpin, "lineWidthSpin"},
-            {w.textModeCombo, "textModeCombo"}, {w.searchEdit, "searchEdit"},
-            {w.fontGrowAction, "fontGrowAction"}, {w.fontShrinkAction, "fontShrinkAction"},
-            {w.boldAction, "boldAction"},      {w.italicAction, "italicAction"},
-        };
-        auto nameOf = [&](QObject* o) {
-            for (const auto& [object, name] : members)
-                if (object == o)
-                    return name;
-            return o->objectName();
-        };
         QStringList out;
         for (QAction* a : bar->actions()) {
             if (a->isSeparator())
                 out << QStringLiteral("|");
             else if (QWidget* widget = bar->widgetForAction(a); widget && !qobject_cast<QToolButton*>(widget))
-                out << nameOf(widget);
-            else if (widget == w.openButton)
+                out << widget->objectName();
+            else if (widget == w.findChild<QToolButton*>(QStringLiteral("openButton")))
                 out << QStringLiteral("openButton");
             else
-                out << nameOf(a);
+                out << a->objectName();
         }
         return out;
     }
@@ -86,29 +72,29 @@ private slots:
             names << bar->objectName();
         QCOMPARE(names, (QStringList{"mainToolBar", "viewToolBar", "toolBar", "toolBar_font", "formFieldsBar",
                                      "findToolBar"}));
-        QCOMPARE(contents(*w, w->mainToolBar).join(' '),
+        QCOMPARE(contents(*w, w->findChild<QToolBar*>(QStringLiteral("mainToolBar"))).join(' '),
                  QStringLiteral("actionNew openButton actionSave actionPrint | actionCut actionCopy actionPaste | "
                                 "actionUndo actionRedo actionDelete | actionSend_to_Back actionBring_To_Front |"));
-        QCOMPARE(contents(*w, w->viewToolBar).join(' '),
+        QCOMPARE(contents(*w, w->findChild<QToolBar*>(QStringLiteral("viewToolBar"))).join(' '),
                  QStringLiteral("actionPrevious_Page actionNext_Page pageSpin pageCountLabel | actionZoom_Out "
                                 "actionActual_Size zoomCombo actionZoom_In"));
-        QCOMPARE(contents(*w, w->toolsToolBar).join(' '),
+        QCOMPARE(contents(*w, w->findChild<QToolBar*>(QStringLiteral("toolBar"))).join(' '),
                  QStringLiteral("actionEdit_Document actionEdit_Text actionLock_Fields actionSelect_Text | "
                                 "actionAdd_Sticky_Note actionHighlight_Text actionStrikeOut actionUnderline"));
-        QCOMPARE(contents(*w, w->fontsToolBar).join(' '),
+        QCOMPARE(contents(*w, w->findChild<QToolBar*>(QStringLiteral("toolBar_font"))).join(' '),
                  QStringLiteral("fontCombo fontGrowAction fontShrinkAction boldAction italicAction fontColorCombo "
                                 "strokeColorCombo lineWidthSpin textModeCombo"));
-        QCOMPARE(contents(*w, w->formFieldsBar).join(' '),
+        QCOMPARE(contents(*w, w->findChild<QToolBar*>(QStringLiteral("formFieldsBar"))).join(' '),
                  QStringLiteral("actionAdd_Formatted_Text actionAdd_Text actionAdd_Image | actionAdd_Link "
                                 "actionAdd_Combo_box actionAdd_List_box actionAdd_Check_box actionAdd_Radio "
                                 "actionAddButton actionAdd_Form_field |"));
-        QCOMPARE(contents(*w, w->findToolBar), QStringList{"searchEdit"});
+        QCOMPARE(contents(*w, w->findChild<QToolBar*>(QStringLiteral("findToolBar"))), QStringList{"searchEdit"});
         // Two rows: the font bar starts the second.
-        QVERIFY(w->toolBarBreak(w->fontsToolBar));
-        QVERIFY(!w->toolBarBreak(w->viewToolBar));
-        QCOMPARE(w->openButton->menu(), w->recentFilesMenu);
-        QCOMPARE(w->fontColorCombo->count(), 18);
-        QCOMPARE(w->fontCombo->itemText(14), QString());
+        QVERIFY(w->toolBarBreak(w->findChild<QToolBar*>(QStringLiteral("toolBar_font"))));
+        QVERIFY(!w->toolBarBreak(w->findChild<QToolBar*>(QStringLiteral("viewToolBar"))));
+        QCOMPARE(w->findChild<QToolButton*>(QStringLiteral("openButton"))->menu(), w->recentFilesMenu());
+        QCOMPARE(w->findChild<QtColorComboBox*>(QStringLiteral("fontColorCombo"))->count(), 18);
+        QCOMPARE(w->findChild<QtFontComboBox*>(QStringLiteral("fontCombo"))->itemText(14), QString());
     }
 
     // Tools that make an object are live on a page; those whose objects
@@ -131,23 +117,23 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, enabled);
         auto w = makeWindow();
-        QVERIFY(w->document->pageCount() > 0);
+        QVERIFY(w->document()->pageCount() > 0);
         auto* a = w->findChild<QAction*>(name);
         QVERIFY(a);
         QCOMPARE(a->isEnabled(), enabled);
         w->enabledDocActions(true);  // refreshes the page actions too
         QCOMPARE(a->isEnabled(), enabled);
         a->trigger();
-        QCOMPARE(w->document->page(0)->tool() != 0, enabled);
+        QCOMPARE(w->document()->page(0)->tool() != 0, enabled);
     }
 
     void zoomBoxSteps()
     {
         auto w = makeWindow();
-        QCOMPARE(w->zoomCombo->count(), 24);
-        QCOMPARE(w->zoomCombo->itemText(0), QStringLiteral("25%"));
-        QCOMPARE(w->zoomCombo->itemText(3), QStringLiteral("100%"));
-        QCOMPARE(w->zoomCombo->itemText(23), QStringLiteral("600%"));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->count(), 24);
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->itemText(0), QStringLiteral("25%"));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->itemText(3), QStringLiteral("100%"));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->itemText(23), QStringLiteral("600%"));
     }
 
     // The stroke colour and the line width mean nothing for filled text.
@@ -165,21 +151,21 @@ private slots:
         QFETCH(bool, strokeControls);
         auto w = makeWindow();
         w->currentShapeChanged(textShape(renderMode));
-        QVERIFY(w->fontCombo->isEnabled());
-        QVERIFY(w->boldAction->isEnabled());
-        QVERIFY(w->boldAction->isChecked());
-        QCOMPARE(w->textModeCombo->currentIndex(), renderMode);
-        QCOMPARE(w->fontColorCombo->currentColor(), QColor(Qt::red));
-        QCOMPARE(w->strokeColorCombo->currentColor(), QColor(Qt::blue));
-        QCOMPARE(w->lineWidthSpin->value(), 1.5);
-        QCOMPARE(w->strokeColorCombo->isEnabled(), strokeControls);
-        QCOMPARE(w->lineWidthSpin->isEnabled(), strokeControls);
-        QVERIFY(w->ui->actionCut->isEnabled());
+        QVERIFY(w->findChild<QtFontComboBox*>(QStringLiteral("fontCombo"))->isEnabled());
+        QVERIFY(w->findChild<QAction*>(QStringLiteral("boldAction"))->isEnabled());
+        QVERIFY(w->findChild<QAction*>(QStringLiteral("boldAction"))->isChecked());
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("textModeCombo"))->currentIndex(), renderMode);
+        QCOMPARE(w->findChild<QtColorComboBox*>(QStringLiteral("fontColorCombo"))->currentColor(), QColor(Qt::red));
+        QCOMPARE(w->findChild<QtColorComboBox*>(QStringLiteral("strokeColorCombo"))->currentColor(), QColor(Qt::blue));
+        QCOMPARE(w->findChild<QDoubleSpinBox*>(QStringLiteral("lineWidthSpin"))->value(), 1.5);
+        QCOMPARE(w->findChild<QtColorComboBox*>(QStringLiteral("strokeColorCombo"))->isEnabled(), strokeControls);
+        QCOMPARE(w->findChild<QDoubleSpinBox*>(QStringLiteral("lineWidthSpin"))->isEnabled(), strokeControls);
+        QVERIFY(w->form().actionCut->isEnabled());
 
         // Any other object turns the font controls off.
         w->currentShapeChanged(PdfShape(PdfShape::Image, QColor(), QString(), QRectF(0, 0, 5, 5)));
-        QVERIFY(!w->fontCombo->isEnabled());
-        QVERIFY(!w->boldAction->isChecked());
+        QVERIFY(!w->findChild<QtFontComboBox*>(QStringLiteral("fontCombo"))->isEnabled());
+        QVERIFY(!w->findChild<QAction*>(QStringLiteral("boldAction"))->isChecked());
     }
 
     void textModeChoiceSwitchesStrokeControls()
@@ -187,12 +173,12 @@ private slots:
         auto w = makeWindow();
         w->currentShapeChanged(textShape(2));
         w->textMode(0);
-        QVERIFY(!w->strokeColorCombo->isEnabled());
-        QVERIFY(!w->lineWidthSpin->isEnabled());
-        QVERIFY(!w->boldAction->isChecked());
+        QVERIFY(!w->findChild<QtColorComboBox*>(QStringLiteral("strokeColorCombo"))->isEnabled());
+        QVERIFY(!w->findChild<QDoubleSpinBox*>(QStringLiteral("lineWidthSpin"))->isEnabled());
+        QVERIFY(!w->findChild<QAction*>(QStringLiteral("boldAction"))->isChecked());
         w->textMode(3);
-        QVERIFY(w->strokeColorCombo->isEnabled());
-        QVERIFY(w->lineWidthSpin->isEnabled());
+        QVERIFY(w->findChild<QtColorComboBox*>(QStringLiteral("strokeColorCombo"))->isEnabled());
+        QVERIFY(w->findChild<QDoubleSpinBox*>(QStringLiteral("lineWidthSpin"))->isEnabled());
     }
 
     void toolbarsMenuFollowsBars()
@@ -200,13 +186,13 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(w->ui->actionFonts_Tool_Bar->isChecked());
-        w->fontsToolBar->hide();
-        QVERIFY(!w->ui->actionFonts_Tool_Bar->isChecked());
-        w->ui->actionFonts_Tool_Bar->trigger();
-        QVERIFY(w->fontsToolBar->isVisible());
-        QVERIFY(w->ui->actionFonts_Tool_Bar->isChecked());
-        QCOMPARE(w->toolbarsMenu->actions().size(), 5);
+        QVERIFY(w->form().actionFonts_Tool_Bar->isChecked());
+        w->findChild<QToolBar*>(QStringLiteral("toolBar_font"))->hide();
+        QVERIFY(!w->form().actionFonts_Tool_Bar->isChecked());
+        w->form().actionFonts_Tool_Bar->trigger();
+        QVERIFY(w->findChild<QToolBar*>(QStringLiteral("toolBar_font"))->isVisible());
+        QVERIFY(w->form().actionFonts_Tool_Bar->isChecked());
+        QCOMPARE(w->findChild<QMenu*>(QStringLiteral("toolbarsMenu"))->actions().size(), 5);
     }
 };
 

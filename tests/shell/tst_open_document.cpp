@@ -2,14 +2,16 @@
 // their objects arrive through the page loop, a protected file asks for its
 // password (through the prompt seam, never a blocking dialog), an unreadable
 // file gives the error message and the blank page, and a new open stops a
-// running load first.
+// running load first. PDF and XPS files share the window's one loader road:
+// one loader, one thread, one stop.
 
 #include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "PasswordOpenDialog.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "QPDFParser.h"
+#include "XpsParser.h"
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 #include "ui_PasswordOpenDialog.h"
@@ -19,9 +21,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 class TestOpenDocument : public QObject {
@@ -43,21 +47,21 @@ class TestOpenDocument : public QObject {
     // runner's to catch.
     static bool waitForLoad(MainWindow& w)
     {
-        w.pdfThread->wait();
+        w.loaderThread()->wait();
         QCoreApplication::sendPostedEvents();
-        return w.pdfLoadStopped;
+        return !w.isLoading();
     }
 
     static void verifyBlank(MainWindow& w)
     {
-        QCOMPARE(w.document->pageCount(), 1);
-        QCOMPARE(w.document->page(0)->pageWidth, 420.0);
-        QCOMPARE(w.document->page(0)->pageHeight, 595.0);
-        QVERIFY(w.document->page(0)->shapes.isEmpty());
-        QVERIFY(w.pdfParser == nullptr);
-        QVERIFY(w.pdfLoadStopped);
-        QVERIFY(w.currentFile.isEmpty());
-        QVERIFY(!w.isPdfFile);
+        QCOMPARE(w.document()->pageCount(), 1);
+        QCOMPARE(w.document()->page(0)->pageWidth, 420.0);
+        QCOMPARE(w.document()->page(0)->pageHeight, 595.0);
+        QVERIFY(w.document()->page(0)->shapes.isEmpty());
+        QVERIFY(w.loader() == nullptr);
+        QVERIFY(!w.isLoading());
+        QVERIFY(w.currentFile().isEmpty());
+        QVERIFY(!w.isPdfFile());
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillmark"));
     }
 
@@ -90,7 +94,7 @@ private slots:
     void openActionIsEnabled()
     {
         auto w = makeWindow();
-        QVERIFY(w->ui->actionOpen->isEnabled());
+        QVERIFY(w->form().actionOpen->isEnabled());
     }
 
     // Page sizes and objects as the loader gives them on its own
@@ -113,19 +117,19 @@ private slots:
 
         ModalCloser closer;
         auto w = makeWindow();
-        QSignalSpy ends(w->pdfThread, &PdfThread::endRead);
+        QSignalSpy ends(w->loaderThread(), &LoaderThread::endRead);
         const QString path = data(file + QStringLiteral(".pdf"));
         w->openFileByType(path);
         QVERIFY(waitForLoad(*w));
         QCOMPARE(ends.size(), 1);
         QVERIFY(closer.seen.isEmpty());
 
-        QCOMPARE(w->document->pageCount(), int(pages.size()));
-        QCOMPARE(w->fileSettings.page_count, int(pages.size()));
-        QCOMPARE(w->fileSettings.open_page, 1);
+        QCOMPARE(w->document()->pageCount(), int(pages.size()));
+        QCOMPARE(w->fileSettings().page_count, int(pages.size()));
+        QCOMPARE(w->fileSettings().open_page, 1);
         for (int i = 0; i < pages.size(); ++i) {
             const QJsonObject expected = pages[i].toObject();
-            DocPage* page = w->document->page(i);
+            DocPage* page = w->document()->page(i);
             QCOMPARE(page->pageWidth, expected.value("width").toDouble());
             QCOMPARE(page->pageHeight, expected.value("height").toDouble());
             QVERIFY(page->loaded);
@@ -134,12 +138,12 @@ private slots:
             for (const PdfShape& s : page->shapes)
                 QCOMPARE(s.type, PdfShape::Path);
         }
-        QVERIFY(w->isPdfFile);
-        QCOMPARE(w->currentFile, path);
-        QCOMPARE(w->documentName, path);
-        QCOMPARE(w->openPath, QStringLiteral(QUILL_TEST_DATA "/loader"));
+        QVERIFY(w->isPdfFile());
+        QCOMPARE(w->currentFile(), path);
+        QCOMPARE(w->documentName(), path);
+        QCOMPARE(w->settings().openPath, QStringLiteral(QUILL_TEST_DATA "/loader"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark- ") + path);
-        QVERIFY(!w->modified);
+        QVERIFY(!w->isModified());
     }
 
     void encryptedFile_data()
@@ -163,7 +167,7 @@ private slots:
         auto w = makeWindow();
         auto script = std::make_shared<PromptScript>();
         script->answers = answers;
-        w->passwordPrompt = [script](PasswordOpenDialog* d) { return (*script)(d); };
+        w->setPasswordPrompt([script](PasswordOpenDialog* d) { return (*script)(d); });
         const QString path = data(QStringLiteral("encrypted.pdf"));
         static QStringList logged;
         logged.clear();
@@ -184,10 +188,10 @@ private slots:
             QCOMPARE(script->entriesShown[i], answers[i - 1]);
         if (opens) {
             QVERIFY(waitForLoad(*w));
-            QCOMPARE(w->document->pageCount(), 1);
-            QVERIFY(w->document->page(0)->loaded);
-            QVERIFY(!w->document->page(0)->shapes.isEmpty());
-            QCOMPARE(w->currentFile, path);
+            QCOMPARE(w->document()->pageCount(), 1);
+            QVERIFY(w->document()->page(0)->loaded);
+            QVERIFY(!w->document()->page(0)->shapes.isEmpty());
+            QCOMPARE(w->currentFile(), path);
         } else {
             verifyBlank(*w);
         }
@@ -216,7 +220,7 @@ private slots:
         w->openFileByType(path);
         QCOMPARE(closer.texts, QStringList({QStringLiteral("There was an error opening the document !")}));
         verifyBlank(*w);
-        QVERIFY(w->document->page(0)->loaded);
+        QVERIFY(w->document()->page(0)->loaded);
     }
 
     // The export dialog shows the pixel size of the current page as it is
@@ -299,9 +303,9 @@ private slots:
         ModalCloser closer;
         MainWindow w(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), path, &credentials);
         QVERIFY(closer.seen.isEmpty());
-        QCOMPARE(w.currentFile, path);
-        QCOMPARE(w.isPdfFile, pdf);
-        QCOMPARE(w.isXpsFile, xps);
+        QCOMPARE(w.currentFile(), path);
+        QCOMPARE(w.isPdfFile(), pdf);
+        QCOMPARE(w.isXpsFile(), xps);
     }
 
     // The first load is stopped (its loader gives Exit() once), and the
@@ -311,22 +315,132 @@ private slots:
         ModalCloser closer;
         auto w = makeWindow();
         w->openFileByType(data(QStringLiteral("pages.pdf")));
-        QCOMPARE(w->document->pageCount(), 12);
-        QSignalSpy firstExit(w->pdfParser, &QPDFParser::Exit);
-        QSignalSpy ends(w->pdfThread, &PdfThread::endRead);
+        QCOMPARE(w->document()->pageCount(), 12);
+        QSignalSpy firstExit(dynamic_cast<QPDFParser*>(w->loader()), &QPDFParser::Exit);
+        QSignalSpy ends(w->loaderThread(), &LoaderThread::endRead);
         w->openFileByType(data(QStringLiteral("paths.pdf")));
         QCOMPARE(firstExit.size(), 1);
         QVERIFY(waitForLoad(*w));
         QVERIFY(ends.size() >= 1);
-        QCOMPARE(w->document->pageCount(), 1);
-        QCOMPARE(w->document->page(0)->pageHeight, 842.0);
-        QVERIFY(w->document->page(0)->loaded);
-        QCOMPARE(w->document->page(0)->shapes.size(), 5);
+        QCOMPARE(w->document()->pageCount(), 1);
+        QCOMPARE(w->document()->page(0)->pageHeight, 842.0);
+        QVERIFY(w->document()->page(0)->loaded);
+        QCOMPARE(w->document()->page(0)->shapes.size(), 5);
         QVERIFY(closer.seen.isEmpty());
 
         // And once more while that one is finished: nothing is left running.
         w->openFileByType(data(QStringLiteral("pages.pdf")));
         w.reset();  // the window stops its own load on the way out
+    }
+
+    // PDF, XPS and PDF again in one window, each fully loaded on the
+    // window's one thread, which announces each end once.
+    void pdfThenXpsThenPdf()
+    {
+        ModalCloser closer;
+        auto w = makeWindow();
+        LoaderThread* thread = w->loaderThread();
+        QSignalSpy ends(thread, &LoaderThread::endRead);
+        const struct {
+            QString path;
+            int pages;
+        } files[] = {{data(QStringLiteral("pages.pdf")), 12},
+                     {QStringLiteral(QUILL_TEST_DATA "/xps/many-pages.xps"), 40},
+                     {data(QStringLiteral("paths.pdf")), 1}};
+        int opened = 0;
+        for (const auto& file : files) {
+            w->openFileByType(file.path);
+            QVERIFY(w->loader() != nullptr);
+            QVERIFY(waitForLoad(*w));
+            QCOMPARE(ends.size(), ++opened);
+            QCOMPARE(w->loaderThread(), thread);
+            QCOMPARE(w->document()->pageCount(), file.pages);
+            for (DocPage* page : w->document()->pages())
+                QVERIFY(page->loaded);
+            QCOMPARE(w->currentFile(), file.path);
+        }
+        QVERIFY(closer.seen.isEmpty());
+    }
+
+    // A stop while the loop is held after its first page: the loop ends
+    // with its one Exit() and no end announcement, the first page keeps its
+    // objects, the rest stay empty, and the loader is gone. The next open of
+    // the other format then loads in full.
+    void stopMidLoad_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("nextPages");
+        QTest::newRow("pdf") << data(QStringLiteral("pages.pdf")) << 12
+                             << QStringLiteral(QUILL_TEST_DATA "/xps/paths.xps") << 3;
+        QTest::newRow("xps") << QStringLiteral(QUILL_TEST_DATA "/xps/many-pages.xps") << 40
+                             << data(QStringLiteral("paths.pdf")) << 1;
+    }
+    void stopMidLoad()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, pages);
+        QFETCH(QString, next);
+        QFETCH(int, nextPages);
+        ModalCloser closer;
+        auto w = makeWindow();
+        QSignalSpy ends(w->loaderThread(), &LoaderThread::endRead);
+
+        // The first loader's first page hand-over holds its thread (before
+        // the loop looks at its abort flag again) until the stop below has
+        // raised the flag and waits. Hooked as the thread starts, before the
+        // loop runs; the loader is the window's by then.
+        QSemaphore firstPage;
+        QSemaphore goOn;
+        std::atomic<int> exits{0};
+        std::atomic<bool> hooked{false};
+        MainWindow* window = w.get();
+        connect(
+            w->loaderThread(), &QThread::started, this,
+            [&, window] {
+                if (hooked.exchange(true))
+                    return;
+                const auto hold = [&](int index) {
+                    if (index == 0) {
+                        firstPage.release();
+                        goOn.acquire();
+                    }
+                };
+                const auto exited = [&] { ++exits; };
+                if (auto* pdf = dynamic_cast<QPDFParser*>(window->loader())) {
+                    connect(pdf, &QPDFParser::updatePage, pdf, hold, Qt::DirectConnection);
+                    connect(pdf, &QPDFParser::Exit, pdf, exited, Qt::DirectConnection);
+                } else if (auto* xps = dynamic_cast<xpsParser*>(window->loader())) {
+                    connect(xps, &xpsParser::updatePage, xps, hold, Qt::DirectConnection);
+                    connect(xps, &xpsParser::Exit, xps, exited, Qt::DirectConnection);
+                }
+            },
+            Qt::DirectConnection);
+
+        w->openFileByType(path);
+        firstPage.acquire();
+        // Let the loop go on once the stop waits for its end.
+        QMetaObject::invokeMethod(this, [&] { goOn.release(); }, Qt::QueuedConnection);
+        w->stopLoading();
+
+        QCOMPARE(exits.load(), 1);
+        QCOMPARE(ends.size(), 0);
+        QVERIFY(!w->isLoading());
+        QVERIFY(w->loader() == nullptr);
+        QCOMPARE(w->document()->pageCount(), pages);
+        QVERIFY(w->document()->page(0)->loaded);
+        QVERIFY(!w->document()->page(0)->shapes.isEmpty());
+        for (int i = 1; i < pages; ++i)
+            QVERIFY(!w->document()->page(i)->loaded);
+
+        w->openFileByType(next);
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(w->document()->pageCount(), nextPages);
+        for (DocPage* page : w->document()->pages())
+            QVERIFY(page->loaded);
+        QVERIFY(closer.seen.isEmpty());
     }
 
     // Twelve pages: all handed over, and the view starts on the first one
@@ -336,15 +450,15 @@ private slots:
         auto w = makeWindow();
         w->openFileByType(data(QStringLiteral("pages.pdf")));
         QVERIFY(waitForLoad(*w));
-        QCOMPARE(w->document->pageCount(), 12);
-        for (DocPage* page : w->document->pages()) {
+        QCOMPARE(w->document()->pageCount(), 12);
+        for (DocPage* page : w->document()->pages()) {
             QVERIFY(page->loaded);
             QCOMPARE(page->shapes.size(), 301);
         }
-        QCOMPARE(w->document->currentPageIndex(), 0);
-        QVERIFY(w->ui->actionNext_Page->isEnabled());
-        QVERIFY(w->ui->actionLast_Page->isEnabled());
-        QVERIFY(!w->ui->actionPrevious_Page->isEnabled());
+        QCOMPARE(w->document()->currentPageIndex(), 0);
+        QVERIFY(w->form().actionNext_Page->isEnabled());
+        QVERIFY(w->form().actionLast_Page->isEnabled());
+        QVERIFY(!w->form().actionPrevious_Page->isEnabled());
     }
 
     void passwordDialog()

@@ -48,10 +48,14 @@ class TestPageOperations : public QObject {
     std::unique_ptr<MainWindow> openFile(const QString& path, bool wait = true)
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
-        w->createBackupFile = false;
+        {
+            ShellSettings settings = w->settings();
+            settings.createBackupFile = false;
+            w->setSettings(settings);
+        }
         w->openPdfFile(path);
         if (wait) {
-            if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000))
+            if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
                 return nullptr;
             QCoreApplication::processEvents();
         }
@@ -61,16 +65,16 @@ class TestPageOperations : public QObject {
     static Widths widths(const MainWindow& w)
     {
         Widths out;
-        for (int i = 0; i < w.document->pageCount(); ++i)
-            out << w.document->page(i)->pageWidth;
+        for (int i = 0; i < w.document()->pageCount(); ++i)
+            out << w.document()->page(i)->pageWidth;
         return out;
     }
 
     // The thumbnail strip has one slot per page and marks the current one.
     static bool stripInStep(const MainWindow& w)
     {
-        return w.thumbnails->itemCount == w.document->pageCount() &&
-               w.thumbnails->currentIndex == w.document->currentPageIndex();
+        return w.thumbnails()->itemCount == w.document()->pageCount() &&
+               w.thumbnails()->currentIndex == w.document()->currentPageIndex();
     }
 
     // Widths of the pages of a written file as pdfinfo reads them.
@@ -91,10 +95,10 @@ class TestPageOperations : public QObject {
     {
         const QString path = scratch(name);
         QFile::remove(path);
-        w.saveAsPrompt = [path](const QString&, const QString&, QString* filter) {
+        w.setSaveAsPrompt([path](const QString&, const QString&, QString* filter) {
             *filter = QStringLiteral("PDF Files (*.pdf)");
             return path;
-        };
+        });
         if (!w.saveDocumentAs())
             return {};
         return fileWidths(path);
@@ -104,13 +108,13 @@ class TestPageOperations : public QObject {
     template <typename D>
     static void answer(MainWindow& w, std::function<void(D*)> fill, int result = QDialog::Accepted)
     {
-        w.runDialog = [fill, result](QDialog* dialog) {
+        w.setRunDialog([fill, result](QDialog* dialog) {
             auto* d = qobject_cast<D*>(dialog);
             if (!d)
                 return int(QDialog::Rejected);
             fill(d);
             return result;
-        };
+        });
     }
 
 private slots:
@@ -139,8 +143,8 @@ private slots:
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
-        QVERIFY(!w->modified);
-        QVERIFY(w->ui->actionMove_Pages->isEnabled());
+        QVERIFY(!w->isModified());
+        QVERIFY(w->form().actionMove_Pages->isEnabled());
         answer<MovePagesDlg>(*w, [=](MovePagesDlg* d) {
             d->ui->rb_select->click();
             d->ui->sp_to->setValue(to);
@@ -154,13 +158,13 @@ private slots:
                 d->ui->sp_to_2->setValue(destination);
             }
         });
-        for (ThumbnailItem* item : w->thumbnails->items)
+        for (ThumbnailItem* item : w->thumbnails()->items)
             item->rendered = true;
-        w->ui->actionMove_Pages->trigger();
+        w->form().actionMove_Pages->trigger();
         QCOMPARE(widths(*w), expected);
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
         // Every slot shows another page now: none keeps its old picture.
-        for (const ThumbnailItem* item : w->thumbnails->items)
+        for (const ThumbnailItem* item : w->thumbnails()->items)
             QVERIFY(!item->rendered);
         QVERIFY(stripInStep(*w));
         QCOMPARE(savedWidths(*w, QStringLiteral("moved.pdf")), expected);
@@ -175,10 +179,10 @@ private slots:
             d->ui->sp_to_2->setValue(1);  // the current page is page 1
         });
         ModalCloser closer;
-        w->ui->actionMove_Pages->trigger();
+        w->form().actionMove_Pages->trigger();
         QCOMPARE(closer.texts, QStringList{QStringLiteral("This operation has no effect ")});
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
-        QVERIFY(!w->modified);
+        QVERIFY(!w->isModified());
     }
 
     void rotatesPageTwo()
@@ -191,10 +195,10 @@ private slots:
             d->ui->sp_to->setValue(2);
             d->ui->comboBox->setCurrentIndex(0);
         });
-        w->ui->actionRotate_Pages->trigger();
+        w->form().actionRotate_Pages->trigger();
         QCOMPARE(widths(*w), (Widths{110, 300, 130, 140, 150}));
-        QCOMPARE(w->document->page(1)->pageHeight, 120.0);
-        QVERIFY(w->modified);
+        QCOMPARE(w->document()->page(1)->pageHeight, 120.0);
+        QVERIFY(w->isModified());
         QCOMPARE(savedWidths(*w, QStringLiteral("rotated.pdf")), (Widths{110, 300, 130, 140, 150}));
     }
 
@@ -208,11 +212,11 @@ private slots:
                 d->ui->sp_from->setValue(page);
                 d->ui->sp_to->setValue(page);
             });
-            w->ui->actionDelete_Page->trigger();
+            w->form().actionDelete_Page->trigger();
         }
         QCOMPARE(widths(*w), (Widths{120, 130, 140}));
         QVERIFY(stripInStep(*w));
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
         QCOMPARE(savedWidths(*w, QStringLiteral("deleted.pdf")), (Widths{120, 130, 140}));
     }
 
@@ -236,33 +240,33 @@ private slots:
         QFETCH(Widths, expected);
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
-        w->document->gotoPage(2);
+        w->document()->gotoPage(2);
         w->PageChange();
         for (int slot : selectedSlots)
-            w->thumbnails->items[slot]->selected = true;
+            w->thumbnails()->items[slot]->selected = true;
         QString text;
         answer<DialogDeletePages>(*w, [&text](DialogDeletePages* d) {
             text = d->ui->rb_select_2->text();
             d->ui->rb_select_2->click();
         });
-        w->ui->actionDelete_Page->trigger();
+        w->form().actionDelete_Page->trigger();
         QVERIFY2(text.endsWith(shown), qPrintable(text));
         QCOMPARE(widths(*w), expected);
         QVERIFY(stripInStep(*w));
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
     }
 
     void cancelledDialogsChangeNothing()
     {
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
-        w->runDialog = [](QDialog*) { return int(QDialog::Rejected); };
-        for (QAction* a : {w->ui->actionMove_Pages, w->ui->actionRotate_Pages, w->ui->actionDelete_Page,
-                           w->ui->actionInsert_Page, w->ui->actionImport_Page_s, w->ui->actionPage_layout,
-                           w->ui->actionProperties})
+        w->setRunDialog([](QDialog*) { return int(QDialog::Rejected); });
+        for (QAction* a : {w->form().actionMove_Pages, w->form().actionRotate_Pages, w->form().actionDelete_Page,
+                           w->form().actionInsert_Page, w->form().actionImport_Page_s, w->form().actionPage_layout,
+                           w->form().actionProperties})
             a->trigger();
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
-        QVERIFY(!w->modified);
+        QVERIFY(!w->isModified());
     }
 
     void insertsThreeBlankPagesAfterTheLast()
@@ -278,11 +282,11 @@ private slots:
             d->ui->sp_num_pages->setValue(3);
             d->ui->radioButton_4->click();
         });
-        w->ui->actionInsert_Page->trigger();
+        w->form().actionInsert_Page->trigger();
         QCOMPARE(title, QStringLiteral("Insert a blank page "));
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 200, 200, 200}));
         QVERIFY(stripInStep(*w));
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
         QCOMPARE(savedWidths(*w, QStringLiteral("inserted.pdf")), (Widths{110, 120, 130, 140, 150, 200, 200, 200}));
     }
 
@@ -302,7 +306,7 @@ private slots:
         QFETCH(Widths, expected);
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
-        w->document->gotoPage(1);
+        w->document()->gotoPage(1);
         answer<NewPageDialog>(*w, [position](NewPageDialog* d) {
             d->ui->cb_pageSize->setCurrentIndex(d->ui->cb_pageSize->count() - 1);
             d->ui->sp_width->setValue(200);
@@ -310,7 +314,7 @@ private slots:
                                        d->ui->radioButton_4};
             buttons[position - 1]->click();
         });
-        w->ui->actionInsert_Page->trigger();
+        w->form().actionInsert_Page->trigger();
         QCOMPARE(widths(*w), expected);
         QVERIFY(stripInStep(*w));
     }
@@ -327,17 +331,21 @@ private slots:
     {
         QFETCH(bool, save);
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
-        w->createBackupFile = false;
+        {
+            ShellSettings settings = w->settings();
+            settings.createBackupFile = false;
+            w->setSettings(settings);
+        }
         ModalCloser closer;
         w->openFileByType(QStringLiteral(QUILL_TEST_DATA "/xps/many-pages.xps"));
-        QCOMPARE(w->document->pageCount(), 40);
+        QCOMPARE(w->document()->pageCount(), 40);
         if (save) {
             const QString path = scratch(QStringLiteral("xps-saved.pdf"));
             QFile::remove(path);
-            w->saveAsPrompt = [path](const QString&, const QString&, QString* filter) {
+            w->setSaveAsPrompt([path](const QString&, const QString&, QString* filter) {
                 *filter = QStringLiteral("PDF Files (*.pdf)");
                 return path;
-            };
+            });
             QVERIFY(w->saveDocumentAs());
         } else {
             answer<ImportPageDialog>(*w, [](ImportPageDialog* d) {
@@ -351,12 +359,12 @@ private slots:
             // The window keeps the command off while a load runs; the slot
             // itself must not depend on that.
             w->on_actionImport_Page_s_triggered(false);
-            QCOMPARE(w->document->pageCount(), 42);
+            QCOMPARE(w->document()->pageCount(), 42);
         }
         QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('|'))));
         for (int i = 0; i < 40; ++i) {
-            QVERIFY(w->document->page(i)->loaded);
-            QCOMPARE(w->document->page(i)->shapes.size(), 300);
+            QVERIFY(w->document()->page(i)->loaded);
+            QCOMPARE(w->document()->page(i)->shapes.size(), 300);
         }
     }
 
@@ -375,17 +383,17 @@ private slots:
         QFETCH(QString, operation);
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
-        w->document->gotoPage(0);
-        DocPage* first = w->document->page(0);
+        w->document()->gotoPage(0);
+        DocPage* first = w->document()->page(0);
         PdfShape text(PdfShape::Text, QColor(Qt::black), QStringLiteral("kept"), QRectF(20, 20, 60, 20));
-        w->document->model()->addShape(text, 0);
-        w->document->model()->addShape(text, 0);
+        w->document()->model()->addShape(text, 0);
+        w->document()->model()->addShape(text, 0);
         const qsizetype objects = first->shapes.size();
         first->setCurrentShape(int(objects) - 1);
-        w->ui->actionDelete->trigger();
+        w->form().actionDelete->trigger();
         QCOMPARE(first->shapes.size(), objects - 1);
-        QVERIFY(w->document->canUndo());
-        const QString usualTip = w->ui->actionUndo->toolTip();
+        QVERIFY(w->document()->canUndo());
+        const QString usualTip = w->form().actionUndo->toolTip();
 
         if (operation == "rotate") {
             answer<DialogRotatePage>(*w, [](DialogRotatePage* d) {
@@ -393,7 +401,7 @@ private slots:
                 d->ui->sp_from->setValue(3);
                 d->ui->sp_to->setValue(3);
             });
-            w->ui->actionRotate_Pages->trigger();
+            w->form().actionRotate_Pages->trigger();
         } else if (operation == "move") {
             answer<MovePagesDlg>(*w, [](MovePagesDlg* d) {
                 d->ui->rb_select->click();
@@ -401,7 +409,7 @@ private slots:
                 d->ui->sp_from->setValue(4);
                 d->ui->rb_last->click();
             });
-            w->ui->actionMove_Pages->trigger();
+            w->form().actionMove_Pages->trigger();
         } else if (operation == "delete") {
             answer<DialogDeletePages>(*w, [](DialogDeletePages* d) {
                 d->ui->rb_select->click();
@@ -409,30 +417,30 @@ private slots:
                 d->ui->sp_to->setValue(5);
             });
             ModalCloser closer;
-            w->ui->actionDelete_Page->trigger();
+            w->form().actionDelete_Page->trigger();
         } else {
             answer<NewPageDialog>(*w, [](NewPageDialog*) {});
-            w->ui->actionInsert_Page->trigger();
+            w->form().actionInsert_Page->trigger();
         }
-        QVERIFY(w->modified);
-        QVERIFY(!w->document->canUndo());
-        QVERIFY(!w->ui->actionUndo->isEnabled());
-        QVERIFY(w->ui->actionUndo->toolTip() != usualTip);
-        QVERIFY(w->ui->actionUndo->toolTip().contains(QStringLiteral("page")));
+        QVERIFY(w->isModified());
+        QVERIFY(!w->document()->canUndo());
+        QVERIFY(!w->form().actionUndo->isEnabled());
+        QVERIFY(w->form().actionUndo->toolTip() != usualTip);
+        QVERIFY(w->form().actionUndo->toolTip().contains(QStringLiteral("page")));
         w->on_actionUndo_triggered(false);
         QCOMPARE(first->shapes.size(), objects - 1);  // the deletion stands
 
         // A new edit is undone as usual, and the tip is the usual one again.
-        QVERIFY(w->document->pages().contains(first));
-        w->document->gotoPage(int(w->document->pages().indexOf(first)));
+        QVERIFY(w->document()->pages().contains(first));
+        w->document()->gotoPage(int(w->document()->pages().indexOf(first)));
         first->setCurrentShape(0);
-        w->ui->actionDelete->trigger();
-        QVERIFY(w->document->canUndo());
-        QCOMPARE(w->ui->actionUndo->toolTip(), usualTip);
+        w->form().actionDelete->trigger();
+        QVERIFY(w->document()->canUndo());
+        QCOMPARE(w->form().actionUndo->toolTip(), usualTip);
         QCOMPARE(first->shapes.size(), objects - 2);
         w->on_actionUndo_triggered(false);
         QCOMPARE(first->shapes.size(), objects - 1);
-        QVERIFY(!w->document->canUndo());
+        QVERIFY(!w->document()->canUndo());
     }
 
     void importsPagesOfAnotherFile()
@@ -447,10 +455,10 @@ private slots:
             d->ui->sp_to->setValue(3);
             d->ui->radioButton_4->click();
         });
-        w->ui->actionImport_Page_s->trigger();
+        w->form().actionImport_Page_s->trigger();
         QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 420, 430}));
         QVERIFY(stripInStep(*w));
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
         QCOMPARE(savedWidths(*w, QStringLiteral("imported.pdf")), (Widths{110, 120, 130, 140, 150, 420, 430}));
     }
 
@@ -467,11 +475,11 @@ private slots:
             QFile::remove(odd);  // gone before the import reads it
         });
         ModalCloser closer;
-        w->ui->actionImport_Page_s->trigger();
+        w->form().actionImport_Page_s->trigger();
         QCOMPARE(closer.texts, QStringList{QStringLiteral("Error import from :\n") + odd});
-        QCOMPARE(w->messageBox.textFormat(), Qt::PlainText);
+        QCOMPARE(w->messageBox().textFormat(), Qt::PlainText);
         QCOMPARE(widths(*w).size(), 5);
-        QVERIFY(!w->modified);
+        QVERIFY(!w->isModified());
     }
 
     void pageLayoutOnARange()
@@ -484,20 +492,20 @@ private slots:
             d->ui->sp_to->setValue(3);
             d->ui->sp_from->setValue(2);
         });
-        w->ui->actionPage_layout->trigger();
+        w->form().actionPage_layout->trigger();
         QCOMPARE(widths(*w), (Widths{110, 99.5, 99.5, 140, 150}));
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
     }
 
     void pageLayoutWithoutEditsKeepsThePage()
     {
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
-        w->document->setPageLayout(595.3, 841.9, 0, 0, 595.3f, 841.9f, true, 0);
+        w->document()->setPageLayout(595.3, 841.9, 0, 0, 595.3f, 841.9f, true, 0);
         answer<PageLayoutDialog>(*w, [](PageLayoutDialog*) {});
-        w->ui->actionPage_layout->trigger();
-        QCOMPARE(w->document->page(0)->pageWidth, 595.3);
-        QCOMPARE(w->document->page(0)->pageHeight, 841.9);
+        w->form().actionPage_layout->trigger();
+        QCOMPARE(w->document()->page(0)->pageWidth, 595.3);
+        QCOMPARE(w->document()->page(0)->pageHeight, 841.9);
     }
 
     void extractsOneFilePerPage()
@@ -514,7 +522,7 @@ private slots:
             d->ui->sp_to->setValue(3);
             d->ui->ch_single->setChecked(true);
         });
-        w->ui->actionExport_Page_s->trigger();
+        w->form().actionExport_Page_s->trigger();
         const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
         QCOMPARE(files, (QStringList{QStringLiteral("part_0.pdf"), QStringLiteral("part_1.pdf"), QStringLiteral("part_2.pdf")}));
         const double expected[] = {110, 120, 130};
@@ -524,7 +532,7 @@ private slots:
             QVERIFY2(check.exitCode == 0, check.out.constData());
             QCOMPARE(fileWidths(path), Widths{expected[i]});
         }
-        QVERIFY(!w->modified);  // extracting leaves the document as it is
+        QVERIFY(!w->isModified());  // extracting leaves the document as it is
     }
 
     void extractsARangeIntoOneFile()
@@ -539,7 +547,7 @@ private slots:
             d->ui->sp_to->setValue(4);
             d->ui->sp_from->setValue(2);
         });
-        w->ui->actionExport_Page_s->trigger();
+        w->form().actionExport_Page_s->trigger();
         QCOMPARE(fileWidths(path), (Widths{120, 130, 140}));
     }
 
@@ -547,16 +555,20 @@ private slots:
     {
         auto w = openFile(data("five.pdf"));
         QVERIFY(w);
-        w->fileSettings.user_pw = QStringLiteral("from the store");
-        w->fileSettings.title = QStringLiteral("Before");
+        {
+            file_settings_t file = w->fileSettings();
+            file.user_pw = QStringLiteral("from the store");
+            file.title = QStringLiteral("Before");
+            w->setFileSettings(file);
+        }
         QStringList shownPasswords;
         answer<FileSettings>(*w, [&](FileSettings* d) {
             shownPasswords << d->ui->le_pdf_user_pw->text();
             d->ui->le_pdf_title->setText(QStringLiteral("Changed"));
         }, QDialog::Rejected);
-        w->ui->actionProperties->trigger();
-        QCOMPARE(w->fileSettings.title, QStringLiteral("Before"));
-        QVERIFY(!w->modified);
+        w->form().actionProperties->trigger();
+        QCOMPARE(w->fileSettings().title, QStringLiteral("Before"));
+        QVERIFY(!w->isModified());
 
         answer<FileSettings>(*w, [&](FileSettings* d) {
             shownPasswords << d->ui->le_pdf_user_pw->text();
@@ -564,16 +576,16 @@ private slots:
             d->ui->le_pdf_user_pw->setText(QStringLiteral("typed"));
             d->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
         });
-        w->ui->actionProperties->trigger();
-        QCOMPARE(w->fileSettings.title, QStringLiteral("After"));
-        QCOMPARE(w->fileSettings.user_pw, QStringLiteral("typed"));
-        QCOMPARE(w->fileSettings.page_count, 5);
-        QVERIFY(w->modified);
+        w->form().actionProperties->trigger();
+        QCOMPARE(w->fileSettings().title, QStringLiteral("After"));
+        QCOMPARE(w->fileSettings().user_pw, QStringLiteral("typed"));
+        QCOMPARE(w->fileSettings().page_count, 5);
+        QVERIFY(w->isModified());
 
         // Document Info runs the same dialog; what the user typed is shown again.
         answer<FileSettings>(*w, [&](FileSettings* d) { shownPasswords << d->ui->le_pdf_user_pw->text(); },
                              QDialog::Rejected);
-        w->ui->actionDocument_Info->trigger();
+        w->form().actionDocument_Info->trigger();
         QCOMPARE(shownPasswords, (QStringList{QString(), QString(), QStringLiteral("typed")}));
     }
 
@@ -590,20 +602,20 @@ private slots:
             d->ui->sp_from->setValue(1);
             d->ui->rb_last->click();
         });
-        if (!w->ui->actionMove_Pages->isEnabled()) {
+        if (!w->form().actionMove_Pages->isEnabled()) {
             // While the loader fills pages the command is off; it comes back
             // once the load has ended.
-            QTRY_VERIFY_WITH_TIMEOUT(w->pdfLoadStopped, 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(w->ui->actionMove_Pages->isEnabled(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(w->form().actionMove_Pages->isEnabled(), 30000);
         }
-        w->ui->actionMove_Pages->trigger();
-        QVERIFY(w->pdfLoadStopped);
-        QCOMPARE(w->document->pageCount(), 12);
+        w->form().actionMove_Pages->trigger();
+        QVERIFY(!w->isLoading());
+        QCOMPARE(w->document()->pageCount(), 12);
         for (int i = 0; i < 12; ++i) {
-            QVERIFY2(w->document->page(i)->loaded, qPrintable(QString::number(i)));
-            QVERIFY2(!w->document->page(i)->shapes.isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY2(w->document()->page(i)->loaded, qPrintable(QString::number(i)));
+            QVERIFY2(!w->document()->page(i)->shapes.isEmpty(), qPrintable(QString::number(i)));
         }
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
     }
 };
 

@@ -34,11 +34,11 @@ private slots:
     {
         {
             auto w = makeWindow();
-            QVERIFY(w->ui->actionPreferences->isEnabled());
+            QVERIFY(w->form().actionPreferences->isEnabled());
             // A page open while the settings change takes them too.
-            w->document->addPage(200, 200, 0, 0, 200, 200);
-            DocPage* open = w->document->page(w->document->pageCount() - 1);
-            w->runDialog = [](QDialog* dialog) {
+            w->document()->addPage(200, 200, 0, 0, 200, 200);
+            DocPage* open = w->document()->page(w->document()->pageCount() - 1);
+            w->setRunDialog([](QDialog* dialog) {
                 auto* d = qobject_cast<MainOptions*>(dialog);
                 if (!d)
                     return int(QDialog::Rejected);
@@ -58,47 +58,47 @@ private slots:
                 d->ui->cb_language->setCurrentIndex(14);
                 d->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
                 return d->result();
-            };
-            w->ui->actionPreferences->trigger();
-            QCOMPARE(w->mouseMoveTime, 321);
-            QCOMPARE(w->document->mouseMoveTime(), 321);
-            QVERIFY(w->document->selectOnHover());
+            });
+            w->form().actionPreferences->trigger();
+            QCOMPARE(w->settings().mouseMoveTime, 321);
+            QCOMPARE(w->document()->mouseMoveTime(), 321);
+            QVERIFY(w->document()->selectOnHover());
             QVERIFY(open->selectOnHover());
             QCOMPARE(open->mouseMoveTime(), 321);
             QVERIFY(!open->antialiasing());
             QCOMPARE(open->highlightColor(), QColor(Qt::darkGreen));
             QCOMPARE(open->defaultFontName(), QStringLiteral("No Such Family 42"));
-            QVERIFY(!w->document->antialiasing());
-            QVERIFY(w->document->model()->pdfA());
-            QCOMPARE(w->document->highlightColor(), QRgb(QColor(Qt::darkGreen).rgb()));
+            QVERIFY(!w->document()->antialiasing());
+            QVERIFY(w->document()->model()->pdfA());
+            QCOMPARE(w->document()->highlightColor(), QRgb(QColor(Qt::darkGreen).rgb()));
             QCOMPARE(QSettings().value(QStringLiteral("lang")).toString(), QStringLiteral("de_de"));
         }
         auto next = makeWindow();
-        QCOMPARE(next->mouseMoveTime, 321);
-        QVERIFY(next->openPdfAfterSaving);
-        QVERIFY(next->selectedItemHoverMouse);
-        QVERIFY(!next->antialiasingTextImages);
-        QCOMPARE(next->checkUpdates, 2);
-        QVERIFY(next->pdfA);
-        QCOMPARE(next->defaultFont, QStringLiteral("No Such Family 42"));
-        QVERIFY(!next->createBackupFile);
-        QCOMPARE(next->destinationSaveAs, 2);
-        QCOMPARE(next->strDestinationSaveAs, QStringLiteral("/saved/here/"));
-        QCOMPARE(next->highlightFormColor, QRgb(QColor(Qt::darkGreen).rgb()));
-        QCOMPARE(next->highlightRequiredFormColor, QRgb(QColor(Qt::blue).rgb()));
+        QCOMPARE(next->settings().mouseMoveTime, 321);
+        QVERIFY(next->settings().openPdfAfterSaving);
+        QVERIFY(next->settings().selectedItemHoverMouse);
+        QVERIFY(!next->settings().antialiasingTextImages);
+        QCOMPARE(next->settings().checkUpdates, 2);
+        QVERIFY(next->settings().pdfA);
+        QCOMPARE(next->settings().defaultFont, QStringLiteral("No Such Family 42"));
+        QVERIFY(!next->settings().createBackupFile);
+        QCOMPARE(next->settings().destinationSaveAs, 2);
+        QCOMPARE(next->settings().strDestinationSaveAs, QStringLiteral("/saved/here/"));
+        QCOMPARE(next->settings().highlightFormColor, QRgb(QColor(Qt::darkGreen).rgb()));
+        QCOMPARE(next->settings().highlightRequiredFormColor, QRgb(QColor(Qt::blue).rgb()));
     }
 
     void cancelChangesNothing()
     {
         auto w = makeWindow();
-        const int delay = w->mouseMoveTime;
-        w->runDialog = [](QDialog* dialog) {
+        const int delay = w->settings().mouseMoveTime;
+        w->setRunDialog([](QDialog* dialog) {
             if (auto* d = qobject_cast<MainOptions*>(dialog))
                 d->ui->spinBox->setValue(999);
             return int(QDialog::Rejected);
-        };
-        w->ui->actionPreferences->trigger();
-        QCOMPARE(w->mouseMoveTime, delay);
+        });
+        w->form().actionPreferences->trigger();
+        QCOMPARE(w->settings().mouseMoveTime, delay);
         QVERIFY(!QSettings().contains(QStringLiteral("lang")));
     }
 };

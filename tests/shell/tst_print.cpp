@@ -135,16 +135,16 @@ private slots:
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(kPages);
-        QVERIFY(QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 60000));
         QCoreApplication::processEvents();
-        QVERIFY(w->ui->actionPrint->isEnabled());
-        QCOMPARE(w->ui->actionPrint->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QVERIFY(w->form().actionPrint->isEnabled());
+        QCOMPARE(w->form().actionPrint->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
 
         const QString out = scratch(QStringLiteral("window.pdf"));
         QFile::remove(out);
         int minPage = -1, maxPage = -1;
         QString docName;
-        w->runDialog = [&](QDialog* dialog) {
+        w->setRunDialog([&](QDialog* dialog) {
             auto* print = qobject_cast<QPrintDialog*>(dialog);
             if (!print)
                 return int(QDialog::Rejected);
@@ -156,8 +156,8 @@ private slots:
             printer->setOutputFileName(out);
             printer->setFromTo(2, 99);
             return int(QDialog::Accepted);
-        };
-        w->ui->actionPrint->trigger();
+        });
+        w->form().actionPrint->trigger();
         QCOMPARE(minPage, 1);
         QCOMPARE(maxPage, 3);
         QCOMPARE(docName, w->windowTitle());
@@ -165,8 +165,8 @@ private slots:
 
         // A rejected dialog prints nothing.
         QFile::remove(out);
-        w->runDialog = [](QDialog*) { return int(QDialog::Rejected); };
-        w->ui->actionPrint->trigger();
+        w->setRunDialog([](QDialog*) { return int(QDialog::Rejected); });
+        w->form().actionPrint->trigger();
         QVERIFY(!QFile::exists(out));
     }
 };

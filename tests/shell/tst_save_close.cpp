@@ -54,8 +54,8 @@ void drawSquare(MainWindow& w, const QColor& colour)
     QPainterPath square;
     square.addRect(40, 40, 100, 100);
     StrokeStyle stroke;
-    w.document->model()->addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(colour), QPen(Qt::NoPen), 0);
-    w.modified = true;
+    w.document()->model()->addPathShape(&stroke, 1.0, -1, square, QPainterPath(), QBrush(colour), QPen(Qt::NoPen), 0);
+    w.setModified(true);
 }
 
 // The button of the modified-document question whose text is `text`.
@@ -78,19 +78,27 @@ class TestSaveClose : public QObject {
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         // The settings of an earlier window may hold protection defaults.
-        w->createBackupFile = true;
-        w->fileSettings.protect = false;
-        w->fileSettings.user_pw.clear();
-        w->fileSettings.owner_pw.clear();
+        {
+            ShellSettings settings = w->settings();
+            settings.createBackupFile = true;
+            w->setSettings(settings);
+        }
+        {
+            file_settings_t file = w->fileSettings();
+            file.protect = false;
+            file.user_pw.clear();
+            file.owner_pw.clear();
+            w->setFileSettings(file);
+        }
         return w;
     }
 
     static void answerSaveAs(MainWindow& w, const QString& path)
     {
-        w.saveAsPrompt = [path](const QString&, const QString&, QString* filter) {
+        w.setSaveAsPrompt([path](const QString&, const QString&, QString* filter) {
             *filter = QStringLiteral("PDF Files (*.pdf)");
             return path;
-        };
+        });
     }
 
 private slots:
@@ -101,17 +109,17 @@ private slots:
         const QString folder = freshFolder(QStringLiteral("backup"));
         ModalCloser closer;
         auto w = makeWindow();
-        QVERIFY(w->ui->actionSave->isEnabled());
+        QVERIFY(w->form().actionSave->isEnabled());
         drawSquare(*w, Qt::blue);
         answerSaveAs(*w, folder + QStringLiteral("/x"));
         QVERIFY(w->saveDocumentAs());
         const QString path = folder + QStringLiteral("/x.pdf");
         const QByteArray first = bytesOf(path);
         QVERIFY(first.startsWith("%PDF-1.6\n%QLK-"));
-        QCOMPARE(w->currentFile, path);
+        QCOMPARE(w->currentFile(), path);
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark- ") + path);
-        QCOMPARE(w->savePath, folder + QLatin1Char('/'));
-        QVERIFY(!w->modified);
+        QCOMPARE(w->settings().savePath, folder + QLatin1Char('/'));
+        QVERIFY(!w->isModified());
         QVERIFY(!QFile::exists(MainWindow::backupName(path)));  // nothing was there before
 
         drawSquare(*w, Qt::red);
@@ -150,7 +158,11 @@ private slots:
         const QString path = folder + QStringLiteral("/private.pdf");
         ModalCloser closer;
         auto w = makeWindow();
-        w->createBackupFile = false;
+        {
+            ShellSettings settings = w->settings();
+            settings.createBackupFile = false;
+            w->setSettings(settings);
+        }
         drawSquare(*w, Qt::blue);
         answerSaveAs(*w, path);
         QVERIFY(w->saveDocumentAs());
@@ -175,7 +187,11 @@ private slots:
         const QString path = folder + QStringLiteral("/new.pdf");
         ModalCloser closer;
         auto w = makeWindow();
-        w->createBackupFile = false;
+        {
+            ShellSettings settings = w->settings();
+            settings.createBackupFile = false;
+            w->setSettings(settings);
+        }
         drawSquare(*w, Qt::blue);
         answerSaveAs(*w, path);
         const mode_t old = ::umask(mode_t(mask));
@@ -197,18 +213,18 @@ private slots:
         auto w = makeWindow();
         drawSquare(*w, Qt::blue);
         QString offered;
-        w->saveAsPrompt = [&](const QString&, const QString& filters, QString* filter) {
+        w->setSaveAsPrompt([&](const QString&, const QString& filters, QString* filter) {
             offered = filters;
             *filter = QStringLiteral("XPS Files (*.xps)");
             return folder + QStringLiteral("/doc");
-        };
+        });
         QVERIFY(w->saveDocumentAs());
         QCOMPARE(offered, QStringLiteral("PDF Files (*.pdf);;XPS Files (*.xps)"));
         const QString path = folder + QStringLiteral("/doc.xps");
         const QByteArray first = bytesOf(path);
         QVERIFY(first.startsWith("PK\x03\x04"));
-        QCOMPARE(w->currentFile, path);
-        QVERIFY(w->isXpsFile && !w->modified);
+        QCOMPARE(w->currentFile(), path);
+        QVERIFY(w->isXpsFile() && !w->isModified());
 
         // Save keeps the format of a document last saved as XPS, and Save As
         // offers XPS first.
@@ -217,10 +233,10 @@ private slots:
         QCOMPARE(bytesOf(folder + QStringLiteral("/doc_backup.xps")), first);
         const QByteArray second = bytesOf(path);
         QVERIFY(second.startsWith("PK\x03\x04") && second != first);
-        w->saveAsPrompt = [&](const QString&, const QString& filters, QString*) {
+        w->setSaveAsPrompt([&](const QString&, const QString& filters, QString*) {
             offered = filters;
             return QString();
-        };
+        });
         QVERIFY(!w->saveDocumentAs());
         QCOMPARE(offered, QStringLiteral("XPS Files (*.xps);;PDF Files (*.pdf)"));
         QVERIFY(closer.texts.isEmpty());
@@ -242,12 +258,12 @@ private slots:
         auto w = makeWindow();
         drawSquare(*w, Qt::blue);
         QString answer = folder + QStringLiteral("/report");
-        w->saveAsPrompt = [&](const QString&, const QString&, QString*) { return answer; };
+        w->setSaveAsPrompt([&](const QString&, const QString&, QString*) { return answer; });
         QVERIFY(QMetaObject::invokeMethod(w.get(), slot.toLatin1().constData(), Q_ARG(bool, false)));
         QVERIFY(QFile::exists(folder + QStringLiteral("/report") + ending));
         QVERIFY(closer.texts.isEmpty());
-        QVERIFY(w->modified);
-        QVERIFY(w->currentFile.isEmpty());
+        QVERIFY(w->isModified());
+        QVERIFY(w->currentFile().isEmpty());
 
         // A folder that is a file: the export fails and says so.
         {
@@ -258,7 +274,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(w.get(), slot.toLatin1().constData(), Q_ARG(bool, false)));
         QCOMPARE(closer.texts.size(), 1);
         QVERIFY(closer.texts[0].startsWith(QStringLiteral("Can't save to the file:") + answer + ending));
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
     }
 
     void failedSaveChangesNothing_data()
@@ -294,18 +310,26 @@ private slots:
 
         ModalCloser closer;
         auto w = makeWindow();
-        w->savePath = QStringLiteral("/start/");
-        w->fileSettings.protect = !userPassword.isEmpty();
-        w->fileSettings.user_pw = userPassword;
+        {
+            ShellSettings settings = w->settings();
+            settings.savePath = QStringLiteral("/start/");
+            w->setSettings(settings);
+        }
+        {
+            file_settings_t file = w->fileSettings();
+            file.protect = !userPassword.isEmpty();
+            file.user_pw = userPassword;
+            w->setFileSettings(file);
+        }
         drawSquare(*w, Qt::blue);
         answerSaveAs(*w, path.chopped(4));
         const bool saved = w->saveDocumentAs();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!saved);
-        QVERIFY(w->modified);
-        QVERIFY(w->currentFile.isEmpty());
+        QVERIFY(w->isModified());
+        QVERIFY(w->currentFile().isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
-        QCOMPARE(w->savePath, QStringLiteral("/start/"));
+        QCOMPARE(w->settings().savePath, QStringLiteral("/start/"));
         QCOMPARE(closer.texts.size(), 1);
         QVERIFY(closer.texts[0].startsWith(QStringLiteral("Can't save to the file:") + path));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
@@ -339,7 +363,11 @@ private slots:
         const QString doc = folder + QStringLiteral("/doc.pdf");
         ModalCloser closer;
         auto w = makeWindow();
-        w->createBackupFile = false;
+        {
+            ShellSettings settings = w->settings();
+            settings.createBackupFile = false;
+            w->setSettings(settings);
+        }
         w->show();
         drawSquare(*w, Qt::blue);
         QByteArray before;
@@ -350,22 +378,22 @@ private slots:
             drawSquare(*w, Qt::red);
         }
         QString asked;
-        w->modifiedPrompt = [&](QMessageBox* box) {
+        w->setModifiedPrompt([&](QMessageBox* box) {
             asked = box->text();
             return buttonNamed(box, button);
-        };
+        });
         int saveAsAsked = 0;
         const QString answer = saveAsAnswer.isEmpty() ? QString() : folder + QLatin1Char('/') + saveAsAnswer;
-        w->saveAsPrompt = [&](const QString&, const QString&, QString* filter) {
+        w->setSaveAsPrompt([&](const QString&, const QString&, QString* filter) {
             ++saveAsAsked;
             *filter = QStringLiteral("PDF Files (*.pdf)");
             return answer;
-        };
-        const QString name = w->documentName;
+        });
+        const QString name = w->documentName();
         QCOMPARE(w->close(), closes);
         QVERIFY(asked.contains(name));
         QCOMPARE(w->isVisible(), !closes);
-        QCOMPARE(w->modified, !closes);
+        QCOMPARE(w->isModified(), !closes);
         QCOMPARE(QFile::exists(doc), written);
         // A file with a name is saved where it is, without the Save As dialog.
         if (named) {
@@ -378,14 +406,14 @@ private slots:
     {
         ModalCloser closer;
         auto w = makeWindow();
-        w->modifiedPrompt = [](QMessageBox*) -> QAbstractButton* {
+        w->setModifiedPrompt([](QMessageBox*) -> QAbstractButton* {
             QTest::qFail("asked although nothing changed", __FILE__, __LINE__);
             return nullptr;
-        };
+        });
         w->on_actionClose_triggered(false);
-        QCOMPARE(w->document->pageCount(), 0);
+        QCOMPARE(w->document()->pageCount(), 0);
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
-        QVERIFY(!w->ui->actionSave->isEnabled());
+        QVERIFY(!w->form().actionSave->isEnabled());
         QVERIFY(!w->saveDocument());  // nothing to save
     }
 
@@ -397,11 +425,11 @@ private slots:
         ModalCloser closer;
         auto w = makeWindow();
         w->openFileByType(source);
-        QCOMPARE(w->document->pageCount(), 120);
-        QVERIFY(!w->pdfLoadStopped);  // the page loop is running
+        QCOMPARE(w->document()->pageCount(), 120);
+        QVERIFY(w->isLoading());  // the page loop is running
         answerSaveAs(*w, path);
         QVERIFY(w->saveDocumentAs());
-        for (DocPage* p : w->document->pages())
+        for (DocPage* p : w->document()->pages())
             QCOMPARE(p->shapes.size(), 600);
         const Run pages = run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
         QCOMPARE(pages.out.trimmed(), QByteArray("120"));
@@ -419,7 +447,11 @@ private slots:
         auto w = makeWindow();
         drawSquare(*w, Qt::blue);
         // Protection asked for without a password: saved, and the user is told.
-        w->fileSettings.protect = true;
+        {
+            file_settings_t file = w->fileSettings();
+            file.protect = true;
+            w->setFileSettings(file);
+        }
         answerSaveAs(*w, path);
         QVERIFY2(w->saveDocumentAs(), qPrintable(closer.texts.join("|")));
         QCOMPARE(closer.texts.size(), 1);
@@ -427,7 +459,11 @@ private slots:
         QVERIFY(!bytesOf(path).contains("/Encrypt"));
 
         // Now with a password over that unprotected original: no backup.
-        w->fileSettings.user_pw = QStringLiteral("pw");
+        {
+            file_settings_t file = w->fileSettings();
+            file.user_pw = QStringLiteral("pw");
+            w->setFileSettings(file);
+        }
         drawSquare(*w, Qt::red);
         QVERIFY(w->saveDocument());
         QCOMPARE(closer.texts.size(), 2);
@@ -440,7 +476,7 @@ private slots:
     {
         QSettings().remove(QString());
         auto w = makeWindow();
-        QVERIFY(w->recentFilesMenu->actions().isEmpty());
+        QVERIFY(w->recentFilesMenu()->actions().isEmpty());
         for (int i = 1; i <= 11; ++i)
             w->addRecentFile(QStringLiteral("/docs/f%1.pdf").arg(i));
         QStringList expected;
@@ -458,10 +494,11 @@ private slots:
         // A new window reads the same list; the clearing entry empties it.
         auto again = makeWindow();
         QCOMPARE(again->recentFiles(), expected);
-        QVERIFY(again->clearRecentAction);
-        again->clearRecentAction->setText(QStringLiteral("Liste leeren"));  // as a translation shows it
-        again->recentFilesMenu->triggered(again->clearRecentAction);
-        QVERIFY(again->recentFilesMenu->actions().isEmpty());
+        auto* clearing = again->recentFilesMenu()->findChild<QAction*>(QStringLiteral("clearRecentAction"));
+        QVERIFY(clearing);
+        clearing->setText(QStringLiteral("Liste leeren"));  // as a translation shows it
+        again->recentFilesMenu()->triggered(clearing);
+        QVERIFY(again->recentFilesMenu()->actions().isEmpty());
         QSettings s;
         QVERIFY(s.contains("recent1") && s.value("recent1").toString().isEmpty());
     }
@@ -476,21 +513,21 @@ private slots:
         auto w = makeWindow();
         w->addRecentFile(path);
         w->addRecentFile(QStringLiteral("/docs/other.pdf"));
-        QAction* entry = w->recentFilesMenu->actions().value(1);
+        QAction* entry = w->recentFilesMenu()->actions().value(1);
         QVERIFY(entry);
         QCOMPARE(entry->text(), folder + QStringLiteral("/Smith && Jones.pdf"));
-        w->recentFilesMenu->triggered(entry);
-        QCOMPARE(w->currentFile, path);
-        QVERIFY(QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 30000));
+        w->recentFilesMenu()->triggered(entry);
+        QCOMPARE(w->currentFile(), path);
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 30000));
         QCOMPARE(w->recentFiles().value(0), path);
         QVERIFY(closer.texts.isEmpty());
 
         // A missing file says so and stays in the list.
-        QAction* missing = w->recentFilesMenu->actions().value(1);
+        QAction* missing = w->recentFilesMenu()->actions().value(1);
         QCOMPARE(missing->data().toString(), QStringLiteral("/docs/other.pdf"));
-        w->recentFilesMenu->triggered(missing);
+        w->recentFilesMenu()->triggered(missing);
         QCOMPARE(closer.texts.value(0), QStringLiteral("Cannot open file :\n/docs/other.pdf"));
-        QCOMPARE(w->currentFile, path);
+        QCOMPARE(w->currentFile(), path);
         QCOMPARE(w->recentFiles().size(), 2);
     }
 };

@@ -29,7 +29,7 @@ class TestSearch : public QObject {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_PROGRAM_DIR),
                                               QStringLiteral(QUILL_TEST_DATA "/shell/search-pages.pdf"),
                                               &credentials);
-        if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 30000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 30000))
             return nullptr;
         QCoreApplication::processEvents();
         return w;
@@ -37,9 +37,9 @@ class TestSearch : public QObject {
 
     static void panelSearch(MainWindow& w, const QString& text, bool caseSensitive)
     {
-        w.searchTab->caseSensitiveCheck->setChecked(caseSensitive);
-        w.searchTab->searchField->setText(text);
-        emit w.searchTab->searchField->returnPressed();
+        w.searchTab()->caseSensitiveCheck->setChecked(caseSensitive);
+        w.searchTab()->searchField->setText(text);
+        emit w.searchTab()->searchField->returnPressed();
     }
 
 private slots:
@@ -63,12 +63,12 @@ private slots:
         QFETCH(int, lines);
         auto w = openFixture();
         QVERIFY(w);
-        QCOMPARE(w->document->pageCount(), 3);
+        QCOMPARE(w->document()->pageCount(), 3);
         panelSearch(*w, text, caseSensitive);
-        QCOMPARE(w->searchTab->ui->label->text(), label);
-        QCOMPARE(w->searchTab->ui->searchList->count(), lines);
+        QCOMPARE(w->searchTab()->ui->label->text(), label);
+        QCOMPARE(w->searchTab()->ui->searchList->count(), lines);
         if (lines > 0)
-            QVERIFY(w->searchTab->ui->searchList->item(0)->text().contains(text, Qt::CaseInsensitive));
+            QVERIFY(w->searchTab()->ui->searchList->item(0)->text().contains(text, Qt::CaseInsensitive));
     }
 
     void clickedHitIsShown()
@@ -76,35 +76,35 @@ private slots:
         auto w = openFixture();
         QVERIFY(w);
         panelSearch(*w, QStringLiteral("abc"), false);
-        w->document->lastPage();
-        QListWidget* list = w->searchTab->ui->searchList;
+        w->document()->lastPage();
+        QListWidget* list = w->searchTab()->ui->searchList;
         list->setCurrentRow(1);
-        w->searchTab->itemClicked(list->item(1));
-        QCOMPARE(w->document->currentPageIndex(), 0);
+        w->searchTab()->itemClicked(list->item(1));
+        QCOMPARE(w->document()->currentPageIndex(), 0);
         // The panel's clear button empties the list.
-        w->searchTab->searchField->clearButton->click();
+        w->searchTab()->searchField->clearButton->click();
         QCOMPARE(list->count(), 0);
-        QCOMPARE(w->searchTab->ui->label->text(), QStringLiteral("0 result"));
+        QCOMPARE(w->searchTab()->ui->label->text(), QStringLiteral("0 result"));
     }
 
     void findNextWrapsAround()
     {
         auto w = openFixture();
         QVERIFY(w);
-        w->document->lastPage();
-        QCOMPARE(w->document->currentPageIndex(), 2);
-        w->searchEdit->setText(QStringLiteral("abc"));
-        w->ui->actionFind_Next->trigger();
-        QCOMPARE(w->document->currentPageIndex(), 0);
+        w->document()->lastPage();
+        QCOMPARE(w->document()->currentPageIndex(), 2);
+        w->findChild<SearchLineEdit*>(QStringLiteral("searchEdit"))->setText(QStringLiteral("abc"));
+        w->form().actionFind_Next->trigger();
+        QCOMPARE(w->document()->currentPageIndex(), 0);
     }
 
     void findWithoutHitSaysSo()
     {
         auto w = openFixture();
         QVERIFY(w);
-        w->searchEdit->setText(QStringLiteral("zzz"));
+        w->findChild<SearchLineEdit*>(QStringLiteral("searchEdit"))->setText(QStringLiteral("zzz"));
         ModalCloser closer;
-        w->ui->actionFind->trigger();
+        w->form().actionFind->trigger();
         QCOMPARE(closer.texts, QStringList{QStringLiteral("Can't find : zzz")});
     }
 

@@ -29,7 +29,7 @@ class TestSidePanelCommands : public QObject {
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(path);
-        if (!QTest::qWaitFor([&] { return w->pdfLoadStopped; }, 60000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
             return nullptr;
         QCoreApplication::processEvents();
         return w;
@@ -39,8 +39,8 @@ class TestSidePanelCommands : public QObject {
     // description, or a null string when no page has it.
     static QString pageAttachmentCaption(const MainWindow& w, int id)
     {
-        for (int i = 0; i < w.document->pageCount(); ++i) {
-            for (const PdfShape& s : std::as_const(w.document->page(i)->shapes)) {
+        for (int i = 0; i < w.document()->pageCount(); ++i) {
+            for (const PdfShape& s : std::as_const(w.document()->page(i)->shapes)) {
                 if (s.type == PdfShape::Attach && s.props->alignment == id)
                     return s.props->caption.isNull() ? QStringLiteral("") : s.props->caption;
             }
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(w);
         QTreeWidgetItem* target = nullptr;
         int page = 0;
-        for (QTreeWidgetItemIterator it(w->bookmarksTree); *it && !target; ++it) {
+        for (QTreeWidgetItemIterator it(w->bookmarksTree()); *it && !target; ++it) {
             const pdf_bookmarks b = (*it)->data(0, Qt::UserRole).value<pdf_bookmarks>();
             if (b.page >= 2) {
                 target = *it;
@@ -84,33 +84,33 @@ private slots:
             }
         }
         QVERIFY(target);
-        w->document->gotoPage(0);  // the file opens on another page
+        w->document()->gotoPage(0);  // the file opens on another page
         w->PageChange();
-        QCOMPARE(w->thumbnails->currentIndex, 0);
-        w->bookmarksTree->itemClicked(target, 0);
-        QCOMPARE(w->document->currentPageIndex(), page - 1);
-        QCOMPARE(w->thumbnails->currentIndex, page - 1);
-        QVERIFY(!w->modified);
+        QCOMPARE(w->thumbnails()->currentIndex, 0);
+        w->bookmarksTree()->itemClicked(target, 0);
+        QCOMPARE(w->document()->currentPageIndex(), page - 1);
+        QCOMPARE(w->thumbnails()->currentIndex, page - 1);
+        QVERIFY(!w->isModified());
     }
 
     void deletingABookmarkMarksTheDocument()
     {
         auto w = openFile(data(QStringLiteral("outline.pdf")));
         QVERIFY(w);
-        const int top = w->bookmarksTree->topLevelItemCount();
+        const int top = w->bookmarksTree()->topLevelItemCount();
         QVERIFY(top > 0);
         // Nothing current: nothing goes.
-        w->bookmarksTree->setCurrentItem(nullptr);
-        w->bookmarksTree->deleteBookmarkAction()->trigger();
-        QCOMPARE(w->bookmarksTree->topLevelItemCount(), top);
-        QVERIFY(!w->modified);
-        w->bookmarksTree->setCurrentItem(w->bookmarksTree->topLevelItem(0));
-        w->bookmarksTree->deleteBookmarkAction()->trigger();
-        QCOMPARE(w->bookmarksTree->topLevelItemCount(), top - 1);
-        QVERIFY(w->modified);
+        w->bookmarksTree()->setCurrentItem(nullptr);
+        w->bookmarksTree()->deleteBookmarkAction()->trigger();
+        QCOMPARE(w->bookmarksTree()->topLevelItemCount(), top);
+        QVERIFY(!w->isModified());
+        w->bookmarksTree()->setCurrentItem(w->bookmarksTree()->topLevelItem(0));
+        w->bookmarksTree()->deleteBookmarkAction()->trigger();
+        QCOMPARE(w->bookmarksTree()->topLevelItemCount(), top - 1);
+        QVERIFY(w->isModified());
         // Adding and editing need the bookmark properties dialog.
-        QVERIFY(!w->bookmarksTree->addBookmarkAction()->isEnabled());
-        QVERIFY(!w->bookmarksTree->propertiesBookmarkAction()->isEnabled());
+        QVERIFY(!w->bookmarksTree()->addBookmarkAction()->isEnabled());
+        QVERIFY(!w->bookmarksTree()->propertiesBookmarkAction()->isEnabled());
     }
 
     // A file attached to a page object: a new description reaches the
@@ -120,21 +120,21 @@ private slots:
     {
         auto w = openFile(data(QStringLiteral("annots.pdf")));
         QVERIFY(w);
-        const int row = rowOfId(w->attachments, 1);
+        const int row = rowOfId(w->attachments(), 1);
         QVERIFY(row >= 0);
         QCOMPARE(pageAttachmentCaption(*w, 1), QStringLiteral("Data file"));
 
-        editDescription(w->attachments, row, QStringLiteral("Data file"));
-        QVERIFY(!w->modified);
-        editDescription(w->attachments, row, QStringLiteral("Figures"));
+        editDescription(w->attachments(), row, QStringLiteral("Data file"));
+        QVERIFY(!w->isModified());
+        editDescription(w->attachments(), row, QStringLiteral("Figures"));
         QCOMPARE(pageAttachmentCaption(*w, 1), QStringLiteral("Figures"));
-        QVERIFY(w->modified);
+        QVERIFY(w->isModified());
 
-        w->modified = false;
-        w->attachments->deleteRow(row);
+        w->setModified(false);
+        w->attachments()->deleteRow(row);
         QVERIFY(pageAttachmentCaption(*w, 1).isNull());
-        QCOMPARE(rowOfId(w->attachments, 1), -1);
-        QVERIFY(w->modified);
+        QCOMPARE(rowOfId(w->attachments(), 1), -1);
+        QVERIFY(w->isModified());
     }
 
     // Document-level files: adding, deleting and describing one each mark
@@ -143,20 +143,20 @@ private slots:
     {
         auto w = openFile(data(QStringLiteral("outline.pdf")));
         QVERIFY(w);
-        const int rows = w->attachments->table()->rowCount();
+        const int rows = w->attachments()->table()->rowCount();
         QVERIFY(rows > 0);
-        QVERIFY(!w->attachments->insertFile(QStringLiteral(QUILL_TEST_TMP "/no-such-file.bin")));
-        QVERIFY(!w->modified);
-        QVERIFY(w->attachments->insertFile(data(QStringLiteral("make.py"))));
-        QCOMPARE(w->attachments->table()->rowCount(), rows + 1);
-        QVERIFY(w->modified);
-        w->modified = false;
-        editDescription(w->attachments, 0, QStringLiteral("Renamed"));
-        QVERIFY(w->modified);
-        w->modified = false;
-        w->attachments->deleteRow(0);
-        QCOMPARE(w->attachments->table()->rowCount(), rows);
-        QVERIFY(w->modified);
+        QVERIFY(!w->attachments()->insertFile(QStringLiteral(QUILL_TEST_TMP "/no-such-file.bin")));
+        QVERIFY(!w->isModified());
+        QVERIFY(w->attachments()->insertFile(data(QStringLiteral("make.py"))));
+        QCOMPARE(w->attachments()->table()->rowCount(), rows + 1);
+        QVERIFY(w->isModified());
+        w->setModified(false);
+        editDescription(w->attachments(), 0, QStringLiteral("Renamed"));
+        QVERIFY(w->isModified());
+        w->setModified(false);
+        w->attachments()->deleteRow(0);
+        QCOMPARE(w->attachments()->table()->rowCount(), rows);
+        QVERIFY(w->isModified());
     }
 };
 

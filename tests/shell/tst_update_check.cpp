@@ -79,13 +79,13 @@ class TestUpdateCheck : public QObject {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         boxTexts.clear();
         opened.clear();
-        w->updatePrompt = [this, promptAnswer](QMessageBox* box) {
+        w->setUpdatePrompt([this, promptAnswer](QMessageBox* box) {
             boxTexts << box->text();
             return promptAnswer;
-        };
-        w->urlOpener = [this](const QUrl& url) { opened << url; };
+        });
+        w->setUrlOpener([this](const QUrl& url) { opened << url; });
         w->setUpdateHost(host);
-        w->updateCheck->setPlainHttpForLoopback(true);
+        w->updateCheck()->setPlainHttpForLoopback(true);
         return w;
     }
 
@@ -201,25 +201,27 @@ private slots:
         if (kind == 2)
             server.server.close();
         auto w = makeWindow(host);
-        w->updateCheck->setTimeoutMs(300);
-        QSignalSpy finished(w->updateCheck, &UpdateCheck::finished);
+        w->updateCheck()->setTimeoutMs(300);
+        QSignalSpy finished(w->updateCheck(), &UpdateCheck::finished);
         int ticks = 0;
+        // A zero timer fires at every pass of the event loop: any wait that
+        // lets the loop run counts, however fast the answer comes.
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(10);
+        ticker.start(0);
 
-        w->ui->actionCheck_for_Update->trigger();
+        w->form().actionCheck_for_Update->trigger();
         // The answer is never handled inside the command.
         QCOMPARE(finished.count(), 0);
-        QVERIFY(w->updateCheck->isRunning());
+        QVERIFY(w->updateCheck()->isRunning());
         QVERIFY(finished.wait(20000));
         QVERIFY(ticks > 0);   // the event loop ran while the check waited
 
-        QVERIFY(w->lastUpdateOutcome.has_value());
-        QTEST(int(*w->lastUpdateOutcome), "outcome");
+        QVERIFY(w->lastUpdateOutcome().has_value());
+        QTEST(int(*w->lastUpdateOutcome()), "outcome");
         QFETCH(QString, box);
         QCOMPARE(boxTexts, box.isEmpty() ? QStringList() : QStringList{box});
-        QVERIFY(!w->updateCheck->isRunning());
+        QVERIFY(!w->updateCheck()->isRunning());
         QVERIFY(opened.isEmpty());   // the question was answered Cancel
     }
 
@@ -228,8 +230,8 @@ private slots:
     {
         AnswerServer server("200 OK", "1926");
         auto w = makeWindow(server.host(), QMessageBox::Ok);
-        QSignalSpy finished(w->updateCheck, &UpdateCheck::finished);
-        w->ui->actionCheck_for_Update->trigger();
+        QSignalSpy finished(w->updateCheck(), &UpdateCheck::finished);
+        w->form().actionCheck_for_Update->trigger();
         QVERIFY(finished.wait(20000));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].toString(),
@@ -244,20 +246,24 @@ private slots:
         AnswerServer server("200 OK", "1925");
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         auto w = makeWindow(server.host());
-        w->checkUpdates = 1;
+        {
+            ShellSettings settings = w->settings();
+            settings.checkUpdates = 1;
+            w->setSettings(settings);
+        }
         QSettings().setValue(QStringLiteral("last_check_update"), now - 6 * 24 * 3600);
         w->checkForUpdates();
-        QVERIFY(!w->updateCheck->isRunning());
+        QVERIFY(!w->updateCheck()->isRunning());
         QCOMPARE(QSettings().value(QStringLiteral("last_check_update")).toLongLong(), now - 6 * 24 * 3600);
 
         QSettings().setValue(QStringLiteral("last_check_update"), now - 8 * 24 * 3600);
-        QSignalSpy finished(w->updateCheck, &UpdateCheck::finished);
+        QSignalSpy finished(w->updateCheck(), &UpdateCheck::finished);
         w->checkForUpdates();
-        QVERIFY(w->updateCheck->isRunning());
+        QVERIFY(w->updateCheck()->isRunning());
         const qint64 stored = QSettings().value(QStringLiteral("last_check_update")).toLongLong();
         QVERIFY(stored >= now && stored <= QDateTime::currentSecsSinceEpoch());
         QVERIFY(finished.wait(20000));
-        QCOMPARE(*w->lastUpdateOutcome, UpdateCheck::Outcome::UpToDate);
+        QCOMPARE(*w->lastUpdateOutcome(), UpdateCheck::Outcome::UpToDate);
         QVERIFY(boxTexts.isEmpty());
     }
 
@@ -266,13 +272,13 @@ private slots:
     {
         AnswerServer server(QByteArray(), QByteArray(), true);
         auto w = makeWindow(server.host());
-        QSignalSpy finished(w->updateCheck, &UpdateCheck::finished);
-        w->ui->actionCheck_for_Update->trigger();
+        QSignalSpy finished(w->updateCheck(), &UpdateCheck::finished);
+        w->form().actionCheck_for_Update->trigger();
         QVERIFY(QTest::qWaitFor([&] { return !server.sockets.isEmpty(); }, 20000));
         QTcpSocket* socket = server.sockets.first();
         w->show();
         QVERIFY(w->close());
-        QVERIFY(!w->updateCheck->isRunning());
+        QVERIFY(!w->updateCheck()->isRunning());
         // The dropped request closes its connection; an answer sent now
         // reaches nobody.
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n1926");
@@ -280,7 +286,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
         QVERIFY(boxTexts.isEmpty());
-        QVERIFY(!w->lastUpdateOutcome.has_value());
+        QVERIFY(!w->lastUpdateOutcome().has_value());
     }
 
     // Without a host no request is ever made: the automatic check does
@@ -290,17 +296,21 @@ private slots:
     {
         auto w = makeWindow(QString());
         CountingNetwork network;
-        w->updateCheck->setNetwork(&network);
-        w->checkUpdates = 1;
+        w->updateCheck()->setNetwork(&network);
+        {
+            ShellSettings settings = w->settings();
+            settings.checkUpdates = 1;
+            w->setSettings(settings);
+        }
         w->checkForUpdates();
         QVERIFY(!QSettings().contains(QStringLiteral("last_check_update")));
-        QVERIFY(w->ui->actionCheck_for_Update->isEnabled());
-        w->ui->actionCheck_for_Update->trigger();
+        QVERIFY(w->form().actionCheck_for_Update->isEnabled());
+        w->form().actionCheck_for_Update->trigger();
         QCOMPARE(boxTexts, QStringList{QStringLiteral("Checking for updates is not set up in this build.")});
-        QVERIFY(!w->updateCheck->isRunning());
+        QVERIFY(!w->updateCheck()->isRunning());
         QCoreApplication::processEvents();
         QCOMPARE(network.requests, 0);
-        for (QAction* a : {w->ui->actionHelp, w->ui->actionSuggestions, w->ui->actionQuillmark_on_the_Web}) {
+        for (QAction* a : {w->form().actionHelp, w->form().actionSuggestions, w->form().actionQuillmark_on_the_Web}) {
             QVERIFY(!a->isEnabled());
             a->trigger();
         }
@@ -311,9 +321,9 @@ private slots:
     void siteLinks()
     {
         auto w = makeWindow(QStringLiteral("updates.example.org"));
-        w->ui->actionHelp->trigger();
-        w->ui->actionSuggestions->trigger();
-        w->ui->actionQuillmark_on_the_Web->trigger();
+        w->form().actionHelp->trigger();
+        w->form().actionSuggestions->trigger();
+        w->form().actionQuillmark_on_the_Web->trigger();
         QStringList urls;
         for (const QUrl& u : opened)
             urls << u.toString();

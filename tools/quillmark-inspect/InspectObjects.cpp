@@ -20,6 +20,7 @@
 
 #include "DocFont.h"
 #include "DocPage.h"
+#include "ImageAlpha.h"
 #include "Document.h"
 #include "PdfParser.h"
 #include "QAttachment.h"
@@ -49,22 +50,6 @@ QString imageColorKind(const QImage& image)
         return QStringLiteral("mono");
     return image.allGray() ? QStringLiteral("gray") : QStringLiteral("rgb");
 }
-
-// True when some pixel is not fully opaque.
-bool imageHasTransparency(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return true;
-    }
-    return false;
-}
-
 
 // Text runs: the PDF font name the run was loaded with, the PostScript name
 // of the face that draws it (for a substituted font, the substitute's),

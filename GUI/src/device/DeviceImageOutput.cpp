@@ -10,21 +10,13 @@
 #include "DocumentModel.h"
 #include "PdfLog.h"
 #include "pixmap.h"
+#include "raster/pixel_math.h"
 #include "raster/image_paint.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-int alphaByte(float a)
-{
-    if (!(a > 0.0f))
-        return 0;
-    if (a >= 1.0f)
-        return 255;
-    return int(a * 255.0f);
-}
 
 // Nearest whole number, halves upward; far values are held at the int range.
 int roundHalfUp(double v)
@@ -69,7 +61,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     QRectF target(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
     bool visible = false;
-    QImage picture = pixmapToQImage(image, &visible, alphaByte(a));
+    QImage picture = pixmapToQImage(image, &visible, raster::unit_byte(a));
     if (picture.isNull())
         return;
     if (m_pageRotation != 0)
@@ -86,7 +78,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     // The stream can stand for the picture only when the picture is its
     // samples as they are: no opacity of the state or a mask baked in, no
     // page turn.
-    if (alphaByte(a) != 255 || m_pageRotation != 0 || image->mask)
+    if (raster::unit_byte(a) != 255 || m_pageRotation != 0 || image->mask)
         original.reset();
     ImageRun run;
     run.clip = m_clipOutline;
@@ -119,7 +111,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     QRectF target(r.x0, H - r.y1, width, height);
     QColor colour = color ? objectColor(cs, color) : QColor();
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
-    QImage picture = maskToQImage(mask, alphaByte(a), colour);
+    QImage picture = maskToQImage(mask, raster::unit_byte(a), colour);
     if (picture.isNull())
         return;
     if (m_pageRotation != 0)
@@ -157,7 +149,7 @@ void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
         converted->y = image->y;
         source = converted;
     }
-    image_paint(m_raster->dest, m_raster->scissor, m_raster->shape, source, m, alphaByte(alpha));
+    image_paint(m_raster->dest, m_raster->scissor, m_raster->shape, source, m, raster::unit_byte(alpha));
     pixmap_release(converted);
 }
 
@@ -174,8 +166,8 @@ void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const color
         color_convert(cs, color, dest->colorspace, converted);
     const int n = dest->n - 1;
     for (int k = 0; k < n; ++k)
-        colour[k] = (unsigned char)alphaByte(converted[k]);
-    colour[n] = (unsigned char)alphaByte(alpha);
+        colour[k] = (unsigned char)raster::unit_byte(converted[k]);
+    colour[n] = (unsigned char)raster::unit_byte(alpha);
     image_paint_with_color(dest, m_raster->scissor, m_raster->shape, mask, m, colour);
     m_rasterPending = true;
 }

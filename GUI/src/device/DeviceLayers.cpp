@@ -12,6 +12,7 @@
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "pixmap.h"
+#include "raster/pixel_math.h"
 #include "raster/blend_pixmap.h"
 #include "raster/edge_list.h"
 #include "raster/image_paint.h"
@@ -52,15 +53,6 @@ bbox intersect(bbox a, bbox b)
         return a;
     const bbox r = bbox_intersect(a, b);
     return boxEmpty(r) ? bbox{0, 0, 0, 0} : r;
-}
-
-int alphaByte(float a)
-{
-    if (!(a > 0.0f))
-        return 0;
-    if (a >= 1.0f)
-        return 255;
-    return int(a * 255.0f);
 }
 
 long long pixmapBytes(const pixmap* p)
@@ -420,7 +412,7 @@ void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* ba
                 else
                     color_convert(backdropCs, backdrop, colorspace_device_gray, &gray);
             }
-            pixmap_fill(layer, alphaByte(gray));
+            pixmap_fill(layer, raster::unit_byte(gray));
         }
         m_raster->dest = layer;
         m_raster->shape = nullptr;
@@ -606,7 +598,7 @@ void SplashQPainter::popLayer()
     if (e.softMaskContent) {
         // A soft mask left open: its drawing is dropped.
     } else if (e.group) {
-        const int a = alphaByte(e.alpha);
+        const int a = raster::unit_byte(e.alpha);
         if (atPageLevel()) {
             composeLayer(L, nullptr, S, e.alpha, e.blend, e.isolated);
             m_rasterPending = false;
@@ -647,9 +639,9 @@ void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixma
     if (mask)
         pixmap_paint_with_mask(canvas, layer, mask);
     else if (blend == 0 && !shape)
-        pixmap_paint(canvas, layer, alphaByte(alpha));
+        pixmap_paint(canvas, layer, raster::unit_byte(alpha));
     else
-        blend_pixmap(canvas, layer, alphaByte(alpha), blend, shape ? isolated : 1, shape);
+        blend_pixmap(canvas, layer, raster::unit_byte(alpha), blend, shape ? isolated : 1, shape);
     emitCanvas(canvas, m_clipList.isEmpty() ? 1.0f : m_clipAlpha);
     pixmap_release(canvas);
 }
@@ -657,7 +649,7 @@ void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixma
 void SplashQPainter::emitCanvas(pixmap* canvas, float alpha)
 {
     bool visible = false;
-    QImage picture = pixmapToQImage(canvas, &visible, alphaByte(alpha));
+    QImage picture = pixmapToQImage(canvas, &visible, raster::unit_byte(alpha));
     if (!visible || picture.isNull())
         return;
     QRectF target(canvas->x, canvas->y, canvas->w, canvas->h);
@@ -696,8 +688,8 @@ void SplashQPainter::rasterPath(const path* p, int evenOdd, const StrokeStyle* s
     if (cs && color && dest->colorspace)
         color_convert(cs, color, dest->colorspace, converted);
     for (int k = 0; k < n; ++k)
-        colour[k] = (unsigned char)alphaByte(converted[k]);
-    colour[n] = (unsigned char)alphaByte(alpha);
+        colour[k] = (unsigned char)raster::unit_byte(converted[k]);
+    colour[n] = (unsigned char)raster::unit_byte(alpha);
     for (int pass = 0; pass < 2; ++pass) {
         pixmap* target = pass == 0 ? dest : m_raster->shape;
         if (!target)

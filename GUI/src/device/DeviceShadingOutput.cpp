@@ -10,6 +10,7 @@
 #include "DocumentModel.h"
 #include "PdfLog.h"
 #include "pixmap.h"
+#include "raster/pixel_math.h"
 #include "raster/pixmap_paint.h"
 #include "raster/shading_paint.h"
 #include "input_bounds.h"
@@ -25,15 +26,6 @@ bool finiteMatrix(matrix m)
 {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
            && std::isfinite(m.e) && std::isfinite(m.f);
-}
-
-int alphaByte(float a)
-{
-    if (!(a > 0.0f))
-        return 0;
-    if (a >= 1.0f)
-        return 255;
-    return int(a * 255.0f);
 }
 
 // True when the shading has a /BBox (stored all zero when absent).
@@ -57,7 +49,7 @@ void fillBackground(const shading* s, pixmap* target, bbox area)
         unsigned char* p = target->samples + ((long long)(y - target->y) * target->w + (b.x0 - target->x)) * n;
         for (int x = b.x0; x < b.x1; ++x, p += n) {
             for (int k = 0; k < n - 1; ++k)
-                p[k] = (unsigned char)alphaByte(converted[k]);
+                p[k] = (unsigned char)raster::unit_byte(converted[k]);
             p[n - 1] = 255;
         }
     }
@@ -185,7 +177,7 @@ void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha, bool
     if (m_raster->shape)
         pixmap_fill_area(m_raster->shape, 255, b);
     if (target != dest) {
-        pixmap_paint(dest, target, alphaByte(alpha));
+        pixmap_paint(dest, target, raster::unit_byte(alpha));
         pixmap_release(target);
     }
 }
@@ -199,7 +191,7 @@ void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float a
         return;
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
     bool visible = false;
-    QImage picture = pixmapToQImage(canvas, &visible, alphaByte(a));
+    QImage picture = pixmapToQImage(canvas, &visible, raster::unit_byte(a));
     pixmap_release(canvas);
     if (picture.isNull() || !visible)
         return;
@@ -224,6 +216,6 @@ void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float a
     run.matrix = {float(target.width()), 0, 0, float(target.height()), float(target.x()),
                   float(m_pageHeight - target.y() - target.height())};
     run.interpolate = true;
-    run.source = std::make_shared<ShadingPicture>(s, m, b, alphaByte(a), m_pageRotation, background);
+    run.source = std::make_shared<ShadingPicture>(s, m, b, raster::unit_byte(a), m_pageRotation, background);
     m_document->addImage(run, m_pageIndex);
 }

@@ -4,6 +4,7 @@
 #include "DocumentModel.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
+#include "raster/pixel_math.h"
 
 #include <QBrush>
 #include <QPen>
@@ -16,13 +17,6 @@ bool finiteMatrix(matrix m)
 {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
            && std::isfinite(m.e) && std::isfinite(m.f);
-}
-
-int toByte(float v)
-{
-    if (!(v > 0.0f)) return 0;        // NaN too
-    if (v >= 1.0f) return 255;
-    return int(v * 255.0f);
 }
 
 Qt::PenJoinStyle penJoin(int join)
@@ -88,7 +82,7 @@ QColor SplashQPainter::objectColor(const colorspace* cs, const float* color)
             color_convert(cs, color, colorspace_device_rgb, rgb);
         }
     }
-    return QColor(toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2]), 255);
+    return QColor(raster::unit_byte(rgb[0]), raster::unit_byte(rgb[1]), raster::unit_byte(rgb[2]), 255);
 }
 
 bool SplashQPainter::canTakeObjects() const
@@ -120,7 +114,7 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
         a *= 0.6f;
     if (!(a > 0.01f))
         return;
-    c.setAlpha(toByte(a));
+    c.setAlpha(raster::unit_byte(a));
     addPathShape(outline, nullptr, c, m, false);
 }
 
@@ -146,7 +140,7 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
         a *= m_clipAlpha;
     if (!(a > 0.01f))
         return;
-    c.setAlpha(toByte(a));
+    c.setAlpha(raster::unit_byte(a));
     addPathShape(outline, style, c, m, true);
 }
 

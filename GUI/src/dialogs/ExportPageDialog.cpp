@@ -1,5 +1,7 @@
 #include "ExportPageDialog.h"
 
+#include "PageRangeSpins.h"
+
 #include "ui_ExportPageDialog.h"
 
 #include <QDir>
@@ -132,26 +134,20 @@ void ExportPageDialog::pb_ok()
 
 void ExportPageDialog::rb_current()
 {
-    ui->sp_from->setValue(1);
-    ui->sp_to->setValue(ui->sp_to->maximum());
-    ui->sp_from->setEnabled(false);
-    ui->sp_to->setEnabled(false);
+    pageRangeAll(ui->sp_from, ui->sp_to);
 }
 
 void ExportPageDialog::rb_select()
 {
-    ui->sp_from->setEnabled(true);
-    ui->sp_to->setEnabled(true);
+    pageRangeEditable(ui->sp_from, ui->sp_to);
 }
 
 void ExportPageDialog::valueChangedFrom(int value)
 {
-    if (ui->sp_to->value() < value)
-        ui->sp_from->setValue(ui->sp_to->value());
+    pageRangeFromChanged(ui->sp_from, ui->sp_to, value);
 }
 
 void ExportPageDialog::valueChangedTo(int value)
 {
-    if (ui->sp_from->value() > value)
-        ui->sp_to->setValue(ui->sp_from->value());
+    pageRangeToChanged(ui->sp_from, ui->sp_to, value);
 }

@@ -1,5 +1,7 @@
 #include "ImportPageDialog.h"
 
+#include "PageRangeSpins.h"
+
 #include "QPDFParser.h"
 #include "ui_ImportPageDialog.h"
 
@@ -114,26 +116,20 @@ void ImportPageDialog::pb_ok()
 
 void ImportPageDialog::rb_all()
 {
-    ui->sp_from->setValue(1);
-    ui->sp_to->setValue(ui->sp_to->maximum());
-    ui->sp_from->setEnabled(false);
-    ui->sp_to->setEnabled(false);
+    pageRangeAll(ui->sp_from, ui->sp_to);
 }
 
 void ImportPageDialog::rb_select()
 {
-    ui->sp_from->setEnabled(true);
-    ui->sp_to->setEnabled(true);
+    pageRangeEditable(ui->sp_from, ui->sp_to);
 }
 
 void ImportPageDialog::valueChangedFrom(int value)
 {
-    if (ui->sp_to->value() < value)
-        ui->sp_from->setValue(ui->sp_to->value());
+    pageRangeFromChanged(ui->sp_from, ui->sp_to, value);
 }
 
 void ImportPageDialog::valueChangedTo(int value)
 {
-    if (ui->sp_from->value() > value)
-        ui->sp_to->setValue(ui->sp_from->value());
+    pageRangeToChanged(ui->sp_from, ui->sp_to, value);
 }

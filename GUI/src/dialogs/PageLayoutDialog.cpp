@@ -1,5 +1,7 @@
 #include "PageLayoutDialog.h"
 
+#include "PageRangeSpins.h"
+
 #include "ui_PageLayoutDialog.h"
 
 #include <QPushButton>
@@ -94,34 +96,27 @@ bool PageLayoutDialog::getPageRange(int& from, int& to) const
 
 void PageLayoutDialog::rb_all()
 {
-    ui->sp_from->setValue(1);
-    ui->sp_to->setValue(ui->sp_to->maximum());
-    ui->sp_from->setEnabled(false);
-    ui->sp_to->setEnabled(false);
+    pageRangeAll(ui->sp_from, ui->sp_to);
 }
 
 void PageLayoutDialog::rb_current()
 {
-    ui->sp_from->setEnabled(false);
-    ui->sp_to->setEnabled(false);
+    pageRangeEditable(ui->sp_from, ui->sp_to, false);
 }
 
 void PageLayoutDialog::rb_select()
 {
-    ui->sp_from->setEnabled(true);
-    ui->sp_to->setEnabled(true);
+    pageRangeEditable(ui->sp_from, ui->sp_to);
 }
 
 void PageLayoutDialog::valueChangedFrom(int value)
 {
-    if (ui->sp_to->value() < value)
-        ui->sp_from->setValue(ui->sp_to->value());
+    pageRangeFromChanged(ui->sp_from, ui->sp_to, value);
 }
 
 void PageLayoutDialog::valueChangedTo(int value)
 {
-    if (ui->sp_from->value() > value)
-        ui->sp_to->setValue(ui->sp_from->value());
+    pageRangeToChanged(ui->sp_from, ui->sp_to, value);
 }
 
 void PageLayoutDialog::contentsChanged()

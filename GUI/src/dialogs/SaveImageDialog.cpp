@@ -1,5 +1,7 @@
 #include "SaveImageDialog.h"
 
+#include "PageRangeSpins.h"
+
 #include "ui_SaveImageDialog.h"
 
 #include <QFile>
@@ -175,28 +177,22 @@ void SaveImageDialog::rb_tif()
 
 void SaveImageDialog::rb_all()
 {
-    ui->sp_from->setValue(1);
-    ui->sp_to->setValue(ui->sp_to->maximum());
-    ui->sp_from->setEnabled(false);
-    ui->sp_to->setEnabled(false);
+    pageRangeAll(ui->sp_from, ui->sp_to);
 }
 
 void SaveImageDialog::rb_select()
 {
-    ui->sp_from->setEnabled(true);
-    ui->sp_to->setEnabled(true);
+    pageRangeEditable(ui->sp_from, ui->sp_to);
 }
 
 void SaveImageDialog::valueChangedFrom(int value)
 {
-    if (ui->sp_to->value() < value)
-        ui->sp_from->setValue(ui->sp_to->value());
+    pageRangeFromChanged(ui->sp_from, ui->sp_to, value);
 }
 
 void SaveImageDialog::valueChangedTo(int value)
 {
-    if (ui->sp_from->value() > value)
-        ui->sp_to->setValue(ui->sp_from->value());
+    pageRangeToChanged(ui->sp_from, ui->sp_to, value);
 }
 
 void SaveImageDialog::pb_ok()

@@ -2,6 +2,7 @@
 
 #include "AttachmentDelegates.h"
 #include "FileUtil.h"
+#include "SaveContents.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTableWidget>
 
 QWidget* EditTableColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -121,11 +121,7 @@ int QAttachment::selectedRow() const
 
 QString QAttachment::safeFileName(const QString& storedName)
 {
-    QString name = fileNameOfPath(storedName);
-    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.unicode() == 0x7f; });
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        name.clear();
-    return name;
+    return proposedFileName(storedName);
 }
 
 bool QAttachment::insertFile(const QString& path)
@@ -143,16 +139,9 @@ bool QAttachment::insertFile(const QString& path)
 
 bool QAttachment::saveAttachment(int row, const QString& path) const
 {
-    if (row < 0 || row >= m_records.size() || path.isEmpty())
+    if (row < 0 || row >= m_records.size())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(m_records[row].data) != m_records[row].data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileContents(path, m_records[row].data);
 }
 
 void QAttachment::deleteRow(int row)
@@ -210,7 +199,7 @@ void QAttachment::save_file(bool)
     if (path.isEmpty())
         return;
     if (!saveAttachment(row, path))
-        QMessageBox::warning(this, tr("Save failed"), tr("Can't save to the file:") + QLatin1Char('\n') + path);
+        QMessageBox::warning(this, tr("Save failed"), cantSaveMessage(path));
 }
 
 void QAttachment::delete_file(bool)

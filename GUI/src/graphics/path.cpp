@@ -116,6 +116,15 @@ void path_close(path* p)
     p->current = p->subpath_start;
 }
 
+void path_rect(path* p, float x0, float y0, float x1, float y1)
+{
+    path_move_to(p, x0, y0);
+    path_line_to(p, x1, y0);
+    path_line_to(p, x1, y1);
+    path_line_to(p, x0, y1);
+    path_close(p);
+}
+
 namespace {
 
 // Number of points that follow an operation code, or -1 for an unknown code.

@@ -62,6 +62,9 @@ void path_curve_to_start_control(path* p, float x2, float y2, float x3, float y3
 void path_curve_to_end_control(path* p, float x1, float y1, float x3, float y3);
 // Consecutive closes are all appended.
 void path_close(path* p);
+// A closed rectangle: a move to (x0, y0), lines to (x1, y0), (x1, y1) and
+// (x0, y1), and a close.
+void path_rect(path* p, float x0, float y0, float x1, float y1);
 // The builders grow the cells only when an operation would not fit
 // (len + k > cap): to PATH_GROWTH_CELLS first, then to twice the cells,
 // never past bounds::kMaxPathCells. Growing past that bound, or when memory

@@ -1,5 +1,6 @@
 #include "xml.h"
 
+#include "byte_classes.h"
 #include "memory.h"
 #include "string_util.h"
 
@@ -17,14 +18,6 @@ bool is_name_char(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
            || c == '.' || c == '_' || c == ':';
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Each 16-bit unit written as UTF-8 on its own, the byte-order mark
@@ -130,7 +123,7 @@ char* xml_decode_entities(const char* start, std::int64_t length)
             long value = 0;
             bool overflow = false;
             for (; t < stop; ++t) {
-                const int digit = hex ? hex_value(*t) : (*t >= '0' && *t <= '9' ? *t - '0' : -1);
+                const int digit = hex ? hexDigitValue(*t) : (*t >= '0' && *t <= '9' ? *t - '0' : -1);
                 if (digit < 0) break;
                 value = value * (hex ? 16 : 10) + digit;
                 if (value > 0x10FFFF) overflow = true, value = 0x110000;

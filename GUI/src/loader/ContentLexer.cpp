@@ -20,14 +20,6 @@ void back(ContentCursor& c)
         --c.position;
 }
 
-int hexValue(int c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Regular characters up to white space, a delimiter or the end, with #xx
 // escapes; NUL-terminated. Returns the length.
 int readRegular(ContentCursor& c, char* buf, int size)
@@ -36,15 +28,15 @@ int readRegular(ContentCursor& c, char* buf, int size)
     while (n < size - 1) {
         const int ch = take(c);
         if (ch < 0) break;
-        if (contentIsWhite(ch) || contentIsDelimiter(ch)) {
+        if (pdfIsWhite(ch) || pdfIsDelimiter(ch)) {
             back(c);
             break;
         }
         if (ch == '#') {
-            const int h1 = hexValue(peek(c));
+            const int h1 = hexDigitValue(peek(c));
             if (h1 < 0) break;   // the next character starts the next token
             take(c);
-            const int h2 = hexValue(peek(c));
+            const int h2 = hexDigitValue(peek(c));
             if (h2 < 0) {
                 buf[n++] = char(h1 * 16);
                 break;
@@ -131,7 +123,7 @@ int readHex(ContentCursor& c, char* buf, int size)
     while (n < size) {
         const int ch = take(c);
         if (ch < 0 || ch == '>') break;
-        const int v = hexValue(ch);
+        const int v = hexDigitValue(ch);
         if (v < 0) continue;
         if (high < 0) {
             high = v;
@@ -145,32 +137,32 @@ int readHex(ContentCursor& c, char* buf, int size)
 
 } // namespace
 
-bool contentIsWhite(unsigned char c)
-{
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-bool contentIsDelimiter(unsigned char c)
-{
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}'
-           || c == '/' || c == '%';
-}
-
 int classify_keyword(const char* text)
 {
-    static const struct {
-        const char* text;
-        int kind;
-    } table[] = {
-        {"R", TokR},           {"true", TokTrue},         {"false", TokFalse},
-        {"null", TokNull},     {"obj", TokObj},           {"endobj", TokEndobj},
-        {"stream", TokStream}, {"endstream", TokEndstream}, {"xref", TokXref},
-        {"trailer", TokTrailer}, {"startxref", TokStartxref},
-    };
-    for (const auto& e : table)
-        if (std::strcmp(text, e.text) == 0)
-            return e.kind;
-    return TokKeyword;
+    // Content streams are mostly operators, and almost none of them starts
+    // with a letter that begins one of these keywords: the first byte
+    // settles most tokens without a single comparison.
+    const auto is = [text](const char* word) { return std::strcmp(text + 1, word + 1) == 0; };
+    switch (text[0]) {
+    case 'R': return text[1] == 0 ? TokR : TokKeyword;
+    case 't':
+        if (is("true")) return TokTrue;
+        if (is("trailer")) return TokTrailer;
+        return TokKeyword;
+    case 'f': return is("false") ? TokFalse : TokKeyword;
+    case 'n': return is("null") ? TokNull : TokKeyword;
+    case 'o': return is("obj") ? TokObj : TokKeyword;
+    case 'e':
+        if (is("endobj")) return TokEndobj;
+        if (is("endstream")) return TokEndstream;
+        return TokKeyword;
+    case 's':
+        if (is("stream")) return TokStream;
+        if (is("startxref")) return TokStartxref;
+        return TokKeyword;
+    case 'x': return is("xref") ? TokXref : TokKeyword;
+    default: return TokKeyword;
+    }
 }
 
 int ContentLexer::nextToken(ContentCursor& c, char* buf, int size, int* kind, int* length)
@@ -184,7 +176,7 @@ int ContentLexer::nextToken(ContentCursor& c, char* buf, int size, int* kind, in
             *kind = TokEnd;
             return 0;
         }
-        if (contentIsWhite(ch)) continue;
+        if (pdfIsWhite(ch)) continue;
         if (ch == '%') {
             while ((ch = take(c)) >= 0 && ch != '\r' && ch != '\n') {}
             continue;

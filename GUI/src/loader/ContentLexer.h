@@ -6,6 +6,7 @@
 // read as further tokens.
 
 #include "ContentCursor.h"
+#include "byte_classes.h"
 
 enum ContentTokenKind {
     TokError = 0,
@@ -36,9 +37,6 @@ enum ContentTokenKind {
 
 // Keyword kinds 12 to 23 by exact, case-sensitive comparison.
 int classify_keyword(const char* text);
-
-bool contentIsWhite(unsigned char c);
-bool contentIsDelimiter(unsigned char c);
 
 namespace ContentLexer {
 // 0 when a token was read (its kind and byte length set), -1 at a lexical

@@ -292,7 +292,7 @@ int read_inline_image_data(ContentCursor& c, QByteArray& out)
             continue;
         const bool atEnd = i + 2 >= c.length;
         const unsigned char next = atEnd ? 0 : (unsigned char)c.data[i + 2];
-        if (atEnd || contentIsWhite(next) || contentIsDelimiter(next)) {
+        if (atEnd || pdfIsWhite(next) || pdfIsDelimiter(next)) {
             out = QByteArray(c.data + start, i - start);
             c.position = i + 2;
             return int(out.size());

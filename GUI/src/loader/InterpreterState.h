@@ -93,6 +93,11 @@ struct InterpreterState {
     int haveGlyphEnd = 0;
     point glyphEnd = {0, 0};
     int lastTextWasSpace = 0;
+    // The inverse of the last glyph-to-device shape a gap was measured in:
+    // glyphs in a line share it, so it is worked out once per change.
+    int haveGapInverse = 0;
+    matrix gapShape = {0, 0, 0, 0, 0, 0};
+    matrix gapInverse = {0, 0, 0, 0, 0, 0};
     // ---- graphics-state stack ----
     GraphicsState states[kGraphicsStateStack];
     int top = 0;

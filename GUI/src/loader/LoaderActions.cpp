@@ -66,6 +66,19 @@ int QPDFParser::destinationTop(int page, int pdfTop) const
     return pdfTop != 0 ? pdfTruncToInt(destinationPageHeight(page) - pdfTop) : 0;
 }
 
+DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
+{
+    DestinationRecord q;
+    if (PdfObject::IsNameOrString(destination)) {
+        const auto it = namedDestinations.constFind(PdfObject::GetText(destination));
+        if (it != namedDestinations.constEnd())
+            q = *it;
+    } else if (PdfObject::IsArray(destination)) {
+        readDestination(destination, q);
+    }
+    return q;
+}
+
 void QPDFParser::readDestination(PdfObject* destination, DestinationRecord& q)
 {
     q.page = -1;
@@ -238,14 +251,7 @@ void QPDFParser::readAdditionalActions(PdfObject* dict, QVector<pdf_action_t>& o
     HeldObject d(m_reader, dValue);
     if (d) {
         // A destination that names no page gives a GoTo without page (-1).
-        DestinationRecord q;
-        if (PdfObject::IsNameOrString(d.get())) {
-            const auto it = namedDestinations.constFind(PdfObject::GetText(d.get()));
-            if (it != namedDestinations.constEnd())
-                q = *it;
-        } else if (d.isArray()) {
-            readDestination(d.get(), q);
-        }
+        const DestinationRecord q = lookUpDestination(d.get());
         pdf_action_t r = newActionRecord();
         r.kind = QStringLiteral("GoTo");
         r.trigger = QStringLiteral("A");

@@ -195,14 +195,7 @@ void QPDFParser::readOutlines()
         PdfObject* dValue = GetDictValue(e, "D") ? GetDictValue(e, "D") : GetDictValue(e, "Dest");
         if (dValue) {
             HeldObject d(m_reader, dValue);
-            DestinationRecord q;
-            if (PdfObject::IsNameOrString(d.get())) {
-                const auto it = namedDestinations.constFind(PdfObject::GetText(d.get()));
-                if (it != namedDestinations.constEnd())
-                    q = *it;
-            } else if (d.isArray()) {
-                readDestination(d.get(), q);
-            }
+            const DestinationRecord q = lookUpDestination(d.get());
             if (q.page >= 0) {
                 pdf_action_t a = newActionRecord();
                 a.kind = QStringLiteral("GoTo");

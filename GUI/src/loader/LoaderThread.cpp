@@ -7,6 +7,13 @@ LoaderThread::LoaderThread(EndOrder order, QObject* parent)
 {
 }
 
+LoaderThread::LoaderThread(QObject* parent) : LoaderThread(EndOrder::DoneThenEndRead, parent) {}
+
+void LoaderThread::startLoading(PageLoop* loop)
+{
+    startLoop(loop);
+}
+
 LoaderThread::~LoaderThread()
 {
     finish();

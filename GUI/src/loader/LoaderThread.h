@@ -24,15 +24,22 @@ public:
     virtual bool aborted() const = 0;
 };
 
+// Run as it is, the thread serves any page loop (the main window's one
+// thread for PDF and XPS files alike); done is set before endRead() is
+// emitted.
 class LoaderThread : public QThread {
     Q_OBJECT
 public:
+    explicit LoaderThread(QObject* parent = nullptr);
     // Waits for the thread; the stop road must have ended the page loop.
     ~LoaderThread() override;
 
     // Also orders what the ended loop wrote before the caller's next reads
     // (see m_endLock).
     bool isDone() const;
+
+    // Not owned. Starts the thread at the inherited priority with loop.
+    void startLoading(PageLoop* loop);
 
 signals:
     void endRead();

@@ -52,7 +52,7 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
     PdfObject* resolved = parser && dict ? parser->Resolve(dict) : dict;
     if (!resolved || !resolved->IsDictOrStream()) {
         pdfLog("cannot find ColorSpace dictionary");
-        if (resolved && resolved->IsCallerOwned()) delete resolved;
+        pdfReleaseResolved(resolved, dict);
         return -1;
     }
     PdfObject* entry = GetDictValue(resolved, name);
@@ -69,7 +69,7 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
             result = 0;
         }
     }
-    if (resolved->IsCallerOwned()) delete resolved;
+    pdfReleaseResolved(resolved, dict);
     return result;
 }
 
@@ -154,11 +154,7 @@ int run_cmd_re(QPDFParser*, InterpreterState* s)
 {
     const float* o = s->operands;
     path* p = s->currentPath;
-    path_move_to(p, o[0], o[1]);
-    path_line_to(p, o[0] + o[2], o[1]);
-    path_line_to(p, o[0] + o[2], o[1] + o[3]);
-    path_line_to(p, o[0], o[1] + o[3]);
-    path_close(p);
+    path_rect(p, o[0], o[1], o[0] + o[2], o[1] + o[3]);
     return 0;
 }
 

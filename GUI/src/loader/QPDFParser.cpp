@@ -238,8 +238,7 @@ int QPDFParser::loadPageContent(int pageIndex)
     PdfObject* fontEntry = GetDictValue(used, "Font");
     PdfObject* fonts = fontEntry ? m_reader->Resolve(fontEntry) : nullptr;
     result = run_content_buffer(this, state, used, fonts, cursor);
-    if (fonts && fonts->IsCallerOwned())
-        delete fonts;
+    pdfReleaseResolved(fonts, fontEntry);
     destroy_interpreter_state(this, state);
     if (resources && resources->IsCallerOwned())
         delete resources;
@@ -364,8 +363,7 @@ int QPDFParser::readStreamData(char* buffer, int length, PdfObject* obj)
         memset(buffer + copied, 0, size_t(length - copied));
         result = 0;
     }
-    if (target && target != obj && target->IsCallerOwned())
-        delete target;
+    pdfReleaseResolved(target, obj);
     return result;
 }
 

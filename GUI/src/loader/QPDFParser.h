@@ -15,6 +15,7 @@
 #include "PdfInfo.h"
 #include "geometry.h"
 #include "InteractiveRecords.h"
+#include "LoaderThread.h"
 
 #include <QHash>
 #include <QObject>
@@ -34,7 +35,7 @@ class PdfParser;
 class SplashQPainter;
 struct FormXObject;
 
-class QPDFParser : public QObject {
+class QPDFParser : public QObject, public PageLoop {
     Q_OBJECT
 public:
     QPDFParser(QObject* parent, int attachmentNumber);
@@ -56,7 +57,7 @@ public:
     // emitted; the page receives them on the GUI thread
     // (DocumentModel::updatePage). Exit() is emitted once at the end, finished
     // or stopped; a stopped page is not delivered.
-    void loadPages();
+    void loadPages() override;
     int importPages(const QString& fileName, const QString& password, int from, int to,
                     int insertAfter);
     // Runs page `pageIndex` of the file into the existing document page
@@ -72,8 +73,8 @@ public:
     // Stops the page loop before the next page, or inside the current
     // page's content run (looked at every few thousand operators). Safe
     // from any thread.
-    void abort() { m_abort.store(true); }
-    bool aborted() const { return m_abort.load(); }
+    void abort() override { m_abort.store(true); }
+    bool aborted() const override { return m_abort.load(); }
 
     // ---- per-page steps ----
     // Geometry of the current source page; with addPage, an empty page is
@@ -178,6 +179,10 @@ public:
     static QString textStringToQString(const PdfObject* object);
     // Fills q from a destination array (page -1 when it names none).
     void readDestination(PdfObject* destination, DestinationRecord& q);
+    // The destination a resolved /D or /Dest value names: a name or string
+    // looked up among the named destinations, an array read as by
+    // readDestination; page -1 when it names none.
+    DestinationRecord lookUpDestination(PdfObject* destination);
     void readNamedDestinations();
     void readOpenAction();
     void readOutlines();

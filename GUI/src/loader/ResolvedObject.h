@@ -13,7 +13,7 @@ public:
     {
         if (object && object->IsReference() && m_object == object)
             m_object = nullptr;   // a reference that nothing resolves
-        m_owned = m_object && m_object != object && m_object->IsCallerOwned();
+        m_owned = pdfOwnsResolved(m_object, object);
     }
     ~ResolvedObject()
     {

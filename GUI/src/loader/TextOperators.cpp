@@ -52,14 +52,21 @@ enum class GlyphGap { None, Word, Line };
 
 // How the glyph drawn by `toDevice` (glyph space to device) stands to the end
 // of the glyph shown before it, measured in the new glyph's ems.
-GlyphGap gapBefore(const InterpreterState* s, matrix toDevice)
+GlyphGap gapBefore(InterpreterState* s, matrix toDevice)
 {
     if (!s->haveGlyphEnd)
         return GlyphGap::None;
     const float det = toDevice.a * toDevice.d - toDevice.b * toDevice.c;
     if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det))
         return GlyphGap::None;
-    const matrix inverse = matrix_inverse(matrix{toDevice.a, toDevice.b, toDevice.c, toDevice.d, 0, 0});
+    const matrix shape{toDevice.a, toDevice.b, toDevice.c, toDevice.d, 0, 0};
+    const matrix& kept = s->gapShape;
+    if (!s->haveGapInverse || kept.a != shape.a || kept.b != shape.b || kept.c != shape.c || kept.d != shape.d) {
+        s->gapShape = shape;
+        s->gapInverse = matrix_inverse(shape);
+        s->haveGapInverse = 1;
+    }
+    const matrix& inverse = s->gapInverse;
     const point d = vector_transform(inverse, point{toDevice.e - s->glyphEnd.x, toDevice.f - s->glyphEnd.y});
     if (!std::isfinite(d.x) || !std::isfinite(d.y))
         return GlyphGap::None;

@@ -109,23 +109,6 @@ void copyPaint(PaintSource& to, const PaintSource& from)
     keep_paint(to);
 }
 
-// The cell's bounding box as a clip, counted on the current state.
-void clipToCell(QPDFParser* loader, InterpreterState* s, rect box)
-{
-    path* p = path_create();
-    if (!p)
-        return;
-    path_move_to(p, box.x0, box.y0);
-    path_line_to(p, box.x1, box.y0);
-    path_line_to(p, box.x1, box.y1);
-    path_line_to(p, box.x0, box.y1);
-    path_close(p);
-    ++s->gs().clipDepth;
-    if (loader->device())
-        loader->device()->clipPath(p, 0, s->gs().transformation);
-    path_release(p);
-}
-
 // Runs the cell content once per cell of the range, each in a state saved
 // above `base` and restored to it.
 void runCells(QPDFParser* loader, InterpreterState* s, TilingPattern* pattern, matrix P,
@@ -160,7 +143,7 @@ void runCells(QPDFParser* loader, InterpreterState* s, TilingPattern* pattern, m
                 }
                 s->gs().transformation = cell;
                 s->baseMatrix = cell;
-                clipToCell(loader, s, pattern->bbox);
+                clipToBox(loader, s, pattern->bbox);
                 ContentCursor cursor = pattern->content;
                 cursor.position = 0;
                 if (run_content_buffer(loader, s, resources.get(), fonts.get(), cursor) < 0)

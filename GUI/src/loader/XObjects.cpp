@@ -45,23 +45,6 @@ bool formRunning(const InterpreterState* s, int number)
     return false;
 }
 
-// The bounding box as the current clip, counted on the current state.
-void clipToBox(QPDFParser* loader, InterpreterState* s, rect box)
-{
-    path* p = path_create();
-    if (!p)
-        return;
-    path_move_to(p, box.x0, box.y0);
-    path_line_to(p, box.x1, box.y0);
-    path_line_to(p, box.x1, box.y1);
-    path_line_to(p, box.x0, box.y1);
-    path_close(p);
-    ++s->gs().clipDepth;
-    if (loader && loader->device())
-        loader->device()->clipPath(p, 0, s->gs().transformation);
-    path_release(p);
-}
-
 // Runs the form's content with the resources it names, else `fallback`.
 int runFormContent(QPDFParser* loader, InterpreterState* s, PdfObject* fallback, FormXObject* form,
                    PdfObject* formStream)
@@ -338,4 +321,16 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
             pixmap_release(pix);
         }
     }
+}
+
+void clipToBox(QPDFParser* loader, InterpreterState* s, rect box)
+{
+    path* p = path_create();
+    if (!p)
+        return;
+    path_rect(p, box.x0, box.y0, box.x1, box.y1);
+    ++s->gs().clipDepth;
+    if (loader && loader->device())
+        loader->device()->clipPath(p, 0, s->gs().transformation);
+    path_release(p);
 }

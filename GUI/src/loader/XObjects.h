@@ -37,6 +37,10 @@ int load_xobject(QPDFParser* loader, FormXObject** out, PdfObject* stream);
 void keep_xobject(FormXObject* form);
 void drop_xobject(FormXObject* form);
 
+// The box (in the current user space) as the current clip, counted on the
+// current state (clipDepth); a null loader or device only counts.
+void clipToBox(QPDFParser* loader, InterpreterState* s, rect box);
+
 // Runs a form with resources R (used when the form has none of its own)
 // under matrix m; the graphics-state stack and the device clips are back as
 // they were afterwards. Always 0.

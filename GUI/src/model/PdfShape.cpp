@@ -1,13 +1,13 @@
 #include "PdfShape.h"
 
 #include "GlyphOutline.h"
+#include "geometry.h"
 #include "input_bounds.h"
 #include "PdfLog.h"
 
 #include <QPainter>
 #include <QTransform>
 
-#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -31,34 +31,6 @@ private:
 
 // tan 15 degrees as a single-precision constant: the skew of synthetic italic.
 constexpr float kItalicSkew = 0.2679492f;
-
-// Sine and cosine of a turn, exact for the quarter turns so that page
-// rotations give matrices of exact zeros and ones.
-void turnSinCos(float degrees, float* s, float* c)
-{
-    while (degrees < 0.0f) degrees += 360.0f;
-    while (degrees >= 360.0f) degrees -= 360.0f;
-    if (std::fabs(degrees) < FLT_EPSILON) { *s = 0.0f; *c = 1.0f; return; }
-    if (std::fabs(degrees - 90.0f) < FLT_EPSILON) { *s = 1.0f; *c = 0.0f; return; }
-    if (std::fabs(degrees - 180.0f) < FLT_EPSILON) { *s = 0.0f; *c = -1.0f; return; }
-    if (std::fabs(degrees - 270.0f) < FLT_EPSILON) { *s = -1.0f; *c = 0.0f; return; }
-    const float r = degrees * 3.1415927f / 180.0f;
-    *s = std::sin(r);
-    *c = std::cos(r);
-}
-
-// one applied first, then two.
-PdfShape::TextMatrix multiply(const PdfShape::TextMatrix& one, const PdfShape::TextMatrix& two)
-{
-    PdfShape::TextMatrix m;
-    m.a = one.a * two.a + one.b * two.c;
-    m.b = one.a * two.b + one.b * two.d;
-    m.c = one.c * two.a + one.d * two.c;
-    m.d = one.c * two.b + one.d * two.d;
-    m.e = one.e * two.a + one.f * two.c + two.e;
-    m.f = one.e * two.b + one.f * two.d + two.f;
-    return m;
-}
 
 QPointF scaled(const QPointF& p, double zoom, bool round)
 {
@@ -415,14 +387,9 @@ void PdfShape::rotate(int angle, int width, int height)
 
     if (!glyphPositions.isEmpty()) {
         rotateGlyphs(width, height, angle);
-        TextMatrix turn;
-        float s = 0.0f, c = 1.0f;
-        turnSinCos(float(-angle), &s, &c);
-        turn.a = c;
-        turn.b = s;
-        turn.c = -s;
-        turn.d = c;
-        textMatrix = multiply(textMatrix, turn);
+        const TextMatrix& t = textMatrix;
+        const matrix turned = matrix_multiply({t.a, t.b, t.c, t.d, t.e, t.f}, matrix_rotation(float(-angle)));
+        textMatrix = {turned.a, turned.b, turned.c, turned.d, turned.e, turned.f};
     }
 }
 

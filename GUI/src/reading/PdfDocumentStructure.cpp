@@ -20,11 +20,6 @@
 
 namespace {
 
-void releaseResolved(PdfObject* resolved, PdfObject* original)
-{
-    if (resolved && resolved != original && resolved->IsCallerOwned()) delete resolved;
-}
-
 void logWithNumber(const char* text, std::int64_t n)
 {
     pdfLog((QByteArray(text) + QByteArray::number(qint64(n))).constData());
@@ -33,20 +28,6 @@ void logWithNumber(const char* text, std::int64_t n)
 PdfDictionary* asDict(PdfObject* obj)
 {
     return obj && obj->GetTag() == PdfTypeDictionary ? static_cast<PdfDictionary*>(obj) : nullptr;
-}
-
-// An array of exactly four elements read as numbers and normalised; zeros
-// for anything else.
-void readRect(const PdfObject* value, float out[4])
-{
-    std::fill(out, out + 4, 0.0f);
-    if (!PdfObject::IsArray(value) || PdfObject::GetArraySize(value) != 4) return;
-    const PdfArray* a = static_cast<const PdfArray*>(value);
-    const double v0 = a->GetNumber(0), v1 = a->GetNumber(1), v2 = a->GetNumber(2), v3 = a->GetNumber(3);
-    out[0] = float(std::min(v0, v2));
-    out[1] = float(std::min(v1, v3));
-    out[2] = float(std::max(v0, v2));
-    out[3] = float(std::max(v1, v3));
 }
 
 bool allZero(const float box[4])
@@ -105,8 +86,8 @@ void PdfParser::GetInheritedBox(const char* key, PdfObject* node, float out[4])
         if (!value) return false;
         // A box given by reference is followed.
         PdfObject* resolved = Resolve(value);
-        readRect(resolved, out);
-        releaseResolved(resolved, value);
+        pdfReadRect(resolved, out);
+        pdfReleaseResolved(resolved, value);
         return true;
     });
 }
@@ -119,7 +100,7 @@ int PdfParser::GetInheritedInt(const char* key, PdfObject* node)
         if (!value) return false;
         PdfObject* resolved = Resolve(value);
         result = resolved && resolved->IsNumber() ? pdfTruncToInt(PdfObject::GetReal(resolved)) : 0;
-        releaseResolved(resolved, value);
+        pdfReleaseResolved(resolved, value);
         return true;
     });
     return result;
@@ -141,15 +122,15 @@ PdfParser::PageAttributes PdfParser::NodeAttributes(PdfDictionary* node, const P
         PdfObject* value = node->Get(key);
         if (!value) return;
         PdfObject* resolved = Resolve(value);
-        readRect(resolved, out);
-        releaseResolved(resolved, value);
+        pdfReadRect(resolved, out);
+        pdfReleaseResolved(resolved, value);
     };
     own("MediaBox", a.mediaBox);
     own("CropBox", a.cropBox);
     if (PdfObject* value = node->Get("Rotate")) {
         PdfObject* resolved = Resolve(value);
         a.rotation = resolved && resolved->IsNumber() ? pdfTruncToInt(PdfObject::GetReal(resolved)) : 0;
-        releaseResolved(resolved, value);
+        pdfReleaseResolved(resolved, value);
     }
     return a;
 }
@@ -160,7 +141,7 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
     PdfObject* kidsValue = dict ? dict->Get("Kids") : nullptr;
     PdfObject* kids = Resolve(kidsValue);
     if (!PdfObject::IsArray(kids)) {
-        releaseResolved(kids, kidsValue);
+        pdfReleaseResolved(kids, kidsValue);
         // An inner node without /Kids holds no pages: it is skipped and its
         // siblings still count. Only a root without them leaves no tree.
         if (depth > 1) {
@@ -188,7 +169,7 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
         PdfObject* kid = Resolve(element);
         PdfDictionary* kidDict = asDict(kid);
         if (!kidDict) {
-            releaseResolved(kid, element);
+            pdfReleaseResolved(kid, element);
             continue;
         }
         if (kidDict->GetName("Type") == QLatin1String("Pages")) {
@@ -202,13 +183,13 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
                 const PageAttributes own = NodeAttributes(kidDict, inherited);
                 if (!ParsePageTree(kid, own, depth + 1)) failed = true;
             }
-            releaseResolved(kid, element);
+            pdfReleaseResolved(kid, element);
             continue;
         }
         if (m_pages.size() >= bounds::kMaxPages) {
             pdfLog("PdfParser::ParsePageTree: Too many pages; the rest are left out.");
             m_pageLimitReached = true;
-            releaseResolved(kid, element);
+            pdfReleaseResolved(kid, element);
             break;
         }
         // A page written directly inside /Kids is taken out of the array so
@@ -216,7 +197,7 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
         if (kid == element) kid = array->Take(i);
         AddPage(kid, inherited);
     }
-    releaseResolved(kids, kidsValue);
+    pdfReleaseResolved(kids, kidsValue);
     return !failed;
 }
 
@@ -229,13 +210,13 @@ void PdfParser::AddPage(PdfObject* page, const PageAttributes& inherited)
     PdfObject* rotateValue = dict->Get("Rotate");
     PdfObject* rotate = Resolve(rotateValue);
     if (rotate && rotate->IsNumber()) rotation = pdfTruncToInt(PdfObject::GetReal(rotate));
-    releaseResolved(rotate, rotateValue);
+    pdfReleaseResolved(rotate, rotateValue);
 
     auto ownBox = [&](const char* key, const float fallback[4], float out[4]) {
         PdfObject* value = dict->Get(key);
         PdfObject* resolved = Resolve(value);
-        readRect(resolved, out);
-        releaseResolved(resolved, value);
+        pdfReadRect(resolved, out);
+        pdfReleaseResolved(resolved, value);
         if (allZero(out)) std::copy(fallback, fallback + 4, out);
     };
     float mediaBox[4], cropBox[4];
@@ -341,7 +322,7 @@ QString PdfParser::GetPageMode()
     PdfObject* value = catalog ? catalog->Get("PageMode") : nullptr;
     PdfObject* resolved = Resolve(value);
     const QString mode = resolved && resolved->GetTag() == PdfTypeName ? PdfObject::GetText(resolved) : QString();
-    releaseResolved(resolved, value);
+    pdfReleaseResolved(resolved, value);
     return mode.isNull() ? QStringLiteral("") : mode;
 }
 
@@ -371,7 +352,7 @@ PdfObject* PdfParser::GetDests()
     } else {
         result = dests;
     }
-    releaseResolved(names, namesValue);
+    pdfReleaseResolved(names, namesValue);
     return result;
 }
 
@@ -381,7 +362,7 @@ bool PdfParser::ReadInfo(PdfInfo& info)
     PdfObject* resolved = Resolve(infoValue);
     PdfDictionary* dict = asDict(resolved);
     if (!dict) {
-        releaseResolved(resolved, infoValue);
+        pdfReleaseResolved(resolved, infoValue);
         return false;
     }
     struct Field {
@@ -398,8 +379,8 @@ bool PdfParser::ReadInfo(PdfInfo& info)
         PdfObject* value = dict->Get(f.key);
         PdfObject* v = Resolve(value);
         if (v && v->IsString()) (info.*f.set)(static_cast<PdfString*>(v)->GetText());
-        releaseResolved(v, value);
+        pdfReleaseResolved(v, value);
     }
-    releaseResolved(resolved, infoValue);
+    pdfReleaseResolved(resolved, infoValue);
     return true;
 }

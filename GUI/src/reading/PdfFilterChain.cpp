@@ -14,12 +14,6 @@
 
 namespace {
 
-// Destroys `resolved` when it was loaded for the caller (not `original`).
-void releaseResolved(PdfObject* resolved, PdfObject* original)
-{
-    if (resolved && resolved != original && resolved->IsCallerOwned()) delete resolved;
-}
-
 } // namespace
 
 void PdfParser::GetStreamBytes(PdfStream* stream)
@@ -37,7 +31,7 @@ void PdfParser::GetStreamBytes(PdfStream* stream)
     auto element = [this, &loaded](PdfObject* array, int i) {
         PdfObject* item = PdfObject::GetArrayItem(array, i);
         PdfObject* resolved = Resolve(item);
-        if (resolved && resolved != item && resolved->IsCallerOwned()) loaded.append(resolved);
+        if (pdfOwnsResolved(resolved, item)) loaded.append(resolved);
         return resolved;
     };
     QVector<PdfObject*> filters;
@@ -72,8 +66,8 @@ void PdfParser::GetStreamBytes(PdfStream* stream)
 
     m_chainEncodedBytes = outerEncoded;
     qDeleteAll(loaded);
-    releaseResolved(filter, filterValue);
-    releaseResolved(parms, parmsValue);
+    pdfReleaseResolved(filter, filterValue);
+    pdfReleaseResolved(parms, parmsValue);
 }
 
 bool PdfParser::PlausibleOutput(std::int64_t consumed, std::int64_t produced) const
@@ -106,7 +100,7 @@ PdfDevice* PdfParser::DecodeFilterStep(const QString& name, PdfDevice* in, PdfOb
         PdfDevice* globalsDevice =
             (globals && globals->GetTag() == PdfTypeStream) ? static_cast<PdfStream*>(globals)->GetDevice() : nullptr;
         PdfDevice* out = JBIG2Decode(in, globalsDevice, stream);
-        releaseResolved(globals, globalsValue);
+        pdfReleaseResolved(globals, globalsValue);
         return out;
     }
 

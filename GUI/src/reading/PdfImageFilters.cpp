@@ -30,7 +30,7 @@ PdfDevice* PdfParser::CCITTFaxDecode(PdfDevice* in, PdfObject* params, int heigh
         PdfObject* value = dict->Get(key);
         PdfObject* resolved = Resolve(value);
         if (resolved) use(resolved);
-        if (resolved && resolved != value && resolved->IsCallerOwned()) delete resolved;
+        pdfReleaseResolved(resolved, value);
     };
     CcittParams p;
     p.columns = width;

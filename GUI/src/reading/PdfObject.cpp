@@ -154,11 +154,7 @@ PdfObject* PdfArray::Take(int i)
     return obj;
 }
 
-// ---- PdfDictionary ----------------------------------------------------------
-
-namespace {
-
-void readRect(const PdfObject* value, float out[4])
+void pdfReadRect(const PdfObject* value, float out[4])
 {
     out[0] = out[1] = out[2] = out[3] = 0.f;
     if (PdfObject::GetArraySize(value) != 4) return;
@@ -169,6 +165,20 @@ void readRect(const PdfObject* value, float out[4])
     out[2] = float(std::max(a0, a2));
     out[3] = float(std::max(a1, a3));
 }
+
+bool pdfOwnsResolved(const PdfObject* resolved, const PdfObject* original)
+{
+    return resolved && resolved != original && resolved->IsCallerOwned();
+}
+
+void pdfReleaseResolved(PdfObject* resolved, const PdfObject* original)
+{
+    if (pdfOwnsResolved(resolved, original)) delete resolved;
+}
+
+// ---- PdfDictionary ----------------------------------------------------------
+
+namespace {
 
 void readMatrix(const PdfObject* value, float out[6])
 {
@@ -206,7 +216,7 @@ PdfObject* PdfDictionary::Get(const char* key, const char* altKey) const
     return nullptr;
 }
 
-void PdfDictionary::GetRect(const char* key, float out[4]) const { readRect(Get(key), out); }
+void PdfDictionary::GetRect(const char* key, float out[4]) const { pdfReadRect(Get(key), out); }
 void PdfDictionary::GetMatrix(const char* key, float out[6]) const { readMatrix(Get(key), out); }
 
 bool PdfDictionary::GetBool(const char* key) const
@@ -285,7 +295,7 @@ PdfObject* PdfStream::DictGet(const char* key, const char* altKey) const
     return m_dict->Get(key, altKey);
 }
 
-void PdfStream::GetRect(const char* key, float out[4]) const { readRect(DictGet(key), out); }
+void PdfStream::GetRect(const char* key, float out[4]) const { pdfReadRect(DictGet(key), out); }
 void PdfStream::GetMatrix(const char* key, float out[6]) const { readMatrix(DictGet(key), out); }
 double PdfStream::GetReal(const char* key) const { return PdfObject::GetReal(DictGet(key)); }
 int PdfStream::GetInt(const char* key, const char* altKey) const { return PdfObject::GetInt(DictGet(key, altKey)); }
@@ -336,7 +346,7 @@ PdfObject* GetDictValue(const PdfObject* obj, const char* key)
 
 void GetDictRect(float out[4], const PdfObject* obj, const char* key)
 {
-    readRect(GetDictValue(obj, key), out);
+    pdfReadRect(GetDictValue(obj, key), out);
 }
 
 void GetDictMatrix(float out[6], const PdfObject* obj, const char* key)

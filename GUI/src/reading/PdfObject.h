@@ -31,6 +31,19 @@ enum PdfObjectType {
 int pdfTruncToInt(double value);
 std::int64_t pdfTruncToInt64(double value);
 
+class PdfObject;
+
+// A rectangle array: exactly four elements read as numbers and normalised
+// to x0 <= x1, y0 <= y1; zeros for anything else (references not followed).
+void pdfReadRect(const PdfObject* value, float out[4]);
+
+// The one rule for an object a lookup resolved: `resolved`, what resolving
+// `original` gave, is the caller's to delete exactly when it is another
+// object, loaded for the caller alone (caller-owns flag set).
+bool pdfOwnsResolved(const PdfObject* resolved, const PdfObject* original);
+// Deletes `resolved` when the caller owns it by that rule; null does nothing.
+void pdfReleaseResolved(PdfObject* resolved, const PdfObject* original);
+
 class PdfObject {
 public:
     explicit PdfObject(int tag);

@@ -25,12 +25,6 @@ QString latin1UpToZero(const QByteArray& bytes)
     return QString::fromLatin1(bytes.constData(), zero >= 0 ? zero : int(bytes.size()));
 }
 
-// Destroys `resolved` when it was loaded for the caller (not `original`).
-void releaseResolved(PdfObject* resolved, PdfObject* original)
-{
-    if (resolved && resolved != original && resolved->IsCallerOwned()) delete resolved;
-}
-
 } // namespace
 
 PdfObject* PdfParser::ParseObject()
@@ -271,7 +265,7 @@ int PdfParser::GetInt(PdfObject* obj, const char* key, const char* altKey)
     else if (obj && obj->GetTag() == PdfTypeStream) value = static_cast<PdfStream*>(obj)->DictGet(key, altKey);
     PdfObject* resolved = Resolve(value);
     const int result = PdfObject::GetInt(resolved);
-    releaseResolved(resolved, value);
+    pdfReleaseResolved(resolved, value);
     return result;
 }
 
@@ -295,7 +289,7 @@ PdfDevice* PdfParser::ReadStreamDevice(PdfStream* stream)
     PdfObject* lengthObj = stream->DictGet("Length");
     PdfObject* resolved = Resolve(lengthObj);
     std::int64_t length = (resolved && resolved->IsNumber()) ? pdfTruncToInt64(PdfObject::GetReal(resolved)) : 0;
-    releaseResolved(resolved, lengthObj);
+    pdfReleaseResolved(resolved, lengthObj);
     if (length > bounds::kMaxDecodedStreamBytes) {
         logWithNumber("PdfParser::ReadStreamData: Stream too long: ", length);
         length = 0;
@@ -345,7 +339,7 @@ PdfObject* PdfParser::ParseOneObjStm(PdfStream* stream, int k, int objectNumber)
         PdfObject* resolved = Resolve(value);
         const bool ok = resolved && resolved->IsNumber();
         if (ok) *out = PdfObject::GetReal(resolved);
-        releaseResolved(resolved, value);
+        pdfReleaseResolved(resolved, value);
         return ok;
     };
     double firstValue = 0, countValue = 0;

@@ -93,14 +93,14 @@ bool PdfParser::ReadCatalogAndPages()
     PdfObject* pagesValue = static_cast<PdfDictionary*>(m_catalog)->Get("Pages");
     PdfObject* pages = Resolve(pagesValue);
     if (!pages || pages->GetTag() != PdfTypeDictionary) {
-        if (pages && pages != pagesValue && pages->IsCallerOwned()) delete pages;
+        pdfReleaseResolved(pages, pagesValue);
         pdfLog("PdfParser::ReadDocument: Cannot find the page tree.");
         return ScannedPagesAllowed() && ReadScannedPages();
     }
     if (pagesValue && pagesValue->IsReference()) m_pageTreeSeen.insert(pagesValue->GetObjectNumber());
     const PageAttributes attributes = GetPageAttributes(pages);
     const bool walked = ParsePageTree(pages, attributes, 1);
-    if (pages != pagesValue && pages->IsCallerOwned()) delete pages;
+    pdfReleaseResolved(pages, pagesValue);
     // A tree that yields no page at all (a corrupt /Kids entry) leaves the
     // pages a scan of the file finds.
     if (m_pages.isEmpty() && ScannedPagesAllowed() && ReadScannedPages())

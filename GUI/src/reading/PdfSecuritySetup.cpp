@@ -10,11 +10,6 @@
 
 namespace {
 
-void releaseResolved(PdfObject* resolved, PdfObject* original)
-{
-    if (resolved && resolved != original && resolved->IsCallerOwned()) delete resolved;
-}
-
 bool isNullValue(const PdfObject* obj)
 {
     return !obj || obj->GetTag() == PdfTypeNull
@@ -36,7 +31,7 @@ bool PdfParser::SetupDecryptor()
     // Everything here is loaded before decryption is active.
     PdfObject* encrypt = Resolve(encryptValue);
     if (!encrypt || encrypt->GetTag() != PdfTypeDictionary) {
-        releaseResolved(encrypt, encryptValue);
+        pdfReleaseResolved(encrypt, encryptValue);
         pdfLog("PdfParser::SetupDecryptor: Cannot read the encryption dictionary.");
         return false;
     }
@@ -49,9 +44,9 @@ bool PdfParser::SetupDecryptor()
         PdfObject* firstValue = PdfObject::GetArrayItem(ids, 0);
         PdfObject* first = Resolve(firstValue);
         if (first && first->IsString()) fileId = static_cast<PdfString*>(first)->GetBytes();
-        releaseResolved(first, firstValue);
+        pdfReleaseResolved(first, firstValue);
     }
-    releaseResolved(ids, idValue);
+    pdfReleaseResolved(ids, idValue);
 
     PdfObject* cfValue = static_cast<PdfDictionary*>(encrypt)->Get("CF");
     PdfObject* cf = Resolve(cfValue);
@@ -59,8 +54,8 @@ bool PdfParser::SetupDecryptor()
     m_encrypted = true;
     delete m_decryptor;
     m_decryptor = new PdfDecryptor(static_cast<PdfDictionary*>(encrypt), cf, fileId);
-    releaseResolved(cf, cfValue);
-    releaseResolved(encrypt, encryptValue);
+    pdfReleaseResolved(cf, cfValue);
+    pdfReleaseResolved(encrypt, encryptValue);
 
     // The password in Latin-1 up to its first NUL; never logged. AES-256
     // passwords are UTF-8 text, so one with letters beyond ASCII is tried in

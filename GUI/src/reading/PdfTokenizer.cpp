@@ -1,5 +1,7 @@
 #include "PdfTokenizer.h"
 
+#include "byte_classes.h"
+
 #include "PdfDevice.h"
 #include "PdfLog.h"
 #include "PdfObject.h"
@@ -11,11 +13,7 @@
 
 namespace {
 
-inline bool isWhite(int c)
-{
-    return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
-}
-
+// The object reader's delimiters: braces are regular characters here.
 inline bool isDelimiter(int c)
 {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '/' || c == '%';
@@ -52,10 +50,10 @@ int lastStandaloneXref(const QByteArray& window, bool windowAtFileStart)
         if (i < 0) return -1;
         from = i;
         const bool startOk = (i == 0) ? windowAtFileStart
-                                      : (isWhite(static_cast<unsigned char>(window[i - 1])) ||
+                                      : (pdfIsWhite(static_cast<unsigned char>(window[i - 1])) ||
                                          isDelimiter(static_cast<unsigned char>(window[i - 1])));
         const int after = i + 4;
-        const bool endOk = after >= window.size() || isWhite(static_cast<unsigned char>(window[after])) ||
+        const bool endOk = after >= window.size() || pdfIsWhite(static_cast<unsigned char>(window[after])) ||
                            isDelimiter(static_cast<unsigned char>(window[after]));
         if (startOk && endOk) return i;
     }
@@ -83,14 +81,6 @@ std::int64_t findNearEnd(PdfTokenizer* tokenizer, Find find, std::int64_t* windo
 }
 
 } // namespace
-
-int hexDigitValue(int c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 PdfTokenizer::PdfTokenizer(PdfDevice* device) : m_device(device)
 {
@@ -219,7 +209,7 @@ bool PdfTokenizer::ReadHexString(int first)
             if (m_device->GetLastCount() < 1) break;
         }
         haveByte = false;
-        if (isWhite(c)) continue;
+        if (pdfIsWhite(c)) continue;
         if (c == '>') {
             if (high >= 0 && !Store(char(high * 16), limit)) return false;
             return true;
@@ -250,7 +240,7 @@ bool PdfTokenizer::NextToken()
     do {
         c = m_device->GetChar();
         if (m_device->GetLastCount() < 1) return false;
-    } while (isWhite(c));
+    } while (pdfIsWhite(c));
 
     const std::int64_t tokenLimit = bounds::kMaxTokenBytes;
     switch (c) {
@@ -270,7 +260,7 @@ bool PdfTokenizer::NextToken()
         for (;;) {
             c = m_device->GetChar();
             if (m_device->GetLastCount() < 1) break;
-            if (isWhite(c) || isDelimiter(c)) { Unget(c); break; }
+            if (pdfIsWhite(c) || isDelimiter(c)) { Unget(c); break; }
             if (c == '#') {
                 const int h1 = m_device->GetChar();
                 const bool got1 = m_device->GetLastCount() >= 1;
@@ -331,7 +321,7 @@ bool PdfTokenizer::NextToken()
             for (;;) {
                 c = m_device->GetChar();
                 if (m_device->GetLastCount() < 1) break;
-                if (isWhite(c) || isDelimiter(c)) { Unget(c); break; }
+                if (pdfIsWhite(c) || isDelimiter(c)) { Unget(c); break; }
                 if (!Store(char(c), tokenLimit)) return false;
             }
         }

@@ -29,9 +29,6 @@ enum PdfTokenKind {
     PdfTokenKeyword = 13,
 };
 
-// 0-15 for a hexadecimal digit of either case, -1 for any other byte.
-int hexDigitValue(int c);
-
 class PdfTokenizer {
 public:
     explicit PdfTokenizer(PdfDevice* device);

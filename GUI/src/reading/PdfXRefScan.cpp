@@ -4,6 +4,7 @@
 #include "PdfParser.h"
 
 #include "PdfLog.h"
+#include "byte_classes.h"
 #include "PdfTokenizer.h"
 #include "input_bounds.h"
 
@@ -12,20 +13,15 @@
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-bool isDelimiter(char c)
+// Where a keyword may end: white space or a delimiter.
+bool endsToken(char c)
 {
-    return isSpace(c) || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{'
-           || c == '}' || c == '/' || c == '%';
+    return pdfIsWhite(c) || pdfIsDelimiter(c);
 }
 
 // Reads the digits ending just before `end` (backwards): their value and
@@ -57,7 +53,7 @@ bool headLooksLike(const QByteArray& bytes, qsizetype from, const char* typeName
     if (at < 0)
         return false;
     const qsizetype after = at + name.size();
-    return after >= within.size() || isDelimiter(within[after]);
+    return after >= within.size() || endsToken(within[after]);
 }
 
 // Objects of object streams looked at for the catalog, newest first.
@@ -85,21 +81,21 @@ void PdfParser::ScanObjectHeaders()
     for (qsizetype at = bytes.indexOf("obj"); at >= 0; at = bytes.indexOf("obj", at + 3)) {
         // "obj" as a whole keyword: not "endobj", not "objx".
         const qsizetype after = at + 3;
-        if (after < bytes.size() && !isDelimiter(bytes[after]))
+        if (after < bytes.size() && !endsToken(bytes[after]))
             continue;
         qsizetype p = at;
-        if (p == 0 || !isSpace(bytes[p - 1]))
+        if (p == 0 || !pdfIsWhite(bytes[p - 1]))
             continue;
-        while (p > 0 && isSpace(bytes[p - 1]))
+        while (p > 0 && pdfIsWhite(bytes[p - 1]))
             --p;
         std::int64_t generation = 0, number = 0;
         qsizetype genStart = 0, numStart = 0;
         if (!digitsBefore(bytes, p, 5, &generation, &genStart))
             continue;
         p = genStart;
-        if (p == 0 || !isSpace(bytes[p - 1]))
+        if (p == 0 || !pdfIsWhite(bytes[p - 1]))
             continue;
-        while (p > 0 && isSpace(bytes[p - 1]))
+        while (p > 0 && pdfIsWhite(bytes[p - 1]))
             --p;
         if (!digitsBefore(bytes, p, 10, &number, &numStart))
             continue;

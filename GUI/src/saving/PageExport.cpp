@@ -153,12 +153,6 @@ QVector<ExportFont> exportFonts(DocumentModel& document, const QSet<int>& used)
 
 ExportInfo exportInfo(const file_settings_t& o)
 {
-    ExportInfo info;
-    info.title = o.title;
-    info.author = o.author;
-    info.subject = o.subject;
-    info.description = o.description;
-    info.keywords = o.keywords;
-    info.category = o.category;
-    return info;
+    // In the record's order: title, author, subject, description, keywords, category.
+    return ExportInfo{o.title, o.author, o.subject, o.description, o.keywords, o.category};
 }

@@ -9,10 +9,9 @@
 #include "KeychainStore.h"
 #include "NewPageDialog.h"
 #include "PageNeighbours.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
-#include "XpsThread.h"
 #include "ProductInfo.h"
 #include "ScrollArea.h"
 #include "Startup.h"
@@ -40,7 +39,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
         ownCredentials = new KeychainStore(QString::fromLatin1(g_productName));
         credentials = ownCredentials;
     }
-    newDocumentPrompt = [](NewDocumentValues* values) {
+    m_newDocumentPrompt = [](NewDocumentValues* values) {
         NewPageDialog dialog(nullptr);
         dialog.setWindowTitle(tr("Create a new blank PDF"));
         dialog.hidePosition();
@@ -53,30 +52,28 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     ui->setupUi(this);
     setWindowTitle(QString::fromLatin1(g_productName));
 
-    document = new Document(nullptr, 600, 800, programDir);
-    connect(document, &Document::needReloadDoc, this, &MainWindow::needReloadDoc);
-    connect(document, &Document::pageChange, this, &MainWindow::PageChange);
-    connect(document, &Document::currentShapeChanged, this, &MainWindow::currentShapeChanged);
-    connect(document, &Document::isSelectedText, this, &MainWindow::IsSelectedText);
-    connect(document, &Document::isUnSelected, this, &MainWindow::IsUnSelected);
-    connect(document, &Document::add_new_control, this, &MainWindow::new_control);
-    connect(document, &Document::ShowMessage, this, &MainWindow::showMessage);
-    connect(document, &Document::wheel_event, this, &MainWindow::scrollMouse);
-    connect(document, &Document::moveDoc, this, &MainWindow::MoveDoc);
-    connect(document, &Document::searchRes, this, &MainWindow::searchRes);
+    m_document = new Document(nullptr, 600, 800, programDir);
+    connect(m_document, &Document::needReloadDoc, this, &MainWindow::needReloadDoc);
+    connect(m_document, &Document::pageChange, this, &MainWindow::PageChange);
+    connect(m_document, &Document::currentShapeChanged, this, &MainWindow::currentShapeChanged);
+    connect(m_document, &Document::isSelectedText, this, &MainWindow::IsSelectedText);
+    connect(m_document, &Document::isUnSelected, this, &MainWindow::IsUnSelected);
+    connect(m_document, &Document::add_new_control, this, &MainWindow::new_control);
+    connect(m_document, &Document::ShowMessage, this, &MainWindow::showMessage);
+    connect(m_document, &Document::wheel_event, this, &MainWindow::scrollMouse);
+    connect(m_document, &Document::moveDoc, this, &MainWindow::MoveDoc);
+    connect(m_document, &Document::searchRes, this, &MainWindow::searchRes);
     // Only real changes mark the document modified; selecting and turning
     // pages do not.
-    connect(document, &Document::contentChanged, this, [this] { modified = true; });
-    pdfThread = new PdfThread(this);
-    connect(pdfThread, &PdfThread::endRead, this, &MainWindow::updateDoc);
-    xpsThread = new XpsThread(this);
-    connect(xpsThread, &XpsThread::endRead, this, &MainWindow::updateDoc);
+    connect(m_document, &Document::contentChanged, this, [this] { m_modified = true; });
+    m_loaderThread = new LoaderThread(this);
+    connect(m_loaderThread, &LoaderThread::endRead, this, &MainWindow::updateDoc);
 
     createToolbarsMenu();
     createToolBars();
     enabledFontActions(false);
     enabledEditActions(false);
-    imageFilePrompt = [this](const QString& startPath) {
+    m_imageFilePrompt = [this](const QString& startPath) {
         QString filter;
         return QFileDialog::getOpenFileName(this, tr("Open Image"), startPath,
                                             tr("Image Files (*.tif *.png *.jpg *.bmp)"), &filter,
@@ -93,7 +90,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     scrollArea = new ScrollArea(this);
     scrollArea->setAlignment(Qt::AlignCenter);
     scrollArea->setBackgroundRole(QPalette::Dark);
-    scrollArea->setWidget(document);
+    scrollArea->setWidget(m_document);
     connect(scrollArea, &ScrollArea::wheel_event, this, &MainWindow::scrollMouse);
     connect(scrollArea, &ScrollArea::scrollBy, this, &MainWindow::scrollBy);
     setPageScrollArea(scrollArea);
@@ -110,7 +107,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     m_splitter->addWidget(documentPane);
     setCentralWidget(m_splitter);
 
-    thumbnails->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_thumbnails->setContextMenuPolicy(Qt::CustomContextMenu);
     thumbnailsMenu = new QMenu;
     thumbnailsMenu->addAction(ui->actionEnlarge_Size);
     thumbnailsMenu->addAction(ui->actionReduce_Size);
@@ -120,7 +117,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     thumbnailsMenu->addSeparator();
     thumbnailsMenu->addAction(ui->actionImport_Page_s);
     thumbnailsMenu->addAction(ui->actionExport_Page_s);
-    connect(thumbnails, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenuForTrl);
+    connect(m_thumbnails, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenuForTrl);
 
     // Features that arrive with later work stay disabled until then.
     for (const QString& name : unbuiltActions()) {
@@ -136,48 +133,49 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     openCommandLineFile(fileName);
 
     updatingControls = false;
-    document->setFocus(Qt::OtherFocusReason);
+    m_document->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::buildSidePanel()
 {
-    sideTabs = new TabWidget(m_splitter);
-    connect(sideTabs, &TabWidget::CurrentIndex, this, &MainWindow::leftTabCurrentChanged);
-    sideTabs->setMinimumSize(28, 0);
-    sideTabs->setMaximumSize(28, 10000);
-    sideTabs->setTabPosition(QTabWidget::West);
-    m_splitter->addWidget(sideTabs);
+    m_sideTabs = new TabWidget(m_splitter);
+    connect(m_sideTabs, &TabWidget::CurrentIndex, this, &MainWindow::leftTabCurrentChanged);
+    m_sideTabs->setMinimumSize(28, 0);
+    m_sideTabs->setMaximumSize(28, 10000);
+    m_sideTabs->setTabPosition(QTabWidget::West);
+    m_splitter->addWidget(m_sideTabs);
 
-    thumbnails = new QThumbnailsList(nullptr);
-    thumbnails->setDocument(document);
+    m_thumbnails = new QThumbnailsList(nullptr);
+    m_thumbnails->setDocument(m_document);
     scrollArea_trl = new ScrollArea(this);
-    scrollArea_trl->setWidget(thumbnails);
-    sideTabs->addTab(scrollArea_trl, tr("Pages"));
+    scrollArea_trl->setWidget(m_thumbnails);
+    m_sideTabs->addTab(scrollArea_trl, tr("Pages"));
     connect(scrollArea_trl, &ScrollArea::MouseRelease, this, &MainWindow::tb_scrollArea_mouseRelease);
     connect(scrollArea_trl, &ScrollArea::setWidth, this, &MainWindow::scrollArea_trl_resizeEvent);
 
-    bookmarksTree = new QBookmarksTree;
-    sideTabs->addTab(bookmarksTree, tr("Bookmarks"));
-    connect(bookmarksTree, &QBookmarksTree::act_item_cliked, this, &MainWindow::act_bookmark_item_cliked);
-    connect(bookmarksTree, &QBookmarksTree::act_delete_bookmark, this, &MainWindow::pb_delete_bookmark);
+    m_bookmarksTree = new QBookmarksTree;
+    m_sideTabs->addTab(m_bookmarksTree, tr("Bookmarks"));
+    connect(m_bookmarksTree, &QBookmarksTree::act_item_cliked, this, &MainWindow::act_bookmark_item_cliked);
+    connect(m_bookmarksTree, &QBookmarksTree::act_delete_bookmark, this, &MainWindow::pb_delete_bookmark);
     disableUnbuiltBookmarkCommands();
 
-    attachments = new QAttachment;
-    sideTabs->addTab(attachments, tr("Attachment"));
-    connect(attachments, &QAttachment::editingFinishedAttach, this, &MainWindow::editingFinishedAttach);
-    connect(attachments, &QAttachment::deleteAttach, this, &MainWindow::deleteAttach);
-    connect(attachments, &QAttachment::attachmentsChanged, this, [this] { modified = true; });
-    document->setAttachments(attachments);
+    m_attachments = new QAttachment;
+    m_sideTabs->addTab(m_attachments, tr("Attachment"));
+    connect(m_attachments, &QAttachment::editingFinishedAttach, this, &MainWindow::editingFinishedAttach);
+    connect(m_attachments, &QAttachment::deleteAttach, this, &MainWindow::deleteAttach);
+    connect(m_attachments, &QAttachment::attachmentsChanged, this, [this] { m_modified = true; });
+    m_document->setAttachments(m_attachments);
 
-    searchTab = new SearchFormTab(nullptr);
-    sideTabs->addTab(searchTab, tr("Search"));
-    connect(searchTab, &SearchFormTab::searchAll, this, &MainWindow::searchAll);
-    connect(searchTab, &SearchFormTab::GotoSearchResult, this, &MainWindow::gotoSearchResult);
+    m_searchTab = new SearchFormTab(nullptr);
+    m_sideTabs->addTab(m_searchTab, tr("Search"));
+    connect(m_searchTab, &SearchFormTab::searchAll, this, &MainWindow::searchAll);
+    connect(m_searchTab, &SearchFormTab::GotoSearchResult, this, &MainWindow::gotoSearchResult);
 }
 
 void MainWindow::buildMessageBar()
 {
     msgWindow = new QWidget;
+    msgWindow->setObjectName(QStringLiteral("msgWindow"));
     msgWindow->setFixedHeight(27);
     msgWindow->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 225);"));
     auto* row = new QHBoxLayout(msgWindow);
@@ -212,7 +210,7 @@ MainWindow::~MainWindow()
     // the scroll area while the pages are destroyed.
     setPageScrollArea(nullptr);
     delete thumbnailsMenu;
-    delete recentFilesMenu;  // has no parent
+    delete m_recentFilesMenu;  // has no parent
     delete ui;
     delete ownCredentials;
 }
@@ -224,22 +222,22 @@ QString MainWindow::untitledName() const
 
 void MainWindow::retranslateShell()
 {
-    if (recentFilesMenu)
-        recentFilesMenu->setTitle(tr("Recent Files"));
+    if (m_recentFilesMenu)
+        m_recentFilesMenu->setTitle(tr("Recent Files"));
     openErrorText = tr("There was an error opening the document !");
     // An open file keeps its name for the save prompt.
-    if (currentFile.isEmpty())
-        documentName = untitledName();
-    sideTabs->setTabText(0, tr("Pages"));
-    sideTabs->setTabText(1, tr("Bookmarks"));
-    sideTabs->setTabText(2, tr("Attachment"));
-    sideTabs->setTabText(3, tr("Search"));
+    if (m_currentFile.isEmpty())
+        m_documentName = untitledName();
+    m_sideTabs->setTabText(0, tr("Pages"));
+    m_sideTabs->setTabText(1, tr("Bookmarks"));
+    m_sideTabs->setTabText(2, tr("Attachment"));
+    m_sideTabs->setTabText(3, tr("Search"));
 }
 
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::LanguageChange || !sideTabs)
+    if (event->type() != QEvent::LanguageChange || !m_sideTabs)
         return;
     // The form empties the window title; keep the one this window shows.
     const QString title = windowTitle();
@@ -261,7 +259,7 @@ void MainWindow::hideMsgWindow()
 
 void MainWindow::tb_scrollArea_mouseRelease()
 {
-    thumbnails->repaint();
+    m_thumbnails->repaint();
 }
 
 void MainWindow::showContextMenuForTrl(QPoint)
@@ -276,22 +274,22 @@ void MainWindow::scrollArea_trl_resizeEvent()
 {
     scrollArea_trl->setWidgetResizable(true);
     scrollArea_trl->setWidgetResizable(false);
-    thumbnails->layoutItems();
+    m_thumbnails->layoutItems();
 }
 
 void MainWindow::leftTabCurrentChanged(int)
 {
-    sideTabs->setMaximumSize(10000, 10000);
+    m_sideTabs->setMaximumSize(10000, 10000);
     QList<int> sizes = m_splitter->sizes();
     if (sizes.size() < 2)
         return;
     const int total = sizes[0] + sizes[1];
     if (sizes[0] < 32) {
         sizes = {250, total - 250};
-        sideTabs->setExpanded(true);
+        m_sideTabs->setExpanded(true);
     } else {
         sizes = {28, total - 28};
-        sideTabs->setExpanded(false);
+        m_sideTabs->setExpanded(false);
     }
     m_splitter->setSizes(sizes);
 }

@@ -10,8 +10,14 @@
 // the form. Features of later work (saving files, editing tools, dialogs)
 // are reached through their actions, which stay disabled until those
 // features exist (see unbuiltActions()).
+//
+// The window is the controller: its state is private. Others read it
+// through accessors and change it through setters that do the whole change
+// (setSettings hands the editing settings to the document and its pages);
+// the tool bars' controls are found by object name.
 
 #include "FileSettings.h"
+#include "ShellSettings.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
 #include "UpdateCheck.h"
@@ -25,6 +31,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 namespace Ui {
@@ -33,11 +40,9 @@ class MainWindow;
 
 class CredentialStore;
 class PasswordOpenDialog;
-class PdfThread;
-class XpsThread;
-class xpsParser;
+class LoaderThread;
+class PageLoop;
 class QEventLoop;
-class QPDFParser;
 class QAttachment;
 class QBookmarksTree;
 class Document;
@@ -81,24 +86,34 @@ public:
                CredentialStore* store = nullptr);
     ~MainWindow() override;
 
+    // ---- seams for what would block on a person (tests replace them) ----
     // Asks for the values of a new document; false when the user cancels.
     // The default runs the New Page dialog without its Position group.
-    std::function<bool(NewDocumentValues*)> newDocumentPrompt;
+    using NewDocumentPrompt = std::function<bool(NewDocumentValues*)>;
+    void setNewDocumentPrompt(NewDocumentPrompt prompt) { m_newDocumentPrompt = std::move(prompt); }
     // Shows the password prompt of a protected PDF (its message line already
-    // names the file) and returns its exec() result; the default runs the
-    // dialog modally. The entered password is read from the dialog.
-    std::function<int(PasswordOpenDialog*)> passwordPrompt;
-
+    // names the file) and returns its exec() result; null runs the dialog
+    // modally. The entered password is read from the dialog.
+    using PasswordPrompt = std::function<int(PasswordOpenDialog*)>;
+    void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
     // Asks for the file of Save As: given the proposed path and the filter
     // list, returns the chosen path (empty when cancelled) and sets the
     // chosen filter. The default runs QFileDialog::getSaveFileName.
-    std::function<QString(const QString& proposed, const QString& filters, QString* selectedFilter)> saveAsPrompt;
+    using SaveAsPrompt =
+        std::function<QString(const QString& proposed, const QString& filters, QString* selectedFilter)>;
+    void setSaveAsPrompt(SaveAsPrompt prompt) { m_saveAsPrompt = std::move(prompt); }
     // Answers the modified-document question (its text already set): the
     // button clicked, null for Escape. The default runs the box modally.
-    std::function<QAbstractButton*(QMessageBox*)> modifiedPrompt;
-    // Runs the dialog of a page operation, Document Properties or Settings
-    // and returns its result; null runs exec().
-    std::function<int(QDialog*)> runDialog;
+    using ModifiedPrompt = std::function<QAbstractButton*(QMessageBox*)>;
+    void setModifiedPrompt(ModifiedPrompt prompt) { m_modifiedPrompt = std::move(prompt); }
+    // Runs the dialog of a page operation, Document Properties, Print or
+    // Settings and returns its result; null runs exec().
+    using DialogRunner = std::function<int(QDialog*)>;
+    void setRunDialog(DialogRunner runner) { m_runDialog = std::move(runner); }
+    // How the image tool asks for a file (empty: cancelled); the default
+    // runs the Open Image dialog.
+    using ImageFilePrompt = std::function<QString(const QString& startPath)>;
+    void setImageFilePrompt(ImageFilePrompt prompt) { m_imageFilePrompt = std::move(prompt); }
 
     // Whether fileName is a print hand-over: a name ending in "_printer"
     // that is a regular file (not a link) inside the user's temporary
@@ -110,18 +125,17 @@ public:
     // "name:port"; the build's QUILL_UPDATE_HOST at start); empty or not a
     // plain host name: no check is made and the links are off.
     void setUpdateHost(const QString& host);
-    QString updateHost;
-    UpdateCheck* updateCheck = nullptr;
-    // Set by Check for Update: an up-to-date answer is then shown.
-    bool manualUpdateCheck = false;
-    // The last answer handled (tests read it).
-    std::optional<UpdateCheck::Outcome> lastUpdateOutcome;
+    QString updateHost() const { return m_updateHost; }
+    // The check of the Help menu and of the start (owned by the window).
+    UpdateCheck* updateCheck() const { return m_updateCheck; }
+    // The last answer handled.
+    std::optional<UpdateCheck::Outcome> lastUpdateOutcome() const { return m_lastUpdateOutcome; }
     // Runs the boxes of the update check (the new-version question, the
     // up-to-date and not-set-up messages) and returns the button; null runs
     // exec().
-    std::function<int(QMessageBox*)> updatePrompt;
+    void setUpdatePrompt(std::function<int(QMessageBox*)> prompt) { m_updatePrompt = std::move(prompt); }
     // Opens a page of the site; null hands it to QDesktopServices.
-    std::function<void(const QUrl&)> urlOpener;
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
     // The automatic check, when the settings say it is due.
     void checkForUpdates();
     static int ownBuildNumber();
@@ -129,117 +143,55 @@ public:
     // The actions whose features are not built yet; they stay disabled.
     static QStringList unbuiltActions();
 
-    // ---- state the other roads share (see the constructor) -------------
-    Ui::MainWindow* ui = nullptr;
-    QMessageBox messageBox;
-    Document* document = nullptr;
-    ScrollArea* scrollArea = nullptr;
-    QSplitter* m_splitter = nullptr;
-    TabWidget* sideTabs = nullptr;
-    ScrollArea* scrollArea_trl = nullptr;
-    QThumbnailsList* thumbnails = nullptr;
-    QMenu* thumbnailsMenu = nullptr;
-    QBookmarksTree* bookmarksTree = nullptr;
-    QAttachment* attachments = nullptr;
-    SearchFormTab* searchTab = nullptr;
-    QWidget* documentPane = nullptr;
-    // The PDF loader of the open document (owned; null when none) and the
-    // thread that runs its page loop, reused for every file.
-    QPDFParser* pdfParser = nullptr;
-    PdfThread* pdfThread = nullptr;
-    // True while no PDF page loop is running (set again by the loader's
-    // Exit()).
-    bool pdfLoadStopped = true;
-    // The same for XPS files (the XPS loader is owned; null when none).
-    xpsParser* xpsLoader = nullptr;
-    XpsThread* xpsThread = nullptr;
-    bool xpsLoadStopped = true;
-    // The local event loop a stop waits in (no user input); null when no
-    // stop is waiting. Exit() quits it.
-    QEventLoop* stopWait = nullptr;
-    // Running number of the attachments read from documents, lent to each
-    // loader and taken back before it is deleted.
-    int attachmentSerial = 0;
-    QGridLayout* documentLayout = nullptr;
-    QWidget* msgWindow = nullptr;
-    QToolButton* highlightFieldsButton = nullptr;
+    // ---- what the window shows --------------------------------------------
+    // The form's actions and menus (built from the .ui file).
+    const Ui::MainWindow& form() const { return *ui; }
+    // The page view and the side panel's views (owned through their Qt
+    // parents). The tool bars and their controls are found by object name
+    // (the member's name).
+    Document* document() const { return m_document; }
+    TabWidget* sideTabs() const { return m_sideTabs; }
+    QThumbnailsList* thumbnails() const { return m_thumbnails; }
+    QBookmarksTree* bookmarksTree() const { return m_bookmarksTree; }
+    QAttachment* attachments() const { return m_attachments; }
+    SearchFormTab* searchTab() const { return m_searchTab; }
+    // The box of the window's error and information messages.
+    const QMessageBox& messageBox() const { return m_messageBox; }
 
-    QToolBar* mainToolBar = nullptr;
-    QToolBar* viewToolBar = nullptr;
-    QToolBar* toolsToolBar = nullptr;
-    QToolBar* fontsToolBar = nullptr;
-    QToolBar* formFieldsBar = nullptr;
-    QToolBar* findToolBar = nullptr;
-    QMenu* toolbarsMenu = nullptr;
-    QMenu* recentFilesMenu = nullptr;
-    QToolButton* openButton = nullptr;
-    QComboBox* textModeCombo = nullptr;
-    QAction* boldAction = nullptr;
-    QAction* italicAction = nullptr;
-    QAction* fontGrowAction = nullptr;
-    QAction* fontShrinkAction = nullptr;
-    QComboBox* zoomCombo = nullptr;
-    QSpinBox* pageSpin = nullptr;
-    QLabel* pageCountLabel = nullptr;
-    QtFontComboBox* fontCombo = nullptr;
-    QtColorComboBox* strokeColorCombo = nullptr;
-    QtColorComboBox* fontColorCombo = nullptr;
-    QDoubleSpinBox* lineWidthSpin = nullptr;
-    SearchLineEdit* searchEdit = nullptr;
+    // ---- the open document -------------------------------------------------
+    // The file the document was opened from or saved to (empty for a new
+    // or blank document, and for a print hand-over).
+    QString currentFile() const { return m_currentFile; }
+    // The name the document goes by (title, print job, Save As proposal).
+    QString documentName() const { return m_documentName; }
+    bool isPdfFile() const { return m_isPdfFile; }
+    bool isXpsFile() const { return m_isXpsFile; }
+    // Whether the document holds changes not saved; set by real changes,
+    // cleared by open, new, blank and a successful save.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    // The file's information, protection and compression choices as the
+    // next save writes them.
+    const file_settings_t& fileSettings() const { return m_fileSettings; }
+    void setFileSettings(const file_settings_t& settings) { m_fileSettings = settings; }
+    // A print hand-over file opened as a modified document without a
+    // current file (see isPrinterHandOver), and that file.
+    bool isPrinterHandOverOpen() const { return m_printerHandOver; }
+    QString printerFile() const { return m_printerFile; }
     // Set while a zoom change is applied: the scrolling it causes leaves the
     // note editors alone.
-    bool zoomFromWheel = false;
-    // Set while a loader thread fills the pages (from the start of its page
-    // loop to its Exit()): page operations, thumbnail moves and search wait.
-    bool loadRunning = false;
-    // False after Close (or a failed open) until a document is shown: the
-    // actions of the document menus are off, shortcuts and tool buttons
-    // included.
-    bool documentActive = true;
+    bool isZoomFromWheel() const { return m_zoomFromWheel; }
 
-    QString programDir;
-    QString currentFile;
-    QString documentName;
-    QString openErrorText;
-    QString printerFile;
-    bool printerHandOver = false;
-    bool modified = false;
-    bool isPdfFile = false;
-    bool isXpsFile = false;
-    bool updatingControls = true;
-    file_settings_t fileSettings;
-
-    // Settings held while the program runs (read at start, written at exit).
-    QRgb highlightFormColor = 0;
-    QRgb highlightRequiredFormColor = 0;
-    bool pdfA = false;
-    QString defaultFont;
-    int checkUpdates = 1;
-    int mouseMoveTime = 100;
-    bool openPdfAfterSaving = false;
-    bool selectedItemHoverMouse = false;
-    bool antialiasingTextImages = true;
-    QString exportImagePath;
-    QString imageFormat;
-    int tiffFormat = 0;
-    int jpegLevel = 80;
-    QString savePath;
-    QString openPath;
-    QString openImagePath;
-    bool createBackupFile = true;
-    int destinationSaveAs = 0;
-    QString strDestinationSaveAs;
-    // The editing mode of the last run (hand tool, select text), kept for
-    // the next one.
-    bool storedLockFields = false;
-    bool storedSelectText = false;
+    // ---- settings ------------------------------------------------------------
+    const ShellSettings& settings() const { return m_settings; }
+    // Takes the settings whole and hands the editing ones to the document
+    // and its open pages; nothing is written until writeSettings().
+    void setSettings(const ShellSettings& settings);
 
 public slots:
     void on_actionNew_triggered(bool checked);
     void on_actionOpen_triggered(bool checked);
     void openFile();
-    void isPDFExit();
-    void isXPSExit();
     void newPDF();
     void on_actionExit_triggered(bool checked);
     void on_actionAbout_Quillmark_triggered(bool checked);
@@ -375,13 +327,18 @@ public:
     void openFileByType(const QString& fileName);
     void openPdfFile(const QString& fileName);
     void openXPSFile(const QString& fileName);
-    // Stops a running page loop and deletes the loader. It waits for the
-    // loop's Exit() in a local event loop that takes no user input (queued
-    // page hand-overs are delivered); a call made while a stop waits returns
-    // at once. Pages already handed over stay.
+    // Stops a running page loop and deletes the loader, PDF or XPS alike. It
+    // waits for the loop's Exit() in a local event loop that takes no user
+    // input (queued page hand-overs are delivered); a call made while a stop
+    // waits returns at once. Pages already handed over stay.
     void stopLoading();
-    // The XPS half of stopLoading.
-    void stopXpsLoading();
+    // True from the start of a page loop until its loader's Exit().
+    bool isLoading() const { return !m_loadStopped; }
+    // The loader of the open document (a PDF or an XPS loader; null when
+    // none) and the one thread that runs its page loop, reused for every
+    // file. Both stay the window's.
+    PageLoop* loader() const { return m_loader; }
+    LoaderThread* loaderThread() const { return m_loaderThread; }
     void enabledDocActions(bool on);
     void enabledEditActions(bool on);
     void enabledFontActions(bool on);
@@ -398,9 +355,6 @@ public:
     void setLoadRunning(bool running);
     // The strip gets one slot per page of the document, loaded as the page.
     void syncThumbnails();
-    // How the image tool asks for a file (empty: cancelled); the default
-    // runs the Open Image dialog. Tests replace it.
-    std::function<QString(const QString& startPath)> imageFilePrompt;
     void readSettings();
     void writeSettings();
 
@@ -426,7 +380,9 @@ public:
     void addRecentFile(const QString& path);
     // The paths the menu lists, newest first.
     QStringList recentFiles() const;
-    QAction* clearRecentAction = nullptr;
+    // The menu of recent files (it has no Qt parent, so it is not found by
+    // name).
+    QMenu* recentFilesMenu() const { return m_recentFilesMenu; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -437,6 +393,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The common end of the PDF and XPS opening roads: loader becomes the
+    // window's one loader (owned) and its page loop starts on the one thread.
+    void startPageLoop(PageLoop* loader);
+    // The loader's Exit(): the page loop has ended, finished or stopped.
+    void pageLoopEnded();
+
+    PageLoop* m_loader = nullptr;
+    LoaderThread* m_loaderThread = nullptr;
+    // True while no page loop is running (set again by the loader's Exit()).
+    bool m_loadStopped = true;
+    // The local event loop a stop waits in (no user input); null when no
+    // stop is waiting. Exit() quits it.
+    QEventLoop* m_stopWait = nullptr;
+    // Running number of the attachments read from PDF documents, lent to
+    // each PDF loader and taken back before it is deleted.
+    int m_attachmentSerial = 0;
+
     void setUpHelpCommands();
     int runUpdateBox(QMessageBox* box);
     void openSitePage(const QString& path, const QString& query);
@@ -488,6 +461,86 @@ private:
     // The file whose passwords the user typed in Document Properties in
     // this session; stored passwords are never shown.
     std::optional<QString> passwordsTypedFor;
+
+    // ---- seams (see their setters) -------------------------------------
+    NewDocumentPrompt m_newDocumentPrompt;
+    PasswordPrompt m_passwordPrompt;
+    SaveAsPrompt m_saveAsPrompt;
+    ModifiedPrompt m_modifiedPrompt;
+    DialogRunner m_runDialog;
+    ImageFilePrompt m_imageFilePrompt;
+    std::function<int(QMessageBox*)> m_updatePrompt;
+    std::function<void(const QUrl&)> m_urlOpener;
+
+    // ---- update check ----------------------------------------------------
+    QString m_updateHost;
+    UpdateCheck* m_updateCheck = nullptr;
+    // Set by Check for Update: an up-to-date answer is then shown.
+    bool m_manualUpdateCheck = false;
+    std::optional<UpdateCheck::Outcome> m_lastUpdateOutcome;
+
+    // ---- the window's parts (built in the constructor) ----------------------
+    Ui::MainWindow* ui = nullptr;
+    QMessageBox m_messageBox;
+    Document* m_document = nullptr;
+    ScrollArea* scrollArea = nullptr;
+    QSplitter* m_splitter = nullptr;
+    TabWidget* m_sideTabs = nullptr;
+    ScrollArea* scrollArea_trl = nullptr;
+    QThumbnailsList* m_thumbnails = nullptr;
+    QMenu* thumbnailsMenu = nullptr;
+    QBookmarksTree* m_bookmarksTree = nullptr;
+    QAttachment* m_attachments = nullptr;
+    SearchFormTab* m_searchTab = nullptr;
+    QWidget* documentPane = nullptr;
+    QGridLayout* documentLayout = nullptr;
+    QWidget* msgWindow = nullptr;
+    QToolButton* highlightFieldsButton = nullptr;
+    QToolBar* mainToolBar = nullptr;
+    QToolBar* viewToolBar = nullptr;
+    QToolBar* toolsToolBar = nullptr;
+    QToolBar* fontsToolBar = nullptr;
+    QToolBar* formFieldsBar = nullptr;
+    QToolBar* findToolBar = nullptr;
+    QMenu* toolbarsMenu = nullptr;
+    QMenu* m_recentFilesMenu = nullptr;
+    QAction* clearRecentAction = nullptr;
+    QToolButton* openButton = nullptr;
+    QComboBox* textModeCombo = nullptr;
+    QAction* boldAction = nullptr;
+    QAction* italicAction = nullptr;
+    QAction* fontGrowAction = nullptr;
+    QAction* fontShrinkAction = nullptr;
+    QComboBox* zoomCombo = nullptr;
+    QSpinBox* pageSpin = nullptr;
+    QLabel* pageCountLabel = nullptr;
+    QtFontComboBox* fontCombo = nullptr;
+    QtColorComboBox* strokeColorCombo = nullptr;
+    QtColorComboBox* fontColorCombo = nullptr;
+    QDoubleSpinBox* lineWidthSpin = nullptr;
+    SearchLineEdit* searchEdit = nullptr;
+
+    // ---- state ---------------------------------------------------------------
+    bool m_zoomFromWheel = false;
+    // Set while a loader thread fills the pages (from the start of its page
+    // loop to its Exit()): page operations, thumbnail moves and search wait.
+    bool loadRunning = false;
+    // False after Close (or a failed open) until a document is shown: the
+    // actions of the document menus are off, shortcuts and tool buttons
+    // included.
+    bool documentActive = true;
+    QString programDir;
+    QString m_currentFile;
+    QString m_documentName;
+    QString openErrorText;
+    QString m_printerFile;
+    bool m_printerHandOver = false;
+    bool m_modified = false;
+    bool m_isPdfFile = false;
+    bool m_isXpsFile = false;
+    bool updatingControls = true;
+    file_settings_t m_fileSettings;
+    ShellSettings m_settings;
 
     QSet<QAction*> unbuilt;
     CredentialStore* credentials = nullptr;

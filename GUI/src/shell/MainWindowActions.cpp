@@ -101,14 +101,14 @@ void MainWindow::enabledFontActions(bool on)
 
 void MainWindow::enabledUndoRedoActions()
 {
-    setActionOn(ui->actionRedo, document && document->canRedo());
-    setActionOn(ui->actionUndo, document && document->canUndo());
+    setActionOn(ui->actionRedo, m_document && m_document->canRedo());
+    setActionOn(ui->actionUndo, m_document && m_document->canUndo());
     // A disabled Undo says why when a change that cannot be undone ended
     // the history; otherwise it keeps its usual tip.
     QAction* undo = ui->actionUndo;
     if (!undo->property("usualToolTip").isValid())
         undo->setProperty("usualToolTip", undo->toolTip());
-    const QString reason = document ? document->undoUnavailableReason() : QString();
+    const QString reason = m_document ? m_document->undoUnavailableReason() : QString();
     undo->setToolTip(reason.isEmpty() ? undo->property("usualToolTip").toString() : reason);
 }
 
@@ -139,8 +139,8 @@ void MainWindow::enabledDocActions(bool on)
 
 void MainWindow::refreshPageActions()
 {
-    const int count = document->pageCount();
-    const int current = document->currentPageIndex();
+    const int count = m_document->pageCount();
+    const int current = m_document->currentPageIndex();
     const bool hasPage = documentActive && count > 0;
     setActionOn(ui->actionFirst_Page, hasPage && current > 0);
     setActionOn(ui->actionPrevious_Page, hasPage && current > 0);
@@ -168,20 +168,20 @@ void MainWindow::refreshPageActions()
         setActionOn(ui->actionActual_Size, zoomCombo->currentIndex() != 3);
     zoomCombo->setEnabled(hasPage);
     // The strip's own limits.
-    if (hasPage && thumbnails->cellSize >= 350)
+    if (hasPage && m_thumbnails->cellSize >= 350)
         setActionOn(ui->actionEnlarge_Size, false);
-    if (hasPage && thumbnails->cellSize <= 60)
+    if (hasPage && m_thumbnails->cellSize <= 60)
         setActionOn(ui->actionReduce_Size, false);
     searchEdit->setEnabled(hasPage && !loadRunning);
-    searchTab->setEnabled(hasPage && !loadRunning);
+    m_searchTab->setEnabled(hasPage && !loadRunning);
     enabledUndoRedoActions();
 }
 
 void MainWindow::setLoadRunning(bool running)
 {
     loadRunning = running;
-    document->setLoaderActive(running);
-    thumbnails->setLoadRunning(running);
+    m_document->setLoaderActive(running);
+    m_thumbnails->setLoadRunning(running);
     refreshPageActions();
 }
 

@@ -37,14 +37,14 @@ bool MainWindow::isPrinterHandOver(const QString& fileName)
 
 void MainWindow::openCommandLineFile(const QString& fileName)
 {
-    printerFile.clear();
-    printerHandOver = false;
+    m_printerFile.clear();
+    m_printerHandOver = false;
     if (isPrinterHandOver(fileName)) {
-        printerFile = fileName;
-        printerHandOver = true;
-        openXPSFile(printerFile);
-        isPdfFile = false;
-        isXpsFile = false;
+        m_printerFile = fileName;
+        m_printerHandOver = true;
+        openXPSFile(m_printerFile);
+        m_isPdfFile = false;
+        m_isXpsFile = false;
     } else if (fileExists(fileName)) {
         // The file keeps the kind its opening gave it, so that Save knows
         // a PDF from an XPS document as for a file opened from the menu.
@@ -58,12 +58,12 @@ void MainWindow::openFileByType(const QString& fileName)
 {
     const QString ending = fileName.right(3).toLower();
     if (ending == QLatin1String("pdf")) {
-        isPdfFile = true;
-        isXpsFile = false;
+        m_isPdfFile = true;
+        m_isXpsFile = false;
         openPdfFile(fileName);
     } else if (ending == QLatin1String("xps")) {
-        isPdfFile = false;
-        isXpsFile = true;
+        m_isPdfFile = false;
+        m_isXpsFile = true;
         openXPSFile(fileName);
     } else {
         // Opening nothing would leave a window without a page.
@@ -76,9 +76,9 @@ void MainWindow::openFailed()
 {
     show();
     enabledDocActions(false);
-    messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-    messageBox.setText(openErrorText);
-    messageBox.exec();
+    m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+    m_messageBox.setText(openErrorText);
+    m_messageBox.exec();
     initBlankDocument();
     scrollArea->setAlignment(Qt::AlignCenter);
     setCursor(Qt::ArrowCursor);
@@ -90,28 +90,28 @@ void MainWindow::clearDocument()
     // A running page loop must not reach pages that are about to go.
     stopLoading();
     msgWindow->hide();
-    bookmarksTree->clear();
-    attachments->clear();
-    document->clear();
-    thumbnails->clear();
-    searchTab->clearResults();
-    document->model()->setResolution(72);
+    m_bookmarksTree->clear();
+    m_attachments->clear();
+    m_document->clear();
+    m_thumbnails->clear();
+    m_searchTab->clearResults();
+    m_document->model()->setResolution(72);
 }
 
 void MainWindow::initBlankDocument()
 {
-    fileSettings.clearInformation();
+    m_fileSettings.clearInformation();
     enabledDocActions(true);
-    fileSettings.page_count = 1;
-    fileSettings.open_page = 1;
-    isPdfFile = false;
-    isXpsFile = false;
-    currentFile.clear();
-    document->model()->setResolution(72);
-    modified = false;
-    document->addPage(420.0, 595.0, 0.0f, 0.0f, 420.0f, 595.0f);
+    m_fileSettings.page_count = 1;
+    m_fileSettings.open_page = 1;
+    m_isPdfFile = false;
+    m_isXpsFile = false;
+    m_currentFile.clear();
+    m_document->model()->setResolution(72);
+    m_modified = false;
+    m_document->addPage(420.0, 595.0, 0.0f, 0.0f, 420.0f, 595.0f);
     on_actionActual_Size_triggered(false);
-    document->layoutPages(true);
+    m_document->layoutPages(true);
     syncThumbnails();
     repaint();
     PageChange();
@@ -123,14 +123,14 @@ void MainWindow::on_actionNew_triggered(bool)
 {
     show();
     NewDocumentValues values;
-    if (!newDocumentPrompt || !newDocumentPrompt(&values))
+    if (!m_newDocumentPrompt || !m_newDocumentPrompt(&values))
         return;  // cancelled: the open document stays as it was
     if (!checToSave())
         return;  // the changes of the open document come first
     applyNewDocument(values);
-    documentName = untitledName();
-    isPdfFile = false;
-    isXpsFile = false;
+    m_documentName = untitledName();
+    m_isPdfFile = false;
+    m_isXpsFile = false;
     scrollArea->setAlignment(Qt::AlignCenter);
     setCursor(Qt::ArrowCursor);
     repaint();
@@ -144,23 +144,23 @@ void MainWindow::newPDF()
 void MainWindow::applyNewDocument(const NewDocumentValues& v)
 {
     clearDocument();
-    document->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    document->adjustSize();
-    document->model()->setResolution(72);
+    m_document->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_document->adjustSize();
+    m_document->model()->setResolution(72);
     const QRect& c = v.contents;
     for (int i = 0; i < v.count; ++i)
-        document->addPage(double(v.width), double(v.height), float(c.left()), float(c.top()),
+        m_document->addPage(double(v.width), double(v.height), float(c.left()), float(c.top()),
                           float(c.right() + 1 - c.left()), float(c.bottom() + 1 - c.top()));
     on_actionActual_Size_triggered(false);
-    document->layoutPages(true);
+    m_document->layoutPages(true);
     syncThumbnails();
-    document->firstPage();
+    m_document->firstPage();
     enabledDocActions(true);
-    fileSettings.page_count = v.count;
-    modified = false;
-    currentFile.clear();
+    m_fileSettings.page_count = v.count;
+    m_modified = false;
+    m_currentFile.clear();
     setWindowTitle(QString::fromLatin1(g_productName));
-    fileSettings.clearInformation();
+    m_fileSettings.clearInformation();
     PageChange();
 }
 
@@ -168,28 +168,28 @@ void MainWindow::updatePage(int i)
 {
     // The loader hands its objects to the document itself; a page that was
     // already handed over is left as it is.
-    document->updatePage(i);
-    thumbnails->setPageLoaded(i);
+    m_document->updatePage(i);
+    m_thumbnails->setPageLoaded(i);
 }
 
 void MainWindow::updateDoc()
 {
-    if (printerHandOver && !printerFile.isEmpty()) {
-        printerHandOver = false;
-        removeFile(printerFile);
-        printerFile.clear();
+    if (m_printerHandOver && !m_printerFile.isEmpty()) {
+        m_printerHandOver = false;
+        removeFile(m_printerFile);
+        m_printerFile.clear();
     }
     fillFontCombo();
-    document->layoutPages(false);
-    thumbnails->setAllLoaded();
-    thumbnails->setCurrentPage(document->currentPageIndex());
+    m_document->layoutPages(false);
+    m_thumbnails->setAllLoaded();
+    m_thumbnails->setCurrentPage(m_document->currentPageIndex());
     scrollArea->scrollToWidgetTop();
     msgWindow->setVisible(hasFormFields());
 }
 
 bool MainWindow::hasFormFields() const
 {
-    for (DocPage* page : document->pages())
+    for (DocPage* page : m_document->pages())
         if (page->hasFormFields())
             return true;
     return false;

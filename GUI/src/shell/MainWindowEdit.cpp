@@ -35,33 +35,33 @@ void MainWindow::setModeChecks(QAction* checked)
 
 void MainWindow::on_actionLock_Fields_triggered(bool)
 {
-    document->setSelectTextMode(false);
-    document->setLockFields(true);
-    document->setEditTextMode(false);
+    m_document->setSelectTextMode(false);
+    m_document->setLockFields(true);
+    m_document->setEditTextMode(false);
     setModeChecks(ui->actionLock_Fields);
 }
 
 void MainWindow::on_actionEdit_Text_triggered(bool)
 {
-    document->setSelectTextMode(false);
-    document->setLockFields(false);
-    document->setEditTextMode(true);
+    m_document->setSelectTextMode(false);
+    m_document->setLockFields(false);
+    m_document->setEditTextMode(true);
     setModeChecks(ui->actionEdit_Text);
 }
 
 void MainWindow::on_actionEdit_Document_triggered(bool)
 {
-    document->setSelectTextMode(false);
-    document->setLockFields(false);
-    document->setEditTextMode(false);
+    m_document->setSelectTextMode(false);
+    m_document->setLockFields(false);
+    m_document->setEditTextMode(false);
     setModeChecks(ui->actionEdit_Document);
 }
 
 void MainWindow::on_actionSelect_Text_triggered(bool)
 {
-    document->setLockFields(true);
-    document->setSelectTextMode(true);
-    document->setEditTextMode(false);
+    m_document->setLockFields(true);
+    m_document->setSelectTextMode(true);
+    m_document->setEditTextMode(false);
     setModeChecks(ui->actionSelect_Text);
 }
 
@@ -69,7 +69,7 @@ void MainWindow::on_actionSelect_Text_triggered(bool)
 
 void MainWindow::clearTools()
 {
-    for (DocPage* p : document->pages())
+    for (DocPage* p : m_document->pages())
         p->clearTool();
 }
 
@@ -80,65 +80,65 @@ static void armTool(Document* document, int id)
         document->setTool(id);
 }
 
-void MainWindow::on_actionAdd_Text_triggered(bool) { armTool(document, 1); }
-void MainWindow::on_actionAdd_Image_triggered(bool) { armTool(document, 2); }
-void MainWindow::on_actionAdd_Check_box_triggered(bool) { armTool(document, 3); }
-void MainWindow::on_actionAdd_Radio_triggered(bool) { armTool(document, 4); }
-void MainWindow::on_actionAdd_Combo_box_triggered(bool) { armTool(document, 5); }
-void MainWindow::on_actionAdd_List_box_triggered(bool) { armTool(document, 6); }
-void MainWindow::on_actionAdd_Form_field_triggered(bool) { armTool(document, 7); }
-void MainWindow::on_actionAddButton_triggered(bool) { armTool(document, 8); }
-void MainWindow::on_actionSignature_Field_triggered(bool) { armTool(document, 9); }
-void MainWindow::on_actionAdd_Link_triggered(bool) { armTool(document, 10); }
-void MainWindow::on_actionAdd_Sticky_Note_triggered(bool) { armTool(document, 11); }
-void MainWindow::on_actionHighlight_Text_triggered(bool) { armTool(document, 12); }
-void MainWindow::on_actionStrikeOut_triggered(bool) { armTool(document, 13); }
-void MainWindow::on_actionUnderline_triggered(bool) { armTool(document, 14); }
+void MainWindow::on_actionAdd_Text_triggered(bool) { armTool(m_document, 1); }
+void MainWindow::on_actionAdd_Image_triggered(bool) { armTool(m_document, 2); }
+void MainWindow::on_actionAdd_Check_box_triggered(bool) { armTool(m_document, 3); }
+void MainWindow::on_actionAdd_Radio_triggered(bool) { armTool(m_document, 4); }
+void MainWindow::on_actionAdd_Combo_box_triggered(bool) { armTool(m_document, 5); }
+void MainWindow::on_actionAdd_List_box_triggered(bool) { armTool(m_document, 6); }
+void MainWindow::on_actionAdd_Form_field_triggered(bool) { armTool(m_document, 7); }
+void MainWindow::on_actionAddButton_triggered(bool) { armTool(m_document, 8); }
+void MainWindow::on_actionSignature_Field_triggered(bool) { armTool(m_document, 9); }
+void MainWindow::on_actionAdd_Link_triggered(bool) { armTool(m_document, 10); }
+void MainWindow::on_actionAdd_Sticky_Note_triggered(bool) { armTool(m_document, 11); }
+void MainWindow::on_actionHighlight_Text_triggered(bool) { armTool(m_document, 12); }
+void MainWindow::on_actionStrikeOut_triggered(bool) { armTool(m_document, 13); }
+void MainWindow::on_actionUnderline_triggered(bool) { armTool(m_document, 14); }
 
 // ---- edit commands -------------------------------------------------------------
 
 void MainWindow::on_actionUndo_triggered(bool)
 {
-    if (document)
-        document->undo();
+    if (m_document)
+        m_document->undo();
     enabledUndoRedoActions();
 }
 
 void MainWindow::on_actionRedo_triggered(bool)
 {
-    if (document)
-        document->redo();
+    if (m_document)
+        m_document->redo();
     enabledUndoRedoActions();
 }
 
 void MainWindow::on_actionDelete_triggered(bool)
 {
-    if (document)
-        document->deleteSelectedShapes();
+    if (m_document)
+        m_document->deleteSelectedShapes();
 }
 
 void MainWindow::on_actionBring_To_Front_triggered(bool)
 {
-    if (document)
-        document->bringToFront();
+    if (m_document)
+        m_document->bringToFront();
 }
 
 void MainWindow::on_actionSend_to_Back_triggered(bool)
 {
-    if (document)
-        document->sendToBack();
+    if (m_document)
+        m_document->sendToBack();
 }
 
 void MainWindow::on_actionSelect_All_triggered(bool)
 {
-    DocPage* p = document ? document->page(document->currentPageIndex()) : nullptr;
+    DocPage* p = m_document ? m_document->page(m_document->currentPageIndex()) : nullptr;
     if (p && p->loaded)
         p->selectAllShapes();
 }
 
 void MainWindow::on_actionCopy_triggered(bool)
 {
-    DocPage* p = document ? document->page(document->currentPageIndex()) : nullptr;
+    DocPage* p = m_document ? m_document->page(m_document->currentPageIndex()) : nullptr;
     if (p && p->loaded)
         p->copyToClipboard();
 }
@@ -146,29 +146,29 @@ void MainWindow::on_actionCopy_triggered(bool)
 void MainWindow::on_actionCut_triggered(bool)
 {
     // The object clipboard only; the system clipboard keeps what it holds.
-    if (document && document->pageCount() > 0)
-        document->CutToClipboard();
+    if (m_document && m_document->pageCount() > 0)
+        m_document->CutToClipboard();
 }
 
 void MainWindow::on_actionPaste_triggered(bool)
 {
     setDocumentModes(false);
-    if (document && document->pageCount() > 0)
-        document->isPasteFromClipboard();
+    if (m_document && m_document->pageCount() > 0)
+        m_document->isPasteFromClipboard();
 }
 
 void MainWindow::on_actionHighlight_Fields_triggered(bool on)
 {
-    if (!document)
+    if (!m_document)
         return;
-    if (on && !document->hasFormFields()) {
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(tr("This document does not contain any form fields."));
-        messageBox.exec();
+    if (on && !m_document->hasFormFields()) {
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(tr("This document does not contain any form fields."));
+        m_messageBox.exec();
     }
     ui->actionHighlight_Fields->setChecked(on);
     highlightFieldsButton->setChecked(on);
-    document->setHighlightFields(on);
+    m_document->setHighlightFields(on);
 }
 
 // ---- following the selection -----------------------------------------------------
@@ -197,7 +197,7 @@ void MainWindow::currentShapeChanged(const PdfShape& shape)
     if (shape.type == PdfShape::Text) {
         enabledFontActions(true);
         fontColorCombo->setCurrentColor(shape.fillColor);
-        fontCombo->setCurrentFont(document->model()->fontName(shape.fontIndex));
+        fontCombo->setCurrentFont(m_document->model()->fontName(shape.fontIndex));
         textModeCombo->setCurrentIndex(shape.renderMode & 3);
         strokeColorCombo->setCurrentColor(shape.strokeColor);
         boldAction->setChecked(shape.bold);
@@ -212,9 +212,9 @@ void MainWindow::currentShapeChanged(const PdfShape& shape)
     }
     enabledUndoRedoActions();
     clearTools();
-    const int i = document->currentPageIndex();
-    thumbnails->refreshPage(i);
-    thumbnails->setCurrentPage(i);
+    const int i = m_document->currentPageIndex();
+    m_thumbnails->refreshPage(i);
+    m_thumbnails->setCurrentPage(i);
     updatingControls = false;
 }
 
@@ -232,23 +232,23 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
 {
     if (type != PdfShape::Image)
         return;
-    const QString fileName = imageFilePrompt ? imageFilePrompt(openImagePath) : QString();
+    const QString fileName = m_imageFilePrompt ? m_imageFilePrompt(m_settings.openImagePath) : QString();
     if (!fileName.isEmpty()) {
-        openImagePath = fileName;
+        m_settings.openImagePath = fileName;
         QImage image;
         if (image.load(fileName)) {
             // The click and the size the image shows at are screen pixels:
             // the page holds them in page units (screen pixels / zoom), as
             // typed text and pasted objects are held.
-            const double z = document->zoom() > 0 ? document->zoom() : 1.0;
+            const double z = m_document->zoom() > 0 ? m_document->zoom() : 1.0;
             const QRectF rect((pos.x() - 5) / z, (pos.y() - 5) / z, (image.width() + 12) / z,
                               (image.height() + 12) / z);
-            DocPage* page = document->page(document->currentPageIndex());
+            DocPage* page = m_document->page(m_document->currentPageIndex());
             const qsizetype before = page ? page->shapes.size() : 0;
             ImageRun run;
             run.rect = rect;
             run.image = image;
-            document->model()->addImage(run, -1, true);
+            m_document->model()->addImage(run, -1, true);
             if (page)
                 page->setZoom(z, false);
             // The builder records no undo step: the placement, the page's
@@ -256,11 +256,11 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
             if (page && page->shapes.size() == before + 1)
                 page->recordPlacedObject(int(before));
             enabledUndoRedoActions();
-            modified = true;
+            m_modified = true;
         } else {
-            messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-            messageBox.setText(tr("ERORR Load Image !"));
-            messageBox.exec();
+            m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+            m_messageBox.setText(tr("ERORR Load Image !"));
+            m_messageBox.exec();
         }
     }
     PageChange();
@@ -271,9 +271,9 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
 
 void MainWindow::setDocumentModes(bool ctrlHeld)
 {
-    document->setCtrlHeld(ctrlHeld);
+    m_document->setCtrlHeld(ctrlHeld);
     scrollArea->setWheelForward(ctrlHeld);
-    thumbnails->clearControlKeys();
+    m_thumbnails->clearControlKeys();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -282,7 +282,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape: {
         setDocumentModes(false);
-        DocPage* p = document->page(document->currentPageIndex());
+        DocPage* p = m_document->page(m_document->currentPageIndex());
         if (p && p->tool() != 0)
             clearTools();
         break;
@@ -294,7 +294,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         setDocumentModes(false);
         break;
     }
-    thumbnails->setControlKey(event);
+    m_thumbnails->setControlKey(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)

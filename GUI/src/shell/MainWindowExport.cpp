@@ -17,40 +17,41 @@
 
 void MainWindow::on_actionSave_As_Image_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
     SaveImageDialog dialog(this);
-    dialog.setPageCount(document->pageCount());
-    dialog.setValues(exportImagePath, imageFormat, tiffFormat, jpegLevel);
+    dialog.setPageCount(m_document->pageCount());
+    dialog.setValues(m_settings.exportImagePath, m_settings.imageFormat, m_settings.tiffFormat, m_settings.jpegLevel);
     // The page's size in points as they are, so the sizes shown are the
     // sizes written (a cut to whole points lost up to 4 pixels at 300 dpi).
-    dialog.setPageWidth(document->currentPageWidth());
-    dialog.setPageHeight(document->currentPageHeight());
+    dialog.setPageWidth(m_document->currentPageWidth());
+    dialog.setPageHeight(m_document->currentPageHeight());
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    exportImagePath = dialog.fileName();
-    imageFormat = dialog.format();
+    m_settings.exportImagePath = dialog.fileName();
+    m_settings.imageFormat = dialog.format();
     int from = 1, to = 1;
     dialog.getPageRange(from, to);
-    tiffFormat = dialog.tiffCompression();
-    jpegLevel = dialog.jpegQuality();
+    m_settings.tiffFormat = dialog.tiffCompression();
+    m_settings.jpegLevel = dialog.jpegQuality();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Pages are rendered from their objects: let the loader finish handing
     // pages over first, so no page is read while it is being filled.
-    while (!pdfLoadStopped)
+    while (!m_loadStopped)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Export pixels are page points x dpi / 72, whatever the screen.
-    const double zoom = dialog.dpi / double(document->model()->resolution());
-    const ImageExportResult result = document->saveAsImage(exportImagePath, imageFormat, from, to, zoom, tiffFormat,
-                                                           jpegLevel, dialog.dpi, dialog.isMultiPage());
+    const double zoom = dialog.dpi / double(m_document->model()->resolution());
+    const ImageExportResult result =
+        m_document->saveAsImage(m_settings.exportImagePath, m_settings.imageFormat, from, to, zoom,
+                                m_settings.tiffFormat, m_settings.jpegLevel, dialog.dpi, dialog.isMultiPage());
     QApplication::restoreOverrideCursor();
 
     if (result.ok()) {
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(tr("Export completed"));
-        messageBox.exec();
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(tr("Export completed"));
+        m_messageBox.exec();
         return;
     }
     QString text;
@@ -62,19 +63,19 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
         text += tr("These pages could not be added to the multi-page file and were kept as:\n")
             + result.keptPageFiles.join(QLatin1Char('\n'));
     }
-    messageBox.setWindowTitle(tr("Export failed"));
-    messageBox.setText(text);
-    messageBox.exec();
+    m_messageBox.setWindowTitle(tr("Export failed"));
+    m_messageBox.setText(text);
+    m_messageBox.exec();
 }
 
 void MainWindow::exportDocument(const QString& title, const QString& filter, const QString& ending, bool docx)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
     QString selected;
-    const QString chosen = saveAsPrompt ? saveAsPrompt(savePath, filter, &selected)
-                                        : QFileDialog::getSaveFileName(this, title, savePath, filter, &selected,
-                                                                       QFileDialog::DontResolveSymlinks);
+    const QString chosen = m_saveAsPrompt ? m_saveAsPrompt(m_settings.savePath, filter, &selected)
+                                        : QFileDialog::getSaveFileName(this, title, m_settings.savePath, filter,
+                                                                       &selected, QFileDialog::DontResolveSymlinks);
     if (chosen.size() < 4) {
         setDocumentModes(false);
         return;
@@ -86,13 +87,14 @@ void MainWindow::exportDocument(const QString& title, const QString& filter, con
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The pages are read from their objects: the loader hands every page
     // over first.
-    while (!pdfLoadStopped)
+    while (!m_loadStopped)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const file_settings_t options = fileSettings;
+    const file_settings_t options = m_fileSettings;
     const PdfSaveResult result =
-        docx ? saveDocx(*document->model(), name, options, -1, -1) : saveHtml(*document->model(), name, options, -1, -1);
+        docx ? saveDocx(*m_document->model(), name, options, -1, -1)
+             : saveHtml(*m_document->model(), name, options, -1, -1);
     QApplication::restoreOverrideCursor();
-    savePath = QFileInfo(name).absoluteDir().absolutePath() + QLatin1Char('/');
+    m_settings.savePath = QFileInfo(name).absoluteDir().absolutePath() + QLatin1Char('/');
     if (!result.saved)
         showSaveFailed(name, result.error);
     setDocumentModes(false);

@@ -24,15 +24,15 @@ int MainWindow::ownBuildNumber()
 
 void MainWindow::setUpHelpCommands()
 {
-    updateCheck = new UpdateCheck(ownBuildNumber(), this);
-    connect(updateCheck, &UpdateCheck::finished, this, &MainWindow::updateCheckFinished);
+    m_updateCheck = new UpdateCheck(ownBuildNumber(), this);
+    connect(m_updateCheck, &UpdateCheck::finished, this, &MainWindow::updateCheckFinished);
     setUpdateHost(QString::fromLatin1(g_updateHost));
 }
 
 void MainWindow::setUpdateHost(const QString& host)
 {
-    updateHost = host;
-    const bool site = UpdateCheck::pageUrl(updateHost, QStringLiteral("/"), QString()).isValid();
+    m_updateHost = host;
+    const bool site = UpdateCheck::pageUrl(m_updateHost, QStringLiteral("/"), QString()).isValid();
     for (QAction* a : {ui->actionHelp, ui->actionSuggestions, ui->actionQuillmark_on_the_Web})
         a->setEnabled(site);
     ui->actionCheck_for_Update->setToolTip(site ? QString() : tr("Checking for updates is not set up in this build."));
@@ -40,12 +40,13 @@ void MainWindow::setUpdateHost(const QString& host)
 
 int MainWindow::runUpdateBox(QMessageBox* box)
 {
-    return updatePrompt ? updatePrompt(box) : box->exec();
+    return m_updatePrompt ? m_updatePrompt(box) : box->exec();
 }
 
 void MainWindow::checkForUpdates()
 {
-    if (!UpdateCheck::requestUrl(updateHost).isValid() || (checkUpdates != 1 && checkUpdates != 2))
+    if (!UpdateCheck::requestUrl(m_updateHost).isValid() ||
+        (m_settings.checkUpdates != 1 && m_settings.checkUpdates != 2))
         return;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QSettings settings;
@@ -53,10 +54,10 @@ void MainWindow::checkForUpdates()
     qint64 last = settings.value(kLastCheckKey, 0).toLongLong(&ok);
     if (!ok)
         last = 0;
-    if (!UpdateCheck::isDue(checkUpdates, now, last))
+    if (!UpdateCheck::isDue(m_settings.checkUpdates, now, last))
         return;
-    manualUpdateCheck = false;
-    if (updateCheck->start(updateHost))
+    m_manualUpdateCheck = false;
+    if (m_updateCheck->start(m_updateHost))
         // Stored before the answer: a check that fails waits a full
         // interval as well.
         settings.setValue(kLastCheckKey, now);
@@ -64,48 +65,48 @@ void MainWindow::checkForUpdates()
 
 void MainWindow::on_actionCheck_for_Update_triggered(bool)
 {
-    if (!UpdateCheck::requestUrl(updateHost).isValid()) {
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(tr("Checking for updates is not set up in this build."));
-        runUpdateBox(&messageBox);
+    if (!UpdateCheck::requestUrl(m_updateHost).isValid()) {
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(tr("Checking for updates is not set up in this build."));
+        runUpdateBox(&m_messageBox);
         return;
     }
-    manualUpdateCheck = true;
+    m_manualUpdateCheck = true;
     // A check already in flight answers this request too.
-    updateCheck->start(updateHost);
+    m_updateCheck->start(m_updateHost);
 }
 
 void MainWindow::updateCheckFinished(UpdateCheck::Outcome outcome, int)
 {
-    lastUpdateOutcome = outcome;
+    m_lastUpdateOutcome = outcome;
     if (outcome == UpdateCheck::Outcome::NewerBuild) {
         setVisible(true);
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(tr("New Version Is Available !\nDo you want to Download Now?"));
-        messageBox.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        messageBox.setDefaultButton(QMessageBox::Ok);
-        if (runUpdateBox(&messageBox) == QMessageBox::Ok)
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(tr("New Version Is Available !\nDo you want to Download Now?"));
+        m_messageBox.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        m_messageBox.setDefaultButton(QMessageBox::Ok);
+        if (runUpdateBox(&m_messageBox) == QMessageBox::Ok)
             openSitePage(QStringLiteral("/free-quillmark.php"),
                          QStringLiteral("-update&x&ver=") + QString::fromLatin1(g_buildNumber));
-    } else if (manualUpdateCheck && outcome == UpdateCheck::Outcome::UpToDate) {
+    } else if (m_manualUpdateCheck && outcome == UpdateCheck::Outcome::UpToDate) {
         setVisible(true);
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(tr("Your version already has the last update!"));
-        runUpdateBox(&messageBox);
-    } else if (manualUpdateCheck) {
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(tr("Your version already has the last update!"));
+        runUpdateBox(&m_messageBox);
+    } else if (m_manualUpdateCheck) {
         // No answer is not an answer that all is well: say so without a box.
         statusBar()->showMessage(tr("The update server did not answer."), 5000);
     }
-    manualUpdateCheck = false;
+    m_manualUpdateCheck = false;
 }
 
 void MainWindow::openSitePage(const QString& path, const QString& query)
 {
-    const QUrl url = UpdateCheck::pageUrl(updateHost, path, query);
+    const QUrl url = UpdateCheck::pageUrl(m_updateHost, path, query);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return;
-    if (urlOpener)
-        urlOpener(url);
+    if (m_urlOpener)
+        m_urlOpener(url);
     else
         QDesktopServices::openUrl(url);
 }

@@ -19,46 +19,46 @@
 
 void MainWindow::on_actionFirst_Page_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
-    thumbnails->setCurrentPage(document->firstPage());
-    setActionOn(ui->actionUndo, document->canUndo());
+    m_thumbnails->setCurrentPage(m_document->firstPage());
+    setActionOn(ui->actionUndo, m_document->canUndo());
     scrollArea->scrollToWidgetTop();
 }
 
 void MainWindow::on_actionPrevious_Page_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
-    thumbnails->setCurrentPage(document->previousPage());
-    setActionOn(ui->actionUndo, document->canUndo());
+    m_thumbnails->setCurrentPage(m_document->previousPage());
+    setActionOn(ui->actionUndo, m_document->canUndo());
     scrollArea->scrollToWidgetTop();
 }
 
 void MainWindow::on_actionNext_Page_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
-    thumbnails->setCurrentPage(document->nextPage());
-    setActionOn(ui->actionUndo, document->canUndo());
+    m_thumbnails->setCurrentPage(m_document->nextPage());
+    setActionOn(ui->actionUndo, m_document->canUndo());
     scrollArea->scrollToWidgetTop();
 }
 
 void MainWindow::on_actionLast_Page_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
-    thumbnails->setCurrentPage(document->lastPage());
-    setActionOn(ui->actionUndo, document->canUndo());
+    m_thumbnails->setCurrentPage(m_document->lastPage());
+    setActionOn(ui->actionUndo, m_document->canUndo());
     scrollArea->scrollToWidgetTop();
 }
 
 void MainWindow::Spin_valueChanged(int value)
 {
-    if (updatingControls || document->pageCount() == 0 || value == document->currentPageIndex() + 1)
+    if (updatingControls || m_document->pageCount() == 0 || value == m_document->currentPageIndex() + 1)
         return;
-    thumbnails->setCurrentPage(value - 1);
-    document->gotoPage(value - 1);
+    m_thumbnails->setCurrentPage(value - 1);
+    m_document->gotoPage(value - 1);
     scrollArea->scrollToWidgetTop();
 }
 
@@ -66,13 +66,13 @@ void MainWindow::PageChange()
 {
     const bool wasUpdating = updatingControls;
     updatingControls = true;
-    const int count = document->pageCount();
-    const int current = document->currentPageIndex();
+    const int count = m_document->pageCount();
+    const int current = m_document->currentPageIndex();
     pageCountLabel->setText(QStringLiteral(" / ") + QString::number(count));
     pageSpin->setMaximum(count);
     pageSpin->setValue(current + 1);
 
-    const PdfShape shape = document->currentShape();
+    const PdfShape shape = m_document->currentShape();
     if (shape.type == PdfShape::None) {
         enabledFontActions(false);
         enabledEditActions(false);
@@ -83,7 +83,7 @@ void MainWindow::PageChange()
     }
     refreshPageActions();
 
-    thumbnails->setCurrentPage(current);
+    m_thumbnails->setCurrentPage(current);
     scrollArea->scrollToWidgetTop();
     updatingControls = wasUpdating;
     currentShapeChanged(shape);
@@ -93,57 +93,57 @@ void MainWindow::PageChange()
 
 void MainWindow::zoom_currentIndexChanged(int index)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
-    zoomFromWheel = true;
-    const int position = document->setZoomStep(index + 1);
+    m_zoomFromWheel = true;
+    const int position = m_document->setZoomStep(index + 1);
     scrollArea->verticalScrollBar()->setValue(position);
     setActionOn(ui->actionActual_Size, zoomCombo->currentIndex() != 3);
-    zoomFromWheel = false;
+    m_zoomFromWheel = false;
 }
 
 void MainWindow::on_actionZoom_In_triggered(bool)
 {
-    if (document->pageCount() > 0 && zoomCombo->currentIndex() < zoomCombo->count() - 1)
+    if (m_document->pageCount() > 0 && zoomCombo->currentIndex() < zoomCombo->count() - 1)
         zoomCombo->setCurrentIndex(zoomCombo->currentIndex() + 1);
 }
 
 void MainWindow::on_actionZoom_Out_triggered(bool)
 {
-    if (document->pageCount() > 0 && zoomCombo->currentIndex() > 0)
+    if (m_document->pageCount() > 0 && zoomCombo->currentIndex() > 0)
         zoomCombo->setCurrentIndex(zoomCombo->currentIndex() - 1);
 }
 
 void MainWindow::on_actionActual_Size_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
-    zoomFromWheel = true;
+    m_zoomFromWheel = true;
     zoomCombo->setCurrentIndex(3);
-    zoomFromWheel = true;
-    const int position = document->actualSize();
+    m_zoomFromWheel = true;
+    const int position = m_document->actualSize();
     scrollArea->verticalScrollBar()->setValue(position);
     setActionOn(ui->actionActual_Size, false);
-    zoomFromWheel = false;
+    m_zoomFromWheel = false;
 }
 
 // ---- wheel, drag and scrolling ---------------------------------------------------
 
 void MainWindow::scrollMouse(int delta)
 {
-    if (!document->ctrlHeld()) {
+    if (!m_document->ctrlHeld()) {
         QScrollBar* bar = scrollArea->verticalScrollBar();
         bar->setValue(bar->value() - delta / 2);
         return;
     }
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
     const int next = zoomCombo->currentIndex() + (delta > 0 ? 1 : -1);
     if (next < 0 || next >= zoomCombo->count())
         return;
-    zoomFromWheel = true;
+    m_zoomFromWheel = true;
     zoomCombo->setCurrentIndex(next);
-    zoomFromWheel = false;
+    m_zoomFromWheel = false;
 }
 
 void MainWindow::MoveDoc(int dx, int dy)
@@ -156,9 +156,9 @@ void MainWindow::MoveDoc(int dx, int dy)
 
 void MainWindow::scrollBy(int dy)
 {
-    if (!document || zoomFromWheel || document->ctrlHeld())
+    if (!m_document || m_zoomFromWheel || m_document->ctrlHeld())
         return;
-    for (DocPage* p : document->pages())
+    for (DocPage* p : m_document->pages())
         p->moveNoteEditors(dy);
 }
 
@@ -166,9 +166,9 @@ void MainWindow::scrollBy(int dy)
 
 void MainWindow::syncThumbnails()
 {
-    thumbnails->clear();
-    for (DocPage* p : document->pages())
-        thumbnails->addImage(p->loaded);
-    thumbnails->currentIndex = -1;
-    thumbnails->setCurrentPage(document->currentPageIndex());
+    m_thumbnails->clear();
+    for (DocPage* p : m_document->pages())
+        m_thumbnails->addImage(p->loaded);
+    m_thumbnails->currentIndex = -1;
+    m_thumbnails->setCurrentPage(m_document->currentPageIndex());
 }

@@ -1,7 +1,10 @@
 // The opening road of the main window: the Open dialog, a PDF file through
-// its loader (with the password prompt), and the stopping of a running load.
+// its loader (with the password prompt), and the one page-loop road both
+// formats share: start, end and stop of the loader on the window's one
+// thread.
 
 #include "DocPage.h"
+#include "FileUtil.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QtFontComboBox.h"
@@ -12,7 +15,7 @@
 #include "QBookmarksTree.h"
 #include "PasswordOpenDialog.h"
 #include "PdfParser.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "ProductInfo.h"
 #include "QPDFParser.h"
 #include "ScrollArea.h"
@@ -29,21 +32,6 @@ namespace {
 // A protected file gets this many tries before the road gives up.
 constexpr int kPasswordAttempts = 3;
 
-// The part of a path after its last '/' or '\'.
-QString baseName(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-// The part of a path up to and including its last '/' or '\' (empty when
-// it has none).
-QString folderPart(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.left(cut + 1);
-}
-
 }  // namespace
 
 void MainWindow::on_actionOpen_triggered(bool)
@@ -51,16 +39,16 @@ void MainWindow::on_actionOpen_triggered(bool)
     show();
     updatingControls = true;
     const QString fileName = QFileDialog::getOpenFileName(
-        this, tr("Open File"), openPath + QDir::separator(),
+        this, tr("Open File"), m_settings.openPath + QDir::separator(),
         tr("All Files (*.pdf *.xps);;PDF Files (*.pdf);;XPS Files (*.xps)"));
     if (!fileName.isEmpty() && checToSave()) {
         if (fileName.right(3).toLower() == QLatin1String("pdf")) {
-            isPdfFile = true;
-            isXpsFile = false;
+            m_isPdfFile = true;
+            m_isXpsFile = false;
             openPdfFile(fileName);
         } else {
-            isPdfFile = false;
-            isXpsFile = true;
+            m_isPdfFile = false;
+            m_isXpsFile = true;
             openXPSFile(fileName);
         }
     }
@@ -72,39 +60,49 @@ void MainWindow::openFile()
     on_actionOpen_triggered(false);
 }
 
-void MainWindow::isPDFExit()
+void MainWindow::startPageLoop(PageLoop* loader)
 {
-    pdfLoadStopped = true;
+    m_loader = loader;
+    m_loadStopped = false;
+    syncThumbnails();
+    setLoadRunning(true);
+    m_loaderThread->startLoading(loader);
+}
+
+void MainWindow::pageLoopEnded()
+{
+    m_loadStopped = true;
     setLoadRunning(false);
-    if (stopWait)
-        stopWait->quit();
+    if (m_stopWait)
+        m_stopWait->quit();
 }
 
 void MainWindow::stopLoading()
 {
-    if (stopWait)
+    if (m_stopWait)
         return;
-    if (!pdfLoadStopped) {
-        // Exit() comes queued from the loader thread (the content run looks
-        // at the stop flag every few thousand operators); page hand-overs
-        // posted before it are delivered in this loop too.
+    if (!m_loadStopped) {
+        // Exit() comes queued from the loader thread (the PDF content run
+        // looks at the stop flag every few thousand operators; the thread
+        // delivers it also when the stop comes before the loop began); page
+        // hand-overs posted before it are delivered in this loop too.
         QEventLoop wait;
-        stopWait = &wait;
-        pdfThread->stopProcess();
-        if (!pdfLoadStopped)
+        m_stopWait = &wait;
+        m_loaderThread->stopProcess();
+        if (!m_loadStopped)
             wait.exec(QEventLoop::ExcludeUserInputEvents);
-        stopWait = nullptr;
+        m_stopWait = nullptr;
     }
     // Exit() is emitted from inside the page loop: the thread may still be
     // reading the loader. Let it end before the loader goes, and so that
     // the next start is not lost on a thread that is still running.
-    pdfThread->wait();
-    if (pdfParser) {
-        attachmentSerial = pdfParser->attachmentNumber;
-        delete pdfParser;
-        pdfParser = nullptr;
+    m_loaderThread->wait();
+    if (m_loader) {
+        if (const auto* pdf = dynamic_cast<const QPDFParser*>(m_loader))
+            m_attachmentSerial = pdf->attachmentNumber;
+        delete m_loader;
+        m_loader = nullptr;
     }
-    stopXpsLoading();
 }
 
 void MainWindow::openPdfFile(const QString& fileName)
@@ -112,31 +110,29 @@ void MainWindow::openPdfFile(const QString& fileName)
     stopLoading();
     show();
     msgWindow->hide();
-    printerHandOver = false;
-    bookmarksTree->clear();
-    attachments->clear();
-    document->clear();
-    thumbnails->clear();
-    searchTab->clearResults();
-    modified = false;
-    document->model()->setResolution(72);
+    m_printerHandOver = false;
+    m_bookmarksTree->clear();
+    m_attachments->clear();
+    m_document->clear();
+    m_thumbnails->clear();
+    m_searchTab->clearResults();
+    m_modified = false;
+    m_document->model()->setResolution(72);
     setCursor(Qt::WaitCursor);
 
-    pdfParser = new QPDFParser(nullptr, attachmentSerial);
-    pdfParser->setDocument(document->model());
+    auto* pdfParser = new QPDFParser(nullptr, m_attachmentSerial);
+    pdfParser->setDocument(m_document->model());
     pdfParser->programDir = programDir;
-    pdfParser->attachmentsPanel = attachments;
+    pdfParser->attachmentsPanel = m_attachments;
     connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);
-    connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::isPDFExit);
+    connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::pageLoopEnded);
 
     int result = pdfParser->open(fileName, QString());
     if (result == -1) {
-        pdfLoadStopped = true;
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(openErrorText);
-        messageBox.exec();
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(openErrorText);
+        m_messageBox.exec();
         delete pdfParser;
-        pdfParser = nullptr;
         initBlankDocument();
         setCursor(Qt::ArrowCursor);
         scrollArea->setAlignment(Qt::AlignCenter);
@@ -148,7 +144,7 @@ void MainWindow::openPdfFile(const QString& fileName)
         auto* dialog = new PasswordOpenDialog(nullptr);
         for (int attempt = 0; attempt < kPasswordAttempts && result != 0; ++attempt) {
             dialog->setText(fileName);
-            const int answer = passwordPrompt ? passwordPrompt(dialog) : dialog->exec();
+            const int answer = m_passwordPrompt ? m_passwordPrompt(dialog) : dialog->exec();
             if (answer != QDialog::Accepted)
                 break;
             result = pdfParser->open(fileName, dialog->password);
@@ -156,9 +152,7 @@ void MainWindow::openPdfFile(const QString& fileName)
         delete dialog;
         if (result != 0) {
             enabledDocActions(false);
-            pdfLoadStopped = true;
             delete pdfParser;
-            pdfParser = nullptr;
             initBlankDocument();
             scrollArea->setAlignment(Qt::AlignCenter);
             setCursor(Qt::ArrowCursor);
@@ -167,48 +161,45 @@ void MainWindow::openPdfFile(const QString& fileName)
         }
     }
 
-    pdfLoadStopped = false;
     enabledDocActions(true);
-    documentName = fileName;
-    fileSettings.page_count = pdfParser->reader()->GetPageCount();
-    fileSettings.open_page = pdfParser->startPage;
-    fileSettings.page_mode = pdfParser->pageMode;
+    m_documentName = fileName;
+    m_fileSettings.page_count = pdfParser->reader()->GetPageCount();
+    m_fileSettings.open_page = pdfParser->startPage;
+    m_fileSettings.page_mode = pdfParser->pageMode;
     const PdfInfo& info = pdfParser->documentInfo;
-    fileSettings.title = info.Title;
-    fileSettings.author = info.Author;
-    fileSettings.subject = info.Subject;
-    fileSettings.keywords = info.Keywords;
-    fileSettings.creator = info.Creator;
-    fileSettings.producer = info.Producer;
-    fileSettings.creation_date = info.CreationDate;
-    fileSettings.has_metadata = pdfParser->hasMetadata;
-    fileSettings.page_labels = pdfParser->pageLabels;
-    if (fileSettings.open_page < 1)
-        fileSettings.open_page = 1;
-    if (fileSettings.open_page > fileSettings.page_count)
-        fileSettings.open_page = fileSettings.page_count;
+    m_fileSettings.title = info.Title;
+    m_fileSettings.author = info.Author;
+    m_fileSettings.subject = info.Subject;
+    m_fileSettings.keywords = info.Keywords;
+    m_fileSettings.creator = info.Creator;
+    m_fileSettings.producer = info.Producer;
+    m_fileSettings.creation_date = info.CreationDate;
+    m_fileSettings.has_metadata = pdfParser->hasMetadata;
+    m_fileSettings.page_labels = pdfParser->pageLabels;
+    if (m_fileSettings.open_page < 1)
+        m_fileSettings.open_page = 1;
+    if (m_fileSettings.open_page > m_fileSettings.page_count)
+        m_fileSettings.open_page = m_fileSettings.page_count;
 
-    bookmarksTree->addOutline(pdfParser->outline);
+    m_bookmarksTree->addOutline(pdfParser->outline);
 
     on_actionActual_Size_triggered(false);
-    document->firstPage();
+    m_document->firstPage();
     scrollArea->scrollToWidgetTop();
     // The document opens on the page its open action names.
-    if (fileSettings.open_page > 1)
-        document->gotoPage(fileSettings.open_page - 1);
+    if (m_fileSettings.open_page > 1)
+        m_document->gotoPage(m_fileSettings.open_page - 1);
     setCursor(Qt::ArrowCursor);
     addRecentFile(fileName);
     fontCombo->refresh();
     fillFontCombo();
-    syncThumbnails();
-    setLoadRunning(true);
-    pdfThread->startLoading(pdfParser);
+    startPageLoop(pdfParser);
 
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
-    currentFile = fileName;
-    openPath = QFileInfo(fileName).path();
-    exportImagePath = folderPart(exportImagePath) + baseName(currentFile).chopped(
-        qMin(4, int(baseName(currentFile).size())));
-    isPdfFile = true;
-    isXpsFile = false;
+    m_currentFile = fileName;
+    m_settings.openPath = QFileInfo(fileName).path();
+    m_settings.exportImagePath = folderOfPath(m_settings.exportImagePath) + fileNameOfPath(m_currentFile).chopped(
+        qMin(4, int(fileNameOfPath(m_currentFile).size())));
+    m_isPdfFile = true;
+    m_isXpsFile = false;
 }

@@ -4,6 +4,7 @@
 // without a current file.
 
 #include "Document.h"
+#include "FileUtil.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
@@ -12,51 +13,8 @@
 #include "ProductInfo.h"
 #include "ScrollArea.h"
 #include "XpsParser.h"
-#include "XpsThread.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-
-namespace {
-
-QString baseName(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-QString folderPart(const QString& path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.left(cut + 1);
-}
-
-} // namespace
-
-void MainWindow::isXPSExit()
-{
-    xpsLoadStopped = true;
-    setLoadRunning(false);
-    if (stopWait)
-        stopWait->quit();
-}
-
-void MainWindow::stopXpsLoading()
-{
-    if (!xpsLoadStopped) {
-        // The thread delivers the loop's Exit() also when the stop comes
-        // before the loop began (it then runs the loop with the flag set).
-        QEventLoop wait;
-        stopWait = &wait;
-        xpsThread->stopProcess();
-        if (!xpsLoadStopped)
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
-        stopWait = nullptr;
-    }
-    xpsThread->wait();
-    delete xpsLoader;
-    xpsLoader = nullptr;
-}
 
 void MainWindow::openXPSFile(const QString& fileName)
 {
@@ -64,54 +22,47 @@ void MainWindow::openXPSFile(const QString& fileName)
     show();
     setCursor(Qt::WaitCursor);
 
-    xpsLoader = new xpsParser(nullptr);
+    auto* xpsLoader = new xpsParser(nullptr);
     connect(xpsLoader, &xpsParser::updatePage, this, &MainWindow::updatePage);
-    connect(xpsLoader, &xpsParser::Exit, this, &MainWindow::isXPSExit);
-    if (!xpsLoader->open(fileName, document->model())) {
+    connect(xpsLoader, &xpsParser::Exit, this, &MainWindow::pageLoopEnded);
+    if (!xpsLoader->open(fileName, m_document->model())) {
         delete xpsLoader;
-        xpsLoader = nullptr;
-        xpsLoadStopped = true;
-        document->clear();
+        m_document->clear();
         openFailed();
         return;
     }
 
     const PdfInfo info = xpsLoader->documentInfo();
-    fileSettings.title = info.Title;
-    fileSettings.author = info.Author;
-    fileSettings.subject = info.Subject;
-    fileSettings.keywords = info.Keywords;
-    fileSettings.creator = info.Creator;
-    fileSettings.producer = info.Producer;
-    fileSettings.description = info.description;
-    fileSettings.category = info.category;
-    modified = false;
-    bookmarksTree->addOutline(xpsLoader->outline());
+    m_fileSettings.title = info.Title;
+    m_fileSettings.author = info.Author;
+    m_fileSettings.subject = info.Subject;
+    m_fileSettings.keywords = info.Keywords;
+    m_fileSettings.creator = info.Creator;
+    m_fileSettings.producer = info.Producer;
+    m_fileSettings.description = info.description;
+    m_fileSettings.category = info.category;
+    m_modified = false;
+    m_bookmarksTree->addOutline(xpsLoader->outline());
 
-    if (!printerHandOver) {
+    if (!m_printerHandOver) {
         setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
-        currentFile = fileName;
-        openPath = QFileInfo(fileName).path();
-        documentName = fileName;
+        m_currentFile = fileName;
+        m_settings.openPath = QFileInfo(fileName).path();
+        m_documentName = fileName;
     } else {
         // "Letter.doc_printer" shows as "Letter".
-        const QString shown = baseName(fileName).chopped(qMin(12, int(baseName(fileName).size())));
+        const QString shown = fileNameOfPath(fileName).chopped(qMin(12, int(fileNameOfPath(fileName).size())));
         setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + shown);
-        modified = true;
-        documentName = shown;
+        m_modified = true;
+        m_documentName = shown;
     }
-    exportImagePath = folderPart(exportImagePath) + baseName(currentFile).chopped(
-        qMin(4, int(baseName(currentFile).size())));
 
     on_actionActual_Size_triggered(false);
-    document->firstPage();
+    m_document->firstPage();
     scrollArea->scrollToWidgetTop();
     enabledDocActions(true);
-    if (!printerHandOver)
+    if (!m_printerHandOver)
         addRecentFile(fileName);
-    xpsLoadStopped = false;
-    syncThumbnails();
-    setLoadRunning(true);
-    xpsThread->startLoading(xpsLoader);
+    startPageLoop(xpsLoader);
     setCursor(Qt::ArrowCursor);
 }

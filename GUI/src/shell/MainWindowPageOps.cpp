@@ -35,21 +35,21 @@
 
 int MainWindow::execDialog(QDialog* dialog)
 {
-    return runDialog ? runDialog(dialog) : dialog->exec();
+    return m_runDialog ? m_runDialog(dialog) : dialog->exec();
 }
 
 void MainWindow::showPlainMessage(const QString& text)
 {
-    messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-    messageBox.setTextFormat(Qt::PlainText);  // file names are shown as typed
-    messageBox.setText(text);
-    messageBox.exec();
+    m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+    m_messageBox.setTextFormat(Qt::PlainText);  // file names are shown as typed
+    m_messageBox.setText(text);
+    m_messageBox.exec();
 }
 
 bool MainWindow::settlePages()
 {
     finishLoading();
-    if (document->pagesSettled())
+    if (m_document->pagesSettled())
         return true;
     showPlainMessage(tr("The pages are still being loaded. Try again when the document is loaded."));
     return false;
@@ -59,14 +59,14 @@ bool MainWindow::settlePages()
 
 void MainWindow::on_actionPage_layout_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
     PageLayoutDialog dialog(nullptr);
     double width = 0;
     double height = 0;
     float box[4] = {0, 0, 0, 0};
-    document->currentPageLayout(&width, &height, box);
-    dialog.setLayout(width, height, box, document->pageCount());
+    m_document->currentPageLayout(&width, &height, box);
+    dialog.setLayout(width, height, box, m_document->pageCount());
     if (execDialog(&dialog) != QDialog::Accepted || !settlePages())
         return;
     const bool current = dialog.getLayout(width, height, box);
@@ -74,13 +74,13 @@ void MainWindow::on_actionPage_layout_triggered(bool)
     int to = 0;
     dialog.getPageRange(from, to);
     if (current) {
-        from = document->currentPageIndex() + 1;
+        from = m_document->currentPageIndex() + 1;
         to = from;
     }
     for (int i = from - 1; i <= to - 1; ++i)
-        document->setPageLayout(width, height, box[0], box[1], box[2], box[3], false, i);
-    document->layoutPages(false);
-    modified = true;
+        m_document->setPageLayout(width, height, box[0], box[1], box[2], box[3], false, i);
+    m_document->layoutPages(false);
+    m_modified = true;
 }
 
 // Page operations are not undone: the steps recorded before them end, so
@@ -88,7 +88,7 @@ void MainWindow::on_actionPage_layout_triggered(bool)
 // the last change.
 void MainWindow::endUndoAfterPageOperation()
 {
-    document->endUndoHistory(tr("Undo is not available: pages were inserted, deleted, moved or rotated "
+    m_document->endUndoHistory(tr("Undo is not available: pages were inserted, deleted, moved or rotated "
                                 "since the last edit."));
     enabledUndoRedoActions();
 }
@@ -98,19 +98,19 @@ void MainWindow::endUndoAfterPageOperation()
 void MainWindow::afterPagesTurnedOrMoved()
 {
     endUndoAfterPageOperation();
-    thumbnails->resetThumbnails();  // every slot shows another page now
+    m_thumbnails->resetThumbnails();  // every slot shows another page now
     on_actionActual_Size_triggered(false);
     scrollArea->scrollToWidgetTop();
-    modified = true;
+    m_modified = true;
     PageChange();
 }
 
 void MainWindow::on_actionMove_Pages_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
     MovePagesDlg dialog(nullptr);
-    dialog.setPages(document->currentPageIndex() + 1, document->pageCount());
+    dialog.setPages(m_document->currentPageIndex() + 1, m_document->pageCount());
     if (execDialog(&dialog) != QDialog::Accepted)
         return;
     int from = 0;
@@ -118,37 +118,37 @@ void MainWindow::on_actionMove_Pages_triggered(bool)
     int destination = 0;
     dialog.getValues(&from, &to, &destination);
     if (from == -1) {
-        from = document->currentPageIndex() + 1;
+        from = m_document->currentPageIndex() + 1;
         to = from;
     }
     if (from == to && from == destination) {
         showPlainMessage(tr("This operation has no effect "));
         return;
     }
-    if (!settlePages() || document->movePageRange(from, to, destination) != 0)
+    if (!settlePages() || m_document->movePageRange(from, to, destination) != 0)
         return;
     afterPagesTurnedOrMoved();
 }
 
 void MainWindow::on_actionRotate_Pages_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
     DialogRotatePage dialog(nullptr);
-    dialog.setPages(document->currentPageIndex() + 1, document->pageCount());
+    dialog.setPages(m_document->currentPageIndex() + 1, m_document->pageCount());
     if (execDialog(&dialog) != QDialog::Accepted)
         return;
     int from = 0;
     int to = 0;
     const int direction = dialog.getValues(from, to);
     if (from == -1) {
-        from = document->currentPageIndex() + 1;
+        from = m_document->currentPageIndex() + 1;
         to = from;
     }
     if (!settlePages())
         return;
-    document->model()->setResolution(72);
-    document->rotatePages(from - 1, to - 1, direction);
+    m_document->model()->setResolution(72);
+    m_document->rotatePages(from - 1, to - 1, direction);
     afterPagesTurnedOrMoved();
 }
 
@@ -159,41 +159,41 @@ QList<int> MainWindow::selectedPageIndexes() const
     // The pages selected in the thumbnail strip and the current page,
     // ascending; the strip's slots stand for the document's pages one by one.
     QList<int> pages;
-    thumbnails->selectedPages(&pages);
-    const int current = document->currentPageIndex();
+    m_thumbnails->selectedPages(&pages);
+    const int current = m_document->currentPageIndex();
     if (current >= 0 && !pages.contains(current)) {
         pages.insert(std::lower_bound(pages.begin(), pages.end(), current), current);
     }
-    pages.removeIf([this](int i) { return i < 0 || i >= document->pageCount(); });
+    pages.removeIf([this](int i) { return i < 0 || i >= m_document->pageCount(); });
     return pages;
 }
 
 void MainWindow::on_actionDelete_Page_triggered(bool)
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return;
     const QList<int> selected = selectedPageIndexes();
     DialogDeletePages dialog(nullptr);
-    dialog.setPages(document->currentPageIndex() + 1, document->pageCount(), selected);
+    dialog.setPages(m_document->currentPageIndex() + 1, m_document->pageCount(), selected);
     if (execDialog(&dialog) != QDialog::Accepted || !settlePages())
         return;
     int from = 0;
     int to = 0;
     dialog.getPageRange(&from, &to);
-    const int before = document->pageCount();
+    const int before = m_document->pageCount();
     if (from == -2) {
-        document->deletePages(selected);
-        thumbnails->removePages(selected);
+        m_document->deletePages(selected);
+        m_thumbnails->removePages(selected);
     } else {
         if (from == -1) {
-            from = document->currentPageIndex() + 1;
+            from = m_document->currentPageIndex() + 1;
             to = from;
         }
-        document->deletePageRange(from - 1, to - 1);
-        thumbnails->removeRange(from - 1, to - 1);
+        m_document->deletePageRange(from - 1, to - 1);
+        m_thumbnails->removeRange(from - 1, to - 1);
     }
-    if (document->pageCount() != before) {
-        modified = true;
+    if (m_document->pageCount() != before) {
+        m_modified = true;
         endUndoAfterPageOperation();
     }
     PageChange();
@@ -217,8 +217,8 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
     dialog.getValues(position, width, height, contents, count);
     if (!settlePages())
         return;
-    const int current = document->currentPageIndex();
-    int index = document->pageCount();
+    const int current = m_document->currentPageIndex();
+    int index = m_document->pageCount();
     if (position == 1)
         index = std::max(current, 0);
     else if (position == 2)
@@ -226,16 +226,16 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
     else if (position == 3)
         index = 0;
     for (int i = 0; i < count; ++i) {
-        document->insertPage(double(width), double(height), float(contents.left()), float(contents.top()),
+        m_document->insertPage(double(width), double(height), float(contents.left()), float(contents.top()),
                              float(contents.right() + 1 - contents.left()),
                              float(contents.bottom() + 1 - contents.top()), index);
-        thumbnails->insertImage(index, true);
+        m_thumbnails->insertImage(index, true);
     }
-    document->layoutPages(true);
-    if (document->currentPageIndex() < 0)
-        document->gotoPage(0);
+    m_document->layoutPages(true);
+    if (m_document->currentPageIndex() < 0)
+        m_document->gotoPage(0);
     enabledDocActions(true);
-    modified = true;
+    m_modified = true;
     endUndoAfterPageOperation();
     PageChange();
 }
@@ -250,8 +250,8 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     int position = 2;
     dialog.getValues(&from, &to, &position);
     const QString fileName = dialog.fileName;
-    const int current = document->currentPageIndex();
-    int insertAfter = document->pageCount() - 1;
+    const int current = m_document->currentPageIndex();
+    int insertAfter = m_document->pageCount() - 1;
     if (position == 1)
         insertAfter = current - 1;
     else if (position == 2)
@@ -261,11 +261,11 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
 
     const bool wasUpdating = updatingControls;
     updatingControls = true;
-    const int before = document->pageCount();
-    auto* importer = new QPDFParser(nullptr, attachmentSerial);
-    importer->setDocument(document->model());
+    const int before = m_document->pageCount();
+    auto* importer = new QPDFParser(nullptr, m_attachmentSerial);
+    importer->setDocument(m_document->model());
     const int result = importer->importPages(fileName, QString(), from > 0 ? from - 1 : from, to, insertAfter);
-    attachmentSerial = importer->attachmentNumber;
+    m_attachmentSerial = importer->attachmentNumber;
     delete importer;
     updatingControls = wasUpdating;
     if (result != 0) {
@@ -273,14 +273,14 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
         return;
     }
     // The imported pages follow page insertAfter, loaded.
-    for (int i = before; i < document->pageCount(); ++i)
-        thumbnails->insertImage(insertAfter + 1, true);
-    document->rezoomAllPages();
-    if (document->currentPageIndex() < 0)
-        document->gotoPage(0);
+    for (int i = before; i < m_document->pageCount(); ++i)
+        m_thumbnails->insertImage(insertAfter + 1, true);
+    m_document->rezoomAllPages();
+    if (m_document->currentPageIndex() < 0)
+        m_document->gotoPage(0);
     enabledDocActions(true);
-    if (document->pageCount() != before) {
-        modified = true;
+    if (m_document->pageCount() != before) {
+        m_modified = true;
         endUndoAfterPageOperation();
     }
     PageChange();
@@ -290,7 +290,7 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
 
 void MainWindow::on_actionExport_Page_s_triggered(bool)
 {
-    const int count = document->pageCount();
+    const int count = m_document->pageCount();
     if (count == 0)
         return;
     ExportPageDialog dialog(nullptr);
@@ -302,21 +302,21 @@ void MainWindow::on_actionExport_Page_s_triggered(bool)
     int to = count;
     bool onePerPage = false;
     if (dialog.getValues(&fileName, &from, &to, &onePerPage)) {
-        from = document->currentPageIndex() + 1;
+        from = m_document->currentPageIndex() + 1;
         to = from;
         onePerPage = false;
     }
     // Every page written must hold its content.
     finishLoading();
-    file_settings_t options = fileSettings;
-    document->model()->setPermissions(options);
+    file_settings_t options = m_fileSettings;
+    m_document->model()->setPermissions(options);
     // The save road reads the outline and the files from the model: the side
     // panel's editors hand their records over first.
-    document->model()->setOutline(bookmarksTree->outlineRecords());
-    document->model()->setAttachmentRecords(attachments->hasAttachments() ? attachments->attachments()
+    m_document->model()->setOutline(m_bookmarksTree->outlineRecords());
+    m_document->model()->setAttachmentRecords(m_attachments->hasAttachments() ? m_attachments->attachments()
                                                                           : QVector<AttachmentRecord>());
     auto write = [&](const QString& path, int first, int last) {
-        const PdfSaveResult result = savePdf(*document->model(), path, options, first, last);
+        const PdfSaveResult result = savePdf(*m_document->model(), path, options, first, last);
         if (!result.saved)
             showSaveFailed(path, result.error);
         return result.saved;
@@ -340,17 +340,17 @@ void MainWindow::on_actionProperties_triggered(bool)
 {
     FileSettings dialog(this);
     // A password is shown only when the user typed it for this document.
-    const bool typedHere = passwordsTypedFor.has_value() && *passwordsTypedFor == currentFile;
-    fileSettings.page_count = document->pageCount();
-    dialog.setValues(fileSettings, typedHere);
-    for (int i = 0, n = fontListSize(document->fontList()); i < n; ++i)
-        dialog.addFontItem(document->model()->fontName(i), QStringLiteral("Type: TrueType"),
-                           tr("Postscript Name: ") + document->model()->fontPostscriptName(i));
+    const bool typedHere = passwordsTypedFor.has_value() && *passwordsTypedFor == m_currentFile;
+    m_fileSettings.page_count = m_document->pageCount();
+    dialog.setValues(m_fileSettings, typedHere);
+    for (int i = 0, n = fontListSize(m_document->fontList()); i < n; ++i)
+        dialog.addFontItem(m_document->model()->fontName(i), QStringLiteral("Type: TrueType"),
+                           tr("Postscript Name: ") + m_document->model()->fontPostscriptName(i));
     if (execDialog(&dialog) == QDialog::Accepted) {
-        if (dialog.values.user_pw != fileSettings.user_pw || dialog.values.owner_pw != fileSettings.owner_pw)
-            passwordsTypedFor = currentFile;
-        fileSettings = dialog.values;
-        modified = true;
+        if (dialog.values.user_pw != m_fileSettings.user_pw || dialog.values.owner_pw != m_fileSettings.owner_pw)
+            passwordsTypedFor = m_currentFile;
+        m_fileSettings = dialog.values;
+        m_modified = true;
     }
 }
 

@@ -1,5 +1,5 @@
-// The Settings command: the preferences dialog edits copies of the
-// window's settings members; on OK they come back, are applied to the
+// The Settings command: the preferences dialog edits a copy of the
+// window's settings; on OK it comes back whole, is applied to the
 // document and its pages, every setting is written, and the interface
 // translation named by "lang" is loaded anew.
 
@@ -10,16 +10,18 @@
 void MainWindow::on_actionPreferences_triggered(bool)
 {
     MainOptions dialog(nullptr);
-    dialog.setValues(mouseMoveTime, openPdfAfterSaving, selectedItemHoverMouse, antialiasingTextImages, checkUpdates,
-                     pdfA, defaultFont, createBackupFile, destinationSaveAs, strDestinationSaveAs);
-    dialog.setColors(highlightFormColor, highlightRequiredFormColor);
+    ShellSettings edited = m_settings;
+    dialog.setValues(edited.mouseMoveTime, edited.openPdfAfterSaving, edited.selectedItemHoverMouse,
+                     edited.antialiasingTextImages, edited.checkUpdates, edited.pdfA, edited.defaultFont,
+                     edited.createBackupFile, edited.destinationSaveAs, edited.strDestinationSaveAs);
+    dialog.setColors(edited.highlightFormColor, edited.highlightRequiredFormColor);
     if (execDialog(&dialog) != QDialog::Accepted)
         return;
-    dialog.getValues(&mouseMoveTime, &openPdfAfterSaving, &selectedItemHoverMouse, &antialiasingTextImages,
-                     &checkUpdates, &pdfA, &defaultFont, &createBackupFile, &destinationSaveAs,
-                     &strDestinationSaveAs);
-    dialog.getColors(&highlightFormColor, &highlightRequiredFormColor);
-    applyEditingSettings();
+    dialog.getValues(&edited.mouseMoveTime, &edited.openPdfAfterSaving, &edited.selectedItemHoverMouse,
+                     &edited.antialiasingTextImages, &edited.checkUpdates, &edited.pdfA, &edited.defaultFont,
+                     &edited.createBackupFile, &edited.destinationSaveAs, &edited.strDestinationSaveAs);
+    dialog.getColors(&edited.highlightFormColor, &edited.highlightRequiredFormColor);
+    setSettings(edited);
     writeSettings();
     loadTranslation(appTranslator(), programDir);
 }

@@ -9,7 +9,7 @@
 
 void MainWindow::on_actionPrint_triggered(bool)
 {
-    const int count = document->pageCount();
+    const int count = m_document->pageCount();
     if (count == 0)
         return;
     QPrinter printer(QPrinter::ScreenResolution);
@@ -22,7 +22,7 @@ void MainWindow::on_actionPrint_triggered(bool)
         // Pages are rendered from their objects: let the loader hand every
         // page over first, so that none is read while it is being filled.
         finishLoading();
-        document->print(&printer);
+        m_document->print(&printer);
     }
     setDocumentModes(false);
 }

@@ -26,7 +26,7 @@ QString recentKey(int n)
 QStringList MainWindow::recentFiles() const
 {
     QStringList paths;
-    for (QAction* a : recentFilesMenu->actions()) {
+    for (QAction* a : m_recentFilesMenu->actions()) {
         if (a != clearRecentAction && !a->isSeparator())
             paths << a->data().toString();
     }
@@ -35,7 +35,7 @@ QStringList MainWindow::recentFiles() const
 
 void MainWindow::updateRecentFilesMenu()
 {
-    recentFilesMenu->clear();
+    m_recentFilesMenu->clear();
     clearRecentAction = nullptr;
     QSettings s;
     bool any = false;
@@ -45,13 +45,14 @@ void MainWindow::updateRecentFilesMenu()
             continue;
         QString shown = path;
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* a = recentFilesMenu->addAction(shown);
+        QAction* a = m_recentFilesMenu->addAction(shown);
         a->setData(path);
         any = true;
     }
     if (any) {
-        recentFilesMenu->addSeparator();
-        clearRecentAction = recentFilesMenu->addAction(tr("Empty recent files list"));
+        m_recentFilesMenu->addSeparator();
+        clearRecentAction = m_recentFilesMenu->addAction(tr("Empty recent files list"));
+        clearRecentAction->setObjectName(QStringLiteral("clearRecentAction"));
     }
 }
 
@@ -72,7 +73,7 @@ void MainWindow::MenuOpen_triggered(QAction* action)
     if (!action)
         return;
     if (action == clearRecentAction) {
-        recentFilesMenu->clear();
+        m_recentFilesMenu->clear();
         clearRecentAction = nullptr;
         QSettings s;
         for (int n = 1; n <= kRecentCount; ++n)
@@ -85,21 +86,21 @@ void MainWindow::MenuOpen_triggered(QAction* action)
     if (isHidden())
         show();
     if (!QFile::exists(path)) {
-        messageBox.setWindowTitle(tr("Open failed"));
-        messageBox.setText(tr("Cannot open file :\n") + path);
-        messageBox.exec();
+        m_messageBox.setWindowTitle(tr("Open failed"));
+        m_messageBox.setText(tr("Cannot open file :\n") + path);
+        m_messageBox.exec();
         return;
     }
     if (!checToSave())
         return;
     updatingControls = true;
     if (path.toLower().endsWith(QLatin1String("pdf"))) {
-        isPdfFile = true;
-        isXpsFile = false;
+        m_isPdfFile = true;
+        m_isXpsFile = false;
         openPdfFile(path);
     } else {
-        isPdfFile = false;
-        isXpsFile = true;
+        m_isPdfFile = false;
+        m_isXpsFile = true;
         openXPSFile(path);
     }
     updatingControls = false;

@@ -11,12 +11,13 @@
 #include "DocumentExport.h"
 #include "DocumentSave.h"
 #include "Document.h"
+#include "FileUtil.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
 
 #include "PdfParser.h"
-#include "PdfThread.h"
+#include "LoaderThread.h"
 #include "ProductInfo.h"
 #include "QAttachment.h"
 #include "QBookmarksTree.h"
@@ -87,27 +88,27 @@ QString MainWindow::backupName(const QString& path)
 
 void MainWindow::showSaveFailed(const QString& path, const QString& reason)
 {
-    messageBox.setWindowTitle(tr("Save failed"));
+    m_messageBox.setWindowTitle(tr("Save failed"));
     // The writer's reason when it gave one, else the usual suspects.
     const QString text = tr("Can't save to the file:") + path +
                          (reason.isEmpty() ? tr("\nThe file may be read-only or used by another application.")
                                            : QLatin1Char('\n') + reason);
-    messageBox.setText(text);
-    messageBox.exec();
+    m_messageBox.setText(text);
+    m_messageBox.exec();
 }
 
 void MainWindow::finishLoading()
 {
     // A PDF or an XPS load runs to its end: the loader's Exit() quits this
-    // loop (isPDFExit, isXPSExit); the page hand-overs queued before it are
+    // loop (pageLoopEnded); the page hand-overs queued before it are
     // delivered here. Stopping it instead would leave its last pages without
     // their objects, for an import, a page operation or a save to meet.
-    if ((!pdfLoadStopped || !xpsLoadStopped) && !stopWait) {
+    if (!m_loadStopped && !m_stopWait) {
         QEventLoop wait;
-        stopWait = &wait;
-        if (!pdfLoadStopped || !xpsLoadStopped)
+        m_stopWait = &wait;
+        if (!m_loadStopped)
             wait.exec(QEventLoop::ExcludeUserInputEvents);
-        stopWait = nullptr;
+        m_stopWait = nullptr;
     }
     stopLoading();
 }
@@ -125,10 +126,10 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
 
     // Protection is a PDF matter; an XPS package carries none.
     const bool protecting = !asXps &&
-        fileSettings.protect && !(fileSettings.user_pw.isEmpty() && fileSettings.owner_pw.isEmpty());
+        m_fileSettings.protect && !(m_fileSettings.user_pw.isEmpty() && m_fileSettings.owner_pw.isEmpty());
     // An unprotected copy beside a protected file would give away what the
     // protection keeps.
-    bool backup = createBackupFile && existed && !QFile::exists(backupName(path));
+    bool backup = m_settings.createBackupFile && existed && !QFile::exists(backupName(path));
     bool backupWithheld = false;
     if (backup && protecting && !isProtectedPdf(path)) {
         backup = false;
@@ -150,15 +151,15 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
 
     const QCursor cursorBefore = cursor();
     setCursor(Qt::WaitCursor);
-    const file_settings_t options = fileSettings;
-    document->model()->setPermissions(options);
+    const file_settings_t options = m_fileSettings;
+    m_document->model()->setPermissions(options);
     // The save road reads the outline and the files from the model: the side
     // panel's editors hand their records over first.
-    document->model()->setOutline(bookmarksTree->outlineRecords());
-    document->model()->setAttachmentRecords(attachments->hasAttachments() ? attachments->attachments()
+    m_document->model()->setOutline(m_bookmarksTree->outlineRecords());
+    m_document->model()->setAttachmentRecords(m_attachments->hasAttachments() ? m_attachments->attachments()
                                                                           : QVector<AttachmentRecord>());
-    const PdfSaveResult result = asXps ? saveXps(*document->model(), temporary, options, -1, -1)
-                                       : savePdf(*document->model(), temporary, options, -1, -1);
+    const PdfSaveResult result = asXps ? saveXps(*m_document->model(), temporary, options, -1, -1)
+                                       : savePdf(*m_document->model(), temporary, options, -1, -1);
     setCursor(cursorBefore);
     if (!result.saved) {
         QFile::remove(temporary);
@@ -183,7 +184,7 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
         showSaveFailed(path, QString());
         return false;
     }
-    isXpsFile = asXps;
+    m_isXpsFile = asXps;
 
     QStringList notes;
     if (result.protectionSkipped)
@@ -192,55 +193,51 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
         notes << tr("No backup copy was made: the original file is not protected, and an unprotected copy "
                     "would defeat the protection of the new file.");
     if (!notes.isEmpty()) {
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(notes.join(QLatin1Char('\n')));
-        messageBox.exec();
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(notes.join(QLatin1Char('\n')));
+        m_messageBox.exec();
     }
     return true;
 }
 
 bool MainWindow::saveDocument()
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return false;
     // A new document has no file yet. A document that came from a PDF file
     // stays PDF; any other is written as XPS when its name ends in ".xps".
-    if (currentFile.size() < 4)
+    if (m_currentFile.size() < 4)
         return saveDocumentAs();
-    const bool asXps = !isPdfFile && currentFile.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
-    if (!writeDocumentTo(currentFile, asXps))
+    const bool asXps = !m_isPdfFile && m_currentFile.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
+    if (!writeDocumentTo(m_currentFile, asXps))
         return false;
-    documentName = currentFile;
-    modified = false;
-    setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + currentFile);
-    if (openPdfAfterSaving)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(currentFile));
+    m_documentName = m_currentFile;
+    m_modified = false;
+    setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + m_currentFile);
+    if (m_settings.openPdfAfterSaving)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_currentFile));
     return true;
 }
 
 bool MainWindow::saveDocumentAs()
 {
-    if (document->pageCount() == 0)
+    if (m_document->pageCount() == 0)
         return false;
     // A document from a PDF file is saved as PDF only; one from an XPS file
     // is offered XPS first.
     const QString pdfFilter = tr(kPdfFilter), xpsFilter = tr(kXpsFilter);
-    const QString filters = isPdfFile ? pdfFilter
-                            : isXpsFile ? xpsFilter + QStringLiteral(";;") + pdfFilter
+    const QString filters = m_isPdfFile ? pdfFilter
+                            : m_isXpsFile ? xpsFilter + QStringLiteral(";;") + pdfFilter
                                         : pdfFilter + QStringLiteral(";;") + xpsFilter;
-    QString proposed = savePath;
-    if (destinationSaveAs == 1 && !currentFile.isEmpty())
-        proposed = currentFile.left(qMax(currentFile.lastIndexOf(QLatin1Char('/')),
-                                         currentFile.lastIndexOf(QLatin1Char('\\'))) + 1);
-    else if (destinationSaveAs == 2)
-        proposed = strDestinationSaveAs;
-    if (!currentFile.isEmpty()) {
-        QString name = currentFile.mid(currentFile.lastIndexOf(QLatin1Char('\\')) + 1);
-        name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-        proposed += name;
-    }
+    QString proposed = m_settings.savePath;
+    if (m_settings.destinationSaveAs == 1 && !m_currentFile.isEmpty())
+        proposed = folderOfPath(m_currentFile);
+    else if (m_settings.destinationSaveAs == 2)
+        proposed = m_settings.strDestinationSaveAs;
+    if (!m_currentFile.isEmpty())
+        proposed += fileNameOfPath(m_currentFile);
     QString selected;
-    const QString chosen = saveAsPrompt ? saveAsPrompt(proposed, filters, &selected)
+    const QString chosen = m_saveAsPrompt ? m_saveAsPrompt(proposed, filters, &selected)
                                         : QFileDialog::getSaveFileName(this, tr("Save As..."), proposed, filters,
                                                                        &selected, QFileDialog::DontResolveSymlinks);
     if (chosen.size() < 4)
@@ -249,7 +246,7 @@ bool MainWindow::saveDocumentAs()
     // the first filter of the list counts.
     if (selected.isEmpty())
         selected = filters.section(QStringLiteral(";;"), 0, 0);
-    const bool asXps = !isPdfFile && selected == xpsFilter;
+    const bool asXps = !m_isPdfFile && selected == xpsFilter;
     const QString ending = asXps ? QStringLiteral(".xps") : QStringLiteral(".pdf");
     QString path = chosen;
     if (path.right(4).toLower() != ending)
@@ -257,13 +254,13 @@ bool MainWindow::saveDocumentAs()
     if (!writeDocumentTo(path, asXps))
         return false;
     // The new name, the title and the folder count only once the file is there.
-    currentFile = path;
-    documentName = currentFile;
-    modified = false;
-    savePath = QFileInfo(currentFile).absoluteDir().absolutePath() + QLatin1Char('/');
-    setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + currentFile);
-    if (openPdfAfterSaving)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(currentFile));
+    m_currentFile = path;
+    m_documentName = m_currentFile;
+    m_modified = false;
+    m_settings.savePath = QFileInfo(m_currentFile).absoluteDir().absolutePath() + QLatin1Char('/');
+    setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + m_currentFile);
+    if (m_settings.openPdfAfterSaving)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_currentFile));
     return true;
 }
 
@@ -279,18 +276,18 @@ void MainWindow::on_actionSave_As_triggered(bool)
 
 bool MainWindow::checToSave()
 {
-    if (!modified)
+    if (!m_modified)
         return true;
     QMessageBox box;
     QString text = tr("The document %s has been modified. \nDo you want to save your changes?");
-    text.replace(QStringLiteral("%s"), documentName);
+    text.replace(QStringLiteral("%s"), m_documentName);
     box.setText(text);
     QPushButton* save = box.addButton(tr("Save"), QMessageBox::ActionRole);
     QPushButton* discard = box.addButton(tr("Close Without Saving"), QMessageBox::ActionRole);
     box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* clicked = nullptr;
-    if (modifiedPrompt) {
-        clicked = modifiedPrompt(&box);
+    if (m_modifiedPrompt) {
+        clicked = m_modifiedPrompt(&box);
     } else {
         box.exec();
         clicked = box.clickedButton();
@@ -300,7 +297,7 @@ bool MainWindow::checToSave()
     if (clicked == save)
         return saveDocument();
     if (clicked == discard) {
-        modified = false;
+        m_modified = false;
         return true;
     }
     return false;
@@ -314,7 +311,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     stopLoading();
     // An update answer that comes after the window has closed is dropped.
-    updateCheck->cancel();
+    m_updateCheck->cancel();
     event->accept();
 }
 
@@ -325,16 +322,16 @@ void MainWindow::on_actionClose_triggered(bool)
     stopLoading();
     enabledDocActions(false);
     msgWindow->hide();
-    document->clear();
-    thumbnails->clear();
-    searchTab->clearResults();
-    attachments->clear();
-    bookmarksTree->clear();
-    isPdfFile = false;
-    isXpsFile = false;
-    document->adjustSize();
-    document->model()->setResolution(72);
-    document->layoutPages(true);
+    m_document->clear();
+    m_thumbnails->clear();
+    m_searchTab->clearResults();
+    m_attachments->clear();
+    m_bookmarksTree->clear();
+    m_isPdfFile = false;
+    m_isXpsFile = false;
+    m_document->adjustSize();
+    m_document->model()->setResolution(72);
+    m_document->layoutPages(true);
     PageChange();
     enabledEditActions(false);
     enabledFontActions(false);
@@ -344,6 +341,6 @@ void MainWindow::on_actionClose_triggered(bool)
     scrollArea->setAlignment(Qt::AlignCenter);
     setCursor(Qt::ArrowCursor);
     repaint();
-    modified = false;
+    m_modified = false;
     setWindowTitle(QString::fromLatin1(g_productName));
 }

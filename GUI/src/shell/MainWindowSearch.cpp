@@ -15,35 +15,35 @@ void MainWindow::searchAll(QString text, bool caseSensitive)
 {
     if (loadRunning)
         return;
-    searchTab->clearResults();
-    document->searchAll(text, caseSensitive);
+    m_searchTab->clearResults();
+    m_document->searchAll(text, caseSensitive);
 }
 
 void MainWindow::searchRes(const QList<search_st_t> hits)
 {
-    searchTab->setResults(hits);
+    m_searchTab->setResults(hits);
 }
 
 void MainWindow::gotoSearchResult(int page, int shapeNo, QString text, bool caseSensitive, int position)
 {
-    document->setViewHeight(scrollArea->height());
-    document->gotoSearchResult(page, shapeNo, text, caseSensitive, position);
+    m_document->setViewHeight(scrollArea->height());
+    m_document->gotoSearchResult(page, shapeNo, text, caseSensitive, position);
 }
 
 void MainWindow::findReturnPressed()
 {
-    if (loadRunning || document->pageCount() == 0)
+    if (loadRunning || m_document->pageCount() == 0)
         return;
-    document->setViewHeight(scrollArea->height());
+    m_document->setViewHeight(scrollArea->height());
     const QString text = searchEdit->text();
     if (text.isEmpty()) {
         searchEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!document->findNext(text)) {
-        messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-        messageBox.setText(tr("Can't find :") + QLatin1Char(' ') + text);
-        messageBox.exec();
+    if (!m_document->findNext(text)) {
+        m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+        m_messageBox.setText(tr("Can't find :") + QLatin1Char(' ') + text);
+        m_messageBox.exec();
     }
 }
 

@@ -12,35 +12,35 @@
 
 void MainWindow::act_bookmark_item_cliked(int page)
 {
-    if (!document || page < 1 || page > document->pageCount())
+    if (!m_document || page < 1 || page > m_document->pageCount())
         return;
-    thumbnails->setCurrentPage(page - 1);
-    document->gotoPage(page - 1);
+    m_thumbnails->setCurrentPage(page - 1);
+    m_document->gotoPage(page - 1);
 }
 
 void MainWindow::pb_delete_bookmark()
 {
-    if (!bookmarksTree->currentItem())
+    if (!m_bookmarksTree->currentItem())
         return;
-    bookmarksTree->deleteCurrentBookmark();
-    modified = true;
+    m_bookmarksTree->deleteCurrentBookmark();
+    m_modified = true;
 }
 
 void MainWindow::disableUnbuiltBookmarkCommands()
 {
-    bookmarksTree->addBookmarkAction()->setEnabled(false);
-    bookmarksTree->propertiesBookmarkAction()->setEnabled(false);
+    m_bookmarksTree->addBookmarkAction()->setEnabled(false);
+    m_bookmarksTree->propertiesBookmarkAction()->setEnabled(false);
 }
 
 void MainWindow::deleteAttach(int id)
 {
     // The panel has removed its row; the page object goes with it.
-    if (document)
-        document->deleteAttachment(id);
+    if (m_document)
+        m_document->deleteAttachment(id);
 }
 
 void MainWindow::editingFinishedAttach(QString text, int id)
 {
-    if (document)
-        document->model()->renameAttachment(text, id);
+    if (m_document)
+        m_document->model()->renameAttachment(text, id);
 }

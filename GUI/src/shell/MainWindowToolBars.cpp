@@ -51,6 +51,7 @@ void guarded(bool& flag, Body body)
 void MainWindow::createToolbarsMenu()
 {
     toolbarsMenu = new QMenu(tr("Toolbars"), this);
+    toolbarsMenu->setObjectName(QStringLiteral("toolbarsMenu"));
     toolbarsMenu->addAction(ui->actionMain_Tool_Bar);
     toolbarsMenu->addAction(ui->actionFonts_Tool_Bar);
     toolbarsMenu->addAction(ui->actionTools_Tool_Bar);
@@ -71,8 +72,8 @@ void MainWindow::createToolBars()
     pageSpin->setMinimumWidth(40);
     pageCountLabel = new QLabel(QStringLiteral(" / 0"));
 
-    recentFilesMenu = new QMenu(tr("Recent Files"));
-    connect(recentFilesMenu, &QMenu::triggered, this, &MainWindow::MenuOpen_triggered);
+    m_recentFilesMenu = new QMenu(tr("Recent Files"));
+    connect(m_recentFilesMenu, &QMenu::triggered, this, &MainWindow::MenuOpen_triggered);
 
     fontCombo = new QtFontComboBox;
     connect(fontCombo, &QtFontComboBox::activatedFont, this, &MainWindow::textFamily);
@@ -124,7 +125,7 @@ void MainWindow::createToolBars()
     lineWidthSpin->setValue(0.3);
     connect(lineWidthSpin, &QDoubleSpinBox::valueChanged, this, &MainWindow::set_line_size);
 
-    ui->menuFile->insertMenu(ui->actionSave, recentFilesMenu);
+    ui->menuFile->insertMenu(ui->actionSave, m_recentFilesMenu);
     ui->menuFile->insertSeparator(ui->actionSave);
 
     auto makeBar = [this](const QString& title, const char* name) {
@@ -226,8 +227,24 @@ void MainWindow::createToolBars()
     for (QToolBar* bar : {mainToolBar, toolsToolBar, fontsToolBar, formFieldsBar, viewToolBar})
         bar->setIconSize(QSize(22, 22));
 
+    // The controls go by their members' names (found so by object name).
+    pageSpin->setObjectName(QStringLiteral("pageSpin"));
+    pageCountLabel->setObjectName(QStringLiteral("pageCountLabel"));
+    fontCombo->setObjectName(QStringLiteral("fontCombo"));
+    textModeCombo->setObjectName(QStringLiteral("textModeCombo"));
+    strokeColorCombo->setObjectName(QStringLiteral("strokeColorCombo"));
+    fontColorCombo->setObjectName(QStringLiteral("fontColorCombo"));
+    fontGrowAction->setObjectName(QStringLiteral("fontGrowAction"));
+    fontShrinkAction->setObjectName(QStringLiteral("fontShrinkAction"));
+    italicAction->setObjectName(QStringLiteral("italicAction"));
+    boldAction->setObjectName(QStringLiteral("boldAction"));
+    lineWidthSpin->setObjectName(QStringLiteral("lineWidthSpin"));
+    openButton->setObjectName(QStringLiteral("openButton"));
+    zoomCombo->setObjectName(QStringLiteral("zoomCombo"));
+    searchEdit->setObjectName(QStringLiteral("searchEdit"));
+
     openButton->setPopupMode(QToolButton::MenuButtonPopup);
-    openButton->setMenu(recentFilesMenu);
+    openButton->setMenu(m_recentFilesMenu);
     connect(openButton, &QToolButton::clicked, this, &MainWindow::on_actionOpen_triggered);
     updateRecentFilesMenu();
 
@@ -240,30 +257,30 @@ void MainWindow::createToolBars()
 
 void MainWindow::fillFontCombo()
 {
-    const int n = fontListSize(document->fontList());
+    const int n = fontListSize(m_document->fontList());
     for (int i = 0; i < n; ++i)
-        fontCombo->findOrAddFont(document->model()->fontName(i));
+        fontCombo->findOrAddFont(m_document->model()->fontName(i));
 }
 
 // ---- text formatting ---------------------------------------------------------
 
 void MainWindow::set_line_size(double value)
 {
-    guarded(updatingControls, [&] { document->setLineWidth(value); });
+    guarded(updatingControls, [&] { m_document->setLineWidth(value); });
 }
 
 void MainWindow::set_font_italic()
 {
-    guarded(updatingControls, [&] { document->setItalic(italicAction->isChecked()); });
+    guarded(updatingControls, [&] { m_document->setItalic(italicAction->isChecked()); });
 }
 
 void MainWindow::set_font_bold()
 {
     guarded(updatingControls, [&] {
-        document->setBold(boldAction->isChecked());
+        m_document->setBold(boldAction->isChecked());
         // Bold is drawn with an outline: the mode, stroke and width shown
         // follow the object.
-        const PdfShape shape = document->currentShape();
+        const PdfShape shape = m_document->currentShape();
         textModeCombo->setCurrentIndex(shape.renderMode);
         strokeColorCombo->setCurrentColor(shape.strokeColor);
         lineWidthSpin->setValue(shape.lineWidth);
@@ -275,25 +292,25 @@ void MainWindow::set_font_bold()
 
 void MainWindow::font_zoom_in(bool)
 {
-    guarded(updatingControls, [&] { document->changeFontSize(1); });
+    guarded(updatingControls, [&] { m_document->changeFontSize(1); });
 }
 
 void MainWindow::font_zoom_out(bool)
 {
-    guarded(updatingControls, [&] { document->changeFontSize(-1); });
+    guarded(updatingControls, [&] { m_document->changeFontSize(-1); });
 }
 
 void MainWindow::textColor(QColor)
 {
     guarded(updatingControls, [&] {
-        document->setTextColor(fontColorCombo->currentColor(), strokeColorCombo->currentColor());
+        m_document->setTextColor(fontColorCombo->currentColor(), strokeColorCombo->currentColor());
     });
 }
 
 void MainWindow::textMode(int mode)
 {
     guarded(updatingControls, [&] {
-        document->setTextMode(mode);
+        m_document->setTextMode(mode);
         boldAction->setChecked(false);
         strokeColorCombo->setEnabled(mode != 0);
         lineWidthSpin->setEnabled(mode != 0);
@@ -311,13 +328,13 @@ void MainWindow::setShapeFontFamily()
     if (updatingControls)
         return;
     updatingControls = true;
-    if (document->textSelectionState() != 2) {
+    if (m_document->textSelectionState() != 2) {
         updatingControls = false;
         enabledUndoRedoActions();
         return;
     }
     const QString name = fontCombo->currentText();
-    int index = document->model()->findFontByName(name);
+    int index = m_document->model()->findFontByName(name);
     if (index == -1) {
         // Only the fourteen standard labels name files of the program's
         // fonts folder; any other name is a system family, found by the
@@ -325,19 +342,19 @@ void MainWindow::setShapeFontFamily()
         const QString path = standardFontLabels().contains(name) ? standardFontFile(name, programDir)
                                                                  : QString();
         if (!path.isEmpty() && fileExists(path)) {
-            index = document->model()->addFontFile(name, path);
+            index = m_document->model()->addFontFile(name, path);
         } else if (!standardFontLabels().contains(name)) {
             if (QFontDatabase::families(QFontDatabase::Any).contains(name))
-                index = document->model()->addQtFont(name, QFont(name));
+                index = m_document->model()->addQtFont(name, QFont(name));
             else
                 index = -2;
         } else {
             index = -2;
         }
         if (index == -2) {
-            messageBox.setWindowTitle(QString::fromLatin1(g_productName));
-            messageBox.setText(QStringLiteral("Error loading font : \n") + name);
-            messageBox.exec();
+            m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
+            m_messageBox.setText(QStringLiteral("Error loading font : \n") + name);
+            m_messageBox.exec();
             updatingControls = false;
             return;
         }
@@ -347,9 +364,9 @@ void MainWindow::setShapeFontFamily()
         enabledUndoRedoActions();
         return;
     }
-    document->setShapeFont(index);
+    m_document->setShapeFont(index);
     updatingControls = false;
-    currentShapeChanged(document->currentShape());
+    currentShapeChanged(m_document->currentShape());
     enabledUndoRedoActions();
 }
 
@@ -407,12 +424,12 @@ void MainWindow::view_visibilityChanged(bool visible)
 
 void MainWindow::on_actionEnlarge_Size_triggered(bool)
 {
-    setActionOn(ui->actionEnlarge_Size, thumbnails->enlargeItems());
+    setActionOn(ui->actionEnlarge_Size, m_thumbnails->enlargeItems());
     setActionOn(ui->actionReduce_Size, true);
 }
 
 void MainWindow::on_actionReduce_Size_triggered(bool)
 {
-    setActionOn(ui->actionReduce_Size, thumbnails->reduceItems());
+    setActionOn(ui->actionReduce_Size, m_thumbnails->reduceItems());
     setActionOn(ui->actionEnlarge_Size, true);
 }

@@ -195,6 +195,10 @@ private:
     int writeMaskPlane(const QByteArray& plane, int width, int height);
     // False, and the save failed with a message, past the written-image bounds.
     bool imageFitsBounds(int width, int height);
+    // How every cached image entry starts: -1 for a null picture or one past
+    // the bounds, the object already written under `key`, else 0 (write it,
+    // then cache the object under `key`).
+    int cachedImageObject(const QImage& image, const QPair<qint64, int>& key);
 
 public:
     // ---- text runs and their fonts (WriterText.cpp) ---------------------------

@@ -58,6 +58,16 @@ QByteArray transparentBits(const uchar* alpha, int width, int height)
     return plane;
 }
 
+// The matrix (as written) that stretches an image drawn over `source`'s size
+// onto `target`.
+QByteArray placementMatrix(const QRectF& target, const QRectF& source)
+{
+    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
+                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
+                        float(target.y())};
+    return formatMatrix(m);
+}
+
 } // namespace
 
 bool QPDFWriter::imageFitsBounds(int width, int height)
@@ -69,6 +79,14 @@ bool QPDFWriter::imageFitsBounds(int width, int height)
     return false;
 }
 
+int QPDFWriter::cachedImageObject(const QImage& image, const QPair<qint64, int>& key)
+{
+    if (image.isNull()) return -1;
+    const auto cached = imageCache.constFind(key);
+    if (cached != imageCache.constEnd()) return *cached;
+    return imageFitsBounds(image.width(), image.height()) ? 0 : -1;
+}
+
 void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested)
 {
     alphaDirty = true;
@@ -78,10 +96,7 @@ void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRec
     if (object < 0) return;
     PageContentBuffer& page = *currentPage;
     page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
-    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
-                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
-                        float(target.y())};
-    page << formatMatrix(m);
+    page << placementMatrix(target, source);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
 }
@@ -161,21 +176,15 @@ void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const 
     PageContentBuffer& page = *currentPage;
     if (!nested) page << "q\n";
     page << "/CSp cs " << colour.redF() << colour.greenF() << colour.blueF() << "scn\n/GSa gs\n";
-    const float m[6] = {float(static_cast<long double>(target.width()) / source.width()), 0, 0,
-                        float(static_cast<long double>(target.height()) / source.height()), float(target.x()),
-                        float(target.y())};
-    page << formatMatrix(m);
+    page << placementMatrix(target, source);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
 }
 
 int QPDFWriter::addImage(const QImage& image, qint64 cacheKey)
 {
-    if (image.isNull()) return -1;
     const QPair<qint64, int> key(cacheKey, int(ColourImageUse));
-    const auto cached = imageCache.constFind(key);
-    if (cached != imageCache.constEnd()) return *cached;
-    if (!imageFitsBounds(image.width(), image.height())) return -1;
+    if (const int known = cachedImageObject(image, key)) return known;
     const int object = isMonoWithTwoColours(image) ? addMonoImage(image) : addColourImage(image);
     if (object > 0) imageCache.insert(key, object);
     return object;
@@ -276,11 +285,8 @@ int QPDFWriter::writeMaskPlane(const QByteArray& plane, int width, int height)
 
 int QPDFWriter::addImageMask(const QImage& source, qint64 cacheKey)
 {
-    if (source.isNull()) return -1;
     const QPair<qint64, int> key(cacheKey, int(StencilMaskUse));
-    const auto cached = imageCache.constFind(key);
-    if (cached != imageCache.constEnd()) return *cached;
-    if (!imageFitsBounds(source.width(), source.height())) return -1;
+    if (const int known = cachedImageObject(source, key)) return known;
     const QImage image = source.format() == QImage::Format_ARGB32 ? source
                                                                    : source.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return -1;

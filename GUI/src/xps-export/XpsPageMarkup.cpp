@@ -5,6 +5,7 @@
 #include "XmlText.h"
 #include "XpsWriter.h"
 
+#include "ImageAlpha.h"
 #include "JpegCompress.h"
 
 #include <QBuffer>
@@ -55,21 +56,6 @@ void setJfifDensity(QByteArray& jpeg)
     jpeg[17] = 96;
 }
 
-// Whether some pixel lets what lies below show through.
-bool anyTransparent(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return true;
-    }
-    return false;
-}
-
 // The picture's bytes and file extension: PNG for small, one-bit and
 // translucent pictures, JPEG for the others; empty bytes when it cannot be
 // encoded.
@@ -80,7 +66,7 @@ QByteArray encodePicture(const QImage& source, QByteArray* extension)
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
     const bool small = qint64(image.width()) * image.height() * 3 < kSmallPictureBytes;
-    if (small || image.depth() == 1 || anyTransparent(image)) {
+    if (small || image.depth() == 1 || imageHasTransparency(image)) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

@@ -1,5 +1,6 @@
 #include "xps_fonts.h"
 
+#include "byte_classes.h"
 #include "graphics_log.h"
 #include "input_bounds.h"
 #include "memory.h"
@@ -16,14 +17,6 @@
 #include <cstring>
 
 namespace {
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool is_number_char(char c)
 {
@@ -115,7 +108,7 @@ void xps_deobfuscate_font(part_buffer* part)
     int digits[32];
     int n = 0;
     for (const char* p = file; *p && n < 32; ++p) {
-        const int v = hex_value(*p);
+        const int v = hexDigitValue(*p);
         if (v >= 0)
             digits[n++] = v;
     }

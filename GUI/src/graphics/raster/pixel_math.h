@@ -1,10 +1,20 @@
 #pragma once
-// The two byte roundings of the rasteriser. They are never mixed inside one
+// The conversion of unit values to bytes, and the two byte roundings of the
+// rasteriser. They are never mixed inside one
 // painter:
 //  - span painters weight with scale_up (0..255 -> 0..256) and divide by >> 8;
 //  - image painters and blend functions divide by 255 with div255.
 
 namespace raster {
+
+// A value from 0 to 1 (an alpha or a colour component) as a byte, truncated:
+// 0 at or below 0 and for NaN, 255 at or above 1.
+inline int unit_byte(float v)
+{
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return int(v * 255.0f);
+}
 
 // Maps a byte 0..255 onto a weight 0..256 (255 becomes exactly 256).
 inline constexpr int scale_up(int v) { return v + (v >> 7); }

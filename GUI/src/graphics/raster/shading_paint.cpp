@@ -144,15 +144,6 @@ void radial_ring_fill(matrix m, float x0, float y0, float r0, float t0, float x1
     }
 }
 
-int toByte(float c)
-{
-    if (!(c > 0.0f))
-        return 0;
-    if (c >= 1.0f)
-        return 255;
-    return int(c * 255.0f);
-}
-
 } // namespace
 
 void triangle_fill(pixmap* dst, const float* a, const float* b, const float* c, int count, bbox clip)
@@ -229,8 +220,8 @@ void shading_paint(const shading* shade, matrix ctm, pixmap* dst, bbox area)
             if (shade->colorspace)
                 color_convert(shade->colorspace, shade->function_table[i], dst->colorspace, converted);
             for (int k = 0; k < dstComponents; ++k)
-                table[i][k] = (unsigned char)toByte(converted[k]);
-            table[i][dstComponents] = (unsigned char)toByte(shade->function_table[i][std::max(0, srcN)]);
+                table[i][k] = (unsigned char)raster::unit_byte(converted[k]);
+            table[i][dstComponents] = (unsigned char)raster::unit_byte(shade->function_table[i][std::max(0, srcN)]);
         }
         result = pixmap_create_in_bbox(dst->colorspace, area);
         target = pixmap_create_in_bbox(colorspace_device_gray, area);

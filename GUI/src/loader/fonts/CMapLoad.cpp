@@ -270,8 +270,7 @@ int loadEmbeddedCMap(QPDFParser* loader, cmap_table** out, PdfObject* stream, QS
             visited.insert(number);
             PdfObject* target = loader->reader()->Resolve(use);
             ur = target ? loadEmbeddedCMap(loader, &used, target, visited, depth + 1) : -1;
-            if (target && target->IsCallerOwned())
-                delete target;
+            pdfReleaseResolved(target, use);
         }
     } else {
         *out = cmap;

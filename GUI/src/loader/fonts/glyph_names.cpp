@@ -69,15 +69,23 @@ int agl_duplicates(std::uint32_t u, const char* const** names)
 
 int ligature_letters(std::uint32_t u, std::uint32_t out[3])
 {
-    for (int i = 0; i < kLigatureListSize; ++i) {
-        if (kLigatureList[i].unicode != u)
-            continue;
-        int n = 0;
-        while (n < 3 && kLigatureList[i].letters[n]) {
-            out[n] = kLigatureList[i].letters[n];
-            ++n;
+    // Nearly every character lies outside the table's short range.
+    if (kLigatureListSize == 0 || u < kLigatureList[0].unicode
+        || u > kLigatureList[kLigatureListSize - 1].unicode)
+        return 0;
+    int l = 0, r = kLigatureListSize - 1;
+    while (l <= r) {
+        const int m = (l + r) / 2;
+        if (kLigatureList[m].unicode == u) {
+            int n = 0;
+            while (n < 3 && kLigatureList[m].letters[n]) {
+                out[n] = kLigatureList[m].letters[n];
+                ++n;
+            }
+            return n;
         }
-        return n;
+        if (u < kLigatureList[m].unicode) r = m - 1;
+        else l = m + 1;
     }
     return 0;
 }

@@ -85,6 +85,8 @@ void draw_visual(XpsPageDrawer* drawer, matrix tile, rect viewbox, const TileCon
     path* p = path_create();
     if (!p)
         return;
+    // Counter to path_rect's turn: the clip keeps the order its saved
+    // outline has always had.
     path_move_to(p, viewbox.x0, viewbox.y0);
     path_line_to(p, viewbox.x0, viewbox.y1);
     path_line_to(p, viewbox.x1, viewbox.y1);

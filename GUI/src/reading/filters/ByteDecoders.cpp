@@ -1,22 +1,10 @@
 #include "ByteDecoders.h"
 
+#include "byte_classes.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 
 namespace {
-
-bool isPdfWhite(unsigned char c)
-{
-    return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
-}
-
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // True while `out` may grow by `more` bytes.
 bool roomFor(const QByteArray& out, qint64 more)
@@ -63,7 +51,7 @@ bool ascii85Decode(const QByteArray& input, QByteArray* out)
     for (const char ch : input) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c == '~') break;
-        if (isPdfWhite(c)) continue;
+        if (pdfIsWhite(c)) continue;
         if (c == 'z' && pending == 0) {
             if (!roomFor(*out, 4)) { pdfLog("PdfParser::ASCII85Decode: Decoded data too large."); out->clear(); return false; }
             out->append(4, '\0');
@@ -103,8 +91,8 @@ bool asciiHexDecode(const QByteArray& input, QByteArray* out)
     for (const char ch : input) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c == '>') break;
-        if (isPdfWhite(c)) continue;
-        const int v = hexValue(c);
+        if (pdfIsWhite(c)) continue;
+        const int v = hexDigitValue(c);
         if (v < 0) {
             pdfLog("PdfParser::ASCIIHexDecode: Illegal character.");
             out->clear();
