@@ -69,8 +69,9 @@ private slots:
         QTest::addColumn<int>("situation");
         QTest::addColumn<QStringList>("menu");
         const QString props = QStringLiteral("Object Properties...");
-        // Entries nothing answers yet (Save Image to file, Object
-        // Properties...) are shown disabled unless wired is set.
+        // An entry nothing answers yet (Save Image to file) is shown
+        // disabled unless wired is set; Object Properties... is answered
+        // and enabled for a form field.
         QTest::addColumn<bool>("wired");
         QTest::newRow("text selected") << 0 << QStringList {"Copy"} << false;
         QTest::newRow("several selected")
@@ -86,7 +87,7 @@ private slots:
                             "Select All", "Delete", "Undo(off)", "-", props + "(off)"}
             << true;
         QTest::newRow("current form field")
-            << 3 << QStringList {"Select All", "Delete", "Undo", "-", props + "(off)"} << false;
+            << 3 << QStringList {"Select All", "Delete", "Undo", "-", props} << false;
         QTest::newRow("current form field, answered")
             << 3 << QStringList {"Select All", "Delete", "Undo", "-", props} << true;
         QTest::newRow("nothing current")
@@ -100,7 +101,7 @@ private slots:
         QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         page.ensureContextActions();
-        QCOMPARE(page.unansweredEntries().size(), 2);
+        QCOMPARE(page.unansweredEntries().size(), 1);
         if (wired) {
             const QList<QAction*> entries = page.unansweredEntries();
             for (QAction* entry : entries)

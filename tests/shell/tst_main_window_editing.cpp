@@ -5,6 +5,7 @@
 
 #include "DocPage.h"
 #include "Document.h"
+#include "FormDialogProp.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
 #include "SearchFormTab.h"
@@ -12,6 +13,8 @@
 #include "ui_MainWindow.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTest>
 
@@ -155,6 +158,51 @@ private slots:
         QCOMPARE(w->settings().openImagePath, path);
         QCOMPARE(page->tool(), 0);
         QVERIFY(w->isModified());
+    }
+
+    // A control made with a creation tool opens the properties dialog on
+    // its record; what the user types there is the control's when the
+    // dialog closes, in any way (it has nothing to cancel). One undo
+    // removes the control.
+    void createdControlGoesThroughThePropertiesDialog_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::newRow("closed") << int(QDialog::Accepted);
+        QTest::newRow("escaped") << int(QDialog::Rejected);
+    }
+    void createdControlGoesThroughThePropertiesDialog()
+    {
+        QFETCH(int, result);
+        auto w = makeWindow(1);
+        QStringList seen;
+        int kind = -1;
+        w->setRunDialog([&](QDialog* dialog) {
+            seen << QString::fromLatin1(dialog->metaObject()->className());
+            if (auto* form = qobject_cast<FormDialogProp*>(dialog)) {
+                kind = form->properties().kind;
+                auto* name = form->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"));
+                name->setText(QStringLiteral("Agree"));
+                emit name->textEdited(name->text());
+            }
+            return result;
+        });
+        w->form().actionAdd_Check_box->trigger();
+        DocPage* page = w->document()->page(0);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(80, 90), page->mapToGlobal(QPointF(80, 90)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(page, &e);
+        }
+        QCOMPARE(seen, QStringList{QStringLiteral("FormDialogProp")});
+        QCOMPARE(kind, 3);
+        QCOMPARE(page->shapes.size(), 1);
+        QCOMPARE(page->shapes[0].type, PdfShape::CheckBox);
+        QCOMPARE(page->shapes[0].props->name, QStringLiteral("Agree"));
+        QCOMPARE(page->tool(), 0);
+        QVERIFY(w->isModified());
+        QVERIFY(w->form().actionUndo->isEnabled());
+        w->form().actionUndo->trigger();
+        QVERIFY(page->shapes.isEmpty());
     }
 
     // Placing an image is one undo step, and its undo can be redone.

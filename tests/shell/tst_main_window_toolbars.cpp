@@ -97,34 +97,35 @@ private slots:
         QCOMPARE(w->findChild<QtFontComboBox*>(QStringLiteral("fontCombo"))->itemText(14), QString());
     }
 
-    // Tools that make an object are live on a page; those whose objects
-    // are not made yet stay disabled, as other unbuilt commands do, also
-    // after the page actions are refreshed.
+    // Tools that make an object are live on a page and arm their tool id;
+    // those whose objects are not made yet stay disabled, as other unbuilt
+    // commands do, also after the page actions are refreshed.
     void creationTools_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("enabled");
-        QTest::newRow("text") << "actionAdd_Text" << true;
-        QTest::newRow("image") << "actionAdd_Image" << true;
-        for (const char* name : {"actionAdd_Link", "actionAdd_Combo_box", "actionAdd_List_box",
-                                 "actionAdd_Check_box", "actionAdd_Radio", "actionAddButton",
-                                 "actionAdd_Form_field", "actionSignature_Field", "actionAdd_Sticky_Note",
-                                 "actionHighlight_Text", "actionStrikeOut", "actionUnderline"})
-            QTest::newRow(name) << QString::fromLatin1(name) << false;
+        QTest::addColumn<int>("tool");  // 0: not built, stays off
+        const std::pair<const char*, int> rows[] = {
+            {"actionAdd_Text", 1}, {"actionAdd_Image", 2}, {"actionAdd_Check_box", 3},
+            {"actionAdd_Radio", 4}, {"actionAdd_Combo_box", 5}, {"actionAdd_List_box", 6},
+            {"actionAdd_Form_field", 7}, {"actionAddButton", 8}, {"actionSignature_Field", 9},
+            {"actionAdd_Link", 10}, {"actionAdd_Sticky_Note", 0}, {"actionHighlight_Text", 0},
+            {"actionStrikeOut", 0}, {"actionUnderline", 0}};
+        for (const auto& [name, tool] : rows)
+            QTest::newRow(name) << QString::fromLatin1(name) << tool;
     }
     void creationTools()
     {
         QFETCH(QString, name);
-        QFETCH(bool, enabled);
+        QFETCH(int, tool);
         auto w = makeWindow();
         QVERIFY(w->document()->pageCount() > 0);
         auto* a = w->findChild<QAction*>(name);
         QVERIFY(a);
-        QCOMPARE(a->isEnabled(), enabled);
+        QCOMPARE(a->isEnabled(), tool != 0);
         w->enabledDocActions(true);  // refreshes the page actions too
-        QCOMPARE(a->isEnabled(), enabled);
+        QCOMPARE(a->isEnabled(), tool != 0);
         a->trigger();
-        QCOMPARE(w->document()->page(0)->tool() != 0, enabled);
+        QCOMPARE(w->document()->page(0)->tool(), tool);
     }
 
     void zoomBoxSteps()

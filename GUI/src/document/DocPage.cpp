@@ -67,7 +67,8 @@ void DocPage::ensureContextActions()
     connect(m_actBringToFront, &QAction::triggered, this, &DocPage::bring_to_FrontCurrent);
     connect(m_actDelete, &QAction::triggered, this, &DocPage::deleteAllSelectShapes);
     connect(m_actEditText, &QAction::triggered, this, &DocPage::editText);
-    m_unansweredEntries = {m_actSaveImage, m_actProperties};
+    connect(m_actProperties, &QAction::triggered, this, [this] { showFormProperties(false); });
+    m_unansweredEntries = {m_actSaveImage};
 }
 
 DocPage::~DocPage()

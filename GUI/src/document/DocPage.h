@@ -5,6 +5,7 @@
 // actions. The Document creates pages hidden and not loaded, hands them its
 // modes and settings through the setters below, and deletes the pages.
 
+#include "FormPropertiesEditor.h"
 #include "PageModel.h"
 #include "PdfShape.h"
 #include "QPDFPlainTextEdit.h"
@@ -170,8 +171,21 @@ public:
     void glyphMapForFont(GlyphCodeList& map, int fontIndex) const;
     // Opens the note window of the annotation object at index.
     void openNote(int index);
-    // Creates what the pending tool stands for at a point.
+    // Creates what the armed tool stands for at a point in widget pixels:
+    // a form control or link (tools 3-10) over the box dragged from
+    // createStart (15 x 15 at least; 31 x 31 from the point without a drag
+    // start), with its kind's defaults, one undo step and the properties
+    // editor; tools 1 and 2 ask the window through add_new_control. The
+    // selection is dropped and createStart reset whatever the tool; the
+    // caller sets the tool back to 0.
     void createShapeAt(int x, int y);
+    // The editor showFormProperties runs (see FormPropertiesEditor.h);
+    // without one the record stays as it is.
+    void setFormPropertiesEditor(FormPropertiesEditor editor) { m_formEditor = std::move(editor); }
+    // The names of the page's text fields, check boxes, radio buttons,
+    // combo and list boxes other than `ownName`, in stacking order,
+    // duplicates kept: the names a field's actions may name.
+    QVector<QString> otherFieldNames(const QString& ownName) const;
 
     // ---- hit tests ----------------------------------------------------
     int shapeAt(const QPoint& p) const;
@@ -317,6 +331,13 @@ public slots:
     void textedit_exit_event(const int& code);
     // The editor's font, style or colour changed: currentShapeChanged.
     void textedit_format_changed();
+    // Edits the current object's properties: a form control or link in
+    // the properties editor, recorded as one undo step before it opens
+    // (is_new: the step removes the object again); an object of an
+    // annotation group opens its note instead. Nothing without a current
+    // object. The armed tool is dropped either way.
+    void showFormProperties(bool is_new);
+    void showFormProperties() { showFormProperties(false); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -410,6 +431,7 @@ private:
     bool m_antialiasing = true;
     int m_tool = 0;
     bool m_shown = false;
+    FormPropertiesEditor m_formEditor;
     QString m_programDir;
 
     // Object painters, one per kind.

@@ -1,19 +1,57 @@
-// Where the page's mouse handling hands over to the object editors: the
-// note windows and creation with a tool (the in-place text editor is in
-// DocPageTextEdit.cpp). Each editor fills in its entry when it lands; until
-// then these do only what needs no editor.
+// Where the page's mouse hands over to the object editors: a double click
+// opens the editor that suits the object under the pointer. Creation with a
+// tool is in DocPageCreate.cpp, the form-control properties hand-over in
+// DocPageFormProperties.cpp, the in-place text editor in DocPageTextEdit.cpp.
 
 #include "DocPage.h"
+
+#include <QMouseEvent>
 
 void DocPage::openNote(int)
 {
     // The note window of an annotation opens here.
 }
 
-void DocPage::createShapeAt(int x, int y)
+void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The image tool asks the main window for a picture to place; form
-    // controls, markup and notes are made here by the creation code.
-    if (m_tool == 2)
-        emit add_new_control(PdfShape::Image, QPoint(x, y));
+    event->accept();
+    if (!loaded || m_lockFields || editIndex >= 0)
+        return;
+    const int i = shapeAt(event->position().toPoint());
+    if (i < 0)
+        return;
+    setCurrentShape(i);
+    if (currentIndex < 0)
+        return;
+    hoverIndex = -1;
+    m_pressedIndex = -1;
+    m_rubberBandActive = false;
+    m_selectOnHover = false;
+
+    const PdfShape& s = std::as_const(shapes)[currentIndex];
+    if (s.type == PdfShape::Text) {
+        editText();
+        return;
+    }
+    if (s.annotKey >= 0) {
+        // A file attachment has no note to show.
+        if (s.props->kind != pdf_field_prop_t::KindAttachment)
+            openNote(currentIndex);
+        return;
+    }
+    switch (s.type) {
+    case PdfShape::CheckBox:
+    case PdfShape::RadioBox:
+    case PdfShape::ComboBox:
+    case PdfShape::ListBox:
+    case PdfShape::TextField:
+    case PdfShape::PushButton:
+    case PdfShape::Link:
+    case PdfShape::Sig:
+        showFormProperties(false);
+        break;
+    default:
+        // Paths, images and clipped-image text have no editor here.
+        break;
+    }
 }

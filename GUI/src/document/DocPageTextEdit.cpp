@@ -203,23 +203,3 @@ void DocPage::glyphMapForFont(GlyphCodeList& map, int fontIndex) const
                 map.append({s.glyphIds[j], s.text.at(j)});
     }
 }
-
-void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (!loaded || m_lockFields || editIndex >= 0)
-        return;
-    const int i = shapeAt(event->position().toPoint());
-    if (i < 0)
-        return;
-    setCurrentShape(i);
-    if (currentIndex < 0)
-        return;
-    hoverIndex = -1;
-    m_pressedIndex = -1;
-    m_rubberBandActive = false;
-    m_selectOnHover = false;
-    if (shapes[currentIndex].type == PdfShape::Text)
-        editText();
-    // Form controls, notes and markups open their own editors (not here yet).
-}

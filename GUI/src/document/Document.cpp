@@ -120,6 +120,7 @@ DocPage* Document::createPage(double width, double height)
     p->pageId = m_nextPageId++;
     p->setHighlightColors(QColor::fromRgba(m_highlightColor), QColor::fromRgba(m_requiredHighlightColor));
     p->setAttachments(m_attachments);
+    p->setFormPropertiesEditor(m_formEditor);
     return p;
 }
 

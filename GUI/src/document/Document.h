@@ -20,6 +20,7 @@
 #include "DocFont.h"
 #include "DocumentModel.h"
 #include "FileSettings.h"
+#include "FormPropertiesEditor.h"
 #include "ImageExportResult.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
@@ -182,6 +183,9 @@ public:
     // The panel that lists the attachment objects' files; handed to every
     // page, present and future. Not owned.
     void setAttachments(AttachmentsPanel* panel);
+    // The editor of a form control's properties; handed to every page,
+    // present and future.
+    void setFormPropertiesEditor(FormPropertiesEditor editor);
     // Height of the visible part of the scroll area; navigation scrolls a
     // position into that part.
     void setViewHeight(int height) { m_viewHeight = height; }
@@ -371,6 +375,7 @@ private:
     bool m_loaderActive = false;
     std::function<bool(const QString& url)> m_confirmOpenUrl;
     std::function<void(const QUrl& url)> m_openUrl;
+    FormPropertiesEditor m_formEditor;
 
     QVector<qint64> m_pageTops;   // column row of each page's top
     qint64 m_totalHeight = 0;     // column height

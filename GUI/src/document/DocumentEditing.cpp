@@ -119,6 +119,13 @@ void Document::setAttachments(AttachmentsPanel* panel)
         p->setAttachments(panel);
 }
 
+void Document::setFormPropertiesEditor(FormPropertiesEditor editor)
+{
+    m_formEditor = std::move(editor);
+    for (DocPage* p : m_pages)
+        p->setFormPropertiesEditor(m_formEditor);
+}
+
 void Document::setUrlHandlers(std::function<bool(const QString& url)> confirm,
                               std::function<void(const QUrl& url)> open)
 {

@@ -59,6 +59,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     connect(m_document, &Document::isSelectedText, this, &MainWindow::IsSelectedText);
     connect(m_document, &Document::isUnSelected, this, &MainWindow::IsUnSelected);
     connect(m_document, &Document::add_new_control, this, &MainWindow::new_control);
+    m_document->setFormPropertiesEditor(
+        [this](pdf_field_prop_t& record, const QVector<QString>& names) { editFormProperties(record, names); });
     connect(m_document, &Document::ShowMessage, this, &MainWindow::showMessage);
     connect(m_document, &Document::wheel_event, this, &MainWindow::scrollMouse);
     connect(m_document, &Document::moveDoc, this, &MainWindow::MoveDoc);

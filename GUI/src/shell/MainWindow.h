@@ -447,6 +447,10 @@ private:
     void setModeChecks(QAction* checked);
     QString untitledName() const;
 
+    // Runs the form-field properties dialog on a control's record (the
+    // pages' properties editor); the dialog runs through execDialog.
+    void editFormProperties(pdf_field_prop_t& record, const QVector<QString>& otherFieldNames);
+
     // ---- page operations (MainWindowPageOps.cpp) ------------------------
     int execDialog(QDialog* dialog);
     void showPlainMessage(const QString& text);

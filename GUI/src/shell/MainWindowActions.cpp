@@ -25,12 +25,7 @@ QStringList MainWindow::unbuiltActions()
         QStringLiteral("actionAdd_Formatted_Text"),
         QStringLiteral("actionTextInspector"),
         QStringLiteral("actionFormFields"),
-        // Creation tools whose objects are not made yet: form controls,
-        // links, markup and notes (only text and images are placed).
-        QStringLiteral("actionAdd_Link"), QStringLiteral("actionAdd_Combo_box"),
-        QStringLiteral("actionAdd_List_box"), QStringLiteral("actionAdd_Check_box"),
-        QStringLiteral("actionAdd_Radio"), QStringLiteral("actionAddButton"),
-        QStringLiteral("actionAdd_Form_field"), QStringLiteral("actionSignature_Field"),
+        // Creation tools whose objects are not made yet: markup and notes.
         QStringLiteral("actionAdd_Sticky_Note"), QStringLiteral("actionHighlight_Text"),
         QStringLiteral("actionStrikeOut"), QStringLiteral("actionUnderline"),
     };

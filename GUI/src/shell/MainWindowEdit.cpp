@@ -1,10 +1,12 @@
 // The main window's side of editing: the editing modes, the one-shot
 // insertion tools, the Edit commands (undo, redo, clipboard, select all,
 // delete, restacking), the font tool bar following the current object, the
-// keyboard (Escape, Ctrl) and the image placed with the Image tool.
+// keyboard (Escape, Ctrl), the image placed with the Image tool and the
+// form-field properties dialog the pages hand a control's record to.
 
 #include "DocPage.h"
 #include "Document.h"
+#include "FormDialogProp.h"
 #include "MainWindow.h"
 #include "ProductInfo.h"
 #include "QThumbnailsList.h"
@@ -94,6 +96,17 @@ void MainWindow::on_actionAdd_Sticky_Note_triggered(bool) { armTool(m_document, 
 void MainWindow::on_actionHighlight_Text_triggered(bool) { armTool(m_document, 12); }
 void MainWindow::on_actionStrikeOut_triggered(bool) { armTool(m_document, 13); }
 void MainWindow::on_actionUnderline_triggered(bool) { armTool(m_document, 14); }
+
+void MainWindow::editFormProperties(pdf_field_prop_t& record, const QVector<QString>& otherFieldNames)
+{
+    // The dialog edits a copy; closing it in any way keeps what was
+    // changed (it has nothing to cancel).
+    FormDialogProp dialog;
+    dialog.setProperties(record);
+    dialog.setFieldNames(otherFieldNames);
+    execDialog(&dialog);
+    record = dialog.properties();
+}
 
 // ---- edit commands -------------------------------------------------------------
 
