@@ -35,7 +35,7 @@ struct PagesDocument {
                              int(doc.pages().size()) - 1);
         }
         for (DocPage* p : doc.pages())
-            p->loaded = true;
+            p->model().loaded = true;
     }
 };
 
@@ -166,7 +166,7 @@ void DocumentSaveTest::protectionWithoutPasswordIsReported()
 void DocumentSaveTest::pageNotLoadedIsNotWritten()
 {
     PagesDocument d({QSizeF(200, 300), QSizeF(200, 300)});
-    d.doc.page(1)->loaded = false;
+    d.doc.page(1)->model().loaded = false;
     const QString path = kScratch + QStringLiteral("unloaded.pdf");
     QFile::remove(path);
     PdfSaveResult r = savePdf(*d.doc.model(), path, file_settings_t(), -1, -1);
