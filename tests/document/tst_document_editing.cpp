@@ -174,43 +174,43 @@ private slots:
         DocPage* b = d.doc.page(2);
         addText(a, QStringLiteral("alpha"));
         addText(b, QStringLiteral("beta"));
-        const QList<PdfShape> a0 = a->shapes, b0 = b->shapes;
+        const QList<PdfShape> a0 = a->model().shapes, b0 = b->model().shapes;
 
         // Page A: a new line width; page B: bold; page A: a paste.
         d.doc.activatePage(0);
         a->selectAllShapes();
         d.doc.setLineWidth(3);
-        const QList<PdfShape> a1 = a->shapes;
+        const QList<PdfShape> a1 = a->model().shapes;
         d.doc.activatePage(2);
         b->setCurrentShape(1);
         d.doc.setBold(true);
-        const QList<PdfShape> b1 = b->shapes;
+        const QList<PdfShape> b1 = b->model().shapes;
         QVERIFY(!pageDifferences(b1, b0).isEmpty());
         QList<PdfShape> clip {boxShape(PdfShape::Image, QRectF(300, 300, 20, 20))};
         d.doc.setClipboard(clip);
         d.doc.activatePage(0);
         d.doc.isPasteFromClipboard();
-        const QList<PdfShape> a2 = a->shapes;
-        QCOMPARE(d.doc.undoOrder(), QVector<int>({a->pageId, b->pageId, a->pageId}));
+        const QList<PdfShape> a2 = a->model().shapes;
+        QCOMPARE(d.doc.undoOrder(), QVector<int>({a->model().pageId, b->model().pageId, a->model().pageId}));
 
         // Page order changes; the ids still find the pages.
         QCOMPARE(d.doc.movePageRange(3, 3, 1), 0);
         QCOMPARE(d.doc.page(0), b);
 
         d.doc.undo();
-        QCOMPARE(pageDifferences(a->shapes, a1), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a1), QStringList());
         d.doc.undo();
-        QCOMPARE(pageDifferences(b->shapes, b0), QStringList());
+        QCOMPARE(pageDifferences(b->model().shapes, b0), QStringList());
         d.doc.undo();
-        QCOMPARE(pageDifferences(a->shapes, a0), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a0), QStringList());
         QVERIFY(!d.doc.canUndo());
 
         d.doc.redo();
-        QCOMPARE(pageDifferences(a->shapes, a1), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a1), QStringList());
         d.doc.redo();
-        QCOMPARE(pageDifferences(b->shapes, b1), QStringList());
+        QCOMPARE(pageDifferences(b->model().shapes, b1), QStringList());
         d.doc.redo();
-        QCOMPARE(pageDifferences(a->shapes, a2), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a2), QStringList());
         QVERIFY(!d.doc.canRedo());
     }
 
@@ -228,7 +228,7 @@ private slots:
         d.doc.setLineWidth(7);
         QVERIFY(!d.doc.canRedo());
         d.doc.redo();
-        QCOMPARE(a->shapes[0].lineWidth, 7.0);
+        QCOMPARE(a->model().shapes[0].lineWidth, 7.0);
     }
 
     void deletingAPageDropsItsIds()

@@ -295,7 +295,7 @@ private slots:
         gs->Set("SM", sm);
         Page page;
         page.run(content, resources);
-        const QList<PdfShape> shapes = page.model().shapes();
+        const QList<PdfShape> shapes = page.shapes();
         QCOMPARE(count(shapes, PdfShape::Image), images);
         QCOMPARE(shapes.size(), count(shapes, PdfShape::Image) + count(shapes, PdfShape::Path));
     }
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(d->layerDepth(), 0);
         path_release(t);
         path_release(outer);
-        const QList<PdfShape> shapes = page.model().shapes();
+        const QList<PdfShape> shapes = page.shapes();
         QCOMPARE(count(shapes, PdfShape::Path), 1);
         QVERIFY(!shapes.last().unzoomedClipPath.isEmpty());
     }
@@ -363,7 +363,7 @@ private slots:
         path_release(big);
         path_release(sq);
         QCOMPARE(d->layerDepth(), 0);
-        const QList<PdfShape> shapes = page.model().shapes();
+        const QList<PdfShape> shapes = page.shapes();
         QCOMPARE(shapes.size(), 1);
         QCOMPARE(shapes[0].type, PdfShape::Image);
         // Red where the mask is white, nothing where it is black.
@@ -394,7 +394,7 @@ private slots:
         {
             Page page;
             page.run("/Half gs /Fm Do", resources.get());
-            const QList<PdfShape> shapes = page.model().shapes();
+            const QList<PdfShape> shapes = page.shapes();
             QCOMPARE(count(shapes, PdfShape::Text), 1);
             for (const PdfShape& s : shapes)
                 if (s.type == PdfShape::Text)
@@ -406,7 +406,7 @@ private slots:
             page.run("BT /F1 12 Tf 10 10 Td (Hi) Tj ET", resources.get());
             page.device()->endMask();
             page.device()->popClip();
-            QCOMPARE(count(page.model().shapes(), PdfShape::Text), 0);
+            QCOMPARE(count(page.shapes(), PdfShape::Text), 0);
         }
     }
 

@@ -254,7 +254,7 @@ void DocumentSaveTest::clippedPathAndAnnotationPaths()
     QVERIFY(w.begin(false, false, false));
     w.newPage(0, 0, 200, 200, 0, 0, 200, 200);
     const qsizetype start = w.currentPage->bytes().size();
-    writePageObjects(*doc.page(0), &w);
+    writePageObjects(doc.page(0)->model(), &w);
     const QByteArray content = w.currentPage->bytes().mid(start);
     // One group: opened by the clip, closed after the square.
     QCOMPARE(int(content.count("q\n")), 1);
