@@ -261,6 +261,8 @@ private slots:
             QGuiApplication::clipboard()->setMimeData(data);
         }
         QString editorText;
+        QSize windowSize;
+        QSize pictureSize;
 
         QString output;
         bool privateFolder = false;
@@ -276,6 +278,8 @@ private slots:
                             (folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
                                                      QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther)) == 0;
             editorText = editor->textEditor()->toPlainText();
+            windowSize = editor->size();
+            pictureSize = editor->textEditor()->image().size();
             if (apply && meanwhile != QLatin1String("paste"))
                 QTest::keyClicks(editor->textEditor(), QStringLiteral("Typed over the page"));
             if (meanwhile == QLatin1String("next page")) {
@@ -309,6 +313,10 @@ private slots:
             w->form().actionAdd_Formatted_Text->trigger();
 
         QVERIFY(sawEditor);
+        // The page (420 x 595 pt) at 96 pixels per inch under the text, in a
+        // window of 1.33 pixels per point, capped at 800.
+        QCOMPARE(windowSize, QSize(559, 800));
+        QCOMPARE(pictureSize, QSize(560, 793));
         QCOMPARE(editorText, meanwhile == QLatin1String("paste") ? QStringLiteral("Pasted strong line") : QString());
         QVERIFY(!openEditor());
         QVERIFY2(privateFolder, qPrintable(output));
