@@ -97,19 +97,19 @@ private slots:
             t.page.createShapeAt(releaseAt.x(), releaseAt.y());
         } else {
             press(t.page, pressAt);
-            QCOMPARE(t.page.shapes.size(), 0); // the press makes nothing
+            QCOMPARE(t.page.model().shapes.size(), 0); // the press makes nothing
             QCOMPARE(t.page.createStart(), pressAt);
             moveTo(t.page, releaseAt);
             release(t.page, releaseAt);
             QCOMPARE(t.page.tool(), 0);
         }
-        QCOMPARE(t.page.shapes.size(), 1);
-        const PdfShape& s = t.page.shapes[0];
+        QCOMPARE(t.page.model().shapes.size(), 1);
+        const PdfShape& s = t.page.model().shapes[0];
         QCOMPARE(s.rect, display);
         QCOMPARE(s.unzoomedRect, onPage);
         QCOMPARE(s.zoom, zoom);
         QCOMPARE(t.page.createStart(), QPoint(-1, -1));
-        QCOMPARE(t.page.currentIndex, 0);
+        QCOMPARE(t.page.currentIndex(), 0);
     }
 
     // Each form-control tool makes one control with its kind's defaults,
@@ -166,8 +166,8 @@ private slots:
         drag(t.page, QPoint(40, 60), QPoint(120, 90));
 
         QCOMPARE(t.page.tool(), 0);
-        QCOMPARE(t.page.shapes.size(), 1);
-        const PdfShape s = t.page.shapes[0];
+        QCOMPARE(t.page.model().shapes.size(), 1);
+        const PdfShape s = t.page.model().shapes[0];
         QCOMPARE(int(s.type), type);
         QVERIFY(s.interactive);
         QCOMPARE(s.objectId, PdfShape::typeName(type));
@@ -191,15 +191,15 @@ private slots:
         QCOMPARE(probe.runs, 1);
         QCOMPARE(probe.handed.kind, kind);
         QCOMPARE(undoSpy.count(), 1);
-        QCOMPARE(t.page.undoStack.size(), 1);
+        QCOMPARE(t.page.model().undoStack.size(), 1);
 
         t.page.undo();
-        QCOMPARE(t.page.shapes.size(), 0);
+        QCOMPARE(t.page.model().shapes.size(), 0);
         t.page.redo();
-        QCOMPARE(t.page.shapes.size(), 1);
-        QCOMPARE(t.page.shapes[0].objectId, s.objectId);
-        QCOMPARE(t.page.shapes[0].rect, s.rect);
-        QCOMPARE(t.page.shapes[0].props->kind, kind);
+        QCOMPARE(t.page.model().shapes.size(), 1);
+        QCOMPARE(t.page.model().shapes[0].objectId, s.objectId);
+        QCOMPARE(t.page.model().shapes[0].rect, s.rect);
+        QCOMPARE(t.page.model().shapes[0].props->kind, kind);
     }
 
     // Every tool acts once. Tools that make no control here (the note and
@@ -224,15 +224,15 @@ private slots:
         QFETCH(bool, unknown);
         LoadedPage t;
         t.add(boxShape(PdfShape::Image, QRectF(300, 300, 40, 40)));
-        t.page.shapes[0].selected = true;
+        t.page.model().shapes[0].selected = true;
         t.page.setTool(tool);
         drag(t.page, QPoint(50, 50), QPoint(100, 90));
         QCOMPARE(t.page.tool(), 0);
         QCOMPARE(t.page.createStart(), QPoint(-1, -1));
-        QVERIFY(!t.page.shapes[0].selected);
+        QVERIFY(!t.page.model().shapes[0].selected);
         if (unknown) {
-            QCOMPARE(t.page.shapes.size(), 1);
-            QCOMPARE(t.page.undoStack.size(), 0);
+            QCOMPARE(t.page.model().shapes.size(), 1);
+            QCOMPARE(t.page.model().undoStack.size(), 0);
         }
     }
 
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(requests[0].first, asked);
         QCOMPARE(requests[0].second, QPoint(70, 80));
         QCOMPARE(toolWhenAsked, 0);
-        QCOMPARE(t.page.shapes.size(), 0);
+        QCOMPARE(t.page.model().shapes.size(), 0);
     }
 
     // The image tool acts at the press: the release that follows makes
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(t.page.tool(), 0);
         release(t.page, QPoint(60, 80));
         QCOMPARE(asked.count(), 1);
-        QCOMPARE(t.page.shapes.size(), 0);
+        QCOMPARE(t.page.model().shapes.size(), 0);
     }
 
     // A double click opens the editor that suits the object under it.
@@ -331,19 +331,19 @@ private slots:
         if (state == 1)
             t.page.setLockFields(true);
         if (state == 2)
-            t.page.loaded = false;
-        const PdfShape before = t.page.shapes[0];
+            t.page.model().loaded = false;
+        const PdfShape before = t.page.model().shapes[0];
 
         sendDoubleClick(t.page, QPoint(70, 60));
         QCOMPARE(probe.runs, editorRuns);
         // An unchanged control still makes its step; nothing else does.
-        QCOMPARE(t.page.undoStack.size(), editorRuns);
-        QCOMPARE(t.page.currentIndex, current);
-        QCOMPARE(t.page.editIndex, -1);
+        QCOMPARE(t.page.model().undoStack.size(), editorRuns);
+        QCOMPARE(t.page.currentIndex(), current);
+        QCOMPARE(t.page.editIndex(), -1);
         if (editorRuns) {
             t.page.undo();
-            QCOMPARE(pageDifferences(t.page.shapes, {before}), QStringList());
-            QCOMPARE(t.page.shapes.size(), 1);
+            QCOMPARE(pageDifferences(t.page.model().shapes, {before}), QStringList());
+            QCOMPARE(t.page.model().shapes.size(), 1);
         }
     }
 
@@ -355,13 +355,13 @@ private slots:
         t.page.setFormPropertiesEditor(probe.editor());
         t.add(textLines({QStringLiteral("Hello")}, 50, {60}));
         sendDoubleClick(t.page, QPoint(60, 55));
-        QCOMPARE(t.page.editIndex, 0);
-        QVERIFY(t.page.textEditor);
+        QCOMPARE(t.page.editIndex(), 0);
+        QVERIFY(t.page.textEditor());
         QCOMPARE(probe.runs, 0);
         // A second double click while the text is edited only takes the
         // event.
         sendDoubleClick(t.page, QPoint(60, 55));
-        QCOMPARE(t.page.editIndex, 0);
+        QCOMPARE(t.page.editIndex(), 0);
         QCOMPARE(probe.runs, 0);
     }
 
@@ -382,12 +382,12 @@ private slots:
         t.page.setFormPropertiesEditor(probe.editor());
         t.add(field(PdfShape::CheckBox, 3, QStringLiteral("A"), QRectF(10, 10, 20, 20)));
         t.page.setTool(5);
-        t.page.currentIndex = current;
+        t.page.setCurrentIndex(current);
         QSignalSpy changed(&t.page, &DocPage::currentShapeChanged);
         t.page.showFormProperties();
         QCOMPARE(t.page.tool(), 0);
         QCOMPARE(probe.runs, 0);
-        QCOMPARE(t.page.undoStack.size(), 0);
+        QCOMPARE(t.page.model().undoStack.size(), 0);
         QCOMPARE(changed.count(), 0);
     }
 
@@ -430,19 +430,19 @@ private slots:
         }
         QCOMPARE(probe.runs, 1);
         const QString oldName = probe.handed.name;
-        QCOMPARE(t.page.shapes.size(), 1);
-        const pdf_field_prop_t& p = *std::as_const(t.page.shapes[0]).props;
+        QCOMPARE(t.page.model().shapes.size(), 1);
+        const pdf_field_prop_t& p = *std::as_const(t.page.model().shapes[0]).props;
         QCOMPARE(p.name, changes ? QStringLiteral("Renamed") : oldName);
         QCOMPARE(p.fieldFlags & pdf_field_prop_t::FlagRequired, changes ? int(pdf_field_prop_t::FlagRequired) : 0);
-        QCOMPARE(t.page.undoStack.size(), 1);
+        QCOMPARE(t.page.model().undoStack.size(), 1);
 
         t.page.undo();
         if (isNew) {
-            QCOMPARE(t.page.shapes.size(), 0);
+            QCOMPARE(t.page.model().shapes.size(), 0);
         } else {
-            QCOMPARE(t.page.shapes.size(), 1);
-            QCOMPARE(t.page.shapes[0].props->name, QStringLiteral("Name"));
-            QCOMPARE(t.page.shapes[0].props->fieldFlags, 4);
+            QCOMPARE(t.page.model().shapes.size(), 1);
+            QCOMPARE(t.page.model().shapes[0].props->name, QStringLiteral("Name"));
+            QCOMPARE(t.page.model().shapes[0].props->fieldFlags, 4);
         }
     }
 
@@ -497,7 +497,7 @@ private slots:
         QSignalSpy changed(&t.page, &DocPage::currentShapeChanged);
         t.page.showFormProperties();
         QCOMPARE(probe.runs, 1);
-        QCOMPARE(t.page.shapes.size(), 0);
+        QCOMPARE(t.page.model().shapes.size(), 0);
         QCOMPARE(changed.count(), 0);
     }
 
@@ -518,7 +518,7 @@ private slots:
         QVERIFY(!t.page.unansweredEntries().contains(entry));
         entry->trigger();
         QCOMPARE(probe.runs, 1);
-        QCOMPARE(t.page.undoStack.size(), 1);
+        QCOMPARE(t.page.model().undoStack.size(), 1);
     }
 };
 

@@ -64,7 +64,7 @@ private slots:
         Document doc(nullptr, 600, 800, QString());
         doc.addPage(612, 792, 0, 0, 612, 792);
         DocPage* page = doc.page(0);
-        page->loaded = true;
+        page->model().loaded = true;
         doc.setZoom(zoom);
 
         // A check box by a click at (100, 100), a text field by a drag.
@@ -74,7 +74,7 @@ private slots:
         doc.setTool(7);
         mouse(*page, QEvent::MouseButtonPress, QPoint(200, 300));
         mouse(*page, QEvent::MouseButtonRelease, QPoint(400, 340));
-        QCOMPARE(page->shapes.size(), 2);
+        QCOMPARE(page->model().shapes.size(), 2);
 
         const QString path = kScratch + QStringLiteral("created-%1.pdf").arg(zoom);
         QVERIFY(savePdf(*doc.model(), path, file_settings_t(), -1, -1).saved);

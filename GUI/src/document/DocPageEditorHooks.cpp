@@ -15,20 +15,20 @@ void DocPage::openNote(int)
 void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!loaded || m_lockFields || editIndex >= 0)
+    if (!loaded || m_lockFields || m_editIndex >= 0)
         return;
     const int i = shapeAt(event->position().toPoint());
     if (i < 0)
         return;
     setCurrentShape(i);
-    if (currentIndex < 0)
+    if (m_currentIndex < 0)
         return;
-    hoverIndex = -1;
+    m_hoverIndex = -1;
     m_pressedIndex = -1;
     m_rubberBandActive = false;
     m_selectOnHover = false;
 
-    const PdfShape& s = std::as_const(shapes)[currentIndex];
+    const PdfShape& s = std::as_const(shapes)[m_currentIndex];
     if (s.type == PdfShape::Text) {
         editText();
         return;
@@ -36,7 +36,7 @@ void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
     if (s.annotKey >= 0) {
         // A file attachment has no note to show.
         if (s.props->kind != pdf_field_prop_t::KindAttachment)
-            openNote(currentIndex);
+            openNote(m_currentIndex);
         return;
     }
     switch (s.type) {

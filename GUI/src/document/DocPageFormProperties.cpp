@@ -33,18 +33,18 @@ QVector<QString> DocPage::otherFieldNames(const QString& ownName) const
 void DocPage::showFormProperties(bool is_new)
 {
     m_tool = 0;
-    if (currentIndex < 0 || currentIndex >= shapes.size())
+    if (m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
-    const PdfShape& c = std::as_const(shapes)[currentIndex];
+    const PdfShape& c = std::as_const(shapes)[m_currentIndex];
     if (c.annotKey >= 0) {
-        openNote(currentIndex);
+        openNote(m_currentIndex);
         return;
     }
 
     // Recorded before the editor opens: undoing removes a new control or
     // gives back the record as it was, changed or not.
     undoRecord.clear();
-    undoRecord.append(currentIndex, c, is_new);
+    undoRecord.append(m_currentIndex, c, is_new);
     pushUndoRecord(undoRecord);
 
     const QString id = c.objectId;
