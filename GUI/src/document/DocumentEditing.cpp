@@ -342,6 +342,14 @@ void Document::moveNewShapesBy(const QPoint& offset)
     }
 }
 
+void Document::applyNoteEditors()
+{
+    for (DocPage* p : m_pages) {
+        if (p->loaded)
+            p->applyAllNoteEditors();
+    }
+}
+
 bool Document::deleteAttachment(int number)
 {
     for (DocPage* p : m_pages) {
