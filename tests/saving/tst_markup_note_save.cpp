@@ -3,8 +3,10 @@
 // is dragged over two lines of text: one box per line, each lying over the
 // words pdftotext -bbox reports for that line. Saved, qpdf finds a
 // /Highlight annotation with its /QuadPoints and a /Text annotation whose
-// /Contents is the note's text with a non-empty author; the saved file
-// opened again brings both back with their text, colour and author.
+// /Contents is the note's text with a non-empty author; pdftoppm paints the
+// highlight colour over those lines and nowhere else but the note's icon;
+// the saved file opened again brings both back with their text, colour and
+// author.
 
 #include "../document/FakeNoteWindow.h"
 #include "DocPage.h"
@@ -14,6 +16,7 @@
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #include "process_run.h"
+#include "render_compare.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -184,6 +187,35 @@ private slots:
         QVERIFY(!text.isEmpty());
         QCOMPARE(textOf(text.value(QStringLiteral("/Contents"))), QStringLiteral("Call Ann"));
         QCOMPARE(textOf(text.value(QStringLiteral("/T"))), QStringLiteral("Reviewer"));
+
+        // Painted by poppler at 72 dpi (one pixel a point): the highlight's
+        // yellow fills most of each box and shows nowhere outside the boxes
+        // and the note's icon (edges antialiased: a pixel of slack).
+        const QImage painted = renderWithPdftoppm(saved, 1, 72, kScratch).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!painted.isNull());
+        const QRect noteBox(300, 120, 30, 30);
+        auto yellowish = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 180; };
+        QList<int> inside(boxes.size(), 0);
+        int outside = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                if (!yellowish(painted.pixel(x, y)))
+                    continue;
+                const QPointF c(x + 0.5, y + 0.5);
+                bool in = noteBox.adjusted(-1, -1, 1, 1).contains(x, y);
+                for (int b = 0; b < boxes.size(); ++b) {
+                    if (boxes[b].contains(c))
+                        ++inside[b];
+                    if (boxes[b].adjusted(-1, -1, 1, 1).contains(c))
+                        in = true;
+                }
+                if (!in)
+                    ++outside;
+            }
+        QCOMPARE(outside, 0);
+        for (int b = 0; b < boxes.size(); ++b)
+            QVERIFY2(inside[b] > boxes[b].width() * boxes[b].height() / 3,
+                     qPrintable(QStringLiteral("box %1: %2 yellow pixels").arg(b).arg(inside[b])));
 
         // Opened again: the note's text, colour and author, and the markup.
         Opened again(saved);
