@@ -109,8 +109,8 @@ Result runOnce(const QString& file, const QString& password)
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
     for (int i = 0; i < r.pages; ++i) {
-        r.objects += document.page(i)->shapes.size();
-        for (const PdfShape& s : document.page(i)->shapes) {
+        r.objects += document.page(i)->model().shapes.size();
+        for (const PdfShape& s : document.page(i)->model().shapes) {
             KindBytes& k = r.kinds[PdfShape::typeName(s.type)];
             ++k.count;
             k.bytes += shapeBytes(s);
@@ -153,7 +153,7 @@ Result runOnceXps(const QString& file)
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
     for (int i = 0; i < r.pages; ++i)
-        r.objects += document.page(i)->shapes.size();
+        r.objects += document.page(i)->model().shapes.size();
     return r;
 }
 #endif

@@ -96,7 +96,7 @@ private slots:
         t.add(textLines(lines, 100, baselines));
         t.page.setZoom(zoom, false);
         t.page.setTool(13);
-        const int countBefore = t.page.objectCounter;
+        const int countBefore = t.page.model().objectCounter;
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
         QSignalSpy changed(&t.page, &DocPage::currentShapeChanged);
 
@@ -105,18 +105,18 @@ private slots:
         QCOMPARE(t.page.tool(), 0);
 
         if (marks.isEmpty()) {
-            QCOMPARE(t.page.shapes.size(), 2);
-            QCOMPARE(t.page.undoStack.size(), 0);
+            QCOMPARE(t.page.model().shapes.size(), 2);
+            QCOMPARE(t.page.model().undoStack.size(), 0);
             QCOMPARE(undoSpy.size(), 0);
             QCOMPARE(changed.size(), 0);
             // The drawing's id was taken before the glyphs were looked at.
-            QCOMPARE(t.page.objectCounter, countBefore + 1);
+            QCOMPARE(t.page.model().objectCounter, countBefore + 1);
             return;
         }
 
-        QCOMPARE(t.page.shapes.size(), 4);
-        const PdfShape& record = t.page.shapes[2];
-        const PdfShape& drawing = t.page.shapes[3];
+        QCOMPARE(t.page.model().shapes.size(), 4);
+        const PdfShape& record = t.page.model().shapes[2];
+        const PdfShape& drawing = t.page.model().shapes[3];
         QCOMPARE(pathText(drawing.unzoomedPath), marks);
 
         QCOMPARE(record.type, PdfShape::Highlight);
@@ -172,12 +172,12 @@ private slots:
         grouped.annotKey = 4;
         t.add(grouped);
         t.page.setLockFields(lockFields);
-        const int counter = t.page.objectCounter;
+        const int counter = t.page.model().objectCounter;
 
         t.page.addMarkupAnnot(QRectF(90, 150, 100, 100), QRectF(90, 150, 100, 100), 0);
-        QCOMPARE(t.page.shapes.size(), 4);
-        const PdfShape record = t.page.shapes[2];
-        const PdfShape drawing = t.page.shapes[3];
+        QCOMPARE(t.page.model().shapes.size(), 4);
+        const PdfShape record = t.page.model().shapes[2];
+        const PdfShape drawing = t.page.model().shapes[3];
         // A new group above the page's largest; the drawing took its id
         // first, the record the next one.
         QCOMPARE(record.annotKey, 5);
@@ -185,15 +185,15 @@ private slots:
         QCOMPARE(record.objectId, QString::number(counter + 2));
         QCOMPARE(record.selected, !lockFields);
         QCOMPARE(drawing.selected, !lockFields);
-        QCOMPARE(t.page.currentIndex, lockFields ? -1 : 3);
+        QCOMPARE(t.page.currentIndex(), lockFields ? -1 : 3);
 
-        QCOMPARE(t.page.undoStack.size(), 1);
+        QCOMPARE(t.page.model().undoStack.size(), 1);
         t.page.undo();
-        QCOMPARE(t.page.shapes.size(), 2);
+        QCOMPARE(t.page.model().shapes.size(), 2);
         t.page.redo();
-        QCOMPARE(t.page.shapes.size(), 4);
-        QCOMPARE(shapeDifferences(t.page.shapes[2], record), QStringList());
-        QCOMPARE(shapeDifferences(t.page.shapes[3], drawing), QStringList());
+        QCOMPARE(t.page.model().shapes.size(), 4);
+        QCOMPARE(shapeDifferences(t.page.model().shapes[2], record), QStringList());
+        QCOMPARE(shapeDifferences(t.page.model().shapes[3], drawing), QStringList());
     }
 };
 

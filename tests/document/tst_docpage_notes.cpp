@@ -84,19 +84,19 @@ private slots:
         t.add(boxShape(PdfShape::Image, QRectF(400, 400, 20, 20)));
         t.page.setZoom(zoom, false);
         t.page.setTool(12);
-        const int counter = t.page.objectCounter;
+        const int counter = t.page.model().objectCounter;
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
 
         t.page.addStickyNote(at.x(), at.y());
         QCOMPARE(t.page.tool(), 0);
-        QCOMPARE(t.page.shapes.size(), 3);
-        const PdfShape note = t.page.shapes[1];
-        const PdfShape icon = t.page.shapes[2];
+        QCOMPARE(t.page.model().shapes.size(), 3);
+        const PdfShape note = t.page.model().shapes[1];
+        const PdfShape icon = t.page.model().shapes[2];
         QCOMPARE(note.type, PdfShape::Popup);
         QCOMPARE(icon.type, PdfShape::Path);
         QCOMPARE(note.objectId, QString::number(counter + 1));
         QCOMPARE(icon.objectId, QString::number(counter + 2));
-        QCOMPARE(t.page.currentIndex, 1);
+        QCOMPARE(t.page.currentIndex(), 1);
         QVERIFY(note.selected && icon.selected);
         QCOMPARE(note.annotKey, 1);
         QCOMPARE(icon.annotKey, 1);
@@ -122,27 +122,27 @@ private slots:
         QCOMPARE(w->subject, QStringLiteral("Sticky Note"));
         QCOMPARE(w->opacity, 0.6);
         QVERIFY(w->colourEditable);
-        QVERIFY(t.page.shapes[1].noteOpen);
-        QCOMPARE(t.page.noteEditors.size(), 1);
+        QVERIFY(t.page.model().shapes[1].noteOpen);
+        QCOMPARE(t.page.noteEditorCount(), 1);
         QCOMPARE(w->pos(), QPoint(int(display.right() + 20), int(display.bottom() + 20)));
 
         QCOMPARE(undoSpy.size(), 1);
         t.page.closeAllNoteEditors();
-        QCOMPARE(t.page.undoStack.size(), 2);  // the window's values were applied
+        QCOMPARE(t.page.model().undoStack.size(), 2);  // the window's values were applied
         t.page.undo();
         t.page.undo();
-        QCOMPARE(t.page.shapes.size(), 1);
+        QCOMPARE(t.page.model().shapes.size(), 1);
         t.page.redo();
-        QCOMPARE(t.page.shapes.size(), 3);
+        QCOMPARE(t.page.model().shapes.size(), 3);
     }
 
     void noteWithoutWindowMaker()
     {
         LoadedPage t;
         t.page.addStickyNote(10, 10);
-        QCOMPARE(t.page.shapes.size(), 2);
-        QVERIFY(t.page.noteEditors.isEmpty());
-        QVERIFY(!t.page.shapes[0].noteOpen);
+        QCOMPARE(t.page.model().shapes.size(), 2);
+        QVERIFY((t.page.noteEditorCount() == 0));
+        QVERIFY(!t.page.model().shapes[0].noteOpen);
     }
 
     void applyingAWindow_data()
@@ -178,13 +178,13 @@ private slots:
         }
         QCOMPARE(g_made.size(), 1);
         FakeNoteWindow* w = g_made.first();
-        QCOMPARE(w->name, t.page.shapes[record].objectId);
+        QCOMPARE(w->name, t.page.model().shapes[record].objectId);
         if (!subtype.isEmpty())
-            t.page.shapes[record].props->subtype = subtype;
-        const QBrush brushBefore = t.page.shapes[drawing].brush;
-        const QPen penBefore = t.page.shapes[drawing].pen;
-        t.page.shapes[record].props->creationDate = QStringLiteral("D:20000101000000");
-        t.page.shapes[record].props->value = QStringLiteral("D:20000101000000");
+            t.page.model().shapes[record].props->subtype = subtype;
+        const QBrush brushBefore = t.page.model().shapes[drawing].brush;
+        const QPen penBefore = t.page.model().shapes[drawing].pen;
+        t.page.model().shapes[record].props->creationDate = QStringLiteral("D:20000101000000");
+        t.page.model().shapes[record].props->value = QStringLiteral("D:20000101000000");
 
         w->colour = QColor(0, 0, 255);
         w->text = QStringLiteral("Remember this");
@@ -192,11 +192,11 @@ private slots:
         w->subject = QStringLiteral("Review");
         w->opacity = 0.8;
         w->locked = true;
-        const int steps = int(t.page.undoStack.size());
+        const int steps = int(t.page.model().undoStack.size());
         emit w->isAccept(w->name);
 
-        QCOMPARE(t.page.undoStack.size(), steps + 1);
-        const pdf_field_prop_t& r = *std::as_const(t.page.shapes[record]).props;
+        QCOMPARE(t.page.model().undoStack.size(), steps + 1);
+        const pdf_field_prop_t& r = *std::as_const(t.page.model().shapes[record]).props;
         QCOMPARE(r.caption, QStringLiteral("Remember this"));
         QCOMPARE(r.author, QStringLiteral("Ann"));
         QCOMPARE(r.name, QStringLiteral("Review"));
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(r.fillColor, QColor(0, 0, 255));
         QCOMPARE(r.creationDate, QStringLiteral("D:20000101000000"));
         QVERIFY(r.value != QStringLiteral("D:20000101000000"));
-        const PdfShape& d = t.page.shapes[drawing];
+        const PdfShape& d = t.page.model().shapes[drawing];
         if (d.brush.style() != Qt::NoBrush)
             QCOMPARE(d.brush.color(), brushAfter);
         if (subtype == QLatin1String("Stamp")) {
@@ -217,10 +217,10 @@ private slots:
 
         // The step holds the group as it was (taken back here without the
         // page's undo, which would apply the open window once more first).
-        t.page.undoStep();
-        QCOMPARE(t.page.shapes[record].props->caption, QString());
-        QCOMPARE(t.page.shapes[drawing].brush, brushBefore);
-        QCOMPARE(t.page.shapes[drawing].pen, penBefore);
+        t.page.model().undoStep();
+        QCOMPARE(t.page.model().shapes[record].props->caption, QString());
+        QCOMPARE(t.page.model().shapes[drawing].brush, brushBefore);
+        QCOMPARE(t.page.model().shapes[drawing].pen, penBefore);
     }
 
     void applyingWithoutAWindowOrChange()
@@ -228,19 +228,19 @@ private slots:
         FakeWindows windows;
         LoadedPage t;
         t.page.addStickyNote(100, 100);
-        const int steps = int(t.page.undoStack.size());
+        const int steps = int(t.page.model().undoStack.size());
         // Another object's record: no window of its own, nothing changes.
-        PdfShape other = t.page.shapes[1];
+        PdfShape other = t.page.model().shapes[1];
         t.page.applyPopupEditor(other);
-        QCOMPARE(t.page.undoStack.size(), steps);
+        QCOMPARE(t.page.model().undoStack.size(), steps);
 
         // Unchanged values still make a step; an empty creation date is filled.
-        t.page.shapes[0].props->creationDate.clear();
-        t.page.shapes[0].props->value = QStringLiteral("D:20000101000000");
-        t.page.applyPopupEditor(t.page.shapes[0]);
-        QCOMPARE(t.page.undoStack.size(), steps + 1);
-        QVERIFY(t.page.shapes[0].props->creationDate.startsWith(QLatin1String("D:")));
-        QVERIFY(t.page.shapes[0].props->value != QStringLiteral("D:20000101000000"));
+        t.page.model().shapes[0].props->creationDate.clear();
+        t.page.model().shapes[0].props->value = QStringLiteral("D:20000101000000");
+        t.page.applyPopupEditor(t.page.model().shapes[0]);
+        QCOMPARE(t.page.model().undoStack.size(), steps + 1);
+        QVERIFY(t.page.model().shapes[0].props->creationDate.startsWith(QLatin1String("D:")));
+        QVERIFY(t.page.model().shapes[0].props->value != QStringLiteral("D:20000101000000"));
     }
 
     void openingAndClosingWindows()
@@ -259,20 +259,20 @@ private slots:
         QPointer<FakeNoteWindow> alive(w);
         t.page.isNeedDrawArrow(w->name, QRect(1, 2, 3, 4));
         w->text = QStringLiteral("closing text");
-        const int steps = int(t.page.undoStack.size());
+        const int steps = int(t.page.model().undoStack.size());
         emit w->IsClose(w->name);
         // Applied once, closed, the connector cleared, the window disposed of.
-        QCOMPARE(t.page.undoStack.size(), steps + 1);
-        QCOMPARE(t.page.shapes[1].props->caption, QStringLiteral("closing text"));
-        QVERIFY(!t.page.shapes[1].noteOpen);
-        QVERIFY(t.page.noteEditors.isEmpty());
+        QCOMPARE(t.page.model().undoStack.size(), steps + 1);
+        QCOMPARE(t.page.model().shapes[1].props->caption, QStringLiteral("closing text"));
+        QVERIFY(!t.page.model().shapes[1].noteOpen);
+        QVERIFY((t.page.noteEditorCount() == 0));
         QVERIFY(t.page.arrowShapeName().isEmpty());
         QVERIFY(t.page.arrowRect().isNull());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!alive);
         // A second close for the same note changes nothing.
         t.page.IsClose(QStringLiteral("2"));
-        QCOMPARE(t.page.undoStack.size(), steps + 1);
+        QCOMPARE(t.page.model().undoStack.size(), steps + 1);
 
         // Reopened by a click on the icon.
         t.page.openNotePopup(2);
@@ -285,14 +285,14 @@ private slots:
         FakeWindows windows;
         LoadedPage t;
         t.page.addStickyNote(100, 100);
-        t.page.shapes[0].props->caption = QStringLiteral("before");
+        t.page.model().shapes[0].props->caption = QStringLiteral("before");
         g_made.first()->text = QStringLiteral("typed, not confirmed");
         t.page.undo();
         // The window was applied and closed first; that step is the one undone.
-        QVERIFY(t.page.noteEditors.isEmpty());
-        QCOMPARE(t.page.shapes.size(), 2);
-        QCOMPARE(t.page.shapes[0].props->caption, QStringLiteral("before"));
-        QVERIFY(!t.page.shapes[0].noteOpen);
+        QVERIFY((t.page.noteEditorCount() == 0));
+        QCOMPARE(t.page.model().shapes.size(), 2);
+        QCOMPARE(t.page.model().shapes[0].props->caption, QStringLiteral("before"));
+        QVERIFY(!t.page.model().shapes[0].noteOpen);
     }
 
     void deletingClosesWithoutApplying()
@@ -302,12 +302,12 @@ private slots:
         t.page.addStickyNote(100, 100);
         g_made.first()->text = QStringLiteral("lost");
         t.page.deleteAllSelectShapes();
-        QVERIFY(t.page.shapes.isEmpty());
-        QVERIFY(t.page.noteEditors.isEmpty());
-        QCOMPARE(t.page.undoStack.size(), 2);  // the note, its deletion
+        QVERIFY(t.page.model().shapes.isEmpty());
+        QVERIFY((t.page.noteEditorCount() == 0));
+        QCOMPARE(t.page.model().undoStack.size(), 2);  // the note, its deletion
         t.page.undo();
-        QCOMPARE(t.page.shapes.size(), 2);
-        QCOMPARE(t.page.shapes[0].props->caption, QString());
+        QCOMPARE(t.page.model().shapes.size(), 2);
+        QCOMPARE(t.page.model().shapes[0].props->caption, QString());
     }
 
     void savingAnAttachment_data()
@@ -347,7 +347,7 @@ private slots:
         t.page.openNotePopup(1);
 
         QCOMPARE(prompt.proposed, QStringList {proposed});
-        QVERIFY(t.page.noteEditors.isEmpty());
+        QVERIFY((t.page.noteEditorCount() == 0));
         if (writable) {
             QFile f(target);
             QVERIFY(f.open(QIODevice::ReadOnly));

@@ -19,9 +19,13 @@
 
 namespace {
 
+// The last pop-up made.
+QPointer<StickyNoteDlg> g_lastPopup;
+
 NoteWindow* makeStickyNote(QWidget* parent)
 {
-    return new StickyNoteDlg(parent);
+    g_lastPopup = new StickyNoteDlg(parent);
+    return g_lastPopup;
 }
 
 struct Page {
@@ -29,7 +33,7 @@ struct Page {
     Page()
     {
         setNoteWindowFactory(makeStickyNote);
-        page.loaded = true;
+        page.model().loaded = true;
         page.resize(612, 792);
         // Shown, so that closing a pop-up hides it (and reports it).
         page.show();
@@ -37,7 +41,7 @@ struct Page {
     ~Page() { setNoteWindowFactory(nullptr); }
     StickyNoteDlg* popup() const
     {
-        return page.noteEditors.isEmpty() ? nullptr : qobject_cast<StickyNoteDlg*>(page.noteEditors.first().second);
+        return page.noteEditorCount() == 1 ? g_lastPopup.data() : nullptr;
     }
 };
 
@@ -53,9 +57,9 @@ private slots:
         StickyNoteDlg* popup = t.popup();
         QVERIFY(popup);
         QVERIFY(popup->isVisible());
-        QCOMPARE(popup->shapeName(), t.page.shapes[0].objectId);
+        QCOMPARE(popup->shapeName(), t.page.model().shapes[0].objectId);
         QVERIFY(popup->subjectLabel()->text().contains(QStringLiteral("Sticky Note")));
-        QVERIFY(popup->authorLabel()->text().contains(t.page.shapes[0].props->author));
+        QVERIFY(popup->authorLabel()->text().contains(t.page.model().shapes[0].props->author));
         QVERIFY(popup->styleSheet().contains(QStringLiteral("rgba(255, 255, 0, 153")));
     }
 
@@ -72,7 +76,7 @@ private slots:
         t.page.addStickyNote(100, 100);
         StickyNoteDlg* popup = t.popup();
         QVERIFY(popup);
-        const int steps = int(t.page.undoStack.size());
+        const int steps = int(t.page.model().undoStack.size());
         bool sawDialog = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<DialogNotes*>(QApplication::activeModalWidget());
@@ -89,8 +93,8 @@ private slots:
         QTest::mouseClick(popup->optionsLabel(), Qt::LeftButton);
         QVERIFY(sawDialog);
 
-        const pdf_field_prop_t& r = *std::as_const(t.page.shapes[0]).props;
-        QCOMPARE(t.page.undoStack.size(), steps + (ok ? 1 : 0));
+        const pdf_field_prop_t& r = *std::as_const(t.page.model().shapes[0]).props;
+        QCOMPARE(t.page.model().undoStack.size(), steps + (ok ? 1 : 0));
         QCOMPARE(r.caption, ok ? QStringLiteral("from the dialog") : QString());
         QCOMPARE(r.opacity, ok ? 0.25 : 0.6);
         QVERIFY(popup->isVisible());
@@ -99,8 +103,8 @@ private slots:
         // One undo takes the dialog's values back; the pop-up was applied and
         // closed first, and that step is the one undone.
         t.page.undo();
-        QCOMPARE(t.page.shapes[0].props->caption, QStringLiteral("from the dialog"));
-        QVERIFY(t.page.noteEditors.isEmpty());
+        QCOMPARE(t.page.model().shapes[0].props->caption, QStringLiteral("from the dialog"));
+        QVERIFY((t.page.noteEditorCount() == 0));
     }
 
     void closeButtonHandsOverTheText()
@@ -111,9 +115,9 @@ private slots:
         QVERIFY(popup);
         popup->ui->plainTextEdit->setPlainText(QStringLiteral("typed in place"));
         QTest::mouseClick(popup->ui->tb_close, Qt::LeftButton);
-        QCOMPARE(t.page.shapes[0].props->caption, QStringLiteral("typed in place"));
-        QVERIFY(!t.page.shapes[0].noteOpen);
-        QVERIFY(t.page.noteEditors.isEmpty());
+        QCOMPARE(t.page.model().shapes[0].props->caption, QStringLiteral("typed in place"));
+        QVERIFY(!t.page.model().shapes[0].noteOpen);
+        QVERIFY((t.page.noteEditorCount() == 0));
         QVERIFY(t.page.arrowShapeName().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!popup);

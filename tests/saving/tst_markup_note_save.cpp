@@ -52,8 +52,8 @@ struct Opened {
 
 int findText(const DocPage* page, const QString& text)
 {
-    for (int i = 0; i < page->shapes.size(); ++i)
-        if (page->shapes[i].type == PdfShape::Text && page->shapes[i].text.trimmed() == text)
+    for (int i = 0; i < page->model().shapes.size(); ++i)
+        if (page->model().shapes[i].type == PdfShape::Text && page->model().shapes[i].text.trimmed() == text)
             return i;
     return -1;
 }
@@ -126,18 +126,18 @@ private slots:
         Opened o(kFixture);
         QCOMPARE(o.result, 0);
         DocPage* page = o.document.page(0);
-        QVERIFY(page && page->loaded);
+        QVERIFY(page && page->model().loaded);
         page->setZoom(1.0, false);
         const int first = findText(page, QStringLiteral("Type one line"));
         const int second = findText(page, QStringLiteral("Left alone"));
         QVERIFY(first >= 0 && second >= 0);
         const QRectF drag =
-            page->shapes[first].unzoomedRect.united(page->shapes[second].unzoomedRect).adjusted(-2, -2, 2, 2);
-        const int before = int(page->shapes.size());
+            page->model().shapes[first].unzoomedRect.united(page->model().shapes[second].unzoomedRect).adjusted(-2, -2, 2, 2);
+        const int before = int(page->model().shapes.size());
 
         page->addMarkupAnnot(drag, drag, 0);
-        QCOMPARE(page->shapes.size(), before + 2);
-        const PdfShape drawing = page->shapes.last();
+        QCOMPARE(page->model().shapes.size(), before + 2);
+        const PdfShape drawing = page->model().shapes.last();
         const QList<QRectF> boxes = rectsOf(drawing.unzoomedPath);
         QCOMPARE(boxes.size(), 2);
 
@@ -221,10 +221,10 @@ private slots:
         Opened again(saved);
         QCOMPARE(again.result, 0);
         DocPage* back = again.document.page(0);
-        QVERIFY(back && back->loaded);
+        QVERIFY(back && back->model().loaded);
         const PdfShape* note = nullptr;
         const PdfShape* markup = nullptr;
-        for (const PdfShape& s : back->shapes) {
+        for (const PdfShape& s : back->model().shapes) {
             if (s.type == PdfShape::Popup && !note)
                 note = &s;
             if (s.type == PdfShape::Highlight && !markup)

@@ -173,11 +173,11 @@ void DocPage::addMarkupAnnot(QRectF displayRect, QRectF pageRect, int kind)
     drawing.selected = true;
     drawing.pendingPlacement = false;
     shapes.append(drawing);
-    currentIndex = int(shapes.size()) - 1;
+    m_currentIndex = int(shapes.size()) - 1;
 
     page_undo_t step;
     step.append(noteIndex, note, true);
-    step.append(currentIndex, drawing, true);
+    step.append(m_currentIndex, drawing, true);
     undoRecord.clear();
     pushUndoRecord(step);
 

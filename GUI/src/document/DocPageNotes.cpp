@@ -110,7 +110,7 @@ void DocPage::addStickyNote(int x, int y)
     const int iconIndex = int(shapes.size()) - 1;
 
     m_tool = 0;
-    currentIndex = noteIndex;
+    m_currentIndex = noteIndex;
 
     page_undo_t step;
     step.append(noteIndex, note, true);
@@ -119,7 +119,7 @@ void DocPage::addStickyNote(int x, int y)
     pushUndoRecord(step);
 
     update(roundedRect(box).adjusted(-2, -2, 2, 2));
-    openNotePopup(currentIndex);
+    openNotePopup(m_currentIndex);
     if (m_lockFields)
         unSelectShapes();
     emit currentShapeChanged(icon);
@@ -128,7 +128,7 @@ void DocPage::addStickyNote(int x, int y)
 void DocPage::applyPopupEditor(PdfShape& note)
 {
     NoteWindow* window = nullptr;
-    for (const auto& entry : std::as_const(noteEditors)) {
+    for (const auto& entry : std::as_const(m_noteEditors)) {
         if (entry.first == note.objectId) {
             window = qobject_cast<NoteWindow*>(entry.second.data());
             break;
@@ -231,7 +231,7 @@ void DocPage::openNotePopup(int index)
     shapes[target].noteOpen = true;
     const QString id = note.objectId;
     window->show();
-    noteEditors.append({id, window});
+    m_noteEditors.append({id, window});
 }
 
 void DocPage::isAccept(QString shapeName)
@@ -260,10 +260,10 @@ void DocPage::IsClose(QString shapeName)
 
 void DocPage::closeNoteEditor(const QString& objectId)
 {
-    for (int k = int(noteEditors.size()) - 1; k >= 0; --k) {
-        if (noteEditors[k].first != objectId)
+    for (int k = int(m_noteEditors.size()) - 1; k >= 0; --k) {
+        if (m_noteEditors[k].first != objectId)
             continue;
-        QPointer<QWidget> window = noteEditors[k].second;
+        QPointer<QWidget> window = m_noteEditors[k].second;
         if (window)
             window->disconnect(this);
         // Applies only while the object is marked open: a deleted object's
@@ -273,13 +273,13 @@ void DocPage::closeNoteEditor(const QString& objectId)
             window->close();
             window->deleteLater();
         }
-        noteEditors.removeAt(k);
+        m_noteEditors.removeAt(k);
     }
 }
 
 void DocPage::closeAllNoteEditors()
 {
-    const auto entries = noteEditors;
+    const auto entries = m_noteEditors;
     for (const auto& entry : entries) {
         if (entry.second)
             entry.second->disconnect(this);
@@ -289,7 +289,7 @@ void DocPage::closeAllNoteEditors()
             entry.second->deleteLater();
         }
     }
-    noteEditors.clear();
+    m_noteEditors.clear();
     for (PdfShape& s : shapes) {
         if (s.noteOpen)
             s.noteOpen = false;
@@ -298,7 +298,7 @@ void DocPage::closeAllNoteEditors()
 
 void DocPage::applyAllNoteEditors()
 {
-    const auto entries = noteEditors;
+    const auto entries = m_noteEditors;
     for (const auto& entry : entries)
         isAccept(entry.first);
 }
@@ -327,9 +327,9 @@ void DocPage::saveAttachmentToFile(const PdfShape& object)
 
 void DocPage::saveImagetoFile()
 {
-    if (currentIndex < 0 || currentIndex >= shapes.size() || shapes[currentIndex].type != PdfShape::Image)
+    if (m_currentIndex < 0 || m_currentIndex >= shapes.size() || shapes[m_currentIndex].type != PdfShape::Image)
         return;
-    const QImage picture = shapes[currentIndex].image;
+    const QImage picture = shapes[m_currentIndex].image;
     QString chosen;
     const QString path =
         askSaveName(tr("Save As..."), QString(), tr("PNG Images (*.png);;BMP Images (*.bmp)"), &chosen);

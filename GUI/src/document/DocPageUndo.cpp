@@ -31,13 +31,13 @@ void DocPage::undo()
         return;
     // An open in-place edit is ended (and kept) first; the next undo
     // undoes it.
-    if (editIndex >= 0) {
+    if (m_editIndex >= 0) {
         textedit_exit_event(1);
         return;
     }
     // Open note windows are applied and closed first; the step their
     // values make is the one this undo takes back.
-    if (!noteEditors.isEmpty())
+    if (!m_noteEditors.isEmpty())
         closeAllNoteEditors();
     const StepResult step = undoStep();
     // Files of attachment objects the step put back return to the panel.
@@ -59,7 +59,7 @@ void DocPage::redo()
 {
     if (redoStack.isEmpty())
         return;
-    if (editIndex >= 0) {
+    if (m_editIndex >= 0) {
         textedit_exit_event(1);
         return;
     }
@@ -72,7 +72,7 @@ void DocPage::redo()
     for (const QString& id : step.removedIds)
         closeNoteEditor(id);
     if (!step.removedIds.isEmpty())
-        m_pressedIndex = hoverIndex = currentIndex = -1;
+        m_pressedIndex = m_hoverIndex = m_currentIndex = -1;
     if (step.recorded)
         emit addUndo(pageId);
     repaint();
