@@ -69,8 +69,8 @@ private slots:
         QTest::addColumn<int>("situation");
         QTest::addColumn<QStringList>("menu");
         const QString props = QStringLiteral("Object Properties...");
-        // Entries nothing answers yet (Save Image to file, Object
-        // Properties...) are shown disabled unless wired is set.
+        // Entries nothing answers yet (Object Properties...) are shown
+        // disabled unless wired is set.
         QTest::addColumn<bool>("wired");
         QTest::newRow("text selected") << 0 << QStringList {"Copy"} << false;
         QTest::newRow("several selected")
@@ -100,7 +100,7 @@ private slots:
         QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         page.ensureContextActions();
-        QCOMPARE(page.unansweredEntries().size(), 2);
+        QCOMPARE(page.unansweredEntries().size(), 1);
         if (wired) {
             const QList<QAction*> entries = page.unansweredEntries();
             for (QAction* entry : entries)

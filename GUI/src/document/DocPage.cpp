@@ -68,7 +68,8 @@ void DocPage::ensureContextActions()
     connect(m_actBringToFront, &QAction::triggered, this, &DocPage::bring_to_FrontCurrent);
     connect(m_actDelete, &QAction::triggered, this, &DocPage::deleteAllSelectShapes);
     connect(m_actEditText, &QAction::triggered, this, &DocPage::editText);
-    m_unansweredEntries = {m_actSaveImage, m_actProperties};
+    connect(m_actSaveImage, &QAction::triggered, this, &DocPage::saveImagetoFile);
+    m_unansweredEntries = {m_actProperties};
 }
 
 DocPage::~DocPage()

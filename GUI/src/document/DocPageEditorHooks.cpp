@@ -1,14 +1,8 @@
-// Where the page's mouse handling hands over to the object editors: the
-// note windows and creation with a tool (the in-place text editor is in
-// DocPageTextEdit.cpp). Each editor fills in its entry when it lands; until
-// then these do only what needs no editor.
+// Where the page's mouse handling hands over to creation with a tool (the
+// in-place text editor is in DocPageTextEdit.cpp, markup in
+// DocPageMarkup.cpp, notes and their windows in DocPageNotes.cpp).
 
 #include "DocPage.h"
-
-void DocPage::openNote(int)
-{
-    // The note window of an annotation opens here.
-}
 
 void DocPage::createShapeAt(int x, int y)
 {

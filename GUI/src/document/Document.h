@@ -166,6 +166,10 @@ public:
     // Deletes the attachment object with that number from the first page
     // that has one; false when none has.
     bool deleteAttachment(int number);
+    // Hands the values of every open note window to its note (each window
+    // that does makes one undo step); the windows stay open. The save road
+    // reads the model, so this runs before a save.
+    void applyNoteEditors();
 
     // ---- modes, tools and settings handed to every page ----------------
     void setTool(int tool);
