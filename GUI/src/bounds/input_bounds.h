@@ -226,6 +226,11 @@ inline constexpr std::int64_t kMaxResampleRingBytes = 0x7fffffff;            // 
 inline constexpr std::int64_t kMaxPlacedImageSide = 65536;
 inline constexpr std::int64_t kMaxPlacedImagePixels = std::int64_t(64) << 20;  // 256 MiB ARGB
 
+// Pixels of turned or sheared images one page may make in all: a content
+// stream that places the same image again and again stops making pictures
+// here (the rest of the page still loads).
+inline constexpr std::int64_t kMaxPagePlacedImagePixels = 2 * kMaxPlacedImagePixels;  // 512 MiB ARGB
+
 // True when a transformed image of width x height pixels (fractions count as
 // a whole pixel) may be made. NaN and infinite sizes never fit.
 inline bool fitsPlacedImage(double width, double height)
