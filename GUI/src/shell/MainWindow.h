@@ -18,6 +18,7 @@
 
 #include "FileSettings.h"
 #include "ShellSettings.h"
+#include "PdfBookmark.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
 #include "UpdateCheck.h"
@@ -303,7 +304,14 @@ public slots:
     // Bookmark and attachment commands of the side panel
     // (MainWindowSidePanel.cpp).
     void act_bookmark_item_cliked(int page);
+    // Add Bookmark: a new bookmark ("untitled", black, plain, going to page
+    // 1) edited in the bookmark properties dialog; after OK it becomes the
+    // last child of the selected bookmark (or the last top-level one).
+    void pb_add_bookmark();
     void pb_delete_bookmark();
+    // Bookmark Properties: the dialog edits a copy of the selected
+    // bookmark's record; after OK a changed record goes back into it.
+    void act_properties_bookmark(pdf_bookmarks bookmark);
     void editingFinishedAttach(QString text, int id);
     void deleteAttach(int id);
     // Page operations and Document Properties (MainWindowPageOps.cpp).
@@ -318,10 +326,25 @@ public slots:
     void on_actionDocument_Info_triggered(bool checked);
     // Settings (MainWindowPreferences.cpp).
     void on_actionPreferences_triggered(bool checked);
+    // Formatted text (MainWindowFormattedText.cpp): the editor opened empty,
+    // or with the clipboard pasted into it (a page's paste of text or HTML;
+    // the text argument is not used, the editor reads the clipboard).
+    void on_actionAdd_Formatted_Text_triggered(bool checked);
+    void addClipboardText(const QString& text);
 
 public:
     // ---- roads of this window ------------------------------------------
     void initBlankDocument();
+    // Formatted text on the current page: the editor window over a picture
+    // of the page, waited for; what it prints goes to the page it was opened
+    // for (importFormattedText). Returns at once without a current page.
+    void runFormattedTextEditor(bool pasteClipboard);
+    // Places the objects of the first page of `pdfPath` (the editor's
+    // printed page, 1 pt there is 1 pt here) on the page whose id is
+    // `pageId`, as one undo step. False, with nothing changed, when no page
+    // of the document has that id any more (deleted, or the document closed
+    // or replaced) or the file gave no objects.
+    bool importFormattedText(const QString& pdfPath, int pageId);
     // Opens a file by its ending ("pdf" or "xps", either case). Any other
     // existing file gives the blank document and the open-error message.
     void openFileByType(const QString& fileName);
@@ -454,9 +477,6 @@ private:
     // still wait for their content.
     bool settlePages();
     void afterPagesTurnedOrMoved();
-    // Adding a bookmark and its properties need the bookmark properties
-    // dialog, which is not built: their commands stay off.
-    void disableUnbuiltBookmarkCommands();
     QList<int> selectedPageIndexes() const;
     // The file whose passwords the user typed in Document Properties in
     // this session; stored passwords are never shown.
