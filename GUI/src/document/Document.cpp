@@ -15,7 +15,11 @@ public:
     explicit PagesModel(Document& view) : m_view(view) {}
 
     int pageCount() const override { return int(m_view.m_pages.size()); }
-    PageModel* pageModel(int index) const override { return m_view.page(index); }
+    PageModel* pageModel(int index) const override
+    {
+        DocPage* p = m_view.page(index);
+        return p ? &p->model() : nullptr;
+    }
     int currentPageIndex() const override { return m_view.m_currentPage; }
     void insertPage(double width, double height, float left, float top, float right, float bottom,
                     int index) override
@@ -93,12 +97,12 @@ bool Document::updatePage(int index)
         return false;
     QList<PdfShape> objects;
     const bool delivered = m_model->takeDelivered(index, &objects);
-    if (!delivered && p->loaded)
+    if (!delivered && p->model().loaded)
         return false;
-    p->takeObjects(std::move(objects));
+    p->model().takeObjects(std::move(objects));
     if (m_model->takeCutShort(index))
-        p->objectsCutShort = true;
-    p->loaded = true;
+        p->model().objectsCutShort = true;
+    p->model().loaded = true;
     p->setZoom(m_zoom, false);
     p->repaint();
     return true;
@@ -117,7 +121,7 @@ DocPage* Document::createPage(double width, double height)
     p->setLockFields(m_lockFields);
     p->setSelectTextMode(m_selectTextMode);
     p->setEditTextMode(m_editTextMode);
-    p->pageId = m_nextPageId++;
+    p->model().pageId = m_nextPageId++;
     p->setHighlightColors(QColor::fromRgba(m_highlightColor), QColor::fromRgba(m_requiredHighlightColor));
     p->setAttachments(m_attachments);
     return p;
@@ -153,7 +157,7 @@ void Document::addPage(double width, double height, float left, float top, float
     m_currentPage = int(m_pages.size()) - 1;
     p->setShown(false);
     p->hide();
-    p->marginBox = page_margin_t{left, top, right, bottom};
+    p->model().marginBox = page_margin_t{left, top, right, bottom};
     p->setPageIndex(m_currentPage);
 }
 
@@ -162,7 +166,7 @@ void Document::insertPage(double width, double height, float left, float top, fl
 {
     m_documentWidth = width;
     DocPage* p = createPage(width, height);
-    p->marginBox = page_margin_t{left, top, right, bottom};
+    p->model().marginBox = page_margin_t{left, top, right, bottom};
     connectPage(p);
     zoomPage(p);
     // An index past the end appends like -1 instead of reaching outside the list.
@@ -194,7 +198,7 @@ double Document::currentPageWidth() const
     if (m_pages.isEmpty())
         return 0.0;
     const DocPage* p = page(m_currentPage);
-    return (p ? p : m_pages.first())->pageWidth;
+    return (p ? p : m_pages.first())->model().pageWidth;
 }
 
 double Document::currentPageHeight() const
@@ -202,7 +206,7 @@ double Document::currentPageHeight() const
     if (m_pages.isEmpty())
         return 0.0;
     const DocPage* p = page(m_currentPage);
-    return (p ? p : m_pages.first())->pageHeight;
+    return (p ? p : m_pages.first())->model().pageHeight;
 }
 
 void Document::currentPageLayout(double* width, double* height, float margins[4]) const
@@ -211,14 +215,14 @@ void Document::currentPageLayout(double* width, double* height, float margins[4]
     if (!p)
         return;
     if (width)
-        *width = p->pageWidth;
+        *width = p->model().pageWidth;
     if (height)
-        *height = p->pageHeight;
+        *height = p->model().pageHeight;
     if (margins) {
-        margins[0] = p->marginBox.left;
-        margins[1] = p->marginBox.top;
-        margins[2] = p->marginBox.right;
-        margins[3] = p->marginBox.bottom;
+        margins[0] = p->model().marginBox.left;
+        margins[1] = p->model().marginBox.top;
+        margins[2] = p->model().marginBox.right;
+        margins[3] = p->model().marginBox.bottom;
     }
 }
 
@@ -226,9 +230,9 @@ void Document::setPageLayout(double width, double height, float left, float top,
                              bool relayout, int index)
 {
     if (DocPage* p = page(index)) {
-        p->pageWidth = width;
-        p->pageHeight = height;
-        p->marginBox = page_margin_t{left, top, right, bottom};
+        p->model().pageWidth = width;
+        p->model().pageHeight = height;
+        p->model().marginBox = page_margin_t{left, top, right, bottom};
     }
     if (relayout)
         layoutPages(false);
@@ -354,8 +358,8 @@ void Document::layoutPages(bool repaint)
     qint64 bottom = -1;  // last row of the previous page
     for (int i = 0; i < m_pages.size(); ++i) {
         DocPage* p = m_pages[i];
-        const int w = qRound(m_zoom * p->pageWidth);
-        const int h = qRound(m_zoom * p->pageHeight);
+        const int w = qRound(m_zoom * p->model().pageWidth);
+        const int h = qRound(m_zoom * p->model().pageHeight);
         // Inclusive corners: the widget is w + 1 by h + 1 pixels and two
         // empty rows separate it from the page above.
         m_pageTops[i] = bottom + 3;
@@ -363,8 +367,8 @@ void Document::layoutPages(bool repaint)
         bottom = bottom + 3 + h;
         m_documentWidth = qMax(m_documentWidth, double(w));
         p->setPageIndex(i);
-        if (repaint && !p->loaded) {
-            p->loaded = true;
+        if (repaint && !p->model().loaded) {
+            p->model().loaded = true;
             p->setZoom(m_zoom, false);
         }
     }
@@ -420,10 +424,10 @@ double Document::screenZoom() const
 void Document::zoomPage(DocPage* p)
 {
     // A page a loader still fills gets its objects zoomed at the hand-over.
-    if (p->loaded)
+    if (p->model().loaded)
         p->setZoom(m_zoom, false);
     else
-        p->zoom = m_zoom;
+        p->model().zoom = m_zoom;
 }
 
 int Document::applyZoom(double newZoom, int scroll)

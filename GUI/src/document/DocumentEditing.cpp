@@ -29,7 +29,7 @@ bool isOpenableAddress(const QUrl& url)
 DocPage* Document::editablePage() const
 {
     DocPage* p = page(m_currentPage);
-    return p && p->loaded ? p : nullptr;
+    return p && p->model().loaded ? p : nullptr;
 }
 
 // ---- modes, tools and settings ----------------------------------------------
@@ -180,12 +180,12 @@ int Document::textSelectionState() const
     const DocPage* p = page(m_currentPage);
     if (!p)
         return 0;
-    if (p->editIndex >= 0)
+    if (p->editIndex() >= 0)
         return 2;
     bool chosen = false;
-    for (int i = 0; i < p->shapes.size(); ++i) {
-        const PdfShape& s = p->shapes[i];
-        if (!s.selected && i != p->currentIndex)
+    for (int i = 0; i < p->model().shapes.size(); ++i) {
+        const PdfShape& s = p->model().shapes[i];
+        if (!s.selected && i != p->currentIndex())
             continue;
         if (s.type == PdfShape::Text)
             return 2;
@@ -216,7 +216,7 @@ bool Document::canRedo() const
 int Document::findPageById(int id) const
 {
     for (int i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i]->pageId == id)
+        if (m_pages[i]->model().pageId == id)
             return i;
     }
     return -1;
@@ -253,15 +253,15 @@ void Document::dropPageFromUndo(int pageIndex)
     const DocPage* p = page(pageIndex);
     if (!p)
         return;
-    m_undoIds.removeAll(p->pageId);
-    m_redoIds.removeAll(p->pageId);
+    m_undoIds.removeAll(p->model().pageId);
+    m_redoIds.removeAll(p->model().pageId);
 }
 
 void Document::endUndoHistory(const QString& reason)
 {
     for (DocPage* p : m_pages) {
-        p->undoStack.clear();
-        p->redoStack.clear();
+        p->model().undoStack.clear();
+        p->model().redoStack.clear();
     }
     m_undoIds.clear();
     m_redoIds.clear();
@@ -324,7 +324,7 @@ void Document::bringToFront()
 bool Document::hasFormFields() const
 {
     for (const DocPage* p : m_pages) {
-        if (p->hasFormFields())
+        if (p->model().hasFormFields())
             return true;
     }
     return false;
@@ -335,8 +335,8 @@ void Document::moveNewShapesBy(const QPoint& offset)
     DocPage* p = editablePage();
     if (!p)
         return;
-    for (int i = 0; i < p->shapes.size(); ++i) {
-        const PdfShape& s = p->shapes[i];
+    for (int i = 0; i < p->model().shapes.size(); ++i) {
+        const PdfShape& s = p->model().shapes[i];
         if (s.pendingPlacement)
             p->moveShape(s.objectId, s.rect.translated(offset), true);
     }
@@ -345,7 +345,7 @@ void Document::moveNewShapesBy(const QPoint& offset)
 bool Document::deleteAttachment(int number)
 {
     for (DocPage* p : m_pages) {
-        if (p->loaded && p->deleteAttachmentShape(number))
+        if (p->model().loaded && p->deleteAttachmentShape(number))
             return true;
     }
     return false;

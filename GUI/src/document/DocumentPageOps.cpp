@@ -16,7 +16,7 @@ bool Document::pagesSettled() const
     if (m_loaderActive)
         return false;
     for (const DocPage* p : m_pages) {
-        if (!p->loaded)
+        if (!p->model().loaded)
             return false;
     }
     return !m_model->hasDeliveries();
@@ -134,7 +134,7 @@ void Document::searchAll(const QString& text, bool caseSensitive)
 {
     for (DocPage* p : m_pages) {
         p->resetSearch();
-        if (!p->loaded)
+        if (!p->model().loaded)
             continue;
         const QList<search_st_t> hits = p->search(text, caseSensitive);
         if (!hits.isEmpty())
@@ -154,7 +154,7 @@ void Document::showPagePosition(int index, int y)
 void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, bool caseSensitive, int position)
 {
     DocPage* p = page(index);
-    if (!p || !p->loaded)
+    if (!p || !p->model().loaded)
         return;
     scrollToPage(index);
     const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive, position);
@@ -175,7 +175,7 @@ bool Document::findNext(const QString& text)
     const int start = std::clamp(m_currentPage, 0, int(m_pages.size()) - 1);
     auto walk = [&](int from) {
         for (int i = from; i < m_pages.size(); ++i) {
-            if (!m_pages[i]->loaded)
+            if (!m_pages[i]->model().loaded)
                 continue;
             const int y = m_pages[i]->findText(text);
             if (y < 0)

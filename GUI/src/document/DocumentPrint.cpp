@@ -16,6 +16,6 @@ void Document::print(QPrinter* printer)
         // A page the loader has not handed over yet is not read: its sheet
         // stays blank.
         const DocPage* p = page(index);
-        return p && p->loaded ? pageImageAtZoom(index, zoom) : QImage();
+        return p && p->model().loaded ? pageImageAtZoom(index, zoom) : QImage();
     });
 }

@@ -190,7 +190,7 @@ void MainWindow::updateDoc()
 bool MainWindow::hasFormFields() const
 {
     for (DocPage* page : m_document->pages())
-        if (page->hasFormFields())
+        if (page->model().hasFormFields())
             return true;
     return false;
 }

@@ -168,7 +168,7 @@ void MainWindow::syncThumbnails()
 {
     m_thumbnails->clear();
     for (DocPage* p : m_document->pages())
-        m_thumbnails->addImage(p->loaded);
+        m_thumbnails->addImage(p->model().loaded);
     m_thumbnails->currentIndex = -1;
     m_thumbnails->setCurrentPage(m_document->currentPageIndex());
 }
