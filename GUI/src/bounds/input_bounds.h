@@ -333,6 +333,9 @@ inline constexpr std::int64_t kMaxFormRunsPerPage = 65536;
 // and dropped after it.
 inline constexpr int kMaxCachedForms = 4096;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
+// Parsed graphics state parameter dictionaries (ExtGState) a loader keeps
+// for reuse; past it a dictionary is parsed for its `gs` and dropped after.
+inline constexpr int kMaxCachedExtGStates = 1024;
 // Pictures of page content: one of more pixels than kMaxFullImagePixels is
 // built at a reduced resolution (every 2nd, 4th ... sample of each side)
 // until it fits, as no screen shows more of one picture; rows its data
