@@ -1,8 +1,8 @@
 // bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]
 //
 // Opens the file through QPDFParser (or, for a name ending in "xps", the XPS
-// loader) into an offscreen Document, runs the page loop on its thread (the
-// program's own road) and prints pages per
+// loader) into a document model (no views), runs the page loop on its thread
+// (the program's own road) and prints pages per
 // second, the time to open, from the start of the open to the first page
 // handed over and painted, and to load every page, the objects made and the
 // peak resident memory. Diagnostics are counted, not printed. With --repeat
@@ -11,9 +11,9 @@
 // by kind with the bytes they hold (the record, glyph arrays, text, paths
 // and image pixels, counted by capacity; shared data counted per object).
 
-#include "DocPage.h"
-#include "Document.h"
 #include "DocumentFontCache.h"
+#include "DocumentModel.h"
+#include "PagePaint.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #ifdef QUILL_HAVE_XPS
@@ -21,7 +21,7 @@
 #include "XpsThread.h"
 #endif
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -64,6 +64,13 @@ long long shapeBytes(const PdfShape& s)
     return n;
 }
 
+// The first page as the view shows it at 100 %.
+void paintFirstPage(DocumentModel& document)
+{
+    if (PageModel* page = document.pageModel(0))
+        renderPageAtZoom(*page, 1.0, PagePaintSettings());
+}
+
 struct Result {
     int status = 0;
     int pages = 0;
@@ -78,11 +85,11 @@ struct Result {
 Result runOnce(const QString& file, const QString& password)
 {
     Result r;
-    Document document(nullptr, 800, 600, QString());
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
     // Fonts and CMaps beside the program, so text is loaded as in the editor.
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(document.model());
+    loader.setDocument(&document);
     QElapsedTimer timer, sinceOpen;
     timer.start();
     sinceOpen.start();
@@ -98,8 +105,7 @@ Result runOnce(const QString& file, const QString& password)
     QObject::connect(&loader, &QPDFParser::updatePage, &loop, [&](int i) {
         if (i != 0 || r.firstPaintMs >= 0)
             return;
-        QImage page;
-        document.renderPageAtZoom(&page, document.zoom(), 0);
+        paintFirstPage(document);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
     });
     timer.restart();
@@ -109,8 +115,9 @@ Result runOnce(const QString& file, const QString& password)
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
     for (int i = 0; i < r.pages; ++i) {
-        r.objects += document.page(i)->model().shapes.size();
-        for (const PdfShape& s : document.page(i)->model().shapes) {
+        const PageModel* page = document.pageModel(i);
+        r.objects += page->shapes.size();
+        for (const PdfShape& s : page->shapes) {
             KindBytes& k = r.kinds[PdfShape::typeName(s.type)];
             ++k.count;
             k.bytes += shapeBytes(s);
@@ -126,12 +133,12 @@ Result runOnce(const QString& file, const QString& password)
 Result runOnceXps(const QString& file)
 {
     Result r;
-    Document document(nullptr, 800, 600, QString());
+    DocumentModel document;
     xpsParser loader(nullptr);
     QElapsedTimer timer, sinceOpen;
     timer.start();
     sinceOpen.start();
-    r.status = loader.open(file, document.model()) ? 0 : 2;
+    r.status = loader.open(file, &document) ? 0 : 2;
     r.openMs = timer.nsecsElapsed() / 1e6;
     if (r.status != 0)
         return r;
@@ -142,8 +149,7 @@ Result runOnceXps(const QString& file)
         document.updatePage(i);
         if (i != 0 || r.firstPaintMs >= 0)
             return;
-        QImage page;
-        document.renderPageAtZoom(&page, document.zoom(), 0);
+        paintFirstPage(document);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
     });
     timer.restart();
@@ -153,7 +159,7 @@ Result runOnceXps(const QString& file)
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
     for (int i = 0; i < r.pages; ++i)
-        r.objects += document.page(i)->model().shapes.size();
+        r.objects += document.pageModel(i)->shapes.size();
     return r;
 }
 #endif
@@ -164,7 +170,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QString file, password;
     int repeat = 1;
     for (int i = 1; i < argc; ++i) {

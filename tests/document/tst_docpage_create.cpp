@@ -202,10 +202,9 @@ private slots:
         QCOMPARE(t.page.model().shapes[0].props->kind, kind);
     }
 
-    // Every tool acts once. Tools that make no control here (the note and
-    // markup tools, made by the annotation code, and ids no tool has) drop
-    // the selection and the drag start and leave the tool at 0; unknown ids
-    // make nothing.
+    // Every tool acts once. Tools that make no control (the note and markup
+    // tools, here over no text, and ids no tool has) drop the selection and
+    // the drag start and leave the tool at 0; unknown ids make nothing.
     void toolIsDroppedAfterEveryCreation_data()
     {
         QTest::addColumn<int>("tool");
@@ -234,6 +233,42 @@ private slots:
             QCOMPARE(t.page.model().shapes.size(), 1);
             QCOMPARE(t.page.model().undoStack.size(), 0);
         }
+    }
+
+    // The note tool places its note at the press, up and to the left of the
+    // pointer; the markup tools mark the text their drag covers, each with
+    // its own kind.
+    void noteAndMarkupTools_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("subtype");
+        QTest::newRow("sticky note") << 11 << "Text";
+        QTest::newRow("highlight") << 12 << "Highlight";
+        QTest::newRow("strike-out") << 13 << "StrikeOut";
+        QTest::newRow("underline") << 14 << "Underline";
+    }
+    void noteAndMarkupTools()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, subtype);
+        LoadedPage t;
+        t.add(textLines({QStringLiteral("Marked words")}, 100, {200}));
+        t.page.setZoom(tool == 11 ? 1.5 : 1.0, false);
+        t.page.setTool(tool);
+        if (tool == 11) {
+            // (100, 100) at zoom 1.5: 100 - 21 and 100 - 18.
+            press(t.page, QPoint(100, 100));
+            release(t.page, QPoint(100, 100));
+        } else {
+            drag(t.page, QPoint(90, 180), QPoint(220, 210));
+        }
+        QCOMPARE(t.page.tool(), 0);
+        QCOMPARE(t.page.model().shapes.size(), 3);
+        const PdfShape& record = t.page.model().shapes[1];
+        QCOMPARE(record.props->subtype, subtype);
+        QCOMPARE(t.page.model().undoStack.size(), 1);
+        if (tool == 11)
+            QCOMPARE(record.rect.topLeft(), QPointF(79, 82));
     }
 
     // The Text and Image tools ask the window, with the point, and are

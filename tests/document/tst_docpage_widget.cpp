@@ -69,9 +69,9 @@ private slots:
         QTest::addColumn<int>("situation");
         QTest::addColumn<QStringList>("menu");
         const QString props = QStringLiteral("Object Properties...");
-        // An entry nothing answers yet (Save Image to file) is shown
-        // disabled unless wired is set; Object Properties... is answered
-        // and enabled for a form field.
+        // Every entry is answered now; wired marks any left unanswered as
+        // answered, so the rows hold either way. Object Properties... is
+        // enabled for a form field.
         QTest::addColumn<bool>("wired");
         QTest::newRow("text selected") << 0 << QStringList {"Copy"} << false;
         QTest::newRow("several selected")
@@ -101,7 +101,7 @@ private slots:
         QFETCH(bool, wired);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         page.ensureContextActions();
-        QCOMPARE(page.unansweredEntries().size(), 1);
+        QVERIFY(page.unansweredEntries().isEmpty());
         if (wired) {
             const QList<QAction*> entries = page.unansweredEntries();
             for (QAction* entry : entries)

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,7 @@ private slots:
     void encode();
     void parseFloat_data();
     void parseFloat();
+    void parseFloatAgreesWithLibrary();
     void hashGrowth();
 };
 
@@ -138,6 +140,44 @@ void TestCoreUtils::parseFloat()
     QFETCH(QByteArray, text);
     QFETCH(float, expected);
     QCOMPARE(parse_float(text.constData()), expected);
+}
+
+// Plain decimals of every length around the 15 digits read without the
+// library: the value and the end are the library's, to the bit.
+void TestCoreUtils::parseFloatAgreesWithLibrary()
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text;
+        if (next() % 3 == 0)
+            text += '-';
+        const int digits = 1 + int(next() % 18);
+        const int point = int(next() % (digits + 2));   // past the digits: none
+        for (int i = 0; i < digits; ++i) {
+            if (i == point)
+                text += '.';
+            text += char('0' + next() % 10);
+        }
+        if (point == digits)
+            text += '.';
+        const char* tails[] = {"", " ", "]", "e5", ".7", "Td"};
+        text += tails[next() % 6];
+        double reference = 0.0;
+        const char* begin = text.constData();
+        const auto [stop, error] = std::from_chars(begin, begin + text.size(), reference);
+        QVERIFY2(error == std::errc(), text.constData());
+        const char* end = nullptr;
+        const float value = parse_float_end(begin, &end);
+        const float expected = float(reference);
+        QVERIFY2(std::memcmp(&value, &expected, sizeof value) == 0, text.constData());
+        QVERIFY2(end == stop, text.constData());
+    }
 }
 
 void TestCoreUtils::hashGrowth()

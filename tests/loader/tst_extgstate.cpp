@@ -7,6 +7,7 @@
 #include "ExtGState.h"
 #include "ImageFixtures.h"
 #include "InterpreterState.h"
+#include "OnePagePdf.h"
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 #include "XObjects.h"
@@ -190,6 +191,49 @@ private slots:
         QCOMPARE(shapes[1].pen.widthF(), 4.0);
         QCOMPARE(shapes[2].brush.color().alpha(), 255);
         QCOMPARE(shapes[3].brush.color().alpha(), 255);
+    }
+
+    // A dictionary given by reference is parsed once and kept by its object
+    // number: every page and every use of it, under either name a page gives
+    // it, applies the same alphas, and two dictionaries never stand in for
+    // each other.
+    void sharedDictionariesApplyOnEveryPage()
+    {
+        const int pages = 3;
+        // Object 5 halves the fill, object 6 quarters it. Pages 1 and 3 name
+        // them /A and /B; page 2 swaps the names.
+        const QByteArray content = "q /A gs 0 0 10 10 re f Q 0 0 9 9 re f /B gs 0 0 8 8 re f /A gs 0 0 7 7 re f";
+        QList<QByteArray> objs = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [7 0 R 8 0 R 9 0 R] /Count 3 >>",
+            pdfStreamObject("", content),
+            "<< /ExtGState << /A 5 0 R /B 6 0 R >> >>",
+            "<< /Type /ExtGState /ca 0.5 >>",
+            "<< /Type /ExtGState /ca 0.25 >>",
+        };
+        const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R /Resources ";
+        objs << page + "4 0 R >>" << page + "<< /ExtGState << /A 6 0 R /B 5 0 R >> >> >>" << page + "4 0 R >>";
+        const QString file = writePdfObjects("shared-extgstate.pdf", objs);
+        Document doc(nullptr, 400, 400, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(doc.model());
+        QCOMPARE(loader.open(file, QString()), 0);
+        loader.loadPages();
+        QCOMPARE(doc.pageCount(), pages);
+        const int half = 128, quarter = 64;
+        const QList<QList<int>> expected = {
+            {half, 255, quarter, half},
+            {quarter, 255, half, quarter},
+            {half, 255, quarter, half},
+        };
+        for (int p = 0; p < pages; ++p) {
+            const QList<PdfShape>& shapes = doc.page(p)->shapes;
+            QCOMPARE(shapes.size(), 4);
+            for (int i = 0; i < 4; ++i)
+                QVERIFY2(qAbs(shapes[i].brush.color().alpha() - expected[p][i]) <= 1,
+                         qPrintable(QStringLiteral("page %1 object %2: alpha %3").arg(p).arg(i)
+                                        .arg(shapes[i].brush.color().alpha())));
+        }
     }
 
     // tests/data/effects/extgstate.pdf painted against pdftoppm at 72 dpi:

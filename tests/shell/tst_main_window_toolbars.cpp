@@ -108,8 +108,8 @@ private slots:
             {"actionAdd_Text", 1}, {"actionAdd_Image", 2}, {"actionAdd_Check_box", 3},
             {"actionAdd_Radio", 4}, {"actionAdd_Combo_box", 5}, {"actionAdd_List_box", 6},
             {"actionAdd_Form_field", 7}, {"actionAddButton", 8}, {"actionSignature_Field", 9},
-            {"actionAdd_Link", 10}, {"actionAdd_Sticky_Note", 0}, {"actionHighlight_Text", 0},
-            {"actionStrikeOut", 0}, {"actionUnderline", 0}};
+            {"actionAdd_Link", 10}, {"actionAdd_Sticky_Note", 11}, {"actionHighlight_Text", 12},
+            {"actionStrikeOut", 13}, {"actionUnderline", 14}};
         for (const auto& [name, tool] : rows)
             QTest::newRow(name) << QString::fromLatin1(name) << tool;
     }

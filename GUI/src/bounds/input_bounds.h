@@ -226,6 +226,11 @@ inline constexpr std::int64_t kMaxResampleRingBytes = 0x7fffffff;            // 
 inline constexpr std::int64_t kMaxPlacedImageSide = 65536;
 inline constexpr std::int64_t kMaxPlacedImagePixels = std::int64_t(64) << 20;  // 256 MiB ARGB
 
+// Pixels of turned or sheared images one page may make in all: a content
+// stream that places the same image again and again stops making pictures
+// here (the rest of the page still loads).
+inline constexpr std::int64_t kMaxPagePlacedImagePixels = 2 * kMaxPlacedImagePixels;  // 512 MiB ARGB
+
 // True when a transformed image of width x height pixels (fractions count as
 // a whole pixel) may be made. NaN and infinite sizes never fit.
 inline bool fitsPlacedImage(double width, double height)
@@ -328,6 +333,9 @@ inline constexpr std::int64_t kMaxFormRunsPerPage = 65536;
 // and dropped after it.
 inline constexpr int kMaxCachedForms = 4096;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
+// Parsed graphics state parameter dictionaries (ExtGState) a loader keeps
+// for reuse; past it a dictionary is parsed for its `gs` and dropped after.
+inline constexpr int kMaxCachedExtGStates = 1024;
 // Pictures of page content: one of more pixels than kMaxFullImagePixels is
 // built at a reduced resolution (every 2nd, 4th ... sample of each side)
 // until it fits, as no screen shows more of one picture; rows its data

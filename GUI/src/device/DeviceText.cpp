@@ -32,44 +32,57 @@ void collectGlyphs(const text_span* span, matrix toPage, QList<glyph_pos_t>& pos
                    QString& text)
 {
     // One entry per item unless a value needs two UTF-16 units or several
-    // values: room for that at once, so the run is not grown glyph by glyph
-    // and keeps no spare capacity on the page.
+    // values: room for that at once, written in place and cut to what was
+    // used, so the run is not grown glyph by glyph and keeps no spare
+    // capacity on the page.
     int units = 0;
     for (int i = 0; i < span->len; ++i)
-        units += span->items[i].unicode > 0xFFFF && span->items[i].unicode <= 0x10FFFF ? 2 : 1;
+        units += span->items[i].unicode >= 0 && span->items[i].unicode <= 0xFFFF ? 1 : 2;
     positions.reserve(units);
     ids.reserve(units);
     text.reserve(units);
+    positions.resize(units);
+    ids.resize(units);
+    text.resize(units);
+    glyph_pos_t* const pos = positions.data();
+    int* const id = ids.data();
+    QChar* const unit = text.data();
+    int n = 0;
     for (int i = 0; i < span->len; ++i) {
         const text_item& it = span->items[i];
         const bool placed = it.glyph_id >= 0 || it.glyph_id == TEXT_WORD_SPACE_GLYPH;
-        if (!placed && positions.isEmpty())
+        if (!placed && n == 0)
             continue;
         glyph_pos_t g;
         if (placed) {
             const point p = point_transform(toPage, point{it.x, it.y});
-            g.x = bounds::clampPageCoordinate(p.x);
-            g.y = bounds::clampPageCoordinate(p.y);
+            g.x = float(bounds::clampPageCoordinate(p.x));
+            g.y = float(bounds::clampPageCoordinate(p.y));
             g.pdfWidth = std::isfinite(it.advance) ? std::int32_t(std::fmax(-1e9f, std::fmin(it.advance, 1e9f))) : 0;
         } else {
-            g.x = positions.last().x;
-            g.y = positions.last().y;
+            g.x = pos[n - 1].x;
+            g.y = pos[n - 1].y;
         }
         if (it.unicode >= 0 && it.unicode <= 0xFFFF) {
-            positions.append(g);
-            ids.append(it.glyph_id);
-            text.append(QChar(char16_t(it.unicode)));
+            pos[n] = g;
+            id[n] = it.glyph_id;
+            unit[n] = QChar(char16_t(it.unicode));
+            ++n;
             continue;
         }
         const char32_t u = it.unicode <= 0x10FFFF ? char32_t(it.unicode) : U'\uFFFD';
-        const QString units = QString::fromUcs4(&u, 1);
-        for (int k = 0; k < units.size(); ++k) {
-            positions.append(g);
-            ids.append(k == 0 ? it.glyph_id : -1);
-            text.append(units.at(k));
+        const QString pair = QString::fromUcs4(&u, 1);
+        for (int k = 0; k < pair.size() && k < 2; ++k) {
+            pos[n] = g;
+            id[n] = k == 0 ? it.glyph_id : -1;
+            unit[n] = pair.at(k);
+            ++n;
             g.pdfWidth = 0;
         }
     }
+    positions.resize(n);
+    ids.resize(n);
+    text.resize(n);
 }
 
 } // namespace

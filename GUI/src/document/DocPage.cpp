@@ -69,7 +69,8 @@ void DocPage::ensureContextActions()
     connect(m_actDelete, &QAction::triggered, this, &DocPage::deleteAllSelectShapes);
     connect(m_actEditText, &QAction::triggered, this, &DocPage::editText);
     connect(m_actProperties, &QAction::triggered, this, [this] { showFormProperties(false); });
-    m_unansweredEntries = {m_actSaveImage};
+    connect(m_actSaveImage, &QAction::triggered, this, &DocPage::saveImagetoFile);
+    m_unansweredEntries.clear();
 }
 
 DocPage::~DocPage()

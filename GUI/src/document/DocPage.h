@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -37,6 +38,7 @@ class QPainter;
 class AttachmentsPanel;
 class QPDFTextWidget;
 struct doc_font_t;
+struct PagePaintSettings;
 
 class DocPage : public QWidget, protected PageModel {
     Q_OBJECT
@@ -171,8 +173,43 @@ public:
     // The (glyph id, character) pairs of the page's text objects in that
     // font, in list and text order, duplicates kept.
     void glyphMapForFont(GlyphCodeList& map, int fontIndex) const;
-    // Opens the note window of the annotation object at index.
-    void openNote(int index);
+    // Makes a text-markup annotation over the glyphs of the page's text
+    // that a drag covered (displayRect in widget pixels, pageRect the same
+    // box in page units): kind 0 highlight, 1 underline, 2 strike-out. Two
+    // objects of one new annotation group (the invisible record the writer
+    // writes, on top of it the drawing of the boxes or strokes), both
+    // selected, the drawing current; one undo step. Nothing is made when no
+    // glyph lies in the box. The tool is 0 afterwards.
+    void addMarkupAnnot(QRectF displayRect, QRectF pageRect, int kind);
+    // Makes a sticky note whose 30 x 30 box has its top-left corner at
+    // (x, y) widget pixels: its record object (current) and its comment
+    // icon, one new annotation group, one undo step; then opens its note
+    // window. The tool is 0 afterwards.
+    void addStickyNote(int x, int y);
+    // Copies the values of the open note window of `note` (an object of
+    // this page) into its record, renews the modification date and
+    // recolours the group's drawing (not a stamp's): one undo step holding
+    // the group as it was. Nothing without an open window for it.
+    void applyPopupEditor(PdfShape& note);
+    // Opens the note window of the annotation the object at index belongs
+    // to, next to its note object, or saves the file of an attachment.
+    // Nothing for an object of no group, or when the window is open.
+    void openNotePopup(int index);
+    // Applies and closes every note window; no object stays marked open.
+    void closeAllNoteEditors();
+    // Applies every open note window; they stay open.
+    void applyAllNoteEditors();
+    // Asks for a file name (the attachment's own name, folders stripped,
+    // proposed) and writes the attached file there; a failed write is
+    // reported with ShowMessage and leaves no file behind.
+    void saveAttachmentToFile(const PdfShape& object);
+    // How the page asks for a file name to save to (tests answer without a
+    // dialog): caption, proposed name, filters; the chosen filter is
+    // written to selectedFilter when it is not null. Empty: cancelled.
+    using SaveNamePrompt = std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
+                                                 const QString& filters, QString* selectedFilter)>;
+    // An empty prompt restores the file dialog.
+    void setSaveNamePrompt(SaveNamePrompt prompt) { m_saveNamePrompt = std::move(prompt); }
     // Creates what the armed tool stands for at a point in widget pixels:
     // a form control or link (tools 3-10) over the box dragged from
     // createStart (15 x 15 at least; 31 x 31 from the point without a drag
@@ -339,6 +376,14 @@ signals:
 
 public slots:
     void isNeedDrawArrow(QString shapeName, QRect rect);
+    // A note window confirmed: its values go to the note with that id
+    // while the note is marked open.
+    void isAccept(QString shapeName);
+    // A note window closed: applied once more, disposed of, connector off.
+    void IsClose(QString shapeName);
+    // Writes the current image object's picture to a PNG or BMP file the
+    // user names; a failed write is reported with ShowMessage.
+    void saveImagetoFile();
     void showMessage(QString text);
     void NeedPasteFromClipboard();
     void setMouseMove();
@@ -472,22 +517,13 @@ private:
     bool m_shown = false;
     FormPropertiesEditor m_formEditor;
     QString m_programDir;
+    SaveNamePrompt m_saveNamePrompt;
+    QString askSaveName(const QString& caption, const QString& proposed, const QString& filters,
+                        QString* selectedFilter);
 
-    // Object painters, one per kind.
-    void paintShape(QPainter& painter, int index, QRectF& rect);
-    void setHints(QPainter& painter) const;
-    static void applyClip(QPainter& painter, const PdfShape& shape);
-    void drawPathShape(QPainter& painter, const PdfShape& shape) const;
-    void drawTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
-    void drawClipImageTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
-    void drawImageShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
-    void drawFieldBox(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawTextFieldShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawPushButtonShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawLinkShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawHighlightShape(QPainter& painter, const PdfShape& shape) const;
+    // The page painter's settings from the page's own.
+    PagePaintSettings paintSettings() const;
     void drawSelection(QPainter& painter, int index, const QRectF& rect) const;
     void drawMargins(QPainter& painter) const;
     void drawDecorations(QPainter& painter);
-    void measureDirtyText();
 };

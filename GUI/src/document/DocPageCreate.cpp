@@ -141,10 +141,17 @@ void DocPage::createShapeAt(int x, int y)
         return;
     }
     case 11:
+        // The note's icon sits up and to the left of the pointer.
+        addStickyNote(int(x + zoom * -14.0), int(y + zoom * -12.0));
+        return;
     case 12:
+        addMarkupAnnot(display.rectF(), onPage.rectF(), 0); // highlight
+        return;
     case 13:
+        addMarkupAnnot(display.rectF(), onPage.rectF(), 2); // strike-out
+        return;
     case 14:
-        // Sticky notes and text markup are made by the annotation code.
+        addMarkupAnnot(display.rectF(), onPage.rectF(), 1); // underline
         return;
     default:
         break;

@@ -7,11 +7,6 @@
 
 #include <QMouseEvent>
 
-void DocPage::openNote(int)
-{
-    // The note window of an annotation opens here.
-}
-
 void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
@@ -36,7 +31,7 @@ void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
     if (s.annotKey >= 0) {
         // A file attachment has no note to show.
         if (s.props->kind != pdf_field_prop_t::KindAttachment)
-            openNote(m_currentIndex);
+            openNotePopup(m_currentIndex);
         return;
     }
     switch (s.type) {

@@ -37,7 +37,7 @@ void DocPage::showFormProperties(bool is_new)
         return;
     const PdfShape& c = std::as_const(shapes)[m_currentIndex];
     if (c.annotKey >= 0) {
-        openNote(m_currentIndex);
+        openNotePopup(m_currentIndex);
         return;
     }
 

@@ -260,7 +260,7 @@ void DocPage::pressInBrowseMode(QMouseEvent* event)
     if (i >= 0) {
         const PdfShape& s = std::as_const(shapes)[i];
         if (s.annotKey >= 0) {
-            openNote(i);
+            openNotePopup(i);
             unSelectShapes();
             return;
         }

@@ -225,21 +225,6 @@ void DocPage::bring_to_FrontCurrent()
     bringToFront(currentShapeId());
 }
 
-void DocPage::closeNoteEditor(const QString& objectId)
-{
-    for (int k = int(m_noteEditors.size()) - 1; k >= 0; --k) {
-        if (m_noteEditors[k].first != objectId)
-            continue;
-        // Closed without taking the window's text: the object goes away.
-        if (QWidget* popup = m_noteEditors[k].second) {
-            popup->disconnect(this);
-            popup->close();
-            popup->deleteLater();
-        }
-        m_noteEditors.removeAt(k);
-    }
-}
-
 // Deletes every object `doomed` accepts, walking the list once; each entry
 // of the step holds the object's position at the moment it was removed, so
 // that undo, applying the entries backwards, puts each back in its place.

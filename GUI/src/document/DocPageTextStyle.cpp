@@ -9,28 +9,15 @@
 #include "PageGeometry.h"
 #include "QPDFTextWidget.h"
 
-#include <utility>
 
-// Applies change(shape) to every chosen object (only Text objects when
-// textOnly), recording each first, and pushes the step, also when it is
-// empty: the font tool bar's command is one step whatever it touched.
+// The page data restyles the chosen objects (PageModel::restyleObjects);
+// the view repaints them and pushes the step, also when it is empty: the
+// font tool bar's command is one step whatever it touched.
 template <typename Change> void DocPage::restyleChosen(Change change, bool textOnly)
 {
-    undoRecord.clear();
-    for (int i = 0; i < shapes.size(); ++i) {
-        const PdfShape& s = std::as_const(shapes)[i];
-        if (!s.selected && i != m_currentIndex)
-            continue;
-        if (textOnly && s.type != PdfShape::Text)
-            continue;
-        if (!change(s, nullptr))
-            continue;
-        undoRecord.append(i, s, false);
-        const QRect old = roundedRect(s.rect);
-        change(shapes[i], &shapes[i]);
-        update(old);
-        update(roundedRect(shapes[i].rect));
-    }
+    const QVector<QRectF> changed = restyleObjects(m_currentIndex, textOnly, change);
+    for (const QRectF& rect : changed)
+        update(roundedRect(rect));
     pushUndoRecord(undoRecord);
 }
 

@@ -35,6 +35,10 @@ void DocPage::undo()
         textedit_exit_event(1);
         return;
     }
+    // Open note windows are applied and closed first; the step their
+    // values make is the one this undo takes back.
+    if (!m_noteEditors.isEmpty())
+        closeAllNoteEditors();
     const StepResult step = undoStep();
     // Files of attachment objects the step put back return to the panel.
     if (m_attachments) {

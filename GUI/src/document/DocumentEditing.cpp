@@ -349,6 +349,14 @@ void Document::moveNewShapesBy(const QPoint& offset)
     }
 }
 
+void Document::applyNoteEditors()
+{
+    // Only a page view can have note windows open.
+    const QList<DocPage*> views = findChildren<DocPage*>(Qt::FindDirectChildrenOnly);
+    for (DocPage* p : views)
+        p->applyAllNoteEditors();
+}
+
 bool Document::deleteAttachment(int number)
 {
     for (DocPage* p : m_pages) {

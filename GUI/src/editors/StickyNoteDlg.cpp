@@ -31,7 +31,7 @@ constexpr int gripSize = 13;
 
 }  // namespace
 
-StickyNoteDlg::StickyNoteDlg(QWidget* parent) : QWidget(parent), ui(new Ui::StickyNoteDlg)
+StickyNoteDlg::StickyNoteDlg(QWidget* parent) : NoteWindow(parent), ui(new Ui::StickyNoteDlg)
 {
     ui->setupUi(this);
 

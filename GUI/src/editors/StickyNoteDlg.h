@@ -6,9 +6,9 @@
 // frame drag it, its bottom-right corner resizes it, and a drag never takes
 // its title strip off the visible part of the desktop.
 //
-// The page opens it as a child of the document view, fills it with
-// setValues, places it with followAnchor and connects the three signals,
-// each of which carries the note's object name:
+// The page opens it (as a NoteWindow) as a child of the document view,
+// fills it with setValues, places it and connects the three signals, each
+// of which carries the note's object name:
 //   isNeedDrawArrow(name, geometry)  draw a connector from the note to the
 //                                    pop-up (geometry in the parent); an
 //                                    empty name and a null rect: draw none
@@ -16,16 +16,17 @@
 //   IsClose(name)                    apply as above, then dispose of the pop-up
 // It never deletes itself. GUI thread only.
 
+#include "NoteWindow.h"
+
 #include <QColor>
 #include <QPoint>
-#include <QWidget>
 
 namespace Ui {
 class StickyNoteDlg;
 }
 class CLabel;
 
-class StickyNoteDlg : public QWidget {
+class StickyNoteDlg : public NoteWindow {
     Q_OBJECT
 public:
     explicit StickyNoteDlg(QWidget* parent = nullptr);
@@ -34,10 +35,10 @@ public:
     // Stores the values and restyles the pop-up; a locked note's text is
     // read-only. May be called again at any time.
     void setValues(const QColor& colour, const QString& text, const QString& author, const QString& subject,
-                   double opacity, bool locked, bool colourEditable, const QString& shapeName);
+                   double opacity, bool locked, bool colourEditable, const QString& shapeName) override;
     // The stored values, with the text as the text area holds it now.
     void getValues(QColor& colour, QString& text, QString& author, QString& subject, double& opacity,
-                   bool& locked) const;
+                   bool& locked) const override;
 
     // Keeps the pop-up beside its note while the page scrolls or zooms.
     // anchor: the point beside the note where the pop-up's top-left corner
@@ -57,10 +58,7 @@ public:
     CLabel* subjectLabel() const { return m_subjectLabel; }
     CLabel* authorLabel() const { return m_authorLabel; }
 
-signals:
-    void IsClose(QString shapeName);
-    void isAccept(QString shapeName);
-    void isNeedDrawArrow(QString shapeName, QRect rect);
+    // The signals IsClose, isAccept and isNeedDrawArrow are NoteWindow's.
 
 public slots:
     void accepted();

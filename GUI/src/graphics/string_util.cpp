@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,6 +117,49 @@ float parse_float(const char* text)
     return parse_float_end(text, &end);
 }
 
+namespace {
+
+// Exact powers of ten of a double.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A plain decimal at p ("-12.5", "3.", ".25"; no sign '+', no exponent) of
+// at most 15 digits: its value by one division of two exact doubles, which
+// is the nearest double, as from_chars gives it, and *end past it. False,
+// with nothing set, for anything else.
+bool parsePlainDecimal(const char* p, double* value, const char** end)
+{
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (;; ++p) {
+        const char ch = *p;
+        if (ch >= '0' && ch <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + std::uint64_t(ch - '0');
+            fraction += point ? 1 : 0;
+        } else if (ch == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || *p == 'e' || *p == 'E')
+        return false;
+    double v = double(digits);
+    if (fraction > 0)
+        v /= kPowersOfTen[fraction];
+    *value = negative ? -v : v;
+    *end = p;
+    return true;
+}
+
+} // namespace
+
 float parse_float_end(const char* text, const char** end)
 {
     // from_chars reads a point whatever the process locale says (strtod
@@ -129,6 +173,9 @@ float parse_float_end(const char* text, const char** end)
     if (*begin == '+')
         ++begin;
     double v = 0.0;
+    // Content streams are mostly short plain decimals.
+    if (parsePlainDecimal(begin, &v, end))
+        return static_cast<float>(v);
     const auto [stop, error] = std::from_chars(begin, begin + std::strlen(begin), v);
     if (error == std::errc::invalid_argument)
         return 0.0f;

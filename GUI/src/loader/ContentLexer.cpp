@@ -20,32 +20,59 @@ void back(ContentCursor& c)
         --c.position;
 }
 
+// The class of every byte for the loops below, made from the shared byte
+// classes: white space, a delimiter, '#' (an escape inside a name or
+// keyword), or a regular character.
+enum ByteClass : unsigned char { Regular = 0, White = 1, Delimiter = 2, Hash = 3 };
+
+struct ByteClassTable {
+    unsigned char of[256];
+    constexpr ByteClassTable() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = pdfIsWhite(c) ? White : pdfIsDelimiter(c) ? Delimiter : c == '#' ? Hash : Regular;
+    }
+};
+constexpr ByteClassTable kByteClass;
+
+// hexDigitValue of every byte.
+struct HexValueTable {
+    signed char of[256];
+    constexpr HexValueTable() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = static_cast<signed char>(hexDigitValue(c));
+    }
+};
+constexpr HexValueTable kHexValue;
+
 // Regular characters up to white space, a delimiter or the end, with #xx
 // escapes; NUL-terminated. Returns the length.
 int readRegular(ContentCursor& c, char* buf, int size)
 {
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(c.data);
     int n = 0;
-    while (n < size - 1) {
-        const int ch = take(c);
-        if (ch < 0) break;
-        if (pdfIsWhite(ch) || pdfIsDelimiter(ch)) {
-            back(c);
-            break;
-        }
-        if (ch == '#') {
-            const int h1 = hexDigitValue(peek(c));
-            if (h1 < 0) break;   // the next character starts the next token
-            take(c);
-            const int h2 = hexDigitValue(peek(c));
-            if (h2 < 0) {
-                buf[n++] = char(h1 * 16);
-                break;
-            }
-            take(c);
-            buf[n++] = char(h1 * 16 + h2);
+    while (n < size - 1 && c.position < c.length) {
+        const unsigned char ch = data[c.position];
+        const unsigned char kind = kByteClass.of[ch];
+        if (kind == Regular) {
+            buf[n++] = char(ch);
+            ++c.position;
             continue;
         }
-        buf[n++] = char(ch);
+        if (kind != Hash)
+            break;   // white space or a delimiter: the next token's
+        ++c.position;
+        const int h1 = hexDigitValue(peek(c));
+        if (h1 < 0) break;   // the next character starts the next token
+        take(c);
+        const int h2 = hexDigitValue(peek(c));
+        if (h2 < 0) {
+            buf[n++] = char(h1 * 16);
+            break;
+        }
+        take(c);
+        buf[n++] = char(h1 * 16 + h2);
     }
     buf[n] = 0;
     return n;
@@ -53,21 +80,24 @@ int readRegular(ContentCursor& c, char* buf, int size)
 
 int readNumber(ContentCursor& c, char* buf, int size, int first, int* kind)
 {
+    const char* data = c.data;
+    int position = c.position;
     int n = 0;
     buf[n++] = char(first);
     bool real = first == '.';
-    while (n < size - 1) {
-        const int ch = take(c);
+    while (n < size - 1 && position < c.length) {
+        const char ch = data[position];
         if (ch >= '0' && ch <= '9') {
-            buf[n++] = char(ch);
+            buf[n++] = ch;
         } else if (ch == '.' && !real) {
             real = true;
             buf[n++] = '.';
         } else {
-            if (ch >= 0) back(c);
             break;
         }
+        ++position;
     }
+    c.position = position;
     buf[n] = 0;
     *kind = real ? TokReal : TokInteger;
     return n;
@@ -78,6 +108,16 @@ int readLiteral(ContentCursor& c, char* buf, int size)
     int n = 0;
     int depth = 1;
     while (n < size) {
+        // The plain bytes of a run at once.
+        while (n < size && c.position < c.length) {
+            const char plain = c.data[c.position];
+            if (plain == '(' || plain == ')' || plain == '\\')
+                break;
+            buf[n++] = plain;
+            ++c.position;
+        }
+        if (n >= size)
+            break;
         int ch = take(c);
         if (ch < 0) break;
         if (ch == '(') {
@@ -118,12 +158,14 @@ int readLiteral(ContentCursor& c, char* buf, int size)
 
 int readHex(ContentCursor& c, char* buf, int size)
 {
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(c.data);
+    int position = c.position;
     int n = 0;
     int high = -1;
-    while (n < size) {
-        const int ch = take(c);
-        if (ch < 0 || ch == '>') break;
-        const int v = hexDigitValue(ch);
+    while (n < size && position < c.length) {
+        const unsigned char ch = data[position++];
+        if (ch == '>') break;
+        const int v = kHexValue.of[ch];
         if (v < 0) continue;
         if (high < 0) {
             high = v;
@@ -132,6 +174,7 @@ int readHex(ContentCursor& c, char* buf, int size)
             high = -1;
         }
     }
+    c.position = position;
     return n;
 }
 
@@ -176,7 +219,7 @@ int ContentLexer::nextToken(ContentCursor& c, char* buf, int size, int* kind, in
             *kind = TokEnd;
             return 0;
         }
-        if (pdfIsWhite(ch)) continue;
+        if (kByteClass.of[ch] == White) continue;
         if (ch == '%') {
             while ((ch = take(c)) >= 0 && ch != '\r' && ch != '\n') {}
             continue;

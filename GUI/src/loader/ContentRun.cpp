@@ -25,10 +25,26 @@
 
 namespace {
 
+// An integer token (an optional sign, then digits) as strtol reads it; the
+// common short ones without the library's locale and overflow handling.
+long tokenInteger(const char* text)
+{
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long long v = 0;
+    for (int digits = 0; *p >= '0' && *p <= '9'; ++p) {
+        if (++digits > 18)
+            return std::strtol(text, nullptr, 10);
+        v = v * 10 + (*p - '0');
+    }
+    return long(negative ? -v : v);
+}
+
 float integerValue(const char* text)
 {
-    errno = 0;
-    long v = std::strtol(text, nullptr, 10);
+    long v = tokenInteger(text);
     if (v > INT_MAX) v = INT_MAX;
     if (v < INT_MIN) v = INT_MIN;
     return float(v);
@@ -36,7 +52,7 @@ float integerValue(const char* text)
 
 int integerValue32(const char* text)
 {
-    long v = std::strtol(text, nullptr, 10);
+    long v = tokenInteger(text);
     if (v > INT_MAX) v = INT_MAX;
     if (v < INT_MIN) v = INT_MIN;
     return int(v);

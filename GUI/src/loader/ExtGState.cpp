@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -166,7 +167,7 @@ const char* blend_mode_name(int mode)
     return mode >= 0 && mode < kBlendModeCount ? kBlendNames[mode] : kBlendNames[0];
 }
 
-int apply_extgstate(QPDFParser* loader, InterpreterState* s, PdfObject* resources, PdfObject* dictionary)
+int apply_extgstate(QPDFParser* loader, InterpreterState* s, PdfObject* resources, const PdfObject* dictionary)
 {
     // Text shown before gs is drawn with the state it was shown in.
     flush_text(loader, s);
@@ -197,12 +198,20 @@ int run_cmd_gs(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
         pdfLog("cannot load extgstate: ExtGState is missing");
         return -1;
     }
-    ResolvedObject entry(reader, GetDictValue(table.get(), s->name));
-    if (!entry) {
+    // A dictionary given by reference is parsed once per load and kept.
+    PdfObject* value = GetDictValue(table.get(), s->name);
+    const int number = value && value->IsReference() ? value->GetObjectNumber() : 0;
+    const PdfObject* cached = number > 0 && loader ? loader->cachedExtGState(number) : nullptr;
+    ResolvedObject entry(reader, cached ? nullptr : value);
+    std::unique_ptr<PdfObject> parsed(!cached && loader && number > 0 ? entry.release() : nullptr);
+    if (parsed && loader->cacheExtGState(number, parsed.get()))
+        cached = parsed.release();
+    const PdfObject* dictionary = cached ? cached : entry.get();
+    if (!dictionary) {
         pdfLog("cannot load extgstate: obj is missing");
         return -1;
     }
-    if (apply_extgstate(loader, s, resources, entry.get()) < 0) {
+    if (apply_extgstate(loader, s, resources, dictionary) < 0) {
         pdfLog("cannot run extgstate ");
         return -1;
     }

@@ -45,4 +45,4 @@ int run_cmd_gs(QPDFParser* loader, InterpreterState* state, PdfObject* resources
 // Applies one extended graphics state dictionary to the current graphics
 // state, its keys in ascending order. An entry that fails returns -1 at
 // once: the entries before it stay applied, those after it are not applied.
-int apply_extgstate(QPDFParser* loader, InterpreterState* state, PdfObject* resources, PdfObject* dictionary);
+int apply_extgstate(QPDFParser* loader, InterpreterState* state, PdfObject* resources, const PdfObject* dictionary);

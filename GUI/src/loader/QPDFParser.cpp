@@ -69,6 +69,22 @@ void QPDFParser::clearFormCache()
         drop_xobject(form);
     m_formCache.clear();
     m_formCacheBytes = 0;
+    qDeleteAll(m_extGStateCache);
+    m_extGStateCache.clear();
+}
+
+const PdfObject* QPDFParser::cachedExtGState(int number) const
+{
+    return m_extGStateCache.value(number, nullptr);
+}
+
+bool QPDFParser::cacheExtGState(int number, PdfObject* parsed)
+{
+    if (number <= 0 || !parsed || parsed->GetTag() != PdfTypeDictionary || m_extGStateCache.contains(number)
+        || m_extGStateCache.size() >= bounds::kMaxCachedExtGStates)
+        return false;
+    m_extGStateCache.insert(number, parsed);
+    return true;
 }
 
 FormXObject* QPDFParser::cachedForm(int number)

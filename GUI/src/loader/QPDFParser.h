@@ -126,6 +126,17 @@ public:
     FormXObject* cachedForm(int number);
     void cacheForm(FormXObject* form);
 
+    // ---- parsed graphics state parameter dictionaries of this load ----
+    // The ExtGState dictionary of object `number` parsed earlier by this
+    // loader (owned by the loader, unchanged by its users), or null. A page
+    // names the same few dictionaries with every `gs`; they are kept by
+    // object number for the life of the reader, at most
+    // bounds::kMaxCachedExtGStates of them. cacheExtGState takes `parsed`
+    // (a dictionary the caller owns) and returns true, or returns false and
+    // leaves it with the caller. The loader thread only.
+    const PdfObject* cachedExtGState(int number) const;
+    bool cacheExtGState(int number, PdfObject* parsed);
+
     // ---- fonts of the load (see DocumentFontCache) ----
     DocumentFontCache& fontCache() { return *m_fontCache; }
     // Ends the page for the font cache: fonts given directly are released,
@@ -222,7 +233,8 @@ private:
 
     // Creates the reader; the open result.
     int createReader(const QString& fileName, const QString& password);
-    // A new reader for fileName; the forms parsed from the old one go.
+    // A new reader for fileName; the forms and ExtGState dictionaries
+    // parsed from the old one go.
     void replaceReader(const QString& fileName, const QString& password);
     void clearFormCache();
 
@@ -244,5 +256,6 @@ private:
     SplashQPainter* m_device = nullptr;
     DocumentFontCache* m_fontCache = nullptr;
     QHash<int, FormXObject*> m_formCache;   // one reference each
+    QHash<int, PdfObject*> m_extGStateCache;   // owned
     long long m_formCacheBytes = 0;
 };

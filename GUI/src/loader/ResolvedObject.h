@@ -26,6 +26,15 @@ public:
     PdfObject* get() const { return m_object; }
     PdfObject* operator->() const { return m_object; }
     explicit operator bool() const { return m_object != nullptr; }
+    // Hands an object the holder would delete to the caller (null when it
+    // was only borrowed); the holder keeps pointing at it without owning it.
+    PdfObject* release()
+    {
+        if (!m_owned)
+            return nullptr;
+        m_owned = false;
+        return m_object;
+    }
 
 private:
     PdfObject* m_object = nullptr;

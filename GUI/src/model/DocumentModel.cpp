@@ -47,18 +47,44 @@ int rounded(double v)
     return qRound(v);
 }
 
+// The calling thread's build target (see DocumentModel::setBuildTarget).
+struct BuildTarget {
+    int index = -1;
+    QList<PdfShape>* objects = nullptr;
+    // The list reached bounds::kMaxPageObjects: further objects are dropped.
+    bool full = false;
+    // Pixels of the transformed pictures made for this page so far.
+    std::int64_t placedPixels = 0;
+};
+thread_local BuildTarget t_buildTarget;
+
+// Counts a transformed picture of width x height against the page being
+// built; false when it would take the page past its placed-image pixels.
+// Pictures made outside a load (an image the user inserts) are not counted.
+bool takePlacedPixels(double width, double height)
+{
+    if (!t_buildTarget.objects)
+        return true;
+    const std::int64_t pixels = (std::int64_t(width) + 1) * (std::int64_t(height) + 1);
+    if (pixels > bounds::kMaxPagePlacedImagePixels - t_buildTarget.placedPixels)
+        return false;
+    t_buildTarget.placedPixels += pixels;
+    return true;
+}
+
 // The image mapped into the placement rectangle: the inverse of the scale
 // (1/W, 1/H) followed by the image matrix. False, after the log line
-// tooLarge, when the result would be past the placed-image bounds. A null
-// result of the transform falls back to the image unchanged, after the log
-// line nullResult when one is given.
+// tooLarge, when the result would be past the placed-image bounds, alone or
+// with the pictures the page has made already. A null result of the
+// transform falls back to the image unchanged, after the log line
+// nullResult when one is given.
 bool placeImage(const QImage& image, int W, int H, float a, float b, float c, float d, float e, float f,
                 const char* tooLarge, const char* nullResult, QImage* out)
 {
     const QTransform scale = QTransform::fromScale(1.0 / W, 1.0 / H);
     const QTransform inverse = (scale * QTransform(a, b, c, d, e, f)).inverted();
     const QRectF box = inverse.mapRect(QRectF(0, 0, image.width(), image.height()));
-    if (!bounds::fitsPlacedImage(box.width(), box.height())) {
+    if (!bounds::fitsPlacedImage(box.width(), box.height()) || !takePlacedPixels(box.width(), box.height())) {
         pdfLog(tooLarge);
         return false;
     }
@@ -70,15 +96,6 @@ bool placeImage(const QImage& image, int W, int H, float a, float b, float c, fl
     }
     return true;
 }
-
-// The calling thread's build target (see DocumentModel::setBuildTarget).
-struct BuildTarget {
-    int index = -1;
-    QList<PdfShape>* objects = nullptr;
-    // The list reached bounds::kMaxPageObjects: further objects are dropped.
-    bool full = false;
-};
-thread_local BuildTarget t_buildTarget;
 
 } // namespace
 
@@ -197,6 +214,7 @@ void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
     t_buildTarget.index = objects ? index : -1;
     t_buildTarget.objects = objects;
     t_buildTarget.full = false;
+    t_buildTarget.placedPixels = 0;
 }
 
 bool DocumentModel::buildTargetFull()

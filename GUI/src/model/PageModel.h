@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
+
 // The page area inside its margins, in page units.
 struct page_margin_t {
     float left = 0, top = 0, right = 0, bottom = 0;
@@ -69,6 +71,10 @@ public:
     // (pushUndoRecord). False when no object has that id.
     bool moveObjectBy(const QString& id, double dx, double dy);
 
+    // Shows the page at `value` display pixels per page unit: the page's zoom
+    // and every object's display rectangle (from its page rectangle).
+    void applyZoom(double value);
+
     // ---- undo and redo ------------------------------------------------
     // Appends a finished record of a new edit to undoStack and drops the redo
     // steps (they describe a state the edit has left); true when there were
@@ -93,6 +99,16 @@ public:
     // Redoes the last undone step; the opposite step goes to undoStack.
     StepResult redoStep();
 
+    // ---- restyling ----------------------------------------------------
+    // Applies a style change to the chosen objects: every selected object
+    // and the one at `current` (-1 none), only Text objects when textOnly.
+    // change(object, nullptr) says whether the object takes the change;
+    // change(object, &object) makes it. Each changed object is recorded as
+    // it was in undoRecord, which starts empty; the caller pushes the record
+    // as one step. Returns the display rectangles of the changed objects
+    // before and after the change (what a view repaints).
+    template <typename Change> QVector<QRectF> restyleObjects(int current, bool textOnly, Change change);
+
     // ---- data ---------------------------------------------------------
     QList<PdfShape> shapes;
     double pageWidth = 0;
@@ -113,3 +129,24 @@ public:
     page_undo_t undoRecord;
     page_undo_t redoRecord;
 };
+
+template <typename Change> QVector<QRectF> PageModel::restyleObjects(int current, bool textOnly, Change change)
+{
+    QVector<QRectF> changed;
+    undoRecord.clear();
+    for (int i = 0; i < shapes.size(); ++i) {
+        const PdfShape& s = std::as_const(shapes)[i];
+        if (!s.selected && i != current)
+            continue;
+        if (textOnly && s.type != PdfShape::Text)
+            continue;
+        if (!change(s, nullptr))
+            continue;
+        undoRecord.append(i, s, false);
+        changed.append(s.rect);
+        PdfShape& target = shapes[i];
+        change(target, &target);
+        changed.append(target.rect);
+    }
+    return changed;
+}

@@ -14,6 +14,7 @@
 #include "SearchFormTab.h"
 #include "ProductInfo.h"
 #include "ScrollArea.h"
+#include "StickyNoteDlg.h"
 #include "Startup.h"
 #include "TabWidget.h"
 #include "ui_MainWindow.h"
@@ -97,6 +98,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     connect(scrollArea, &ScrollArea::wheel_event, this, &MainWindow::scrollMouse);
     connect(scrollArea, &ScrollArea::scrollBy, this, &MainWindow::scrollBy);
     setPageScrollArea(scrollArea);
+    // Notes open their window from the object editors.
+    setNoteWindowFactory([](QWidget* parent) -> NoteWindow* { return new StickyNoteDlg(parent); });
     scrollArea->setAlignment(Qt::AlignCenter);
 
     documentPane = new QWidget;
@@ -213,6 +216,7 @@ MainWindow::~MainWindow()
     // The widgets go with their Qt parents; the page code must not reach
     // the scroll area while the pages are destroyed.
     setPageScrollArea(nullptr);
+    setNoteWindowFactory(nullptr);
     delete thumbnailsMenu;
     delete m_recentFilesMenu;  // has no parent
     delete ui;

@@ -24,9 +24,6 @@ QStringList MainWindow::unbuiltActions()
         QStringLiteral("actionNew_PDF_from_Web"),
         QStringLiteral("actionTextInspector"),
         QStringLiteral("actionFormFields"),
-        // Creation tools whose objects are not made yet: markup and notes.
-        QStringLiteral("actionAdd_Sticky_Note"), QStringLiteral("actionHighlight_Text"),
-        QStringLiteral("actionStrikeOut"), QStringLiteral("actionUnderline"),
     };
 }
 

@@ -153,8 +153,10 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
     setCursor(Qt::WaitCursor);
     const file_settings_t options = m_fileSettings;
     m_document->model()->setPermissions(options);
-    // The save road reads the outline and the files from the model: the side
-    // panel's editors hand their records over first.
+    // The save road reads the outline, the files and the notes from the
+    // model: the side panel's editors and the note windows hand their
+    // records over first.
+    m_document->applyNoteEditors();
     m_document->model()->setOutline(m_bookmarksTree->outlineRecords());
     m_document->model()->setAttachmentRecords(m_attachments->hasAttachments() ? m_attachments->attachments()
                                                                           : QVector<AttachmentRecord>());
