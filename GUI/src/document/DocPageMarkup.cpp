@@ -4,6 +4,7 @@
 
 #include "AnnotationAuthor.h"
 #include "DocPage.h"
+#include "PagePaint.h"
 #include "PageGeometry.h"
 #include "PdfText.h"
 
@@ -143,7 +144,7 @@ void DocPage::addMarkupAnnot(QRectF displayRect, QRectF pageRect, int kind)
 
     // The glyph boxes are measured when a run is first painted; a run not
     // painted yet is measured now.
-    measureDirtyText();
+    measureDirtyText(model());
     QPainterPath marks, boxes;
     for (const PdfShape& s : std::as_const(shapes)) {
         if (s.type == PdfShape::Text)
