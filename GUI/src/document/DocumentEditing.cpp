@@ -36,87 +36,129 @@ DocPage* Document::editablePage() const
 
 void Document::setTool(int tool)
 {
-    for (DocPage* p : m_pages)
-        p->setTool(tool);
+    m_tool = tool;
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setTool(tool);
+    }
+}
+
+void Document::clearTool()
+{
+    m_tool = 0;
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->clearTool();
+    }
+}
+
+void Document::moveNoteEditors(int dy)
+{
+    // A page without its view has no note window open.
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->moveNoteEditors(dy);
+    }
 }
 
 void Document::setEditTextMode(bool on)
 {
     m_editTextMode = on;
-    for (DocPage* p : m_pages)
-        p->setEditTextMode(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setEditTextMode(on);
+    }
 }
 
 void Document::setSelectTextMode(bool on)
 {
     m_selectTextMode = on;
-    for (DocPage* p : m_pages)
-        p->setSelectTextMode(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setSelectTextMode(on);
+    }
 }
 
 void Document::setLockFields(bool on)
 {
     m_lockFields = on;
-    for (DocPage* p : m_pages)
-        p->setLockFields(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setLockFields(on);
+    }
 }
 
 void Document::setHighlightFields(bool on)
 {
     m_highlightFields = on;
-    for (DocPage* p : m_pages)
-        p->setHighlightFields(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setHighlightFields(on);
+    }
 }
 
 void Document::setAntialiasing(const bool& on)
 {
     m_antialiasing = on;
-    for (DocPage* p : m_pages)
-        p->setAntialiasing(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setAntialiasing(on);
+    }
 }
 
 void Document::setSelectOnHover(const bool& on)
 {
     m_selectOnHover = on;
-    for (DocPage* p : m_pages)
-        p->setSelectOnHover(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setSelectOnHover(on);
+    }
 }
 
 void Document::setMouseMoveTime(int ms)
 {
     m_mouseMoveTime = ms;
-    for (DocPage* p : m_pages)
-        p->setMouseMoveTime(ms);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setMouseMoveTime(ms);
+    }
 }
 
 void Document::setCtrlHeld(bool held)
 {
     m_ctrlHeld = held;
-    for (DocPage* p : m_pages)
-        p->setCtrlHeld(held);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setCtrlHeld(held);
+    }
 }
 
 void Document::setHighlightColors(QRgb normal, QRgb required)
 {
     m_highlightColor = normal;
     m_requiredHighlightColor = required;
-    for (DocPage* p : m_pages) {
-        p->setHighlightColors(QColor::fromRgba(normal), QColor::fromRgba(required));
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setHighlightColors(QColor::fromRgba(normal), QColor::fromRgba(required));
     }
 }
 
 void Document::setDefaultFontName(const QString& name)
 {
     m_defaultFontName = name;
-    for (DocPage* p : m_pages)
-        p->setDefaultFontName(name);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setDefaultFontName(name);
+    }
 }
 
 void Document::setAttachments(AttachmentsPanel* panel)
 {
     m_attachments = panel;
-    for (DocPage* p : m_pages)
-        p->setAttachments(panel);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setAttachments(panel);
+    }
 }
 
 void Document::setUrlHandlers(std::function<bool(const QString& url)> confirm,
@@ -216,7 +258,7 @@ bool Document::canRedo() const
 int Document::findPageById(int id) const
 {
     for (int i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i]->pageId == id)
+        if (m_pages[i].data->pageId == id)
             return i;
     }
     return -1;
@@ -231,7 +273,7 @@ void Document::undo()
     // might push back must not be taken for this one.
     m_undoIds.removeLast();
     if (index >= 0) {
-        m_pages[index]->undo();
+        page(index)->undo();
         emit needReloadDoc(index);
     }
 }
@@ -243,14 +285,14 @@ void Document::redo()
     const int index = findPageById(m_redoIds.last());
     m_redoIds.removeLast();
     if (index >= 0) {
-        m_pages[index]->redo();
+        page(index)->redo();
         emit needReloadDoc(index);
     }
 }
 
 void Document::dropPageFromUndo(int pageIndex)
 {
-    const DocPage* p = page(pageIndex);
+    const PageModel* p = pageData(pageIndex);
     if (!p)
         return;
     m_undoIds.removeAll(p->pageId);
@@ -259,9 +301,9 @@ void Document::dropPageFromUndo(int pageIndex)
 
 void Document::endUndoHistory(const QString& reason)
 {
-    for (DocPage* p : m_pages) {
-        p->undoStack.clear();
-        p->redoStack.clear();
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        slot.data->undoStack.clear();
+        slot.data->redoStack.clear();
     }
     m_undoIds.clear();
     m_redoIds.clear();
@@ -323,8 +365,8 @@ void Document::bringToFront()
 
 bool Document::hasFormFields() const
 {
-    for (const DocPage* p : m_pages) {
-        if (p->hasFormFields())
+    for (const PageSlot& slot : m_pages) {
+        if (slot.data->hasFormFields())
             return true;
     }
     return false;
@@ -344,8 +386,8 @@ void Document::moveNewShapesBy(const QPoint& offset)
 
 bool Document::deleteAttachment(int number)
 {
-    for (DocPage* p : m_pages) {
-        if (p->loaded && p->deleteAttachmentShape(number))
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].data->loaded && page(i)->deleteAttachmentShape(number))
             return true;
     }
     return false;
