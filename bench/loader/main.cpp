@@ -11,13 +11,15 @@
 // actual size and shown from its first page, as the window does.
 // --first-page stops the load once the first page is painted (for profiling
 // the road to the first page; the load figures then cover one page).
-// Also reported: the font cache's loads and hit rate (PDF), and the objects
+// Also reported: the font cache's loads and hit rate (PDF), the glyphs the
+// painting rendered and reused (GlyphMemo.h), and the objects
 // by kind with the bytes they hold (the record, glyph arrays, text, paths
 // and image pixels, counted by capacity; shared data counted per object).
 
 #include "DocPage.h"
 #include "Document.h"
 #include "DocumentFontCache.h"
+#include "GlyphMemo.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #ifdef QUILL_HAVE_XPS
@@ -240,6 +242,9 @@ int main(int argc, char** argv)
                 best.openMs + best.loadMs);
     std::printf("open to first page painted: %.2f ms\n", best.firstPaintMs);
     std::printf("page widgets made: %d of %d\n", best.views, best.pages);
+    const GlyphMemoCounts glyphs = glyphMemoCounts();
+    std::printf("glyphs painted: %lld rendered, %lld reused (all runs, this thread)\n",
+                static_cast<long long>(glyphs.stores), static_cast<long long>(glyphs.hits));
     std::printf("pages/s: %.1f\n", seconds > 0 ? best.pages / seconds : 0.0);
     const long lookups = best.fontLoads + best.fontHits + best.fontFailures;
     std::printf("fonts: %ld loaded, %ld failed, %ld found again (hit rate %.1f%%)\n", best.fontLoads,
