@@ -63,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     connect(m_document, &Document::wheel_event, this, &MainWindow::scrollMouse);
     connect(m_document, &Document::moveDoc, this, &MainWindow::MoveDoc);
     connect(m_document, &Document::searchRes, this, &MainWindow::searchRes);
+    connect(m_document, &Document::addClipboardText, this, &MainWindow::addClipboardText);
     // Only real changes mark the document modified; selecting and turning
     // pages do not.
     connect(m_document, &Document::contentChanged, this, [this] { m_modified = true; });

@@ -318,10 +318,25 @@ public slots:
     void on_actionDocument_Info_triggered(bool checked);
     // Settings (MainWindowPreferences.cpp).
     void on_actionPreferences_triggered(bool checked);
+    // Formatted text (MainWindowFormattedText.cpp): the editor opened empty,
+    // or with the clipboard pasted into it (a page's paste of text or HTML;
+    // the text argument is not used, the editor reads the clipboard).
+    void on_actionAdd_Formatted_Text_triggered(bool checked);
+    void addClipboardText(const QString& text);
 
 public:
     // ---- roads of this window ------------------------------------------
     void initBlankDocument();
+    // Formatted text on the current page: the editor window over a picture
+    // of the page, waited for; what it prints goes to the page it was opened
+    // for (importFormattedText). Returns at once without a current page.
+    void runFormattedTextEditor(bool pasteClipboard);
+    // Places the objects of the first page of `pdfPath` (the editor's
+    // printed page, 1 pt there is 1 pt here) on the page whose id is
+    // `pageId`, as one undo step. False, with nothing changed, when no page
+    // of the document has that id any more (deleted, or the document closed
+    // or replaced) or the file gave no objects.
+    bool importFormattedText(const QString& pdfPath, int pageId);
     // Opens a file by its ending ("pdf" or "xps", either case). Any other
     // existing file gives the blank document and the open-error message.
     void openFileByType(const QString& fileName);

@@ -22,7 +22,6 @@ QStringList MainWindow::unbuiltActions()
     return {
         QStringLiteral("actionGoto_Page"),
         QStringLiteral("actionNew_PDF_from_Web"),
-        QStringLiteral("actionAdd_Formatted_Text"),
         QStringLiteral("actionTextInspector"),
         QStringLiteral("actionFormFields"),
         // Creation tools whose objects are not made yet: form controls,
