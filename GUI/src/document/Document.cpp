@@ -172,11 +172,11 @@ DocPage* Document::makeView(int index)
     p->setLockFields(m_lockFields);
     p->setSelectTextMode(m_selectTextMode);
     p->setEditTextMode(m_editTextMode);
-    p->setCtrlHeld(m_ctrlHeld);
+    p->setCtrlHeld(slot.ctrlHeld);
     p->setHighlightColors(QColor::fromRgba(m_highlightColor), QColor::fromRgba(m_requiredHighlightColor));
     p->setAttachments(m_attachments);
-    if (m_tool != 0)
-        p->setTool(m_tool);
+    if (slot.tool >= 0)
+        p->setTool(slot.tool);
     if (slot.searchReset)
         p->resetSearch();
     connectPage(p);

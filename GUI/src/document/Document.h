@@ -353,6 +353,10 @@ private:
         DocPage* view = nullptr;
         // The document's search was reset since the page was made.
         bool searchReset = false;
+        // Page state the document sets on the pages present (not on pages
+        // made later), kept here until the view is made; tool -1: none set.
+        int tool = -1;
+        bool ctrlHeld = false;
     };
     // A new page's data: its size, margins and id.
     PageSlot createPage(double width, double height, const page_margin_t& margins);
@@ -409,7 +413,6 @@ private:
     bool m_editTextMode = false;
     QList<PageSlot> m_pages;
     mutable QList<DocPage*> m_allViews;   // what pages() hands out
-    int m_tool = 0;                       // the armed tool, for views made later
     int m_currentPage = -1;
     double m_documentWidth = 0;
     double m_zoom = 1.0;

@@ -34,21 +34,25 @@ DocPage* Document::editablePage() const
 
 // ---- modes, tools and settings ----------------------------------------------
 
+// The tool and the Ctrl key reach the pages present only; a page added
+// later starts without them.
 void Document::setTool(int tool)
 {
-    m_tool = tool;
-    for (const PageSlot& slot : std::as_const(m_pages)) {
+    for (PageSlot& slot : m_pages) {
         if (slot.view)
             slot.view->setTool(tool);
+        else
+            slot.tool = tool;
     }
 }
 
 void Document::clearTool()
 {
-    m_tool = 0;
-    for (const PageSlot& slot : std::as_const(m_pages)) {
+    for (PageSlot& slot : m_pages) {
         if (slot.view)
             slot.view->clearTool();
+        else
+            slot.tool = -1;
     }
 }
 
@@ -127,9 +131,11 @@ void Document::setMouseMoveTime(int ms)
 void Document::setCtrlHeld(bool held)
 {
     m_ctrlHeld = held;
-    for (const PageSlot& slot : std::as_const(m_pages)) {
+    for (PageSlot& slot : m_pages) {
         if (slot.view)
             slot.view->setCtrlHeld(held);
+        else
+            slot.ctrlHeld = held;
     }
 }
 
