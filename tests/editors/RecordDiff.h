@@ -17,13 +17,9 @@ inline QStringList differingFields(const pdf_action_t& a, const pdf_action_t& b)
     QUILL_DIFF(objectNumber) QUILL_DIFF(nextActionObject) QUILL_DIFF(index) QUILL_DIFF(hide)
     QUILL_DIFF(resetFlags) QUILL_DIFF(submitFlags) QUILL_DIFF(kind) QUILL_DIFF(trigger) QUILL_DIFF(fields)
     QUILL_DIFF(script) QUILL_DIFF(uri) QUILL_DIFF(file) QUILL_DIFF(page) QUILL_DIFF(left) QUILL_DIFF(top)
-    QUILL_DIFF(zoom)
+    QUILL_DIFF(zoom) QUILL_DIFF(name) QUILL_DIFF(destination) QUILL_DIFF(remotePage) QUILL_DIFF(view)
+    QUILL_DIFF(viewParams)
     return out;
-}
-
-inline bool operator==(const pdf_action_t& a, const pdf_action_t& b)
-{
-    return differingFields(a, b).isEmpty();
 }
 
 inline QStringList differingFields(const pdf_field_prop_t& a, const pdf_field_prop_t& b)
@@ -45,7 +41,7 @@ inline QStringList differingFields(const pdf_bookmarks& a, const pdf_bookmarks& 
 {
     QStringList out;
     QUILL_DIFF(level) QUILL_DIFF(flag) QUILL_DIFF(title) QUILL_DIFF(red) QUILL_DIFF(green) QUILL_DIFF(blue)
-    QUILL_DIFF(page) QUILL_DIFF(style) QUILL_DIFF(actions)
+    QUILL_DIFF(page) QUILL_DIFF(style) QUILL_DIFF(open) QUILL_DIFF(actions)
     return out;
 }
 

@@ -143,10 +143,12 @@ void BookmarksTree::clickEmitsPositivePagesOnly()
 void BookmarksTree::editingCalls()
 {
     QBookmarksTree tree;
-    // The dialogs are not built yet: their entries are disabled.
-    QVERIFY(!tree.addBookmarkAction()->isEnabled());
-    QVERIFY(!tree.propertiesBookmarkAction()->isEnabled());
+    QVERIFY(tree.addBookmarkAction()->isEnabled());
+    QVERIFY(tree.propertiesBookmarkAction()->isEnabled());
     QVERIFY(tree.deleteBookmarkAction()->isEnabled());
+    QSignalSpy adds(&tree, &QBookmarksTree::act_add_bookmark);
+    tree.addBookmarkAction()->trigger();
+    QCOMPARE(adds.size(), 1);
 
     tree.insertBookmark(bookmark("top"));
     QCOMPARE(tree.topLevelItemCount(), 1);

@@ -1,8 +1,10 @@
 // The side panel's bookmark and attachment commands through the window: a
-// bookmark click shows its page, deleting a bookmark or changing the
-// attachments marks the document modified, and the page object of a
-// page's file follows the panel (renamed, deleted).
+// bookmark click shows its page; deleting a bookmark, adding one, changing
+// its properties or changing the attachments marks the document modified;
+// and the page object of a page's file follows the panel (renamed,
+// deleted).
 
+#include "BookmarksDialogProp.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
@@ -10,8 +12,11 @@
 #include "QBookmarksTree.h"
 #include "QThumbnailsList.h"
 #include "ShellTestSupport.h"
+#include "ui_BookmarksDialogProp.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -108,9 +113,78 @@ private slots:
         w->bookmarksTree()->deleteBookmarkAction()->trigger();
         QCOMPARE(w->bookmarksTree()->topLevelItemCount(), top - 1);
         QVERIFY(w->isModified());
-        // Adding and editing need the bookmark properties dialog.
-        QVERIFY(!w->bookmarksTree()->addBookmarkAction()->isEnabled());
-        QVERIFY(!w->bookmarksTree()->propertiesBookmarkAction()->isEnabled());
+    }
+
+    // Add Bookmark and Bookmark Properties run the bookmark dialog: after
+    // OK the tree takes the record and the document is modified (not when
+    // the record came back unchanged); after Cancel nothing changes.
+    void bookmarkDialogCommands_data()
+    {
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<QString>("title");   // typed; empty: nothing typed
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("add, OK") << true << "Index" << true << true;
+        QTest::newRow("add untouched, OK") << true << "" << true << true;
+        QTest::newRow("add, Cancel") << true << "Index" << false << false;
+        QTest::newRow("properties, OK") << false << "Renamed" << true << true;
+        QTest::newRow("properties untouched, OK") << false << "" << true << false;
+        QTest::newRow("properties, Cancel") << false << "Renamed" << false << false;
+    }
+
+    void bookmarkDialogCommands()
+    {
+        QFETCH(bool, add);
+        QFETCH(QString, title);
+        QFETCH(bool, accept);
+        QFETCH(bool, changes);
+        auto w = openFile(data(QStringLiteral("outline.pdf")));
+        QVERIFY(w);
+        QBookmarksTree* tree = w->bookmarksTree();
+        QTreeWidgetItem* chapter1 = tree->topLevelItem(0);
+        QVERIFY(chapter1);
+        tree->clearSelection();
+        chapter1->setSelected(true);
+        tree->setCurrentItem(chapter1);
+        const pdf_bookmarks before = chapter1->data(0, Qt::UserRole).value<pdf_bookmarks>();
+        const int children = chapter1->childCount();
+        QStringList shown;
+        w->setRunDialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<BookmarksDialogProp*>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            shown << dialog->ui->lineEdit->text();
+            if (!title.isEmpty()) {
+                dialog->ui->lineEdit->selectAll();
+                QTest::keyClicks(dialog->ui->lineEdit, title);
+            }
+            QDialogButtonBox::StandardButton button = accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
+            dialog->ui->buttonBox->button(button)->click();
+            return dialog->result();
+        });
+        (add ? tree->addBookmarkAction() : tree->propertiesBookmarkAction())->trigger();
+        QCOMPARE(shown, QStringList{add ? QStringLiteral("untitled") : before.title});
+        QCOMPARE(w->isModified(), changes);
+        const pdf_bookmarks after = chapter1->data(0, Qt::UserRole).value<pdf_bookmarks>();
+        if (add) {
+            QCOMPARE(after, before);
+            QCOMPARE(chapter1->childCount(), children + (changes ? 1 : 0));
+            if (changes) {
+                QTreeWidgetItem* added = chapter1->child(children);
+                const pdf_bookmarks b = added->data(0, Qt::UserRole).value<pdf_bookmarks>();
+                QCOMPARE(added->text(0), title.isEmpty() ? QStringLiteral("untitled") : title);
+                QCOMPARE(b.level, -1);
+                QCOMPARE(b.page, 1);
+                QCOMPARE(b.actions.size(), 1);
+            }
+        } else {
+            QCOMPARE(chapter1->childCount(), children);
+            QCOMPARE(chapter1->text(0), changes ? title : before.title);
+            pdf_bookmarks expected = before;
+            if (changes)
+                expected.title = title;
+            QCOMPARE(after, expected);
+        }
     }
 
     // A file attached to a page object: a new description reaches the

@@ -19,10 +19,6 @@ QBookmarksTree::QBookmarksTree(QWidget* parent) : QTreeWidget(parent)
     m_addAction = new QAction(tr("Add Bookmark"), this);
     m_deleteAction = new QAction(tr("Delete Bookmark"), this);
     m_propertiesAction = new QAction(tr("Bookmark Properties"), this);
-    // Adding and editing run the bookmark properties dialog, which is not
-    // built yet: those two entries stay disabled until it is.
-    m_addAction->setEnabled(false);
-    m_propertiesAction->setEnabled(false);
     m_icon = QIcon(QStringLiteral(":/prefix1/icons/bookmark-icon.png"));
     connect(this, &QTreeWidget::itemClicked, this, &QBookmarksTree::itemClicked);
     connect(m_addAction, &QAction::triggered, this, &QBookmarksTree::add_bookmark);

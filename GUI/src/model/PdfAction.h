@@ -46,6 +46,9 @@ struct pdf_action_t {
     qint32 remotePage = -1;   // GoToR: page of the other file from 1; -1 none
     QString view;             // GoToR: view kind of the explicit destination ("XYZ", "Fit", "FitH", ...)
     QVector<double> viewParams;  // GoToR: the view's numbers as written (PDF space); NaN for null
+
+    // Every field equal (a NaN view number equals nothing).
+    friend bool operator==(const pdf_action_t&, const pdf_action_t&) = default;
 };
 
 Q_DECLARE_METATYPE(pdf_action_t)

@@ -25,6 +25,8 @@ struct pdf_bookmarks {
     // positive or missing /Count); false for a closed entry.
     bool open = true;
     QVector<pdf_action_t> actions;
+
+    friend bool operator==(const pdf_bookmarks&, const pdf_bookmarks&) = default;
 };
 
 Q_DECLARE_METATYPE(pdf_bookmarks)

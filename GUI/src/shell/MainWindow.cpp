@@ -157,8 +157,9 @@ void MainWindow::buildSidePanel()
     m_bookmarksTree = new QBookmarksTree;
     m_sideTabs->addTab(m_bookmarksTree, tr("Bookmarks"));
     connect(m_bookmarksTree, &QBookmarksTree::act_item_cliked, this, &MainWindow::act_bookmark_item_cliked);
+    connect(m_bookmarksTree, &QBookmarksTree::act_add_bookmark, this, &MainWindow::pb_add_bookmark);
     connect(m_bookmarksTree, &QBookmarksTree::act_delete_bookmark, this, &MainWindow::pb_delete_bookmark);
-    disableUnbuiltBookmarkCommands();
+    connect(m_bookmarksTree, &QBookmarksTree::act_properties_bookmark, this, &MainWindow::act_properties_bookmark);
 
     m_attachments = new QAttachment;
     m_sideTabs->addTab(m_attachments, tr("Attachment"));

@@ -18,6 +18,7 @@
 
 #include "FileSettings.h"
 #include "ShellSettings.h"
+#include "PdfBookmark.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
 #include "UpdateCheck.h"
@@ -303,7 +304,14 @@ public slots:
     // Bookmark and attachment commands of the side panel
     // (MainWindowSidePanel.cpp).
     void act_bookmark_item_cliked(int page);
+    // Add Bookmark: a new bookmark ("untitled", black, plain, going to page
+    // 1) edited in the bookmark properties dialog; after OK it becomes the
+    // last child of the selected bookmark (or the last top-level one).
+    void pb_add_bookmark();
     void pb_delete_bookmark();
+    // Bookmark Properties: the dialog edits a copy of the selected
+    // bookmark's record; after OK a changed record goes back into it.
+    void act_properties_bookmark(pdf_bookmarks bookmark);
     void editingFinishedAttach(QString text, int id);
     void deleteAttach(int id);
     // Page operations and Document Properties (MainWindowPageOps.cpp).
@@ -469,9 +477,6 @@ private:
     // still wait for their content.
     bool settlePages();
     void afterPagesTurnedOrMoved();
-    // Adding a bookmark and its properties need the bookmark properties
-    // dialog, which is not built: their commands stay off.
-    void disableUnbuiltBookmarkCommands();
     QList<int> selectedPageIndexes() const;
     // The file whose passwords the user typed in Document Properties in
     // this session; stored passwords are never shown.

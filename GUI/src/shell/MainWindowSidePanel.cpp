@@ -2,7 +2,12 @@
 // "Attachment" tabs report what the user did, and the window carries it
 // out on the document. A change of the outline or of the attachments
 // marks the document modified, as the save writes both.
+//
+// Adding a bookmark and its properties run the bookmark properties dialog
+// (no parent, deleted afterwards) through execDialog; the dialog edits its
+// own copy, and only after OK does the tree take the record.
 
+#include "BookmarksDialogProp.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "QBookmarksTree.h"
@@ -26,10 +31,33 @@ void MainWindow::pb_delete_bookmark()
     m_modified = true;
 }
 
-void MainWindow::disableUnbuiltBookmarkCommands()
+void MainWindow::pb_add_bookmark()
 {
-    m_bookmarksTree->addBookmarkAction()->setEnabled(false);
-    m_bookmarksTree->propertiesBookmarkAction()->setEnabled(false);
+    if (!documentActive)
+        return;
+    pdf_bookmarks record;
+    record.level = -1;
+    record.title = tr("untitled");
+    record.page = -1;
+    BookmarksDialogProp dialog;
+    dialog.setNewBookmark(record);
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return;
+    m_bookmarksTree->insertBookmark(dialog.bookmark());
+    m_modified = true;
+}
+
+void MainWindow::act_properties_bookmark(pdf_bookmarks bookmark)
+{
+    BookmarksDialogProp dialog;
+    dialog.setBookmark(bookmark);
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return;
+    const pdf_bookmarks edited = dialog.bookmark();
+    if (edited == bookmark)
+        return;
+    m_bookmarksTree->updateCurrentBookmark(edited);
+    m_modified = true;
 }
 
 void MainWindow::deleteAttach(int id)

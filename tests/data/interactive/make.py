@@ -7,6 +7,10 @@ form.pdf      a form (text field, check box, radio group whose kids carry /AS,
 annots.pdf    a Text note with its Popup, a Highlight with /AP, a
               FileAttachment without /AP, a Square with /AP
 annots-rot90.pdf  the same page with /Rotate 90
+form-odd.pdf  fields holding values the properties dialog has no control for
+              (border width 0 and 5, alignment 7, font sizes 200 and 1500,
+              maximum lengths 200 and 40000, a comb with /MaxLen 0, field
+              flags it does not show)
 outline.pdf   four pages; an outline three levels deep with colours, styles
               and named destinations; four embedded files, one two levels
               down in the name tree and one with /F only; /OpenAction to
@@ -103,6 +107,35 @@ def make_form():
     write_pdf("form.pdf", o[:33])
 
 
+# ------------------------------------------------------------ form-odd.pdf
+def make_form_odd():
+    o = []
+    o.append(b"<< /Type /Catalog /Pages 2 0 R /AcroForm 9 0 R >>")                   # 1
+    o.append(b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")                           # 2
+    o.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R"
+             b" /Annots [5 0 R 6 0 R 7 0 R 8 0 R] >>")                               # 3
+    o.append(stream(b"", b"0 0 0 RG 1 w 40 380 m 560 380 l S"))                      # 4
+    # 5: border width 5, alignment 7, font size 200, MaxLen 200, NoExport and
+    # FileSelect among the flags
+    o.append(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (wide) /V (Ada) /MaxLen 200 /Q 7 /Ff 1048580"
+             b" /Rect [50 700 250 720] /F 4 /DA (/Helv 200 Tf 0 g) /MK << /BG [1 1 0.5] /BC [0 0 1] >>"
+             b" /BS << /W 5 /S /S >> >>")
+    # 6: border width 0, font size 1500, MaxLen 40000, DoNotSpellCheck
+    o.append(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (long) /V (Grace) /MaxLen 40000 /Q 2 /Ff 4194304"
+             b" /Rect [50 660 250 680] /F 4 /DA (/Helv 1500 Tf 0 g) /MK << /BC [0 0 1] >>"
+             b" /BS << /W 0 /S /S >> >>")
+    # 7: comb without a length
+    o.append(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (comb) /V () /Ff 29360128"
+             b" /Rect [50 620 250 640] /F 4 /DA (/Helv 10 Tf 0 g) /BS << /W 1 /S /S >> >>")
+    # 8: push button with border width 5 and font size 300
+    o.append(b"<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (push) /H /P /Rect [50 560 150 590] /F 4"
+             b" /DA (/Helv 300 Tf 0 g) /MK << /CA (Go) /BG [0.8 0.8 0.8] /BC [0 0 0] >> /BS << /W 5 /S /B >> >>")
+    o.append(b"<< /Fields [5 0 R 6 0 R 7 0 R 8 0 R] /DA (/Helv 0 Tf 0 g)"
+             b" /DR << /Font << /Helv 10 0 R >> >> >>")                              # 9
+    o.append(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")               # 10
+    write_pdf("form-odd.pdf", o)
+
+
 # -------------------------------------------------------------- annots.pdf
 def make_annots(name, rotate):
     o = []
@@ -179,6 +212,7 @@ def make_outline():
 
 
 make_form()
+make_form_odd()
 make_annots("annots.pdf", False)
 make_annots("annots-rot90.pdf", True)
 make_outline()
