@@ -8,6 +8,10 @@
 #
 # class_members_in_their_role: no class's members are defined in a source
 # file of another role (cmake/CheckMemberHomes.cmake).
+#
+# views_and_window_keep_state_private: DocPage, Document and MainWindow have
+# at most 15 public mutable data members together, public bases included
+# (cmake/CheckPublicData.cmake).
 
 # The chain of targets from `target` to Qt6::Widgets ("a -> b -> Qt6::Widgets"),
 # empty when there is none.
@@ -92,4 +96,9 @@ endforeach()
 if(TARGET model)
   add_test(NAME class_members_in_their_role
            COMMAND ${CMAKE_COMMAND} -DROOT=${QUILL_SOURCE_ROOT} -P ${QUILL_SOURCE_ROOT}/cmake/CheckMemberHomes.cmake)
+endif()
+
+if(TARGET document)
+  add_test(NAME views_and_window_keep_state_private
+           COMMAND ${CMAKE_COMMAND} -DROOT=${QUILL_SOURCE_ROOT} -DLIMIT=15 -P ${QUILL_SOURCE_ROOT}/cmake/CheckPublicData.cmake)
 endif()

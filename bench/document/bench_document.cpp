@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     const long peak = procStatusKiB("VmHWM");
     long shapes = 0;
     for (int p = 0; p < doc.pageCount(); ++p)
-        shapes += doc.page(p)->shapes.size();
+        shapes += doc.page(p)->model().shapes.size();
     std::printf("pages %d, objects %ld (%d per page), font %s\n", doc.pageCount(), shapes, objects,
                 font >= 0 ? "loaded" : "none");
     std::printf("create pages   %8lld ms\n", static_cast<long long>(pagesMs));

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < pages; ++i) {
         QImage image(1, 1, QImage::Format_RGB32);
         document.page(i)->renderAtZoom(image, dpi / 72.0);
-        for (const PdfShape& s : document.page(i)->shapes)
+        for (const PdfShape& s : document.page(i)->model().shapes)
             images += s.type == PdfShape::Image;
     }
     const double paintMs = timer.nsecsElapsed() / 1e6;

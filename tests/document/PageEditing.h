@@ -44,7 +44,7 @@ struct LoadedPage {
     DocPage page {nullptr, 612, 792, QString(), nullptr};
     LoadedPage()
     {
-        page.loaded = true;
+        page.model().loaded = true;
         page.setMouseMoveTime(0);
         page.resize(612, 792);
     }
@@ -130,7 +130,7 @@ inline QStringList pageDifferences(const QList<PdfShape>& a, const QList<PdfShap
 inline QStringList objectIds(const DocPage& page)
 {
     QStringList out;
-    for (const PdfShape& s : page.shapes)
+    for (const PdfShape& s : page.model().shapes)
         out << s.objectId;
     return out;
 }

@@ -43,10 +43,9 @@ private slots:
         picture.image.fill(Qt::green);
         t.add(picture);
         t.add(boxShape(PdfShape::Path, QRectF(100, 100, 10, 10)));
-        t.page.currentIndex = current;
+        t.page.setCurrentIndex(current);
         if (textSelected) {
-            t.page.selectedText = QStringLiteral("bc");
-            t.page.selectedTextRects << QRect(18, 10, 16, 10);
+            t.page.setTextSelection(QStringLiteral("bc"), {QRect(18, 10, 16, 10)});
         }
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -73,12 +72,12 @@ private slots:
             s.objectId = QStringLiteral("7");
             clip << s;
         }
-        const QList<PdfShape> before = t.page.shapes;
+        const QList<PdfShape> before = t.page.model().shapes;
 
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
         t.page.pasteFromClipboard(&clip);
         QCOMPARE(objectIds(t.page), QStringList({"1", "2", "3", "4", "5"}));
-        const QList<PdfShape>& s = t.page.shapes;
+        const QList<PdfShape>& s = t.page.model().shapes;
         QVERIFY(s[1].annotKey > 6);
         QCOMPARE(s[2].annotKey, s[1].annotKey);
         QVERIFY(s[3].annotKey > 6);
@@ -86,12 +85,12 @@ private slots:
         QCOMPARE(s[4].annotKey, -1);
         for (int i = 1; i <= 4; ++i)
             QVERIFY(s[i].selected);
-        QCOMPARE(t.page.currentIndex, 4);
+        QCOMPARE(t.page.currentIndex(), 4);
         QCOMPARE(s[3].rect, QRectF(40, 50, 10, 10));
         QCOMPARE(undoSpy.count(), 1);
 
         t.page.undo();
-        QCOMPARE(pageDifferences(t.page.shapes, before), QStringList());
+        QCOMPARE(pageDifferences(t.page.model().shapes, before), QStringList());
         t.page.redo();
         QCOMPARE(objectIds(t.page), QStringList({"1", "2", "3", "4", "5"}));
     }
@@ -109,9 +108,9 @@ private slots:
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
         QList<PdfShape> none;
         t.page.pasteFromClipboard(&none);
-        QCOMPARE(t.page.shapes.size(), 2);
-        QCOMPARE(t.page.shapes[1].type, PdfShape::Image);
-        QCOMPARE(t.page.shapes[1].rect, QRectF(200, 300, 30, 20));
+        QCOMPARE(t.page.model().shapes.size(), 2);
+        QCOMPARE(t.page.model().shapes[1].type, PdfShape::Image);
+        QCOMPARE(t.page.model().shapes[1].rect, QRectF(200, 300, 30, 20));
         QCOMPARE(undoSpy.count(), 1);
         t.page.undo();
         QCOMPARE(objectIds(t.page), QStringList({"1"}));
@@ -129,8 +128,8 @@ private slots:
         QSignalSpy messages(&t.page, &DocPage::ShowMessage);
         QList<PdfShape> none;
         t.page.pasteFromClipboard(&none);
-        QVERIFY(t.page.shapes.isEmpty());
-        QVERIFY(t.page.undoStack.isEmpty());
+        QVERIFY(t.page.model().shapes.isEmpty());
+        QVERIFY(t.page.model().undoStack.isEmpty());
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.first().first().toString(), QStringLiteral("The clipboard doesn't contain an data"));
     }
@@ -155,8 +154,7 @@ private slots:
         QGuiApplication::clipboard()->setMimeData(data);
         QPDFTextWidget editor(&t.page);
         if (editing) {
-            t.page.textEditor = &editor;
-            t.page.editIndex = 0;
+            t.page.setTextEditor(&editor, 0);
         }
         QSignalSpy texts(&t.page, &DocPage::addClipboardText);
         QList<PdfShape> none;
@@ -164,8 +162,7 @@ private slots:
         QCOMPARE(texts.count(), editing ? 0 : 1);
         if (!editing)
             QCOMPARE(texts.first().first().toString(), QStringLiteral("bold"));
-        t.page.textEditor = nullptr;
-        t.page.editIndex = -1;
+        t.page.setTextEditor(nullptr, -1);
     }
 
     void emptyClipboardIsReported()
@@ -175,7 +172,7 @@ private slots:
         QList<PdfShape> none;
         t.page.pasteFromClipboard(&none);
         QCOMPARE(messages.count(), 1);
-        QVERIFY(t.page.shapes.isEmpty());
+        QVERIFY(t.page.model().shapes.isEmpty());
     }
 };
 

@@ -37,7 +37,7 @@ private slots:
         QFETCH(QPoint, point);
         QFETCH(int, index);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        page.shapes << shape(PdfShape::Text, QRectF(0, 0, 100, 100))
+        page.model().shapes << shape(PdfShape::Text, QRectF(0, 0, 100, 100))
                     << shape(PdfShape::Image, QRectF(50, 50, 100, 100))
                     << shape(PdfShape::Path, QRectF(200, 0, 0, 50));
         page.setEditTextMode(editText);
@@ -130,15 +130,15 @@ private slots:
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         PdfShape field = shape(PdfShape::CheckBox, QRectF(100, 100, 60, 40));
         field.annotKey = 2; // grouped objects still show the resize cursor
-        page.shapes << field << shape(PdfShape::Text, QRectF(0, 0, 50, 50));
-        page.hoverIndex = 0;
+        page.model().shapes << field << shape(PdfShape::Text, QRectF(0, 0, 50, 50));
+        page.setHoverIndex(0);
         page.updateHoverCursor(101, 101);
         QCOMPARE(page.cursor().shape(), Qt::SizeFDiagCursor);
         QVERIFY(!page.modeCursorShown());
         page.updateHoverCursor(130, 120);
         QCOMPARE(page.cursor().shape(), Qt::ArrowCursor);
         QVERIFY(page.modeCursorShown());
-        page.hoverIndex = 1;
+        page.setHoverIndex(1);
         page.updateHoverCursor(1, 1);
         QCOMPARE(page.cursor().shape(), Qt::ArrowCursor);
     }

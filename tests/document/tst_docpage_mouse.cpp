@@ -28,18 +28,18 @@ private slots:
         moveTo(t.page, QPoint(130, 125));
         if (moveTime > 0) {
             // Before the timer fires the pointer may wander: nothing moves.
-            QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
+            QCOMPARE(t.page.model().shapes[0].rect, QRectF(100, 100, 50, 40));
             QTRY_VERIFY_WITH_TIMEOUT(t.page.moveArmed(), 10000);
             moveTo(t.page, QPoint(131, 125));
-            QCOMPARE(t.page.shapes[0].rect, QRectF(111, 105, 50, 40));
+            QCOMPARE(t.page.model().shapes[0].rect, QRectF(111, 105, 50, 40));
         } else {
-            QCOMPARE(t.page.shapes[0].rect, QRectF(110, 105, 50, 40));
+            QCOMPARE(t.page.model().shapes[0].rect, QRectF(110, 105, 50, 40));
         }
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
         release(t.page, QPoint(131, 125));
         QCOMPARE(undoSpy.count(), 1);
         t.page.undo();
-        QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(100, 100, 50, 40));
     }
 
     void aSecondDragOfTheCurrentObjectIsItsOwnStep()
@@ -48,12 +48,12 @@ private slots:
         t.add(boxShape(PdfShape::Image, QRectF(100, 100, 50, 40)));
         drag(t.page, QPoint(120, 120), QPoint(140, 120));
         drag(t.page, QPoint(140, 120), QPoint(140, 160));
-        QCOMPARE(t.page.shapes[0].rect, QRectF(120, 140, 50, 40));
-        QCOMPARE(t.page.undoStack.size(), 2);
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(120, 140, 50, 40));
+        QCOMPARE(t.page.model().undoStack.size(), 2);
         t.page.undo();
-        QCOMPARE(t.page.shapes[0].rect, QRectF(120, 100, 50, 40));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(120, 100, 50, 40));
         t.page.undo();
-        QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(100, 100, 50, 40));
     }
 
     void resizeStopsAtTheMinimumSize()
@@ -65,13 +65,13 @@ private slots:
         press(t.page, QPoint(147, 137));
         QVERIFY(t.page.resizing());
         moveTo(t.page, QPoint(20, 30));
-        QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 15, 15));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(100, 100, 15, 15));
         moveTo(t.page, QPoint(177, 167));
-        QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 80, 70));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(100, 100, 80, 70));
         release(t.page, QPoint(177, 167));
         QVERIFY(!t.page.resizing());
         t.page.undo();
-        QCOMPARE(t.page.shapes[0].rect, QRectF(100, 100, 50, 40));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(100, 100, 50, 40));
     }
 
     void ctrlClickAddsAndRemoves()
@@ -82,19 +82,19 @@ private slots:
         click(t.page, QPoint(20, 20));
         t.page.setCtrlHeld(true);
         click(t.page, QPoint(110, 20));
-        QVERIFY(t.page.shapes[0].selected && t.page.shapes[1].selected);
-        QCOMPARE(t.page.currentIndex, 1);
+        QVERIFY(t.page.model().shapes[0].selected && t.page.model().shapes[1].selected);
+        QCOMPARE(t.page.currentIndex(), 1);
 
         click(t.page, QPoint(20, 20));
-        QVERIFY(!t.page.shapes[0].selected);
-        QVERIFY(t.page.shapes[1].selected);
-        QCOMPARE(t.page.currentIndex, -1);
+        QVERIFY(!t.page.model().shapes[0].selected);
+        QVERIFY(t.page.model().shapes[1].selected);
+        QCOMPARE(t.page.currentIndex(), -1);
 
         // Without Ctrl a click on another object drops the rest.
         t.page.setCtrlHeld(false);
         click(t.page, QPoint(20, 20));
-        QVERIFY(t.page.shapes[0].selected && !t.page.shapes[1].selected);
-        QCOMPARE(t.page.currentIndex, 0);
+        QVERIFY(t.page.model().shapes[0].selected && !t.page.model().shapes[1].selected);
+        QCOMPARE(t.page.currentIndex(), 0);
     }
 
     void rubberBandSelectsWhatItEncloses_data()
@@ -122,9 +122,9 @@ private slots:
         release(t.page, QPoint(40, 40));
         QVERIFY(!t.page.rubberBandActive());
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(t.page.shapes[i].selected, selected[i]);
-        QCOMPARE(t.page.currentIndex, 0);
-        QCOMPARE(t.page.multiSelection, !editText);
+            QCOMPARE(t.page.model().shapes[i].selected, selected[i]);
+        QCOMPARE(t.page.currentIndex(), 0);
+        QCOMPARE(t.page.multiSelection(), !editText);
     }
 
     void rightClickCancelsThePendingTool()
@@ -138,7 +138,7 @@ private slots:
         press(t.page, QPoint(50, 50));
         release(t.page, QPoint(50, 50));
         QCOMPARE(created.count(), 0);
-        QVERIFY(t.page.shapes.isEmpty());
+        QVERIFY(t.page.model().shapes.isEmpty());
 
         // Without the right click the image tool acts at the press.
         t.page.setTool(2);
@@ -187,8 +187,8 @@ private slots:
             QCOMPARE(actions.first().at(1).toInt(), pageNo);
         }
         release(t.page, QPoint(20, 20));
-        QVERIFY(!t.page.shapes[0].selected);
-        QCOMPARE(t.page.currentIndex, -1);
+        QVERIFY(!t.page.model().shapes[0].selected);
+        QCOMPARE(t.page.currentIndex(), -1);
     }
 
     void handDragPansFromThePress()
@@ -239,18 +239,18 @@ private slots:
         QVERIFY(t.page.textSelecting());
         moveTo(t.page, to);
         release(t.page, to);
-        QCOMPARE(t.page.selectedText, text);
-        QCOMPARE(t.page.selectedTextRects.size(), rects);
+        QCOMPARE(t.page.selectedText(), text);
+        QCOMPARE(t.page.selectedTextRects().size(), rects);
         QCOMPARE(selected.count(), 1);
         // The rectangles of one line join: each starts right after the last.
-        if (rects > 1 && t.page.selectedTextRects[0].top() == t.page.selectedTextRects[1].top())
-            QCOMPARE(t.page.selectedTextRects[1].left(), t.page.selectedTextRects[0].right() + 1);
+        if (rects > 1 && t.page.selectedTextRects()[0].top() == t.page.selectedTextRects()[1].top())
+            QCOMPARE(t.page.selectedTextRects()[1].left(), t.page.selectedTextRects()[0].right() + 1);
 
         // A new press drops the selection and says so once.
         QSignalSpy dropped(&t.page, &DocPage::isUnSelected);
         press(t.page, QPoint(400, 400));
-        QVERIFY(t.page.selectedText.isEmpty());
-        QVERIFY(t.page.selectedTextRects.isEmpty());
+        QVERIFY(t.page.selectedText().isEmpty());
+        QVERIFY(t.page.selectedTextRects().isEmpty());
         QCOMPARE(dropped.count(), 1);
         t.page.clearTextSelection(true);
         QCOMPARE(dropped.count(), 1);
@@ -278,7 +278,7 @@ private slots:
         press(t.page, area.topLeft());
         moveTo(t.page, area.bottomRight());
         release(t.page, area.bottomRight());
-        QCOMPARE(t.page.selectedText, text);
+        QCOMPARE(t.page.selectedText(), text);
     }
 
     void pressesBeforeTheLoadAreIgnored()
@@ -289,8 +289,8 @@ private slots:
         press(page, QPoint(20, 20));
         moveTo(page, QPoint(30, 30));
         release(page, QPoint(30, 30));
-        QCOMPARE(page.currentIndex, -1);
-        QCOMPARE(page.shapes[0].rect, QRectF(10, 10, 40, 40));
+        QCOMPARE(page.currentIndex(), -1);
+        QCOMPARE(page.model().shapes[0].rect, QRectF(10, 10, 40, 40));
     }
 };
 

@@ -408,8 +408,8 @@ private slots:
         QImage out(1, 1, QImage::Format_RGB32);
         page.renderAtZoom(out, 2.0);
         QCOMPARE(out.size(), QSize(480, 320));
-        QCOMPARE(page.zoom, 1.0);
-        QCOMPARE(page.shapes[2].rect, QRectF(100, 10, 40, 30));
+        QCOMPARE(page.model().zoom, 1.0);
+        QCOMPARE(page.model().shapes[2].rect, QRectF(100, 10, 40, 30));
         QVERIFY(page.shown());
     }
 };

@@ -16,7 +16,7 @@ PdfShape box(double x, double y = 0)
 QStringList ids(const DocPage& page)
 {
     QStringList out;
-    for (const PdfShape& s : page.shapes)
+    for (const PdfShape& s : page.model().shapes)
         out << s.objectId;
     return out;
 }
@@ -27,8 +27,8 @@ void deleteAt(DocPage& page, const QList<int>& positions)
 {
     page_undo_t record;
     for (int p : positions) {
-        record.append(p, page.shapes[p], false);
-        page.shapes.removeAt(p);
+        record.append(p, page.model().shapes[p], false);
+        page.model().shapes.removeAt(p);
     }
     page.pushUndoRecord(record);
 }
@@ -57,28 +57,28 @@ private slots:
         PdfShape a = box(0), b = box(20);
         QCOMPARE(page.addShape(a, false), QStringLiteral("1"));
         QCOMPARE(page.addShape(b, true), QStringLiteral("2"));
-        QCOMPARE(page.currentIndex, 1);
-        page.shapes.clear();
+        QCOMPARE(page.currentIndex(), 1);
+        page.model().shapes.clear();
         PdfShape c = box(40);
         QCOMPARE(page.addShape(c, false), QStringLiteral("3"));
         page.clearPage();
         PdfShape d = box(60);
         QCOMPARE(page.addShape(d, false), QStringLiteral("4"));
-        QCOMPARE(page.findShapeById(QStringLiteral("4")), 0);
-        QCOMPARE(page.findShapeById(QStringLiteral("1")), -1);
+        QCOMPARE(page.model().findShapeById(QStringLiteral("4")), 0);
+        QCOMPARE(page.model().findShapeById(QStringLiteral("1")), -1);
     }
 
     void uniqueNamesAndGroupKeys()
     {
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        QCOMPARE(page.uniqueObjectName(QStringLiteral("Text")), QStringLiteral("Text"));
+        QCOMPARE(page.model().uniqueObjectName(QStringLiteral("Text")), QStringLiteral("Text"));
         QCOMPARE(page.nextListKey(), 1);
         PdfShape t = box(0), t1 = box(10);
         t.objectId = QStringLiteral("Text");
         t1.objectId = QStringLiteral("Text1");
         t1.annotKey = 7;
-        page.shapes << t << t1;
-        QCOMPARE(page.uniqueObjectName(QStringLiteral("Text")), QStringLiteral("Text2"));
+        page.model().shapes << t << t1;
+        QCOMPARE(page.model().uniqueObjectName(QStringLiteral("Text")), QStringLiteral("Text2"));
         QCOMPARE(page.nextListKey(), 8);
     }
 
@@ -96,13 +96,13 @@ private slots:
     {
         QFETCH(QList<int>, positions);
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        page.pageId = 9;
+        page.model().pageId = 9;
         for (int i = 0; i < 6; ++i) {
             PdfShape s = box(i * 20);
             page.addShape(s, false);
         }
         const QStringList before = ids(page);
-        for (PdfShape& s : page.shapes)
+        for (PdfShape& s : page.model().shapes)
             s.selected = true;
 
         QSignalSpy undoSpy(&page, &DocPage::addUndo);
@@ -110,17 +110,17 @@ private slots:
         deleteAt(page, positions);
         QCOMPARE(undoSpy.count(), 1);
         QCOMPARE(undoSpy.first().first().toInt(), 9);
-        QCOMPARE(page.shapes.size(), 6 - positions.size());
+        QCOMPARE(page.model().shapes.size(), 6 - positions.size());
         const QStringList afterDelete = ids(page);
 
         page.undo();
         QCOMPARE(ids(page), before);
         int unselected = 0;
-        for (const PdfShape& s : page.shapes)
+        for (const PdfShape& s : page.model().shapes)
             unselected += s.selected ? 0 : 1;
         QCOMPARE(unselected, positions.size());
         // The undone deletion can be redone: redo deletes the same objects again.
-        QCOMPARE(page.redoStack.size(), 1);
+        QCOMPARE(page.model().redoStack.size(), 1);
         QCOMPARE(redoSpy.count(), 1);
         page.redo();
         QCOMPARE(ids(page), afterDelete);
@@ -136,12 +136,12 @@ private slots:
         PdfShape added = box(100);
         page.addShape(added, false);
         page_undo_t record;
-        record.append(3, page.shapes[3], true);
+        record.append(3, page.model().shapes[3], true);
         page.pushUndoRecord(record);
 
         page.undo();
         QCOMPARE(ids(page), QStringList({"1", "2", "3"}));
-        QCOMPARE(page.redoStack.size(), 1);
+        QCOMPARE(page.model().redoStack.size(), 1);
         page.redo();
         QCOMPARE(ids(page), QStringList({"1", "2", "3", "4"}));
         page.undo();
@@ -156,23 +156,23 @@ private slots:
 
         // Move the object, undo the move: one redo step exists.
         page_undo_t move;
-        move.append(0, page.shapes[0], false);
-        page.shapes[0].setRect(QRectF(50, 50, 10, 10));
+        move.append(0, page.model().shapes[0], false);
+        page.model().shapes[0].setRect(QRectF(50, 50, 10, 10));
         page.pushUndoRecord(move);
         page.undo();
-        QCOMPARE(page.redoStack.size(), 1);
+        QCOMPARE(page.model().redoStack.size(), 1);
 
         // A new edit on the restored object: the old redo step would put
         // the first move back over it.
         QSignalSpy dropped(&page, &DocPage::redoDropped);
         page_undo_t recolour;
-        recolour.append(0, page.shapes[0], false);
-        page.shapes[0].setRect(QRectF(5, 5, 30, 30));
+        recolour.append(0, page.model().shapes[0], false);
+        page.model().shapes[0].setRect(QRectF(5, 5, 30, 30));
         page.pushUndoRecord(recolour);
-        QVERIFY(page.redoStack.isEmpty());
+        QVERIFY(page.model().redoStack.isEmpty());
         QCOMPARE(dropped.count(), 1);
         page.redo();
-        QCOMPARE(page.shapes[0].rect, QRectF(5, 5, 30, 30));
+        QCOMPARE(page.model().shapes[0].rect, QRectF(5, 5, 30, 30));
     }
 
     void undoRestoresAtTheCurrentZoomAndOldStackingPlace()
@@ -183,15 +183,15 @@ private slots:
             page.addShape(s, false);
         }
         page_undo_t record;
-        record.append(0, page.shapes[0], false);
+        record.append(0, page.model().shapes[0], false);
         page.pushUndoRecord(record);
         // Restack the recorded object to the top and zoom the page.
-        page.shapes.move(0, 2);
+        page.model().shapes.move(0, 2);
         page.setZoom(2.0, false);
 
         page.undo();
         QCOMPARE(ids(page), QStringList({"1", "2", "3"}));
-        QCOMPARE(page.shapes[0].rect, QRectF(0, 20, 20, 20));
+        QCOMPARE(page.model().shapes[0].rect, QRectF(0, 20, 20, 20));
     }
 
     void undoOfAnEmptyStepOrStackDoesNothing()
@@ -203,7 +203,7 @@ private slots:
         page.pushUndoRecord(page_undo_t());
         page.undo();
         QCOMPARE(reload.count(), 1);
-        QVERIFY(page.redoStack.isEmpty());
+        QVERIFY(page.model().redoStack.isEmpty());
     }
 
     void undoOfADeletedAttachmentRegistersItAgain_data()

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(hitPlaces(hits), places);
         for (const search_st_t& h : hits) {
             QCOMPARE(h.page, 4);
-            QCOMPARE(h.text, t.page.shapes[h.shapeNo].text);
+            QCOMPARE(h.text, t.page.model().shapes[h.shapeNo].text);
         }
     }
 
@@ -69,17 +69,17 @@ private slots:
         LoadedPage t;
         fill(t, {"one apple", "no", "two APPLES", "three"});
         const int first = t.page.findText(QStringLiteral("apple"));
-        QCOMPARE(first, int(t.page.shapes[0].rect.y() + 2 * t.page.shapes[0].rect.height()));
-        QCOMPARE(t.page.selectedTextRects.size(), 1);
+        QCOMPARE(first, int(t.page.model().shapes[0].rect.y() + 2 * t.page.model().shapes[0].rect.height()));
+        QCOMPARE(t.page.selectedTextRects().size(), 1);
         // "apple" at character 4: from glyph 4 to glyph 9 (past the end:
         // the object's right edge).
-        QCOMPARE(t.page.selectedTextRects[0].left(), 132);
-        QCOMPARE(t.page.selectedTextRects[0].right(), qRound(t.page.shapes[0].rect.right()) - 1);
+        QCOMPARE(t.page.selectedTextRects()[0].left(), 132);
+        QCOMPARE(t.page.selectedTextRects()[0].right(), qRound(t.page.model().shapes[0].rect.right()) - 1);
 
         const int second = t.page.findText(QStringLiteral("Apple"));
-        QCOMPARE(second, int(t.page.shapes[2].rect.y() + 2 * t.page.shapes[2].rect.height()));
-        QCOMPARE(t.page.selectedTextRects.size(), 1);
-        QCOMPARE(t.page.selectedTextRects[0].right(), 100 + 8 * 9);
+        QCOMPARE(second, int(t.page.model().shapes[2].rect.y() + 2 * t.page.model().shapes[2].rect.height()));
+        QCOMPARE(t.page.selectedTextRects().size(), 1);
+        QCOMPARE(t.page.selectedTextRects()[0].right(), 100 + 8 * 9);
         QCOMPARE(t.page.findText(QStringLiteral("apple")), -1);
         QCOMPARE(t.page.findText(QStringLiteral("apple")), -1);
         // Another needle starts again at the first object.
@@ -101,12 +101,12 @@ private slots:
         QFETCH(bool, shown);
         LoadedPage t;
         fill(t, {"Hello", "other"});
-        t.page.selectedTextRects << QRect(0, 0, 5, 5);
+        t.page.setTextSelection(QString(), {QRect(0, 0, 5, 5)});
         const int y = t.page.gotoSearchResult(shapeNo, QStringLiteral("ell"), true);
         QCOMPARE(y >= 0, shown);
-        QCOMPARE(t.page.selectedTextRects.size(), shown ? 1 : 0);
+        QCOMPARE(t.page.selectedTextRects().size(), shown ? 1 : 0);
         if (shown)
-            QCOMPARE(t.page.selectedTextRects[0], QRect(QPoint(108, 40), QPoint(132, 52)));
+            QCOMPARE(t.page.selectedTextRects()[0], QRect(QPoint(108, 40), QPoint(132, 52)));
     }
 
     // Each hit of an object marks its own place: the second "lo" of
@@ -120,8 +120,8 @@ private slots:
         QList<int> lefts;
         for (const search_st_t& h : hits) {
             QVERIFY(t.page.gotoSearchResult(h.shapeNo, QStringLiteral("lo"), false, h.position) >= 0);
-            QCOMPARE(t.page.selectedTextRects.size(), 1);
-            lefts << t.page.selectedTextRects[0].left();
+            QCOMPARE(t.page.selectedTextRects().size(), 1);
+            lefts << t.page.selectedTextRects()[0].left();
         }
         QCOMPARE(lefts, (QList<int>{100, 124, 148}));
     }

@@ -56,14 +56,14 @@ private slots:
         PdfShape icon = boxShape(PdfShape::Path, QRectF(60, 0, 20, 20));
         icon.annotKey = 5;
         t.add(icon);
-        t.page.shapes[0].selected = true;
+        t.page.model().shapes[0].selected = true;
         t.page.show();
 
         QSignalSpy changed(&t.page, &DocPage::currentShapeChanged);
         t.page.setCurrentShape(2);
-        QCOMPARE(t.page.currentIndex, 2);
-        QVERIFY(t.page.shapes[1].selected && t.page.shapes[2].selected);
-        QCOMPARE(t.page.undoRecord.indices, QVector<int>({0, 1, 2}));
+        QCOMPARE(t.page.currentIndex(), 2);
+        QVERIFY(t.page.model().shapes[1].selected && t.page.model().shapes[2].selected);
+        QCOMPARE(t.page.model().undoRecord.indices, QVector<int>({0, 1, 2}));
         QCOMPARE(changed.count(), 1);
         t.page.setCurrentShape(2);
         QCOMPARE(changed.count(), 1);
@@ -71,8 +71,8 @@ private slots:
         t.page.unSelectShapes();
         t.page.setLockFields(true);
         t.page.setCurrentShape(1);
-        QCOMPARE(t.page.currentIndex, -1);
-        QVERIFY(!t.page.shapes[1].selected);
+        QCOMPARE(t.page.currentIndex(), -1);
+        QVERIFY(!t.page.model().shapes[1].selected);
     }
 
     void deletingSelectedObjects_data()
@@ -93,24 +93,24 @@ private slots:
         QFETCH(int, currentAfter);
         LoadedPage t;
         fillSix(t);
-        const QList<PdfShape> before = t.page.shapes;
+        const QList<PdfShape> before = t.page.model().shapes;
         for (int i : chosen)
-            t.page.shapes[i].selected = true;
-        t.page.currentIndex = current;
+            t.page.model().shapes[i].selected = true;
+        t.page.setCurrentIndex(current);
 
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
         t.page.deleteAllSelectShapes();
-        QCOMPARE(t.page.shapes.size(), 6 - chosen.size());
-        QCOMPARE(t.page.currentIndex, currentAfter);
+        QCOMPARE(t.page.model().shapes.size(), 6 - chosen.size());
+        QCOMPARE(t.page.currentIndex(), currentAfter);
         QCOMPARE(undoSpy.count(), chosen.isEmpty() ? 0 : 1);
         if (chosen.isEmpty())
             return;
-        QCOMPARE(t.page.undoStack.last().indices, recorded);
+        QCOMPARE(t.page.model().undoStack.last().indices, recorded);
 
         t.page.undo();
-        QCOMPARE(pageDifferences(t.page.shapes, before), QStringList());
+        QCOMPARE(pageDifferences(t.page.model().shapes, before), QStringList());
         for (int i : chosen)
-            QVERIFY(!t.page.shapes[i].selected);
+            QVERIFY(!t.page.model().shapes[i].selected);
     }
 
     void deletingAnAttachmentObject_data()
@@ -161,10 +161,10 @@ private slots:
         t.page.selectAllShapes();
         t.page.deleteAllSelectShapes();
         QCOMPARE(panel.removed, QList<int>({7}));
-        QVERIFY(t.page.shapes.isEmpty());
+        QVERIFY(t.page.model().shapes.isEmpty());
         t.page.undo();
         QCOMPARE(panel.added, QList<int>({7}));
-        QCOMPARE(t.page.shapes.size(), 1);
+        QCOMPARE(t.page.model().shapes.size(), 1);
     }
 
     void restacking_data()
@@ -192,10 +192,10 @@ private slots:
             t.page.bring_to_FrontCurrent();
         QCOMPARE(objectIds(t.page), order);
         const bool moved = order != QStringList({"1", "2", "3", "4"});
-        QCOMPARE(t.page.undoStack.size(), moved ? 1 : 0);
+        QCOMPARE(t.page.model().undoStack.size(), moved ? 1 : 0);
         if (!moved)
             return;
-        QCOMPARE(t.page.currentIndex, toBack ? 0 : 3);
+        QCOMPARE(t.page.currentIndex(), toBack ? 0 : 3);
         t.page.undo();
         QCOMPARE(objectIds(t.page), QStringList({"1", "2", "3", "4"}));
     }
@@ -227,7 +227,7 @@ private slots:
         s.setPath(p);
         t.add(s);
         t.page.moveShape(QStringLiteral("1"), target, false);
-        const PdfShape& m = t.page.shapes[0];
+        const PdfShape& m = t.page.model().shapes[0];
         QCOMPARE(m.rect, rect);
         QCOMPARE(m.unzoomedRect, rect);
         if (type == PdfShape::Text)
@@ -235,47 +235,47 @@ private slots:
         if (type == PdfShape::Path)
             QCOMPARE(m.path().boundingRect().x(), 100 + shift);
         // Moving records nothing by itself.
-        QVERIFY(t.page.undoStack.isEmpty());
+        QVERIFY(t.page.model().undoStack.isEmpty());
     }
 
     void turningThePage()
     {
         LoadedPage t;
-        t.page.marginBox = page_margin_t {10, 20, 600, 770};
+        t.page.model().marginBox = page_margin_t {10, 20, 600, 770};
         t.add(boxShape(PdfShape::Image, QRectF(10, 20, 30, 40)));
         t.page.rotateObjects(0);
-        QCOMPARE(t.page.pageWidth, 792.0);
-        QCOMPARE(t.page.pageHeight, 612.0);
-        QCOMPARE(t.page.marginBox.left, 22.0f);
-        QCOMPARE(t.page.marginBox.right, 772.0f);
-        QCOMPARE(t.page.shapes[0].unzoomedRect, QRectF(792 - 40 - 20, 10, 40, 30));
+        QCOMPARE(t.page.model().pageWidth, 792.0);
+        QCOMPARE(t.page.model().pageHeight, 612.0);
+        QCOMPARE(t.page.model().marginBox.left, 22.0f);
+        QCOMPARE(t.page.model().marginBox.right, 772.0f);
+        QCOMPARE(t.page.model().shapes[0].unzoomedRect, QRectF(792 - 40 - 20, 10, 40, 30));
         t.page.rotateObjects(2);
-        QCOMPARE(t.page.shapes[0].unzoomedRect, QRectF(10, 20, 30, 40));
+        QCOMPARE(t.page.model().shapes[0].unzoomedRect, QRectF(10, 20, 30, 40));
 
-        const page_margin_t start = t.page.marginBox;
+        const page_margin_t start = t.page.model().marginBox;
         t.page.rotateObjects(1);
         t.page.rotateObjects(1);
-        QCOMPARE(t.page.marginBox.left, start.left);
-        QCOMPARE(t.page.marginBox.bottom, start.bottom);
-        QVERIFY(t.page.undoStack.isEmpty());
+        QCOMPARE(t.page.model().marginBox.left, start.left);
+        QCOMPARE(t.page.model().marginBox.bottom, start.bottom);
+        QVERIFY(t.page.model().undoStack.isEmpty());
     }
 
     void insertedObjectsAreOneStep()
     {
         LoadedPage t;
         t.add(boxShape(PdfShape::Image, QRectF(0, 0, 20, 20)));
-        t.page.clearNewFlags();
+        t.page.model().clearNewFlags();
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
         t.page.pushInsertUndo();
         QCOMPARE(undoSpy.count(), 1);
-        QVERIFY(t.page.undoStack.last().isEmpty());
+        QVERIFY(t.page.model().undoStack.last().isEmpty());
 
         t.add(boxShape(PdfShape::Image, QRectF(30, 0, 20, 20)));
         t.add(boxShape(PdfShape::Image, QRectF(60, 0, 20, 20)));
         t.page.pushInsertUndo();
-        QCOMPARE(t.page.undoStack.last().indices, QVector<int>({1, 2}));
-        QVERIFY(t.page.shapes[1].selected && t.page.shapes[2].selected && !t.page.shapes[0].selected);
-        QVERIFY(t.page.multiSelection);
+        QCOMPARE(t.page.model().undoStack.last().indices, QVector<int>({1, 2}));
+        QVERIFY(t.page.model().shapes[1].selected && t.page.model().shapes[2].selected && !t.page.model().shapes[0].selected);
+        QVERIFY(t.page.multiSelection());
         t.page.undo();
         QCOMPARE(objectIds(t.page), QStringList({"1"}));
     }
@@ -317,10 +317,10 @@ private slots:
         t.add(text);
         t.add(boxShape(PdfShape::Path, QRectF(0, 0, 40, 40)));
         t.add(boxShape(PdfShape::Image, QRectF(200, 200, 40, 40))); // not chosen
-        t.page.shapes[0].selected = t.page.shapes[1].selected = true;
+        t.page.model().shapes[0].selected = t.page.model().shapes[1].selected = true;
         if (current)
-            t.page.currentIndex = 1;
-        const QList<PdfShape> before = t.page.shapes;
+            t.page.setCurrentIndex(1);
+        const QList<PdfShape> before = t.page.model().shapes;
 
         QSignalSpy undoSpy(&t.page, &DocPage::addUndo);
         if (change == "bold")
@@ -340,16 +340,16 @@ private slots:
         else
             t.page.setFont(nullptr, -1);
 
-        QCOMPARE(!shapeDifferences(t.page.shapes[0], before[0]).isEmpty(), textChanges);
-        QCOMPARE(!shapeDifferences(t.page.shapes[1], before[1]).isEmpty(), pathChanges);
-        QCOMPARE(shapeDifferences(t.page.shapes[2], before[2]), QStringList());
+        QCOMPARE(!shapeDifferences(t.page.model().shapes[0], before[0]).isEmpty(), textChanges);
+        QCOMPARE(!shapeDifferences(t.page.model().shapes[1], before[1]).isEmpty(), pathChanges);
+        QCOMPARE(shapeDifferences(t.page.model().shapes[2], before[2]), QStringList());
         QCOMPARE(undoSpy.count(), pushed ? 1 : 0);
         if (change == "mode")
-            QVERIFY(!t.page.shapes[0].bold);
+            QVERIFY(!t.page.model().shapes[0].bold);
         if (!pushed)
             return;
         t.page.undo();
-        QCOMPARE(pageDifferences(t.page.shapes, before), QStringList());
+        QCOMPARE(pageDifferences(t.page.model().shapes, before), QStringList());
     }
 
     void styleStepsLeaveOutWhatTheyDoNotChange()
@@ -363,16 +363,16 @@ private slots:
         t.add(b);
         t.page.selectAllShapes();
         t.page.setFont(nullptr, 2);
-        QCOMPARE(t.page.undoStack.last().indices, QVector<int>({1}));
+        QCOMPARE(t.page.model().undoStack.last().indices, QVector<int>({1}));
 
         // Nothing chosen: an empty step, undone without effect.
         t.page.unSelectShapes();
-        const QList<PdfShape> before = t.page.shapes;
+        const QList<PdfShape> before = t.page.model().shapes;
         t.page.setFont(nullptr, 5);
-        QVERIFY(t.page.undoStack.last().isEmpty());
+        QVERIFY(t.page.model().undoStack.last().isEmpty());
         t.page.undo();
-        QCOMPARE(pageDifferences(t.page.shapes, before), QStringList());
-        QVERIFY(t.page.redoStack.isEmpty());
+        QCOMPARE(pageDifferences(t.page.model().shapes, before), QStringList());
+        QVERIFY(t.page.model().redoStack.isEmpty());
     }
 
     void eachEditStartsFromAnEmptyRecord()
@@ -383,15 +383,15 @@ private slots:
         t.add(boxShape(PdfShape::Image, QRectF(10, 10, 40, 40)));
         t.add(boxShape(PdfShape::Image, QRectF(100, 10, 40, 40)));
         drag(t.page, QPoint(20, 20), QPoint(30, 60));
-        QCOMPARE(t.page.shapes[0].rect, QRectF(20, 50, 40, 40));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(20, 50, 40, 40));
         click(t.page, QPoint(110, 20));
-        QCOMPARE(t.page.undoRecord.size(), 1);
+        QCOMPARE(t.page.model().undoRecord.size(), 1);
         t.page.setLineWidth(4);
         t.page.undo();
-        QCOMPARE(t.page.shapes[0].rect, QRectF(20, 50, 40, 40));
-        QCOMPARE(t.page.shapes[1].lineWidth, 0.3);
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(20, 50, 40, 40));
+        QCOMPARE(t.page.model().shapes[1].lineWidth, 0.3);
         t.page.undo();
-        QCOMPARE(t.page.shapes[0].rect, QRectF(10, 10, 40, 40));
+        QCOMPARE(t.page.model().shapes[0].rect, QRectF(10, 10, 40, 40));
     }
 };
 

@@ -54,9 +54,9 @@ private slots:
         QCOMPARE(page.highlightColor(), QColor(255, 224, 15));
         QCOMPARE(page.requiredHighlightColor(), QColor(Qt::red));
         QCOMPARE(page.createStart(), QPoint(-1, -1));
-        QCOMPARE(page.marginBox.right, 612.7f);
+        QCOMPARE(page.model().marginBox.right, 612.7f);
         QCOMPARE(page.mouseMoveTime(), 150);
-        QVERIFY(!page.loaded && !page.shown());
+        QVERIFY(!page.model().loaded && !page.shown());
         // The context menu's actions are made for the first menu, once.
         QVERIFY(page.findChildren<QAction*>().isEmpty());
         page.ensureContextActions();
@@ -107,16 +107,16 @@ private slots:
                 page.markAnswered(entry);
         }
         QVERIFY(!page.createContextMenu()); // not loaded yet
-        page.loaded = true;
-        page.shapes << shape(PdfShape::Text, QRectF(0, 0, 50, 20));
+        page.model().loaded = true;
+        page.model().shapes << shape(PdfShape::Text, QRectF(0, 0, 50, 20));
         PdfShape field = shape(PdfShape::CheckBox, QRectF(0, 40, 20, 20));
         field.interactive = true;
-        page.shapes << field;
+        page.model().shapes << field;
         switch (situation) {
-        case 0: page.selectedTextRects << QRect(0, 0, 5, 5); page.currentIndex = 1; break;
-        case 1: page.multiSelection = true; break;
-        case 2: page.currentIndex = 0; break;
-        case 3: page.currentIndex = 1; page.undoStack.append(page_undo_t()); break;
+        case 0: page.setTextSelection(QString(), {QRect(0, 0, 5, 5)}); page.setCurrentIndex(1); break;
+        case 1: page.setMultiSelection(true); break;
+        case 2: page.setCurrentIndex(0); break;
+        case 3: page.setCurrentIndex(1); page.model().undoStack.append(page_undo_t()); break;
         default: break;
         }
         std::unique_ptr<QMenu> m(page.createContextMenu());
@@ -126,35 +126,35 @@ private slots:
     void zoomChangesPageAndObjects()
     {
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        page.shapes << shape(PdfShape::Image, QRectF(10, 20, 30, 40));
+        page.model().shapes << shape(PdfShape::Image, QRectF(10, 20, 30, 40));
         page.setZoom(0.25, true);
-        QCOMPARE(page.zoom, 1.25);
-        QCOMPARE(page.shapes[0].zoom, 1.25);
+        QCOMPARE(page.model().zoom, 1.25);
+        QCOMPARE(page.model().shapes[0].zoom, 1.25);
         page.setZoom(2.0, false);
-        QCOMPARE(page.zoom, 2.0);
-        QCOMPARE(page.shapes[0].rect, QRectF(20, 40, 60, 80));
+        QCOMPARE(page.model().zoom, 2.0);
+        QCOMPARE(page.model().shapes[0].rect, QRectF(20, 40, 60, 80));
     }
 
     void formControlsGetUniqueNames()
     {
         DocPage page(nullptr, 612, 792, QString(), nullptr);
-        QVERIFY(!page.hasFormFields());
+        QVERIFY(!page.model().hasFormFields());
         PdfShape a = shape(PdfShape::CheckBox, QRectF(0, 0, 10, 10));
         a.objectId = QStringLiteral("CheckBox");
         PdfShape b = a;
         b.objectId = QStringLiteral("CheckBox1");
-        page.shapes << a << b;
+        page.model().shapes << a << b;
         PdfShape c = shape(PdfShape::CheckBox, QRectF(5, 6, 7, 8));
         page.addFormControl(c);
-        QCOMPARE(page.shapes.last().objectId, QStringLiteral("CheckBox2"));
-        QCOMPARE(page.shapes.last().props->name, QStringLiteral("CheckBox2"));
-        QCOMPARE(page.shapes.last().props->rect, QRectF(5, 6, 7, 8));
-        QCOMPARE(page.currentIndex, 2);
-        QVERIFY(page.hasFormFields());
+        QCOMPARE(page.model().shapes.last().objectId, QStringLiteral("CheckBox2"));
+        QCOMPARE(page.model().shapes.last().props->name, QStringLiteral("CheckBox2"));
+        QCOMPARE(page.model().shapes.last().props->rect, QRectF(5, 6, 7, 8));
+        QCOMPARE(page.currentIndex(), 2);
+        QVERIFY(page.model().hasFormFields());
         PdfShape r = shape(PdfShape::RadioBox, QRectF());
         page.addFormControl(r);
-        QCOMPARE(page.shapes.last().objectId, QStringLiteral("RadioBox"));
-        QCOMPARE(page.shapes.last().props->name, QStringLiteral("Radio Box"));
+        QCOMPARE(page.model().shapes.last().objectId, QStringLiteral("RadioBox"));
+        QCOMPARE(page.model().shapes.last().props->name, QStringLiteral("Radio Box"));
     }
 
     void noteEditorsFollowScrollingAndZoom()
@@ -164,10 +164,10 @@ private slots:
         DocPage page(nullptr, 612, 792, QString(), nullptr);
         PdfShape note = shape(PdfShape::Popup, QRectF(100, 200, 20, 20));
         page.addShape(note, false);
-        page.shapes[0].noteOpen = true;
+        page.model().shapes[0].noteOpen = true;
         QWidget popup;
         popup.move(300, 50);
-        page.noteEditors.append({QStringLiteral("1"), &popup});
+        page.addNoteEditor(QStringLiteral("1"), &popup);
         page.isNeedDrawArrow(QStringLiteral("1"), QRect());
 
         page.moveNoteEditors(-30);
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(popup.pos(), QPoint(300, noteInArea.y()));
 
         page.clearPage();
-        QVERIFY(page.noteEditors.isEmpty());
+        QCOMPARE(page.noteEditorCount(), 0);
         QVERIFY(page.cleared());
         setPageScrollArea(nullptr);
     }
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(grab().pixel(0, 0), qRgb(255, 255, 255));
         QCOMPARE(grab().pixel(40, 35), qRgb(255, 255, 255));
 
-        page.loaded = true;
+        page.model().loaded = true;
         page.setShown(true);
         const QImage out = grab();
         QCOMPARE(out.pixel(0, 0), qRgb(0, 0, 0));        // border
@@ -223,11 +223,11 @@ private slots:
         FakeScrollArea area;
         setPageScrollArea(&area);
         DocPage page(nullptr, 200, 100, QString(), nullptr);
-        page.loaded = true;
+        page.model().loaded = true;
         page.setShown(true);
         page.setZoom(2.0, false);
         page.resize(400, 200);
-        page.marginBox.left = 36;
+        page.model().marginBox.left = 36;
         PdfShape note = shape(PdfShape::Popup, QRectF(100, 100, 20, 20));
         note.props->fillColor = QColor(0, 0, 255);
         note.props->opacity = 0.5;

@@ -30,7 +30,7 @@ struct TwoPages {
         doc.addPage(200, 200, 0, 0, 200, 200);
         doc.addPage(200, 200, 0, 0, 200, 200);  // current: 1
     }
-    const QList<PdfShape>& shapes(int page) { return doc.page(page)->shapes; }
+    const QList<PdfShape>& shapes(int page) { return doc.page(page)->model().shapes; }
 };
 
 } // namespace
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(s.unzoomedPath, path);
         QCOMPARE(s.unzoomedClipPath, clip);
         QVERIFY(!s.selected);
-        QCOMPARE(t.doc.page(0)->currentIndex, -1);  // not made current
+        QCOMPARE(t.doc.page(0)->currentIndex(), -1);  // not made current
         QCOMPARE(s.objectId, QStringLiteral("1"));
     }
 
@@ -248,7 +248,7 @@ private slots:
         doc.model()->addShape(PdfShape(PdfShape::Path, Qt::black, QString(), QRectF(0, 0, 1, 1)), page);
         doc.model()->setShapeRectByKey(1, page, 0, 0, 5, 5);
         for (DocPage* p : doc.pages())
-            QVERIFY(p->shapes.isEmpty());
+            QVERIFY(p->model().shapes.isEmpty());
 
         Document empty(nullptr, 600, 800, QString());
         empty.model()->addPathShape(nullptr, 1, -1, path, QPainterPath(), QBrush(), QPen(), 0);
@@ -291,7 +291,7 @@ private slots:
         // A page that has not been handed over is skipped.
         t.doc.model()->renameAttachment(QStringLiteral("early"), 5);
         QVERIFY(t.shapes(0).first().props->caption.isEmpty());
-        t.doc.page(0)->loaded = t.doc.page(1)->loaded = true;
+        t.doc.page(0)->model().loaded = t.doc.page(1)->model().loaded = true;
         t.doc.model()->renameAttachment(QStringLiteral("report"), 5);
         QCOMPARE(t.shapes(0).first().props->caption, QStringLiteral("report"));
         QVERIFY(t.shapes(1).first().props->caption.isEmpty());
@@ -332,7 +332,7 @@ private slots:
         t.doc.setZoomStep(8);
         const double z = t.doc.zoom();
         QVERIFY(z != 1.0);
-        QCOMPARE(t.doc.page(0)->zoom, z);
+        QCOMPARE(t.doc.page(0)->model().zoom, z);
         QCOMPARE(t.shapes(0).first().zoom, 1.0);
 
         t.doc.model()->deliverPage(0, built);
@@ -340,23 +340,23 @@ private slots:
         QSignalSpy none(&t.doc, &Document::pageChange);
         QVERIFY(t.doc.updatePage(0));
         DocPage* page = t.doc.page(0);
-        QVERIFY(page->loaded);
-        QCOMPARE(page->shapes.size(), 5);
+        QVERIFY(page->model().loaded);
+        QCOMPARE(page->model().shapes.size(), 5);
         QStringList ids;
-        for (const PdfShape& s : page->shapes) {
+        for (const PdfShape& s : page->model().shapes) {
             ids << s.objectId;
             QCOMPARE(s.zoom, z);
         }
         QCOMPARE(ids, QStringList({"1", "2", "3", "4", "5"}));
-        QCOMPARE(page->shapes[2].rect, QRectF(45 * z, 55 * z, 21 * z, 21 * z));
+        QCOMPARE(page->model().shapes[2].rect, QRectF(45 * z, 55 * z, 21 * z, 21 * z));
 
         // Nothing delivered for a loaded page: nothing happens; an index out
         // of range is refused; a page loaded without objects still counts.
         QVERIFY(!t.doc.updatePage(0));
         QVERIFY(!t.doc.updatePage(7));
         QVERIFY(t.doc.updatePage(1));
-        QVERIFY(t.doc.page(1)->loaded);
-        QCOMPARE(t.doc.page(1)->zoom, z);
+        QVERIFY(t.doc.page(1)->model().loaded);
+        QCOMPARE(t.doc.page(1)->model().zoom, z);
 
         // Objects delivered for pages of a document that is then emptied do
         // not reach the next document's pages.
@@ -376,16 +376,16 @@ private slots:
         PdfShape s(PdfShape::Path, Qt::black, QString(), QRectF(0, 0, 10, 10));
         page->addShape(s, false);
         page_undo_t move;
-        move.append(0, page->shapes[0], false);
-        page->shapes[0].setRect(QRectF(50, 50, 10, 10));
+        move.append(0, page->model().shapes[0], false);
+        page->model().shapes[0].setRect(QRectF(50, 50, 10, 10));
         page->pushUndoRecord(move);
         page->undo();
-        QCOMPARE(t.doc.redoOrder(), QVector<int>({page->pageId}));
+        QCOMPARE(t.doc.redoOrder(), QVector<int>({page->model().pageId}));
 
         page_undo_t recolour;
-        recolour.append(0, page->shapes[0], false);
+        recolour.append(0, page->model().shapes[0], false);
         page->pushUndoRecord(recolour);
-        QVERIFY(page->redoStack.isEmpty());
+        QVERIFY(page->model().redoStack.isEmpty());
         QVERIFY(t.doc.redoOrder().isEmpty());
     }
 

@@ -22,7 +22,7 @@ struct Doc {
             doc.addPage(612, 792, 0, 0, 612, 792);
             PdfShape s = boxShape(PdfShape::Image, QRectF(10, 10, 10 * (i + 1), 10));
             doc.page(i)->addShape(s, false);
-            doc.page(i)->loaded = true;
+            doc.page(i)->model().loaded = true;
         }
         doc.layoutPages(false);
         doc.activatePage(0);
@@ -32,15 +32,15 @@ struct Doc {
     {
         QStringList out;
         for (const DocPage* p : doc.pages())
-            out << QStringLiteral("P%1").arg(int(p->shapes.first().rect.width() / 10));
+            out << QStringLiteral("P%1").arg(int(p->model().shapes.first().rect.width() / 10));
         return out.join(QLatin1Char(' '));
     }
 };
 
 void addText(DocPage* p, const QString& text)
 {
-    p->shapes << textLines({text}, 100, {double(50 + 20 * p->shapes.size())});
-    p->shapes.last().objectId = QString::number(++p->objectCounter);
+    p->model().shapes << textLines({text}, 100, {double(50 + 20 * p->model().shapes.size())});
+    p->model().shapes.last().objectId = QString::number(++p->model().objectCounter);
 }
 
 } // namespace
@@ -129,10 +129,10 @@ private slots:
     {
         Doc d(3);
         d.doc.rotatePages(1, 5, 0);
-        QCOMPARE(d.doc.page(0)->pageWidth, 612.0);
-        QCOMPARE(d.doc.page(1)->pageWidth, 792.0);
-        QCOMPARE(d.doc.page(2)->pageWidth, 792.0);
-        QCOMPARE(d.doc.page(1)->shapes[0].unzoomedRect, QRectF(792 - 10 - 10, 10, 10, 20));
+        QCOMPARE(d.doc.page(0)->model().pageWidth, 612.0);
+        QCOMPARE(d.doc.page(1)->model().pageWidth, 792.0);
+        QCOMPARE(d.doc.page(2)->model().pageWidth, 792.0);
+        QCOMPARE(d.doc.page(1)->model().shapes[0].unzoomedRect, QRectF(792 - 10 - 10, 10, 10, 20));
         QVERIFY(d.doc.undoOrder().isEmpty());
     }
 
@@ -147,7 +147,7 @@ private slots:
         QFETCH(bool, pageUnloaded);
         Doc d(4);
         if (pageUnloaded)
-            d.doc.page(3)->loaded = false;
+            d.doc.page(3)->model().loaded = false;
         else
             d.doc.setLoaderActive(true);
         d.doc.deletePages({0});
@@ -156,7 +156,7 @@ private slots:
         d.doc.movePages({0}, 2);
         d.doc.rotatePages(0, 3, 1);
         QCOMPARE(d.order(), QStringLiteral("P1 P2 P3 P4"));
-        QCOMPARE(d.doc.page(0)->shapes[0].unzoomedRect, QRectF(10, 10, 10, 10));
+        QCOMPARE(d.doc.page(0)->model().shapes[0].unzoomedRect, QRectF(10, 10, 10, 10));
         // Search leaves a page that is not handed over alone.
         if (pageUnloaded) {
             d.doc.activatePage(3);
@@ -174,43 +174,43 @@ private slots:
         DocPage* b = d.doc.page(2);
         addText(a, QStringLiteral("alpha"));
         addText(b, QStringLiteral("beta"));
-        const QList<PdfShape> a0 = a->shapes, b0 = b->shapes;
+        const QList<PdfShape> a0 = a->model().shapes, b0 = b->model().shapes;
 
         // Page A: a new line width; page B: bold; page A: a paste.
         d.doc.activatePage(0);
         a->selectAllShapes();
         d.doc.setLineWidth(3);
-        const QList<PdfShape> a1 = a->shapes;
+        const QList<PdfShape> a1 = a->model().shapes;
         d.doc.activatePage(2);
         b->setCurrentShape(1);
         d.doc.setBold(true);
-        const QList<PdfShape> b1 = b->shapes;
+        const QList<PdfShape> b1 = b->model().shapes;
         QVERIFY(!pageDifferences(b1, b0).isEmpty());
         QList<PdfShape> clip {boxShape(PdfShape::Image, QRectF(300, 300, 20, 20))};
         d.doc.setClipboard(clip);
         d.doc.activatePage(0);
         d.doc.isPasteFromClipboard();
-        const QList<PdfShape> a2 = a->shapes;
-        QCOMPARE(d.doc.undoOrder(), QVector<int>({a->pageId, b->pageId, a->pageId}));
+        const QList<PdfShape> a2 = a->model().shapes;
+        QCOMPARE(d.doc.undoOrder(), QVector<int>({a->model().pageId, b->model().pageId, a->model().pageId}));
 
         // Page order changes; the ids still find the pages.
         QCOMPARE(d.doc.movePageRange(3, 3, 1), 0);
         QCOMPARE(d.doc.page(0), b);
 
         d.doc.undo();
-        QCOMPARE(pageDifferences(a->shapes, a1), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a1), QStringList());
         d.doc.undo();
-        QCOMPARE(pageDifferences(b->shapes, b0), QStringList());
+        QCOMPARE(pageDifferences(b->model().shapes, b0), QStringList());
         d.doc.undo();
-        QCOMPARE(pageDifferences(a->shapes, a0), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a0), QStringList());
         QVERIFY(!d.doc.canUndo());
 
         d.doc.redo();
-        QCOMPARE(pageDifferences(a->shapes, a1), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a1), QStringList());
         d.doc.redo();
-        QCOMPARE(pageDifferences(b->shapes, b1), QStringList());
+        QCOMPARE(pageDifferences(b->model().shapes, b1), QStringList());
         d.doc.redo();
-        QCOMPARE(pageDifferences(a->shapes, a2), QStringList());
+        QCOMPARE(pageDifferences(a->model().shapes, a2), QStringList());
         QVERIFY(!d.doc.canRedo());
     }
 
@@ -228,7 +228,7 @@ private slots:
         d.doc.setLineWidth(7);
         QVERIFY(!d.doc.canRedo());
         d.doc.redo();
-        QCOMPARE(a->shapes[0].lineWidth, 7.0);
+        QCOMPARE(a->model().shapes[0].lineWidth, 7.0);
     }
 
     void deletingAPageDropsItsIds()
@@ -241,7 +241,7 @@ private slots:
         }
         d.doc.page(1)->undo();
         d.doc.page(1)->undo();
-        const int gone = d.doc.page(1)->pageId;
+        const int gone = d.doc.page(1)->model().pageId;
         QCOMPARE(d.doc.redoOrder().count(gone), 2);
         d.doc.deletePages({1});
         QVERIFY(!d.doc.undoOrder().contains(gone));
@@ -259,14 +259,14 @@ private slots:
         QCOMPARE(d.doc.clipboard().size(), 1);
         d.doc.activatePage(1);
         d.doc.isPasteFromClipboard();
-        QCOMPARE(d.doc.page(1)->shapes.size(), 2);
-        QCOMPARE(d.doc.page(1)->shapes[1].rect.width(), 10.0);
+        QCOMPARE(d.doc.page(1)->model().shapes.size(), 2);
+        QCOMPARE(d.doc.page(1)->model().shapes[1].rect.width(), 10.0);
 
         // Cut with nothing chosen: the clipboard is emptied, nothing deleted.
         d.doc.page(1)->unSelectShapes();
         d.doc.CutToClipboard();
         QVERIFY(d.doc.clipboard().isEmpty());
-        QCOMPARE(d.doc.page(1)->shapes.size(), 2);
+        QCOMPARE(d.doc.page(1)->model().shapes.size(), 2);
     }
 
     void textSelectionState()
@@ -277,12 +277,12 @@ private slots:
         p->setCurrentShape(0);
         QCOMPARE(d.doc.textSelectionState(), 1);
         addText(p, QStringLiteral("t"));
-        p->shapes[1].selected = true;
+        p->model().shapes[1].selected = true;
         QCOMPARE(d.doc.textSelectionState(), 2);
         p->unSelectShapes();
-        p->editIndex = 0;
+        p->setTextEditor(nullptr, 0);
         QCOMPARE(d.doc.textSelectionState(), 2);
-        p->editIndex = -1;
+        p->setTextEditor(nullptr, -1);
     }
 
     // ---- search --------------------------------------------------------------------
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(d.doc.currentPageIndex(), 2);
         QVERIFY(d.doc.findNext(QStringLiteral("pear")));
         QCOMPARE(d.doc.currentPageIndex(), 0);
-        QCOMPARE(d.doc.page(0)->selectedTextRects.size(), 1);
+        QCOMPARE(d.doc.page(0)->selectedTextRects().size(), 1);
         QVERIFY(d.doc.findNext(QStringLiteral("pear")));
         QCOMPARE(d.doc.currentPageIndex(), 2);
 
@@ -397,13 +397,13 @@ private slots:
     {
         Doc d(1);
         DocPage* p = d.doc.page(0);
-        p->clearNewFlags();
+        p->model().clearNewFlags();
         PdfShape inserted = boxShape(PdfShape::Image, QRectF(100, 100, 20, 20));
         p->addShape(inserted, false);
         d.doc.moveNewShapesBy(QPoint(5, -7));
-        QCOMPARE(p->shapes[0].rect, QRectF(10, 10, 10, 10));
-        QCOMPARE(p->shapes[1].rect, QRectF(105, 93, 20, 20));
-        QVERIFY(p->undoStack.isEmpty());
+        QCOMPARE(p->model().shapes[0].rect, QRectF(10, 10, 10, 10));
+        QCOMPARE(p->model().shapes[1].rect, QRectF(105, 93, 20, 20));
+        QVERIFY(p->model().undoStack.isEmpty());
     }
 };
 

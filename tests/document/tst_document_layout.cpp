@@ -89,12 +89,12 @@ private slots:
             QCOMPARE(doc.page(i)->geometry(), geometries[i]);
             QVERIFY(doc.page(i)->shown() && !doc.page(i)->isHidden());
             QCOMPARE(doc.page(i)->pageIndex(), i);
-            QVERIFY(!doc.page(i)->loaded);
+            QVERIFY(!doc.page(i)->model().loaded);
         }
         QCOMPARE(doc.size(), documentSize);
         doc.layoutPages(true);
         for (DocPage* p : doc.pages())
-            QVERIFY(p->loaded);
+            QVERIFY(p->model().loaded);
     }
 
     void pagesReceiveSettings()
@@ -109,23 +109,23 @@ private slots:
         doc.insertPage(300, 400, 3, 4, 297, 396, 0);
         DocPage* added = doc.page(1);
         DocPage* inserted = doc.page(0);
-        QCOMPARE(added->pageWidth, 100.0);
-        QCOMPARE(added->zoom, 1.0);          // added pages wait for the next rezoom
-        QCOMPARE(inserted->zoom, 2.0);       // inserted pages take the document zoom
-        QCOMPARE(added->pageId, 0);
-        QCOMPARE(inserted->pageId, 1);
+        QCOMPARE(added->model().pageWidth, 100.0);
+        QCOMPARE(added->model().zoom, 1.0);          // added pages wait for the next rezoom
+        QCOMPARE(inserted->model().zoom, 2.0);       // inserted pages take the document zoom
+        QCOMPARE(added->model().pageId, 0);
+        QCOMPARE(inserted->model().pageId, 1);
         QCOMPARE(inserted->pageIndex(), 0);
         QCOMPARE(added->mouseMoveTime(), 100);
         QVERIFY(added->lockFields());
         QCOMPARE(added->highlightColor(), QColor(1, 2, 3));
         QCOMPARE(added->programDir(), QStringLiteral("/opt/quill"));
         QCOMPARE(added->fontList(), doc.fontList());
-        QCOMPARE(inserted->marginBox.left, 3.0f);
-        QCOMPARE(inserted->marginBox.bottom, 396.0f);
+        QCOMPARE(inserted->model().marginBox.left, 3.0f);
+        QCOMPARE(inserted->model().marginBox.bottom, 396.0f);
         QCOMPARE(doc.currentPageIndex(), 0);  // addPage made page 0 current; insertPage kept the index
         doc.insertPage(10, 10, 0, 0, 10, 10, 99);
         QCOMPARE(doc.pageCount(), 3);
-        QCOMPARE(doc.page(2)->pageWidth, 10.0);
+        QCOMPARE(doc.page(2)->model().pageWidth, 10.0);
 
         double w = 0, h = 0;
         float margins[4] = {};
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(w, 300.0);
         QCOMPARE(margins[1], 4.0f);
         doc.setPageLayout(50, 60, 1, 1, 49, 59, true, 0);
-        QCOMPARE(doc.page(0)->pageWidth, 50.0);
+        QCOMPARE(doc.page(0)->model().pageWidth, 50.0);
         doc.setPageLayout(70, 80, 0, 0, 0, 0, false, 7);  // out of range: nothing
         doc.setPageLayout(70, 80, 0, 0, 0, 0, false, -1);
         QCOMPARE(doc.currentPageWidth(), 50.0);
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(doc.currentPageIndex(), -1);
         QCOMPARE(doc.zoom(), 1.0);
         doc.addPage(10, 10, 0, 0, 10, 10);
-        QCOMPARE(doc.page(0)->pageId, 3);  // ids are never reused
+        QCOMPARE(doc.page(0)->model().pageId, 3);  // ids are never reused
     }
 
     void navigation()
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(QString::number(doc.zoom(), 'f', 4), QStringLiteral("1.3333"));
         QCOMPARE(scroll, qRound(doc.zoom() * 200 / 1.0));
         for (DocPage* p : doc.pages())
-            QCOMPARE(p->zoom, doc.zoom());
+            QCOMPARE(p->model().zoom, doc.zoom());
         QCOMPARE(doc.page(0)->width(), 401);  // 300 x 4/3 + 1
 
         const int quarter = doc.setZoomStep(1);  // 25 % of actual size
@@ -313,7 +313,7 @@ private slots:
         doc.renderPageAtZoom(&big, 2.0, 0);
         QCOMPARE(big.size(), QSize(400, 200));
         QCOMPARE(QColor(big.pixel(80, 80)), QColor(Qt::red));
-        QCOMPARE(doc.page(0)->zoom, 1.0);  // the page's own zoom comes back
+        QCOMPARE(doc.page(0)->model().zoom, 1.0);  // the page's own zoom comes back
     }
 
     void scrollingPicksCurrentPage()
@@ -370,7 +370,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&area));
         QCOMPARE(doc->height(), count * 598);  // 596-row pages, two free rows above each
         for (int i = 0; i < count; ++i)
-            QCOMPARE(doc->page(i)->shapes.size(), 3);
+            QCOMPARE(doc->page(i)->model().shapes.size(), 3);
 
         QScrollBar* bar = area.verticalScrollBar();
         QCOMPARE(bar->maximum(), doc->height() - area.viewport()->height());

@@ -103,16 +103,16 @@ private slots:
         QCOMPARE(zoom, 1.75);
         // The same objects on a page that had its view all along are zoomed
         // to the same rectangles.
-        const auto viewed = placesOf(*c.doc->page(0));
+        const auto viewed = placesOf(c.doc->page(0)->model());
         for (int i = 0; i < places.size(); ++i)
             QCOMPARE(places[i].second.size(), viewed[i].second.size());
 
         DocPage* p = c.doc->page(far);
         QVERIFY(p && c.doc->hasView(far));
-        QCOMPARE(static_cast<PageModel*>(p), c.doc->model()->pageModel(far));
-        QCOMPARE(placesOf(*p), places);
-        QCOMPARE(p->pageId, id);
-        QCOMPARE(p->zoom, zoom);
+        QCOMPARE(&p->model(), c.doc->model()->pageModel(far));
+        QCOMPARE(placesOf(p->model()), places);
+        QCOMPARE(p->model().pageId, id);
+        QCOMPARE(p->model().zoom, zoom);
         QCOMPARE(p->pageIndex(), far);
         QCOMPARE(p->size(), QSize(qRound(1.75 * 595) + 1, qRound(1.75 * 842) + 1));
         QCOMPARE(c.doc->windowTop() + p->y(), c.doc->pageTop(far));
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(c.doc->findPageById(lastId), kPages - 2);
         QCOMPARE(c.doc->movePageRange(kPages - 1, kPages - 1, 1), 0);
         QCOMPARE(c.doc->findPageById(lastId), 0);
-        QCOMPARE(c.doc->page(0)->pageId, lastId);
+        QCOMPARE(c.doc->page(0)->model().pageId, lastId);
         QCOMPARE(c.doc->page(0)->pageIndex(), 0);
         c.doc->rotatePages(kPages - 3, kPages - 2, 0);
         QCOMPARE(c.doc->model()->pageModel(kPages - 2)->pageWidth, 842.0);

@@ -68,8 +68,8 @@ private slots:
         page.paintTo(out, 100);
         QCOMPARE(out.width(), 100);
 
-        page.shapes[0].relayoutForFont(0);
-        page.shapes[0].boundsDirty = true;
+        page.model().shapes[0].relayoutForFont(0);
+        page.model().shapes[0].boundsDirty = true;
         page.paintTo(out, 0);
         QCOMPARE(out.size(), QSize(200, 100));
     }

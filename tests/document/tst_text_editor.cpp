@@ -52,11 +52,11 @@ struct EditPage {
     DocPage page {nullptr, 612, 792, QStringLiteral(QUILL_PROGRAM_DIR), &fonts};
     EditPage()
     {
-        page.loaded = true;
+        page.model().loaded = true;
         page.resize(612, 792);
     }
     ~EditPage() { fontListFree(&fonts); }
-    QPDFPlainTextEdit* edit() const { return page.textEditor ? page.textEditor->textEdit() : nullptr; }
+    QPDFPlainTextEdit* edit() const { return page.textEditor() ? page.textEditor()->textEdit() : nullptr; }
     // Opens a new text at p and types text into it.
     void type(const QPoint& p, const QString& text)
     {
@@ -84,12 +84,12 @@ private slots:
         EditPage p;
         p.type(QPoint(50, 60), QStringLiteral("ab"));
         QVERIFY(p.edit());
-        QCOMPARE(p.page.editIndex, 0);
+        QCOMPARE(p.page.editIndex(), 0);
         QCOMPARE(imageNames(p.edit()), (QStringList {"a 0", "b 1"}));
 
         FT_Face face = p.edit()->face;
         QVERIFY(face);
-        p.edit()->collectRuns(p.page.textEditor->framePosition());
+        p.edit()->collectRuns(p.page.textEditor()->framePosition());
         QCOMPARE(p.edit()->runText, QStringLiteral("ab"));
         const QList<qint32> ids {qint32(FT_Get_Char_Index(face, 'a')), qint32(FT_Get_Char_Index(face, 'b'))};
         QVERIFY(ids[0] > 0 && ids[1] > 0);
@@ -98,15 +98,15 @@ private slots:
         // The object's current state while typing is the editor's.
         QCOMPARE(p.page.currentShape().type, PdfShape::Text);
 
-        QSignalSpy exits(p.page.textEditor, &QPDFTextWidget::exit_event);
+        QSignalSpy exits(p.page.textEditor(), &QPDFTextWidget::exit_event);
         p.escape();
         QCOMPARE(exits.size(), 1);
         QCOMPARE(exits.first().first().toInt(), 1);
-        QVERIFY(!p.page.textEditor);
-        QCOMPARE(p.page.editIndex, -1);
+        QVERIFY(!p.page.textEditor());
+        QCOMPARE(p.page.editIndex(), -1);
 
-        QCOMPARE(p.page.shapes.size(), 1);
-        const PdfShape& s = p.page.shapes.first();
+        QCOMPARE(p.page.model().shapes.size(), 1);
+        const PdfShape& s = p.page.model().shapes.first();
         QCOMPARE(s.type, PdfShape::Text);
         QCOMPARE(s.text, QStringLiteral("ab"));
         QCOMPARE(s.glyphIds, ids);
@@ -127,13 +127,13 @@ private slots:
 
         // One undo removes the new text.
         p.page.undo();
-        QCOMPARE(p.page.shapes.size(), 0);
+        QCOMPARE(p.page.model().shapes.size(), 0);
 
         // A second new text finds the font by its file.
         p.type(QPoint(50, 200), QStringLiteral("c"));
         p.escape();
         QCOMPARE(fontListSize(&p.fonts), 1);
-        QCOMPARE(p.page.shapes.size(), 1);
+        QCOMPARE(p.page.model().shapes.size(), 1);
     }
 
     void endingWithoutText_data()
@@ -153,8 +153,8 @@ private slots:
         EditPage p;
         p.type(QPoint(10, 10), typed);
         p.page.textedit_exit_event(code);
-        QCOMPARE(p.page.shapes.size(), objects);
-        QCOMPARE(p.page.undoStack.size(), objects);
+        QCOMPARE(p.page.model().shapes.size(), objects);
+        QCOMPARE(p.page.model().undoStack.size(), objects);
     }
 
     void keys_data()
@@ -189,7 +189,7 @@ private slots:
         EditPage p;
         p.page.startNewText(QPoint(10, 10));
         QSignalSpy shown(&p.page, &DocPage::ShowMessage);
-        QSignalSpy exits(p.page.textEditor, &QPDFTextWidget::exit_event);
+        QSignalSpy exits(p.page.textEditor(), &QPDFTextWidget::exit_event);
         sendKey(p.edit(), key, text, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(imageNames(p.edit()), names);
         QCOMPARE(shown.size(), messages);
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(names.count(QStringLiteral("null")), blocks - 2);
 
         // Read back, each glyph is where it was loaded.
-        e->collectRuns(p.page.textEditor->framePosition());
+        e->collectRuns(p.page.textEditor()->framePosition());
         QCOMPARE(e->runText, text);
         if (gapInLines < 10) {
             QVERIFY(qAbs(e->runPositions[1].y - e->runPositions[0].y - gapInLines * step) < 1.0);
@@ -304,15 +304,15 @@ private slots:
         p.type(QPoint(50, 60), QStringLiteral("ab"));
         p.page.setBold(true);
         p.page.setItalic(true);
-        QCOMPARE(p.page.undoStack.size(), 0);  // the editor's, not a step
+        QCOMPARE(p.page.model().undoStack.size(), 0);  // the editor's, not a step
         const PdfShape state = p.page.currentShape();
         QVERIFY(state.bold && state.italic);
         QCOMPARE(state.renderMode, 2);
         // Size: the edit is committed, then the new object grows.
         p.page.changeFontSize(1);
-        QVERIFY(!p.page.textEditor);
-        QCOMPARE(p.page.shapes.size(), 1);
-        const PdfShape& s = p.page.shapes.first();
+        QVERIFY(!p.page.textEditor());
+        QCOMPARE(p.page.model().shapes.size(), 1);
+        const PdfShape& s = p.page.model().shapes.first();
         QCOMPARE(s.text, QStringLiteral("ab"));
         QVERIFY(s.bold);
         QVERIFY(s.italic);
@@ -323,11 +323,11 @@ private slots:
         QVERIFY(qAbs(s.textMatrix.a - 13.2f) < 1e-4);
         QVERIFY(qAbs(s.textMatrix.c - 3.3f) < 1e-4);
         // Two steps: the new object, then its size.
-        QCOMPARE(p.page.undoStack.size(), 2);
+        QCOMPARE(p.page.model().undoStack.size(), 2);
         p.page.undo();
-        QVERIFY(qAbs(p.page.shapes.first().textMatrix.a - 12.0f) < 1e-4);
+        QVERIFY(qAbs(p.page.model().shapes.first().textMatrix.a - 12.0f) < 1e-4);
         p.page.undo();
-        QVERIFY(p.page.shapes.isEmpty());
+        QVERIFY(p.page.model().shapes.isEmpty());
     }
 
     void colourAndFontWhileEditing()
@@ -345,9 +345,9 @@ private slots:
         p.page.setFont(fontListFace(&p.fonts, times_), times_);
         QVERIFY(!formats.isEmpty());
         QCOMPARE(formats.last().first().value<PdfShape>().fontIndex, times_);
-        QCOMPARE(p.page.textEditor->fontName(), QStringLiteral("Times"));
+        QCOMPARE(p.page.textEditor()->fontName(), QStringLiteral("Times"));
         p.escape();
-        const PdfShape& s = p.page.shapes.first();
+        const PdfShape& s = p.page.model().shapes.first();
         QCOMPARE(s.fillColor, QColor(Qt::red));
         QCOMPARE(s.strokeColor, QColor(Qt::blue));
         QCOMPARE(s.fontIndex, times_);
@@ -360,11 +360,11 @@ private slots:
     {
         DocFontList fonts;
         DocPage page(nullptr, 612, 792, QStringLiteral("/nonexistent/"), &fonts);
-        page.loaded = true;
+        page.model().loaded = true;
         QSignalSpy shown(&page, &DocPage::ShowMessage);
         page.startNewText(QPoint(10, 10));
-        QVERIFY(!page.textEditor);
-        QCOMPARE(page.editIndex, -1);
+        QVERIFY(!page.textEditor());
+        QCOMPARE(page.editIndex(), -1);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().first().toString(), QStringLiteral("Error loading default font"));
     }

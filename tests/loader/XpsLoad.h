@@ -41,5 +41,5 @@ struct XpsLoad {
         return exits.size() == 1;
     }
 
-    const QList<PdfShape>& shapes(int page) const { return document->page(page)->shapes; }
+    const QList<PdfShape>& shapes(int page) const { return document->page(page)->model().shapes; }
 };

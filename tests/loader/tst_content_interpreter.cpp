@@ -38,7 +38,7 @@ class TstContentInterpreter : public QObject {
         if (loader.device()->clipDepth() != 0)
             qWarning("device clips left open");
         loader.device()->endPage();
-        return doc.page(0)->shapes;
+        return doc.page(0)->model().shapes;
     }
 
     static QByteArray numbers(int n)

@@ -42,7 +42,7 @@ class TstDeviceImages : public QObject {
         if (groupAlpha < 1.0f)
             device.endGroup();
         device.endPage();
-        const QList<PdfShape> shapes = doc.page(0)->shapes;
+        const QList<PdfShape> shapes = doc.page(0)->model().shapes;
         return shapes.isEmpty() ? PdfShape() : shapes.first();
     }
 

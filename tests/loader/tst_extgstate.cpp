@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(run_content_buffer(&loader, state, resources.get(), nullptr, cursor), 0);
         destroy_interpreter_state(&loader, state);
         loader.device()->endPage();
-        const QList<PdfShape>& shapes = doc.page(0)->shapes;
+        const QList<PdfShape>& shapes = doc.page(0)->model().shapes;
         QCOMPARE(shapes.size(), 4);
         // Half and a quarter of 255, to the byte.
         QVERIFY(qAbs(shapes[0].brush.color().alpha() - 128) <= 1);

@@ -45,7 +45,7 @@ QString writeSharedFontPdf(const QString& name, int pages)
 QStringList pageTexts(const DocPage* page)
 {
     QStringList texts;
-    for (const PdfShape& s : page->shapes)
+    for (const PdfShape& s : page->model().shapes)
         if (s.type == PdfShape::Text)
             texts << s.text;
     return texts;

@@ -24,7 +24,7 @@ class TstHostileContent : public QObject {
     {
         loader.device()->beginPage(200, 200, 0);
         loader.device()->clearObjects(0);
-        const int before = int(doc.page(0)->shapes.size());
+        const int before = int(doc.page(0)->model().shapes.size());
         InterpreterState* state = create_interpreter_state(&loader, nullptr, matrix_identity);
         ContentCursor cursor;
         cursor.data = content.constData();
@@ -35,7 +35,7 @@ class TstHostileContent : public QObject {
         loader.device()->endPage();
         if (clipsLeft != 0)
             return -1;
-        return int(doc.page(0)->shapes.size()) - before;
+        return int(doc.page(0)->model().shapes.size()) - before;
     }
 
 private slots:
@@ -104,7 +104,7 @@ private slots:
                 if (c.isEmpty()) break;
             }
             QVERIFY2(run(doc, loader, c) >= 0, c.constData());
-            doc.page(0)->shapes.clear();
+            doc.page(0)->model().shapes.clear();
         }
         QVERIFY(t.elapsed() < 120000);
     }
@@ -136,15 +136,15 @@ private slots:
         loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         QCOMPARE(doc.pageCount(), 1);
-        QCOMPARE(doc.page(0)->pageWidth, width);
-        QCOMPARE(doc.page(0)->pageHeight, height);
+        QCOMPARE(doc.page(0)->model().pageWidth, width);
+        QCOMPARE(doc.page(0)->model().pageHeight, height);
         loader.loadPages();
-        QCOMPARE(doc.page(0)->shapes.size(), 1);
+        QCOMPARE(doc.page(0)->model().shapes.size(), 1);
         // The square drawn at the page's origin lies on the page (a box cut to
         // the bound may leave it outside).
         if (width == bounds::kMaxPageSide)
             return;
-        const QRectF r = doc.page(0)->shapes[0].unzoomedPath.boundingRect();
+        const QRectF r = doc.page(0)->model().shapes[0].unzoomedPath.boundingRect();
         QVERIFY2(r.left() >= -0.5 && r.top() >= -0.5 && r.right() <= width + 0.5 && r.bottom() <= height + 0.5,
                  qPrintable(QString("%1 %2 %3 %4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom())));
     }
@@ -174,8 +174,8 @@ private slots:
         loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         loader.loadPages();
-        QCOMPARE(doc.page(0)->shapes.size(), 1);
-        QCOMPARE(doc.page(0)->shapes[0].unzoomedPath.boundingRect(), square);
+        QCOMPARE(doc.page(0)->model().shapes.size(), 1);
+        QCOMPARE(doc.page(0)->model().shapes[0].unzoomedPath.boundingRect(), square);
     }
 
     // The stream helpers of the resource loaders: streams and references to

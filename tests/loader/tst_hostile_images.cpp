@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/images/hostile-masks.pdf"), QString()), 0);
         loader.loadPages();
         int images = 0;
-        for (const PdfShape& s : doc.page(0)->shapes)
+        for (const PdfShape& s : doc.page(0)->model().shapes)
             images += s.type == PdfShape::Image ? 1 : 0;
         QCOMPARE(images, 3);
     }

@@ -181,7 +181,7 @@ void HostileInteractive::fieldParentsThatLoop()
     QCOMPARE(o.result, 0);
     o.loadPages();
     QStringList names;
-    for (const PdfShape& s : o.document.page(0)->shapes)
+    for (const PdfShape& s : o.document.page(0)->model().shapes)
         if (s.type == PdfShape::TextField)
             names << s.props->name;
     QCOMPARE(names, (QStringList{"b.a", "d.c"}));
@@ -216,7 +216,7 @@ void HostileInteractive::appearancesThatCallThemselves()
     QCOMPARE(o.result, 0);
     o.loadPages();
     int drawn = 0;
-    for (const PdfShape& s : o.document.page(0)->shapes)
+    for (const PdfShape& s : o.document.page(0)->model().shapes)
         drawn += s.type == PdfShape::Path ? 1 : 0;
     QCOMPARE(drawn, paths);
     QVERIFY(logged("calling itself"));

@@ -111,13 +111,13 @@ private slots:
         // Whatever repeats, the page writes a bounded log.
         QVERIFY2(lines.size() <= bounds::kMaxLogLinesPerPage + 8, qPrintable(QString::number(lines.size())));
         DocPage* page = document.page(0);
-        QVERIFY(page->loaded);
-        QCOMPARE(page->objectsCutShort, cutShort);
+        QVERIFY(page->model().loaded);
+        QCOMPARE(page->model().objectsCutShort, cutShort);
         if (objects >= 0)
-            QCOMPARE(int(page->shapes.size()), objects);
+            QCOMPARE(int(page->model().shapes.size()), objects);
         if (imageWidth > 0) {
-            QCOMPARE(page->shapes[0].type, PdfShape::Image);
-            QCOMPARE(page->shapes[0].image.width(), imageWidth);
+            QCOMPARE(page->model().shapes[0].type, PdfShape::Image);
+            QCOMPARE(page->model().shapes[0].image.width(), imageWidth);
         }
     }
 
@@ -165,9 +165,9 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(document.pageCount(), 4);
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(document.page(i)->pageWidth, 816 * 72.0 / 96.0);
-            QCOMPARE(document.page(i)->pageHeight, 1056 * 72.0 / 96.0);
-            QCOMPARE(document.page(i)->shapes.size(), 1);
+            QCOMPARE(document.page(i)->model().pageWidth, 816 * 72.0 / 96.0);
+            QCOMPARE(document.page(i)->model().pageHeight, 1056 * 72.0 / 96.0);
+            QCOMPARE(document.page(i)->model().shapes.size(), 1);
         }
     }
 

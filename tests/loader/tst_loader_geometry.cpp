@@ -35,11 +35,11 @@ private slots:
         QPDFParser loader(nullptr, 0);
         loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
-        const page_margin_t m = doc.page(0)->marginBox;
+        const page_margin_t m = doc.page(0)->model().marginBox;
         QCOMPARE(QRectF(QPointF(m.left, m.top), QPointF(m.right, m.bottom)), crop);
         loader.loadPages();
-        QCOMPARE(doc.page(0)->shapes.size(), 1);
-        QCOMPARE(doc.page(0)->shapes[0].unzoomedPath.boundingRect(), crop);
+        QCOMPARE(doc.page(0)->model().shapes.size(), 1);
+        QCOMPARE(doc.page(0)->model().shapes[0].unzoomedPath.boundingRect(), crop);
     }
 
     // Without a crop box (or with one of zeros) the page is cropped to its
@@ -59,7 +59,7 @@ private slots:
         QPDFParser loader(nullptr, 0);
         loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
-        const page_margin_t m = doc.page(0)->marginBox;
+        const page_margin_t m = doc.page(0)->model().marginBox;
         QCOMPARE(QRectF(QPointF(m.left, m.top), QPointF(m.right, m.bottom)), QRectF(0, 0, 300, 200));
     }
 };

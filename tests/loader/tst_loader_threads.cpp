@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(events, expected);
         // Every page got its objects: 150 fills, 150 strokes, one clipped fill.
         for (int i = 0; i < 12; ++i)
-            QCOMPARE(doc.page(i)->shapes.size(), 301);
+            QCOMPARE(doc.page(i)->model().shapes.size(), 301);
     }
 
     // The stop is made on the worker right after page 0 is announced, so the
@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0][0].toInt(), 0);
         QCOMPARE(ends.size(), 0);
-        QVERIFY(doc.page(1)->shapes.isEmpty());
+        QVERIFY(doc.page(1)->model().shapes.isEmpty());
     }
 
     void stopBeforeStart()
@@ -135,7 +135,7 @@ private slots:
         loader.endPageRender();
         DocumentModel::setBuildTarget(0, nullptr);
         QVERIFY(stopped.size() <= kContentStopCheck);
-        QVERIFY(doc.page(0)->shapes.isEmpty());  // the page was never touched
+        QVERIFY(doc.page(0)->model().shapes.isEmpty());  // the page was never touched
     }
 
     // A file whose page tree holds no page opens as a failure.

@@ -70,7 +70,7 @@ struct Page {
     QList<PdfShape> shapes()
     {
         loader.device()->endPage();
-        return doc.page(0)->shapes;
+        return doc.page(0)->model().shapes;
     }
     SplashQPainter* device() { return loader.device(); }
 };

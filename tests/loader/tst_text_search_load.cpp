@@ -44,11 +44,11 @@ private slots:
         QCoreApplication::processEvents();
 
         DocPage* page = doc.page(0);
-        QVERIFY(page && page->loaded);
+        QVERIFY(page && page->model().loaded);
         // Find (marks the hit on the page), then the search panel's list.
         const int found = page->findText(phrase);
         QVERIFY2(found >= 0, qPrintable(QString::number(found)));
-        QCOMPARE(page->selectedTextRects.size(), 1);
+        QCOMPARE(page->selectedTextRects().size(), 1);
         const QList<search_st_t> hits = page->search(phrase, false);
         QCOMPARE(hits.size(), 1);
         QVERIFY2(hits[0].text.contains(phrase, Qt::CaseInsensitive), qPrintable(hits[0].text));

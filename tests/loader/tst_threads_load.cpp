@@ -43,9 +43,9 @@ private slots:
         const QPointF probe(12, 842 - 12);  // only the first square holds it, page units (y down)
         auto search = [&] {
             for (DocPage* p : std::as_const(doc.pages())) {
-                if (!p->loaded)
+                if (!p->model().loaded)
                     continue;
-                for (const PdfShape& s : std::as_const(p->shapes))
+                for (const PdfShape& s : std::as_const(p->model().shapes))
                     hits += s.unzoomedRect.contains(probe) ? 1 : 0;
             }
         };
@@ -75,10 +75,10 @@ private slots:
 
         for (int i = 0; i < pageCount; ++i) {
             DocPage* p = doc.page(i);
-            QVERIFY(p->loaded);
-            QCOMPARE(p->shapes.size(), squares);
-            QCOMPARE(p->shapes.last().objectId, QString::number(squares));
-            for (const PdfShape& s : std::as_const(p->shapes))
+            QVERIFY(p->model().loaded);
+            QCOMPARE(p->model().shapes.size(), squares);
+            QCOMPARE(p->model().shapes.last().objectId, QString::number(squares));
+            for (const PdfShape& s : std::as_const(p->model().shapes))
                 QCOMPARE(s.zoom, doc.zoom());
         }
     }

@@ -38,7 +38,7 @@ QList<PdfShape> runPage(const QByteArray& content, PdfObject* resources)
     if (loader.device()->clipDepth() != 0)
         qWarning("device clips left open");
     loader.device()->endPage();
-    return doc.page(0)->shapes;
+    return doc.page(0)->model().shapes;
 }
 
 // Resources naming one pattern /P0 over `cell` with the given steps.

@@ -85,8 +85,8 @@ private slots:
             const auto m = it.next();
             const int i = m.captured(1).toInt() - 1;
             QVERIFY2(i < x.document->pageCount(), qPrintable(QStringLiteral("page %1 missing").arg(i + 1)));
-            QVERIFY(qAbs(x.document->page(i)->pageWidth - m.captured(2).toDouble()) < 1.0);
-            QVERIFY(qAbs(x.document->page(i)->pageHeight - m.captured(3).toDouble()) < 1.0);
+            QVERIFY(qAbs(x.document->page(i)->model().pageWidth - m.captured(2).toDouble()) < 1.0);
+            QVERIFY(qAbs(x.document->page(i)->model().pageHeight - m.captured(3).toDouble()) < 1.0);
             ++pages;
         }
         QCOMPARE(x.document->pageCount(), pages);
@@ -270,9 +270,9 @@ private slots:
         XpsLoad x;
         QVERIFY(x.load(xps(QStringLiteral("outline.xps"))));
         QCOMPARE(x.document->pageCount(), 3);
-        QCOMPARE(x.document->page(0)->pageWidth, 612.0);
-        QCOMPARE(x.document->page(0)->pageHeight, 792.0);
-        QCOMPARE(x.document->page(1)->pageWidth, 72.0);
+        QCOMPARE(x.document->page(0)->model().pageWidth, 612.0);
+        QCOMPARE(x.document->page(0)->model().pageHeight, 792.0);
+        QCOMPARE(x.document->page(1)->model().pageWidth, 72.0);
         const PdfInfo info = x.loader->documentInfo();
         QCOMPARE(info.Title, QStringLiteral("Fish & Chips \u00e9t\u00e9"));
         QCOMPARE(info.Author, QStringLiteral("A <B>"));
@@ -307,12 +307,12 @@ private slots:
         XpsLoad x;
         QVERIFY(x.load(xps(QStringLiteral("hostile/zero-page.xps"))));
         QCOMPARE(x.document->pageCount(), 2);
-        QCOMPARE(x.document->page(0)->pageWidth, 150.0);
-        QCOMPARE(x.document->page(1)->pageWidth, 75.0);
+        QCOMPARE(x.document->page(0)->model().pageWidth, 150.0);
+        QCOMPARE(x.document->page(1)->model().pageWidth, 75.0);
         QCOMPARE(x.announced, QList<int>({0, 1}));
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(x.shapes(i).size(), 1);
-            QVERIFY(x.document->page(i)->loaded);
+            QVERIFY(x.document->page(i)->model().loaded);
         }
     }
 

@@ -35,7 +35,7 @@ struct PagesDocument {
                              int(doc.pages().size()) - 1);
         }
         for (DocPage* p : doc.pages())
-            p->loaded = true;
+            p->model().loaded = true;
     }
 };
 
@@ -166,7 +166,7 @@ void DocumentSaveTest::protectionWithoutPasswordIsReported()
 void DocumentSaveTest::pageNotLoadedIsNotWritten()
 {
     PagesDocument d({QSizeF(200, 300), QSizeF(200, 300)});
-    d.doc.page(1)->loaded = false;
+    d.doc.page(1)->model().loaded = false;
     const QString path = kScratch + QStringLiteral("unloaded.pdf");
     QFile::remove(path);
     PdfSaveResult r = savePdf(*d.doc.model(), path, file_settings_t(), -1, -1);
@@ -254,7 +254,7 @@ void DocumentSaveTest::clippedPathAndAnnotationPaths()
     QVERIFY(w.begin(false, false, false));
     w.newPage(0, 0, 200, 200, 0, 0, 200, 200);
     const qsizetype start = w.currentPage->bytes().size();
-    writePageObjects(*doc.page(0), &w);
+    writePageObjects(doc.page(0)->model(), &w);
     const QByteArray content = w.currentPage->bytes().mid(start);
     // One group: opened by the clip, closed after the square.
     QCOMPARE(int(content.count("q\n")), 1);

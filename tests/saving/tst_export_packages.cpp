@@ -309,7 +309,7 @@ void ExportPackagesTest::failedExportKeepsTheOldFile()
     Document doc(nullptr, 600, 800, QString());
     doc.addPage(200, 200, 0, 0, 200, 200);
     doc.addPage(200, 200, 0, 0, 200, 200);
-    doc.pages()[0]->loaded = true;
+    doc.pages()[0]->model().loaded = true;
     const QString target = scratch(QStringLiteral("old.") + format);
     {
         QFile old(target);
@@ -326,7 +326,7 @@ void ExportPackagesTest::failedExportKeepsTheOldFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old bytes"));
     // Loaded, the same document is written.
-    doc.pages()[1]->loaded = true;
+    doc.pages()[1]->model().loaded = true;
     const QString fresh = scratch(QStringLiteral("fresh.") + format);
     const PdfSaveResult ok = format == QLatin1String("xps")    ? saveXps(*doc.model(), fresh, options, -1, -1)
                              : format == QLatin1String("docx") ? saveDocx(*doc.model(), fresh, options, -1, -1)

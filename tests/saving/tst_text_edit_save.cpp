@@ -56,8 +56,8 @@ struct Opened {
 
 int findText(const DocPage* page, const QString& text)
 {
-    for (int i = 0; i < page->shapes.size(); ++i)
-        if (page->shapes[i].type == PdfShape::Text && page->shapes[i].text.trimmed() == text)
+    for (int i = 0; i < page->model().shapes.size(); ++i)
+        if (page->model().shapes[i].type == PdfShape::Text && page->model().shapes[i].text.trimmed() == text)
             return i;
     return -1;
 }
@@ -152,10 +152,10 @@ private slots:
         Opened o(kFixture);
         QCOMPARE(o.result, 0);
         DocPage* page = o.document.page(0);
-        QVERIFY(page && page->loaded);
+        QVERIFY(page && page->model().loaded);
         const int i = findText(page, line);
         QVERIFY2(i >= 0, qPrintable(line));
-        const QList<PdfShape> before = page->shapes;
+        const QList<PdfShape> before = page->model().shapes;
         const PdfShape old = before[i];
         FT_Face face = old.face;
         QVERIFY(face);
@@ -166,22 +166,22 @@ private slots:
 
         page->setCurrentShape(i);
         page->editText();
-        QVERIFY(page->textEditor);
-        QCOMPARE(page->editIndex, i);
+        QVERIFY(page->textEditor());
+        QCOMPARE(page->editIndex(), i);
         QSignalSpy shown(page, &DocPage::ShowMessage);
-        typeInto(page->textEditor->textEdit(), typed);
+        typeInto(page->textEditor()->textEdit(), typed);
         QCOMPARE(shown.size(), 0);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(page->textEditor->textEdit(), &escape);
-        QVERIFY(!page->textEditor);
+        QCoreApplication::sendEvent(page->textEditor()->textEdit(), &escape);
+        QVERIFY(!page->textEditor());
 
         // Only the edited object changed; it kept its id, font, colour and
         // place, and the old glyphs kept their ids.
-        QCOMPARE(page->shapes.size(), before.size());
+        QCOMPARE(page->model().shapes.size(), before.size());
         for (int j = 0; j < before.size(); ++j)
             if (j != i)
-                QCOMPARE(shapeDifferences(before[j], page->shapes[j]), QStringList());
-        const PdfShape edited = page->shapes[i];
+                QCOMPARE(shapeDifferences(before[j], page->model().shapes[j]), QStringList());
+        const PdfShape edited = page->model().shapes[i];
         QCOMPARE(edited.objectId, old.objectId);
         QCOMPARE(edited.text, old.text + typed);
         QCOMPARE(edited.fontIndex, old.fontIndex);
@@ -205,10 +205,10 @@ private slots:
 
         // One undo restores it exactly; redo brings the edit back.
         page->undo();
-        QCOMPARE(shapeDifferences(page->shapes[i], old), QStringList());
-        QCOMPARE(page->shapes[i].glyphIds, old.glyphIds);
+        QCOMPARE(shapeDifferences(page->model().shapes[i], old), QStringList());
+        QCOMPARE(page->model().shapes[i].glyphIds, old.glyphIds);
         page->redo();
-        QCOMPARE(page->shapes[i].text, old.text + typed);
+        QCOMPARE(page->model().shapes[i].text, old.text + typed);
 
         const QString saved = kScratch + QStringLiteral("/edited-%1.pdf").arg(fontFormat);
         const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
@@ -220,12 +220,12 @@ private slots:
 
         const QImage shown72 = renderWithInspect(QStringLiteral(QUILL_INSPECT), saved, 1, 72, kScratch);
         QVERIFY(!shown72.isNull());
-        const QRect band = page->shapes[i].unzoomedRect.toAlignedRect().adjusted(-3, -3, 3, 3);
+        const QRect band = page->model().shapes[i].unzoomedRect.toAlignedRect().adjusted(-3, -3, 3, 3);
         const QRect drawn = inkBox(shown72, band);
         QVERIFY(!drawn.isEmpty());
         // Two references: the font's own glyphs at the saved positions, and
         // the saved page as pdftoppm paints it.
-        const QRect glyphs = inkBox(glyphReference(page->shapes[i], shown72.size()), band);
+        const QRect glyphs = inkBox(glyphReference(page->model().shapes[i], shown72.size()), band);
         const QImage poppler = renderWithPdftoppm(saved, 1, 72, kScratch);
         QVERIFY(!poppler.isNull());
         const QRect popplerInk = inkBox(poppler, band);

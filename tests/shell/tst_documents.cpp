@@ -73,9 +73,9 @@ private slots:
         QVERIFY(closer.seen.isEmpty());  // no message for a missing file
         QCOMPARE(w->document()->pageCount(), 1);
         DocPage* page = w->document()->page(0);
-        QCOMPARE(page->pageWidth, 420.0);
-        QCOMPARE(page->pageHeight, 595.0);
-        QVERIFY(page->loaded);
+        QCOMPARE(page->model().pageWidth, 420.0);
+        QCOMPARE(page->model().pageHeight, 595.0);
+        QVERIFY(page->model().loaded);
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
         QVERIFY(!w->isPdfFile());
         QVERIFY(!w->isXpsFile());
@@ -130,9 +130,9 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(blank.isNull());  // the old document is gone
         DocPage* page = w->document()->page(0);
-        QCOMPARE(page->pageWidth, 420.0);
-        QCOMPARE(page->pageHeight, 595.0);
-        QVERIFY(page->loaded);
+        QCOMPARE(page->model().pageWidth, 420.0);
+        QCOMPARE(page->model().pageHeight, 595.0);
+        QVERIFY(page->model().loaded);
         QVERIFY(!w->isModified());
         QVERIFY(w->currentFile().isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillmark"));
@@ -153,13 +153,13 @@ private slots:
         QCOMPARE(w->document()->pageCount(), 3);
         for (int i = 0; i < 3; ++i) {
             DocPage* p = w->document()->page(i);
-            QCOMPARE(p->pageWidth, 200.0);
-            QCOMPARE(p->pageHeight, 300.0);
-            QCOMPARE(p->marginBox.left, 10.0f);
-            QCOMPARE(p->marginBox.top, 20.0f);
-            QCOMPARE(p->marginBox.right, 180.0f);
-            QCOMPARE(p->marginBox.bottom, 260.0f);
-            QVERIFY(p->loaded);
+            QCOMPARE(p->model().pageWidth, 200.0);
+            QCOMPARE(p->model().pageHeight, 300.0);
+            QCOMPARE(p->model().marginBox.left, 10.0f);
+            QCOMPARE(p->model().marginBox.top, 20.0f);
+            QCOMPARE(p->model().marginBox.right, 180.0f);
+            QCOMPARE(p->model().marginBox.bottom, 260.0f);
+            QVERIFY(p->model().loaded);
         }
         QCOMPARE(w->document()->currentPageIndex(), 0);
         QVERIFY(w->form().actionNext_Page->isEnabled());
@@ -173,14 +173,14 @@ private slots:
         auto w = makeWindow();
         w->document()->insertPage(300.0, 400.0, 0, 0, 300, 400, -1);
         DocPage* page = w->document()->page(1);
-        QVERIFY(!page->loaded);
+        QVERIFY(!page->model().loaded);
         w->updatePage(-1);
         w->updatePage(2);
-        QVERIFY(!page->loaded);
+        QVERIFY(!page->model().loaded);
         w->document()->setZoom(2.0);
         w->updatePage(1);
-        QVERIFY(page->loaded);
-        QCOMPARE(page->zoom, 2.0);
+        QVERIFY(page->model().loaded);
+        QCOMPARE(page->model().zoom, 2.0);
     }
 
     // The form-fields bar shows after a complete load of a document with

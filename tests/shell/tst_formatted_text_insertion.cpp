@@ -63,7 +63,7 @@ QRectF pdfWordBox(const QString& pdf, const QString& text)
 QStringList objectIds(const DocPage* page)
 {
     QStringList ids;
-    for (const PdfShape& s : page->shapes)
+    for (const PdfShape& s : page->model().shapes)
         ids << s.objectId;
     return ids;
 }
@@ -72,7 +72,7 @@ int objectCount(const Document* document)
 {
     int n = 0;
     for (const DocPage* p : document->pages())
-        n += int(p->shapes.size());
+        n += int(p->model().shapes.size());
     return n;
 }
 
@@ -148,13 +148,13 @@ private slots:
         auto w = openFixture();
         QVERIFY(w);
         DocPage* page = w->document()->page(0);
-        QVERIFY(page && page->loaded);
+        QVERIFY(page && page->model().loaded);
         const QStringList before = objectIds(page);
 
         QTemporaryDir folder;
         QHtmlFormEditor editor;
         editor.setOutputFolder(folder.path());
-        editor.setPage(QImage(), QSizeF(page->pageWidth, page->pageHeight));
+        editor.setPage(QImage(), QSizeF(page->model().pageWidth, page->model().pageHeight));
         // Shown, as in use: the text is laid out to the window's width.
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -162,15 +162,15 @@ private slots:
         QVERIFY(editor.printToPdf());
         const QString printed = editor.pdfOutputPath;
 
-        QVERIFY(w->importFormattedText(printed, page->pageId));
+        QVERIFY(w->importFormattedText(printed, page->model().pageId));
         QVERIFY(w->isModified());
-        const int added = int(page->shapes.size()) - int(before.size());
+        const int added = int(page->model().shapes.size()) - int(before.size());
         QVERIFY2(added > 0, "nothing was placed");
         QCOMPARE(objectIds(page).mid(0, before.size()), before);
         QString placed;
-        for (int i = int(before.size()); i < page->shapes.size(); ++i) {
-            QVERIFY(page->shapes[i].type == PdfShape::Text);
-            placed += page->shapes[i].readableText();
+        for (int i = int(before.size()); i < page->model().shapes.size(); ++i) {
+            QVERIFY(page->model().shapes[i].type == PdfShape::Text);
+            placed += page->model().shapes[i].readableText();
         }
         QCOMPARE(placed.simplified(), kParagraph);
 
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(objectIds(page), before);
         QVERIFY(w->form().actionRedo->isEnabled());
         w->form().actionRedo->trigger();
-        QCOMPARE(int(page->shapes.size()), int(before.size()) + added);
+        QCOMPARE(int(page->model().shapes.size()), int(before.size()) + added);
 
         // Saved: the page's own lines unchanged under the paragraph, each
         // word where it was typed.
@@ -246,7 +246,7 @@ private slots:
         w->on_actionNew_triggered(false);
         QCOMPARE(w->document()->pageCount(), 2);
         QCOMPARE(w->document()->currentPageIndex(), 0);
-        const int target = w->document()->page(0)->pageId;
+        const int target = w->document()->page(0)->model().pageId;
         const int objectsBefore = objectCount(w->document());
         QVERIFY(w->form().actionAdd_Formatted_Text->isEnabled());
         QCOMPARE(w->form().actionAdd_Formatted_Text->shortcut(), QKeySequence(QStringLiteral("Alt+5")));
@@ -261,6 +261,8 @@ private slots:
             QGuiApplication::clipboard()->setMimeData(data);
         }
         QString editorText;
+        QSize windowSize;
+        QSize pictureSize;
 
         QString output;
         bool privateFolder = false;
@@ -276,6 +278,8 @@ private slots:
                             (folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
                                                      QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther)) == 0;
             editorText = editor->textEditor()->toPlainText();
+            windowSize = editor->size();
+            pictureSize = editor->textEditor()->image().size();
             if (apply && meanwhile != QLatin1String("paste"))
                 QTest::keyClicks(editor->textEditor(), QStringLiteral("Typed over the page"));
             if (meanwhile == QLatin1String("next page")) {
@@ -309,6 +313,10 @@ private slots:
             w->form().actionAdd_Formatted_Text->trigger();
 
         QVERIFY(sawEditor);
+        // The page (420 x 595 pt) at 96 pixels per inch under the text, in a
+        // window of 1.33 pixels per point, capped at 800.
+        QCOMPARE(windowSize, QSize(559, 800));
+        QCOMPARE(pictureSize, QSize(560, 793));
         QCOMPARE(editorText, meanwhile == QLatin1String("paste") ? QStringLiteral("Pasted strong line") : QString());
         QVERIFY(!openEditor());
         QVERIFY2(privateFolder, qPrintable(output));
@@ -316,8 +324,8 @@ private slots:
         const int index = w->document()->findPageById(target);
         if (placed) {
             QVERIFY(index >= 0);
-            QVERIFY(!w->document()->page(index)->shapes.isEmpty());
-            QCOMPARE(objectCount(w->document()), objectsBefore + int(w->document()->page(index)->shapes.size()));
+            QVERIFY(!w->document()->page(index)->model().shapes.isEmpty());
+            QCOMPARE(objectCount(w->document()), objectsBefore + int(w->document()->page(index)->model().shapes.size()));
             // One undo step, on that page.
             QCOMPARE(w->document()->undoOrder(), QVector<int>{target});
         } else {

@@ -39,7 +39,7 @@ class TestMainWindowEditing : public QObject {
     {
         PdfShape s(PdfShape::Text, QColor(Qt::black), text, QRectF(20, 20, 80, 20));
         doc.model()->addShape(s, doc.currentPageIndex());
-        return int(doc.page(doc.currentPageIndex())->shapes.size()) - 1;
+        return int(doc.page(doc.currentPageIndex())->model().shapes.size()) - 1;
     }
 
 private slots:
@@ -141,8 +141,8 @@ private slots:
         w->form().actionAdd_Image->trigger();
         w->new_control(PdfShape::Image, QPoint(200, 300));
         DocPage* page = w->document()->page(0);
-        QCOMPARE(page->shapes.size(), 1);
-        const PdfShape& placed = page->shapes.constFirst();
+        QCOMPARE(page->model().shapes.size(), 1);
+        const PdfShape& placed = page->model().shapes.constFirst();
         QCOMPARE(placed.type, PdfShape::Image);
         const QRectF shown(195, 295, 112, 62);
         const QRectF onPage(195 / zoom, 295 / zoom, 112 / zoom, 62 / zoom);
@@ -169,14 +169,14 @@ private slots:
         w->form().actionAdd_Image->trigger();
         w->new_control(PdfShape::Image, QPoint(50, 60));
         DocPage* page = w->document()->page(0);
-        QCOMPARE(page->shapes.size(), 1);
+        QCOMPARE(page->model().shapes.size(), 1);
         QVERIFY(w->form().actionUndo->isEnabled());
         w->form().actionUndo->trigger();
-        QVERIFY(page->shapes.isEmpty());
+        QVERIFY(page->model().shapes.isEmpty());
         QVERIFY(w->form().actionRedo->isEnabled());
         w->form().actionRedo->trigger();
-        QCOMPARE(page->shapes.size(), 1);
-        QCOMPARE(page->shapes[0].type, PdfShape::Image);
+        QCOMPARE(page->model().shapes.size(), 1);
+        QCOMPARE(page->model().shapes[0].type, PdfShape::Image);
     }
 
     // An undone deletion can be redone, and undone again, as often as asked.
@@ -188,15 +188,15 @@ private slots:
         const int index = addText(*w->document(), QStringLiteral("second"));
         page->setCurrentShape(index);
         w->form().actionDelete->trigger();
-        QCOMPARE(page->shapes.size(), 1);
+        QCOMPARE(page->model().shapes.size(), 1);
         for (int round = 0; round < 2; ++round) {
             w->form().actionUndo->trigger();
-            QCOMPARE(page->shapes.size(), 2);
-            QCOMPARE(page->shapes[1].text, QStringLiteral("second"));
+            QCOMPARE(page->model().shapes.size(), 2);
+            QCOMPARE(page->model().shapes[1].text, QStringLiteral("second"));
             QVERIFY2(w->form().actionRedo->isEnabled(), "an undone deletion can be redone");
             w->form().actionRedo->trigger();
-            QCOMPARE(page->shapes.size(), 1);
-            QCOMPARE(page->shapes[0].text, QStringLiteral("first"));
+            QCOMPARE(page->model().shapes.size(), 1);
+            QCOMPARE(page->model().shapes[0].text, QStringLiteral("first"));
             QVERIFY(w->form().actionUndo->isEnabled());
         }
     }
@@ -208,7 +208,7 @@ private slots:
         ModalCloser closer;
         w->new_control(PdfShape::Image, QPoint(10, 10));
         QCOMPARE(closer.texts, QStringList{QStringLiteral("ERORR Load Image !")});
-        QVERIFY(w->document()->page(0)->shapes.isEmpty());
+        QVERIFY(w->document()->page(0)->model().shapes.isEmpty());
     }
 
     // Selecting an object or turning to a page that has one changes nothing
@@ -229,7 +229,7 @@ private slots:
 
         page->setCurrentShape(index);
         w->form().actionDelete->trigger();
-        QVERIFY(page->shapes.isEmpty());
+        QVERIFY(page->model().shapes.isEmpty());
         QVERIFY(w->isModified());
         QVERIFY(w->form().actionUndo->isEnabled() || w->document()->canUndo());
     }

@@ -101,7 +101,7 @@ PdfShape* firstPageObject(MainWindow& w, const std::function<bool(const pdf_fiel
     DocPage* page = w.document()->page(0);
     if (!page)
         return nullptr;
-    for (PdfShape& s : page->shapes)
+    for (PdfShape& s : page->model().shapes)
         if (s.interactive && match(*s.props))
             return &s;
     return nullptr;

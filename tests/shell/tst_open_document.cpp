@@ -55,9 +55,9 @@ class TestOpenDocument : public QObject {
     static void verifyBlank(MainWindow& w)
     {
         QCOMPARE(w.document()->pageCount(), 1);
-        QCOMPARE(w.document()->page(0)->pageWidth, 420.0);
-        QCOMPARE(w.document()->page(0)->pageHeight, 595.0);
-        QVERIFY(w.document()->page(0)->shapes.isEmpty());
+        QCOMPARE(w.document()->page(0)->model().pageWidth, 420.0);
+        QCOMPARE(w.document()->page(0)->model().pageHeight, 595.0);
+        QVERIFY(w.document()->page(0)->model().shapes.isEmpty());
         QVERIFY(w.loader() == nullptr);
         QVERIFY(!w.isLoading());
         QVERIFY(w.currentFile().isEmpty());
@@ -130,12 +130,12 @@ private slots:
         for (int i = 0; i < pages.size(); ++i) {
             const QJsonObject expected = pages[i].toObject();
             DocPage* page = w->document()->page(i);
-            QCOMPARE(page->pageWidth, expected.value("width").toDouble());
-            QCOMPARE(page->pageHeight, expected.value("height").toDouble());
-            QVERIFY(page->loaded);
+            QCOMPARE(page->model().pageWidth, expected.value("width").toDouble());
+            QCOMPARE(page->model().pageHeight, expected.value("height").toDouble());
+            QVERIFY(page->model().loaded);
             QVERIFY(page->isVisible() || !w->isVisible());
-            QCOMPARE(page->shapes.size(), int(expected.value("objects").toArray().size()));
-            for (const PdfShape& s : page->shapes)
+            QCOMPARE(page->model().shapes.size(), int(expected.value("objects").toArray().size()));
+            for (const PdfShape& s : page->model().shapes)
                 QCOMPARE(s.type, PdfShape::Path);
         }
         QVERIFY(w->isPdfFile());
@@ -189,8 +189,8 @@ private slots:
         if (opens) {
             QVERIFY(waitForLoad(*w));
             QCOMPARE(w->document()->pageCount(), 1);
-            QVERIFY(w->document()->page(0)->loaded);
-            QVERIFY(!w->document()->page(0)->shapes.isEmpty());
+            QVERIFY(w->document()->page(0)->model().loaded);
+            QVERIFY(!w->document()->page(0)->model().shapes.isEmpty());
             QCOMPARE(w->currentFile(), path);
         } else {
             verifyBlank(*w);
@@ -220,7 +220,7 @@ private slots:
         w->openFileByType(path);
         QCOMPARE(closer.texts, QStringList({QStringLiteral("There was an error opening the document !")}));
         verifyBlank(*w);
-        QVERIFY(w->document()->page(0)->loaded);
+        QVERIFY(w->document()->page(0)->model().loaded);
     }
 
     // The export dialog shows the pixel size of the current page as it is
@@ -323,9 +323,9 @@ private slots:
         QVERIFY(waitForLoad(*w));
         QVERIFY(ends.size() >= 1);
         QCOMPARE(w->document()->pageCount(), 1);
-        QCOMPARE(w->document()->page(0)->pageHeight, 842.0);
-        QVERIFY(w->document()->page(0)->loaded);
-        QCOMPARE(w->document()->page(0)->shapes.size(), 5);
+        QCOMPARE(w->document()->page(0)->model().pageHeight, 842.0);
+        QVERIFY(w->document()->page(0)->model().loaded);
+        QCOMPARE(w->document()->page(0)->model().shapes.size(), 5);
         QVERIFY(closer.seen.isEmpty());
 
         // And once more while that one is finished: nothing is left running.
@@ -356,7 +356,7 @@ private slots:
             QCOMPARE(w->loaderThread(), thread);
             QCOMPARE(w->document()->pageCount(), file.pages);
             for (DocPage* page : w->document()->pages())
-                QVERIFY(page->loaded);
+                QVERIFY(page->model().loaded);
             QCOMPARE(w->currentFile(), file.path);
         }
         QVERIFY(closer.seen.isEmpty());
@@ -429,17 +429,17 @@ private slots:
         QVERIFY(!w->isLoading());
         QVERIFY(w->loader() == nullptr);
         QCOMPARE(w->document()->pageCount(), pages);
-        QVERIFY(w->document()->page(0)->loaded);
-        QVERIFY(!w->document()->page(0)->shapes.isEmpty());
+        QVERIFY(w->document()->page(0)->model().loaded);
+        QVERIFY(!w->document()->page(0)->model().shapes.isEmpty());
         for (int i = 1; i < pages; ++i)
-            QVERIFY(!w->document()->page(i)->loaded);
+            QVERIFY(!w->document()->page(i)->model().loaded);
 
         w->openFileByType(next);
         QVERIFY(waitForLoad(*w));
         QCOMPARE(ends.size(), 1);
         QCOMPARE(w->document()->pageCount(), nextPages);
         for (DocPage* page : w->document()->pages())
-            QVERIFY(page->loaded);
+            QVERIFY(page->model().loaded);
         QVERIFY(closer.seen.isEmpty());
     }
 
@@ -452,8 +452,8 @@ private slots:
         QVERIFY(waitForLoad(*w));
         QCOMPARE(w->document()->pageCount(), 12);
         for (DocPage* page : w->document()->pages()) {
-            QVERIFY(page->loaded);
-            QCOMPARE(page->shapes.size(), 301);
+            QVERIFY(page->model().loaded);
+            QCOMPARE(page->model().shapes.size(), 301);
         }
         QCOMPARE(w->document()->currentPageIndex(), 0);
         QVERIFY(w->form().actionNext_Page->isEnabled());

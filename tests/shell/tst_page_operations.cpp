@@ -66,7 +66,7 @@ class TestPageOperations : public QObject {
     {
         Widths out;
         for (int i = 0; i < w.document()->pageCount(); ++i)
-            out << w.document()->page(i)->pageWidth;
+            out << w.document()->page(i)->model().pageWidth;
         return out;
     }
 
@@ -197,7 +197,7 @@ private slots:
         });
         w->form().actionRotate_Pages->trigger();
         QCOMPARE(widths(*w), (Widths{110, 300, 130, 140, 150}));
-        QCOMPARE(w->document()->page(1)->pageHeight, 120.0);
+        QCOMPARE(w->document()->page(1)->model().pageHeight, 120.0);
         QVERIFY(w->isModified());
         QCOMPARE(savedWidths(*w, QStringLiteral("rotated.pdf")), (Widths{110, 300, 130, 140, 150}));
     }
@@ -363,8 +363,8 @@ private slots:
         }
         QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('|'))));
         for (int i = 0; i < 40; ++i) {
-            QVERIFY(w->document()->page(i)->loaded);
-            QCOMPARE(w->document()->page(i)->shapes.size(), 300);
+            QVERIFY(w->document()->page(i)->model().loaded);
+            QCOMPARE(w->document()->page(i)->model().shapes.size(), 300);
         }
     }
 
@@ -388,10 +388,10 @@ private slots:
         PdfShape text(PdfShape::Text, QColor(Qt::black), QStringLiteral("kept"), QRectF(20, 20, 60, 20));
         w->document()->model()->addShape(text, 0);
         w->document()->model()->addShape(text, 0);
-        const qsizetype objects = first->shapes.size();
+        const qsizetype objects = first->model().shapes.size();
         first->setCurrentShape(int(objects) - 1);
         w->form().actionDelete->trigger();
-        QCOMPARE(first->shapes.size(), objects - 1);
+        QCOMPARE(first->model().shapes.size(), objects - 1);
         QVERIFY(w->document()->canUndo());
         const QString usualTip = w->form().actionUndo->toolTip();
 
@@ -428,7 +428,7 @@ private slots:
         QVERIFY(w->form().actionUndo->toolTip() != usualTip);
         QVERIFY(w->form().actionUndo->toolTip().contains(QStringLiteral("page")));
         w->on_actionUndo_triggered(false);
-        QCOMPARE(first->shapes.size(), objects - 1);  // the deletion stands
+        QCOMPARE(first->model().shapes.size(), objects - 1);  // the deletion stands
 
         // A new edit is undone as usual, and the tip is the usual one again.
         QVERIFY(w->document()->pages().contains(first));
@@ -437,9 +437,9 @@ private slots:
         w->form().actionDelete->trigger();
         QVERIFY(w->document()->canUndo());
         QCOMPARE(w->form().actionUndo->toolTip(), usualTip);
-        QCOMPARE(first->shapes.size(), objects - 2);
+        QCOMPARE(first->model().shapes.size(), objects - 2);
         w->on_actionUndo_triggered(false);
-        QCOMPARE(first->shapes.size(), objects - 1);
+        QCOMPARE(first->model().shapes.size(), objects - 1);
         QVERIFY(!w->document()->canUndo());
     }
 
@@ -504,8 +504,8 @@ private slots:
         w->document()->setPageLayout(595.3, 841.9, 0, 0, 595.3f, 841.9f, true, 0);
         answer<PageLayoutDialog>(*w, [](PageLayoutDialog*) {});
         w->form().actionPage_layout->trigger();
-        QCOMPARE(w->document()->page(0)->pageWidth, 595.3);
-        QCOMPARE(w->document()->page(0)->pageHeight, 841.9);
+        QCOMPARE(w->document()->page(0)->model().pageWidth, 595.3);
+        QCOMPARE(w->document()->page(0)->model().pageHeight, 841.9);
     }
 
     void extractsOneFilePerPage()
@@ -612,8 +612,8 @@ private slots:
         QVERIFY(!w->isLoading());
         QCOMPARE(w->document()->pageCount(), 12);
         for (int i = 0; i < 12; ++i) {
-            QVERIFY2(w->document()->page(i)->loaded, qPrintable(QString::number(i)));
-            QVERIFY2(!w->document()->page(i)->shapes.isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY2(w->document()->page(i)->model().loaded, qPrintable(QString::number(i)));
+            QVERIFY2(!w->document()->page(i)->model().shapes.isEmpty(), qPrintable(QString::number(i)));
         }
         QVERIFY(w->isModified());
     }

@@ -430,7 +430,7 @@ private slots:
         answerSaveAs(*w, path);
         QVERIFY(w->saveDocumentAs());
         for (DocPage* p : w->document()->pages())
-            QCOMPARE(p->shapes.size(), 600);
+            QCOMPARE(p->model().shapes.size(), 600);
         const Run pages = run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
         QCOMPARE(pages.out.trimmed(), QByteArray("120"));
         const QImage a = renderWithPdftoppm(source, 120, 72, freshFolder(QStringLiteral("during-a")));

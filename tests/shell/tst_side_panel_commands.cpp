@@ -45,7 +45,7 @@ class TestSidePanelCommands : public QObject {
     static QString pageAttachmentCaption(const MainWindow& w, int id)
     {
         for (int i = 0; i < w.document()->pageCount(); ++i) {
-            for (const PdfShape& s : std::as_const(w.document()->page(i)->shapes)) {
+            for (const PdfShape& s : std::as_const(w.document()->page(i)->model().shapes)) {
                 if (s.type == PdfShape::Attach && s.props->alignment == id)
                     return s.props->caption.isNull() ? QStringLiteral("") : s.props->caption;
             }

@@ -29,8 +29,8 @@ class TestThumbnails : public QObject {
             strip->setDocument(&doc);
             for (int i = 0; i < count; ++i) {
                 doc.addPage(300, 400, 0, 0, 300, 400);
-                doc.page(i)->loaded = true;
-                ids << doc.page(i)->pageId;
+                doc.page(i)->model().loaded = true;
+                ids << doc.page(i)->model().pageId;
                 strip->addImage(true);
             }
             doc.firstPage();
@@ -40,7 +40,7 @@ class TestThumbnails : public QObject {
         {
             QList<int> out;
             for (DocPage* p : doc.pages())
-                out << ids.indexOf(p->pageId);
+                out << ids.indexOf(p->model().pageId);
             return out;
         }
         // The centre of slot i's picture, and a point in its lower half.

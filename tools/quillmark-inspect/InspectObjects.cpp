@@ -138,13 +138,13 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
         DocPage* page = document.page(i);
         QJsonObject p;
         p["index"] = i + 1;
-        p["width"] = page->pageWidth;
-        p["height"] = page->pageHeight;
+        p["width"] = page->model().pageWidth;
+        p["height"] = page->model().pageHeight;
         p["rotation"] = xps ? 0 : QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
-        if (page->objectsCutShort)
+        if (page->model().objectsCutShort)
             p["cutShort"] = true;
         QJsonArray objects;
-        for (const PdfShape& s : page->shapes)
+        for (const PdfShape& s : page->model().shapes)
             objects.append(shapeValue(s, document));
         p["objects"] = objects;
         pages.append(p);

@@ -77,7 +77,7 @@ int inspectPrint(int argc, char** argv, const QStringList& args, const QString& 
     printer.setOutputFileName(partial);
     printer.setDocName(QFileInfo(plain[0]).fileName());
     const DocPage* firstPage = document.page(range.first - 1);
-    const QSizeF paper(firstPage->pageWidth, firstPage->pageHeight);
+    const QSizeF paper(firstPage->model().pageWidth, firstPage->model().pageHeight);
     printer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     if (first > 0)

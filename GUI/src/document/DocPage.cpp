@@ -1,5 +1,6 @@
 #include "DocPage.h"
 
+#include "PageGeometry.h"
 #include "PageNeighbours.h"
 #include "input_bounds.h"
 
@@ -124,7 +125,7 @@ void DocPage::setZoom(const double& z, bool relative)
 {
     // The editor's glyphs were rendered at the old zoom: the edit ends
     // (kept) first.
-    if (editIndex >= 0)
+    if (m_editIndex >= 0)
         textedit_exit_event(1);
     zoom = relative ? zoom + z : z;
     for (PdfShape& s : shapes) {
@@ -139,13 +140,13 @@ void DocPage::setZoom(const double& z, bool relative)
 
 void DocPage::placeNoteEditors()
 {
-    if (noteEditors.isEmpty())
+    if (m_noteEditors.isEmpty())
         return;
     m_arrowShapeName.clear();
     PageScrollArea* area = pageScrollArea();
     if (area)
         area->setHighlight(false);
-    for (const auto& entry : noteEditors) {
+    for (const auto& entry : m_noteEditors) {
         int i = findShapeById(entry.first);
         if (i < 0 || !shapes[i].noteOpen)
             break;
@@ -161,12 +162,12 @@ void DocPage::placeNoteEditors()
 
 void DocPage::moveNoteEditors(int dy)
 {
-    if (noteEditors.isEmpty())
+    if (m_noteEditors.isEmpty())
         return;
     m_arrowShapeName.clear();
     if (PageScrollArea* area = pageScrollArea())
         area->setHighlight(false);
-    for (const auto& entry : noteEditors) {
+    for (const auto& entry : m_noteEditors) {
         if (entry.second)
             entry.second->move(entry.second->pos() + QPoint(0, dy));
     }
@@ -174,9 +175,9 @@ void DocPage::moveNoteEditors(int dy)
 
 QString DocPage::currentShapeId() const
 {
-    if (currentIndex < 0 || currentIndex >= shapes.size())
+    if (m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return QString();
-    return shapes[currentIndex].objectId;
+    return shapes[m_currentIndex].objectId;
 }
 
 int DocPage::nextListKey() const
@@ -195,21 +196,76 @@ void DocPage::addFormControl(PdfShape& s)
     s.props->name = s.type == PdfShape::RadioBox ? QStringLiteral("Radio Box") : name;
     s.props->rect = s.rect;
     shapes.append(s);
-    currentIndex = int(shapes.size()) - 1;
+    m_currentIndex = int(shapes.size()) - 1;
 }
 
 void DocPage::clearTextSelection(bool notify)
 {
-    selectedText.clear();
-    if (selectedTextRects.isEmpty())
+    m_selectedText.clear();
+    if (m_selectedTextRects.isEmpty())
         return;
     QRect box;
-    for (const QRect& r : selectedTextRects)
+    for (const QRect& r : m_selectedTextRects)
         box = box.united(r);
     repaint(box);
-    selectedTextRects.clear();
+    m_selectedTextRects.clear();
     if (notify)
         emit isUnSelected();
+}
+
+void DocPage::setTextSelection(const QString& text, const QVector<QRect>& rects)
+{
+    QRect box;
+    for (const QRect& r : std::as_const(m_selectedTextRects))
+        box = box.united(r);
+    for (const QRect& r : rects)
+        box = box.united(r);
+    m_selectedText = text;
+    m_selectedTextRects = rects;
+    if (!box.isEmpty())
+        update(box);
+}
+
+void DocPage::setCurrentIndex(int index)
+{
+    if (index == m_currentIndex)
+        return;
+    if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
+        update(roundedRect(shapes[m_currentIndex].rect));
+    m_currentIndex = index;
+    if (index >= 0 && index < shapes.size())
+        update(roundedRect(shapes[index].rect));
+}
+
+void DocPage::setHoverIndex(int index)
+{
+    if (index == m_hoverIndex)
+        return;
+    if (m_hoverIndex >= 0 && m_hoverIndex < shapes.size())
+        update(roundedRect(shapes[m_hoverIndex].rect));
+    m_hoverIndex = index;
+    if (index >= 0 && index < shapes.size())
+        update(roundedRect(shapes[index].rect));
+}
+
+void DocPage::setMultiSelection(bool on)
+{
+    if (on == m_multiSelection)
+        return;
+    m_multiSelection = on;
+    update();
+}
+
+void DocPage::setTextEditor(QPDFTextWidget* editor, int index)
+{
+    m_textEditor = editor;
+    m_editIndex = index;
+    update();
+}
+
+void DocPage::addNoteEditor(const QString& objectId, QWidget* popup)
+{
+    m_noteEditors.append({objectId, popup});
 }
 
 QMenu* DocPage::createContextMenu()
@@ -230,11 +286,11 @@ QMenu* DocPage::buildContextMenu()
         return nullptr;
     ensureContextActions();
     auto* menu = new QMenu();
-    if (!selectedTextRects.isEmpty()) {
+    if (!m_selectedTextRects.isEmpty()) {
         menu->addAction(m_actCopy);
         return menu;
     }
-    if (multiSelection) {
+    if (m_multiSelection) {
         for (QAction* a : {m_actCut, m_actCopy, m_actPaste, m_actSelectAll, m_actUnSelect, m_actDelete})
             a->setEnabled(true);
         menu->addAction(m_actCut);
@@ -248,15 +304,15 @@ QMenu* DocPage::buildContextMenu()
         return menu;
     }
 
-    const bool hasCurrent = currentIndex >= 0 && !shapes.isEmpty() && currentIndex < shapes.size();
+    const bool hasCurrent = m_currentIndex >= 0 && !shapes.isEmpty() && m_currentIndex < shapes.size();
     m_actUndo->setEnabled(!undoStack.isEmpty());
     m_actSendToBack->setEnabled(hasCurrent);
     m_actBringToFront->setEnabled(hasCurrent);
     m_actDelete->setEnabled(hasCurrent);
     m_actProperties->setEnabled(hasCurrent
-                              && (shapes[currentIndex].interactive || shapes[currentIndex].annotKey >= 0));
+                              && (shapes[m_currentIndex].interactive || shapes[m_currentIndex].annotKey >= 0));
 
-    const PdfShape::Type kind = hasCurrent ? shapes[currentIndex].type : PdfShape::None;
+    const PdfShape::Type kind = hasCurrent ? shapes[m_currentIndex].type : PdfShape::None;
     if (hasCurrent && (kind == PdfShape::Text || kind == PdfShape::Image)) {
         menu->addAction(kind == PdfShape::Text ? m_actEditText : m_actSaveImage);
         menu->addSeparator();
@@ -281,7 +337,7 @@ QMenu* DocPage::buildContextMenu()
 
 void DocPage::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (editIndex >= 0) {
+    if (m_editIndex >= 0) {
         event->ignore();
         return;
     }

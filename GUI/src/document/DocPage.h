@@ -1,9 +1,12 @@
 #pragma once
-// One page of the open document as a widget: its objects in stacking order
-// (index 0 at the bottom), the current object and the selection, the state of
-// a mouse gesture, the page's own undo and redo records, and the context-menu
-// actions. The Document creates pages hidden and not loaded, hands them its
-// modes and settings through the setters below, and deletes the pages.
+// One page of the open document as a widget: a view over the page's data
+// (model(): its objects in stacking order, index 0 at the bottom, geometry,
+// ids and undo and redo records) that adds the current object and the
+// selection, the state of a mouse gesture, the in-place editors and the
+// context-menu actions. Its state is private: read it through the accessors,
+// change it through the setters, which repaint what the change shows. The
+// Document creates pages hidden and not loaded, hands them its modes and
+// settings through the setters below, and deletes the pages.
 
 #include "PageModel.h"
 #include "PdfShape.h"
@@ -34,7 +37,7 @@ class AttachmentsPanel;
 class QPDFTextWidget;
 struct doc_font_t;
 
-class DocPage : public QWidget, public PageModel {
+class DocPage : public QWidget, protected PageModel {
     Q_OBJECT
 public:
     // Index of each resize handle in handleFlags, in hit-test flag order.
@@ -85,8 +88,7 @@ public:
     QString addShape(PdfShape& shape, bool makeCurrent);
     PdfShape currentShape() const;
     PdfShape currentShapeCopy() const;
-    // The page's data (objects, ids, takeObjects, undo records) is its
-    // PageModel base.
+    // The page's data (objects, ids, takeObjects, undo records) is model().
     void clearPage();
 
     // ---- undo records -------------------------------------------------
@@ -260,18 +262,45 @@ public:
     const QList<QAction*>& unansweredEntries() const { return m_unansweredEntries; }
     void markAnswered(QAction* entry) { m_unansweredEntries.removeAll(entry); }
 
-    // ---- selection and editor state (the document, the window and tests
-    // read and set these directly)
-    QString selectedText;
-    QVector<QRect> selectedTextRects;
+    // ---- the page's data ----------------------------------------------
+    // The objects, geometry, ids and undo records this page shows: what the
+    // document, the save road and the loaders work on. Changes made through
+    // it show from the next paint on.
+    PageModel& model() { return *this; }
+    const PageModel& model() const { return *this; }
+
+    // ---- selection and editor state -----------------------------------
+    // The selected characters and their highlight rectangles.
+    const QString& selectedText() const { return m_selectedText; }
+    const QVector<QRect>& selectedTextRects() const { return m_selectedTextRects; }
+    // Replaces the text selection and repaints the old and the new one.
+    void setTextSelection(const QString& text, const QVector<QRect>& rects);
+    // The current object (-1 none), the object under the pointer (-1 none),
+    // and whether a rubber band or Select All chose several objects.
+    int currentIndex() const { return m_currentIndex; }
+    int hoverIndex() const { return m_hoverIndex; }
+    bool multiSelection() const { return m_multiSelection; }
+    // Plain setters of the above, each repainting what the change shows;
+    // setCurrentShape is the user's choice with its annotation group and
+    // move record.
+    void setCurrentIndex(int index);
+    void setHoverIndex(int index);
+    void setMultiSelection(bool on);
+    // The in-place text editor (null when none is open) and the object it
+    // edits (shapes.size() for a new text; -1 when none).
+    QPDFTextWidget* textEditor() const { return m_textEditor; }
+    int editIndex() const { return m_editIndex; }
+    // Makes `editor` (set up by the caller, not shown or connected here)
+    // the page's in-place editor over the object at index; (nullptr, -1)
+    // ends editing without writing anything back. startNewText and editText
+    // open a complete editor.
+    void setTextEditor(QPDFTextWidget* editor, int index);
     // Open note popups with the object id of their note. The popups are
     // widgets of the object editors; the page only moves and closes them.
-    QVector<QPair<QString, QPointer<QWidget>>> noteEditors;
-    QPDFTextWidget* textEditor = nullptr;
-    int editIndex = -1;
-    int currentIndex = -1;
-    int hoverIndex = -1;
-    bool multiSelection = false;
+    int noteEditorCount() const { return int(m_noteEditors.size()); }
+    // Registers the open popup of the note with that object id: the page
+    // moves it with scrolling and zoom and closes it with the note.
+    void addNoteEditor(const QString& objectId, QWidget* popup);
 
 signals:
     void openAction(QString url, int page);
@@ -353,6 +382,16 @@ private:
     void selectTextTo(int x, int y, bool drag);
 
     QTimer* m_moveTimer = nullptr;  // arms moving mouseMoveTime after a press
+
+    // Selection and editor state (see the accessors above).
+    QString m_selectedText;
+    QVector<QRect> m_selectedTextRects;
+    QVector<QPair<QString, QPointer<QWidget>>> m_noteEditors;
+    QPDFTextWidget* m_textEditor = nullptr;
+    int m_editIndex = -1;
+    int m_currentIndex = -1;
+    int m_hoverIndex = -1;
+    bool m_multiSelection = false;
 
     // Gesture and menu state (see the accessors above).
     QString m_arrowShapeName;

@@ -39,10 +39,10 @@ QImage clipboardImage(const QMimeData& data)
 void DocPage::copyToClipboard()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!selectedTextRects.isEmpty()) {
-        clipboard->setText(selectedText);
-    } else if (currentIndex >= 0 && currentIndex < shapes.size()) {
-        const PdfShape& s = std::as_const(shapes)[currentIndex];
+    if (!m_selectedTextRects.isEmpty()) {
+        clipboard->setText(m_selectedText);
+    } else if (m_currentIndex >= 0 && m_currentIndex < shapes.size()) {
+        const PdfShape& s = std::as_const(shapes)[m_currentIndex];
         if (s.type == PdfShape::Text)
             clipboard->setText(s.text);
         else if (s.type == PdfShape::Image)
@@ -53,8 +53,8 @@ void DocPage::copyToClipboard()
 
 void DocPage::cutToClipboard()
 {
-    if (currentIndex >= 0 && currentIndex < shapes.size()) {
-        const PdfShape& s = std::as_const(shapes)[currentIndex];
+    if (m_currentIndex >= 0 && m_currentIndex < shapes.size()) {
+        const PdfShape& s = std::as_const(shapes)[m_currentIndex];
         if (s.type == PdfShape::Text)
             QGuiApplication::clipboard()->setText(s.text);
         else if (s.type == PdfShape::Image)
@@ -68,7 +68,7 @@ void DocPage::selectedShapes(QList<PdfShape>* out) const
     if (!out)
         return;
     for (int i = 0; i < shapes.size(); ++i) {
-        if (shapes[i].selected || i == currentIndex)
+        if (shapes[i].selected || i == m_currentIndex)
             out->append(shapes[i]);
     }
 }
@@ -108,7 +108,7 @@ void DocPage::pasteFromClipboard(QList<PdfShape>* list)
             update(roundedRect(s.rect));
         }
         m_pressedIndex = -1;
-        currentIndex = int(shapes.size()) - 1;
+        m_currentIndex = int(shapes.size()) - 1;
         if (!undoRecord.isEmpty())
             pushUndoRecord(undoRecord);
         emit reloadDoc();
@@ -130,7 +130,7 @@ void DocPage::pasteFromClipboard(QList<PdfShape>* list)
         return;
     }
     if (data && (data->hasHtml() || data->hasText())) {
-        if (editIndex >= 0 && textEditor)
+        if (m_editIndex >= 0 && m_textEditor)
             return; // the in-place editor takes the paste
         unSelectShapes();
         emit addClipboardText(data->text());

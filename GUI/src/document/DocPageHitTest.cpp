@@ -107,9 +107,9 @@ QRectF DocPage::clampedResizeRect(PdfShape& object, int x, int y) const
 
 void DocPage::updateHoverCursor(int x, int y)
 {
-    if (hoverIndex < 0 || hoverIndex >= shapes.size())
+    if (m_hoverIndex < 0 || m_hoverIndex >= shapes.size())
         return;
-    const PdfShape& s = shapes[hoverIndex];
+    const PdfShape& s = shapes[m_hoverIndex];
     if (hasNoHandles(s)) {
         setCursor(m_modeCursor);
         return;

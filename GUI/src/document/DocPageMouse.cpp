@@ -39,7 +39,7 @@ void DocPage::mousePressEvent(QMouseEvent* event)
 
     // A right press leaves an in-place edit open (its menu is the editor's);
     // any other press ends it and keeps the text.
-    const bool editing = editIndex >= 0;
+    const bool editing = m_editIndex >= 0;
     if (editing && !right)
         textedit_exit_event(1);
     if (!(editing && right)) {
@@ -85,14 +85,14 @@ void DocPage::mousePressEvent(QMouseEvent* event)
             }
         } else if (m_ctrlHeld) {
             // Ctrl+click takes a selected object out of the selection.
-            if (currentIndex >= 0 && currentIndex < shapes.size())
-                update(roundedRect(shapes[currentIndex].rect));
-            currentIndex = -1;
+            if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
+                update(roundedRect(shapes[m_currentIndex].rect));
+            m_currentIndex = -1;
             shapes[i].selected = false;
             update();
             return;
         }
-        if (i != currentIndex)
+        if (i != m_currentIndex)
             setCurrentShape(i);
         else
             // A second drag of the same object is a new step: record the
@@ -101,7 +101,7 @@ void DocPage::mousePressEvent(QMouseEvent* event)
         hitHandle(shapes[i], pt.x(), pt.y());
 
         m_moveArmed = true;
-        m_pressedIndex = currentIndex;
+        m_pressedIndex = m_currentIndex;
         if (m_mouseMoveTime >= 1) {
             // Small movements right after a click do not move the object.
             m_moveArmed = false;
@@ -115,9 +115,9 @@ void DocPage::mousePressEvent(QMouseEvent* event)
         return;
     }
 
-    if (currentIndex >= 0 && currentIndex < shapes.size())
-        update(roundedRect(shapes[currentIndex].rect));
-    currentIndex = -1;
+    if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
+        update(roundedRect(shapes[m_currentIndex].rect));
+    m_currentIndex = -1;
     // Rubber band.
     emit isUnSelected();
     m_rubberBandActive = true;
@@ -152,7 +152,7 @@ void DocPage::clickByMode(QMouseEvent* event)
 void DocPage::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!loaded || editIndex >= 0)
+    if (!loaded || m_editIndex >= 0)
         return;
     const QPoint pt = pointOf(event);
     m_mousePoint = pt;
@@ -192,9 +192,9 @@ void DocPage::mouseMoveEvent(QMouseEvent* event)
 
     // Hovering.
     const int j = shapeAt(pt);
-    if (hoverIndex >= 0 && hoverIndex < shapes.size())
-        update(roundedRect(shapes[hoverIndex].rect));
-    hoverIndex = j;
+    if (m_hoverIndex >= 0 && m_hoverIndex < shapes.size())
+        update(roundedRect(shapes[m_hoverIndex].rect));
+    m_hoverIndex = j;
     if (j >= 0) {
         update(roundedRect(shapes[j].rect));
         updateHoverCursor(pt.x(), pt.y());
@@ -209,7 +209,7 @@ void DocPage::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     m_textSelecting = false;
-    if (editIndex >= 0 || !loaded)
+    if (m_editIndex >= 0 || !loaded)
         return;
     const QPoint pt = pointOf(event);
     m_resizing = false;
@@ -223,7 +223,7 @@ void DocPage::mouseReleaseEvent(QMouseEvent* event)
         update();
         return;
     }
-    if (m_lockFields && currentIndex < 0)
+    if (m_lockFields && m_currentIndex < 0)
         setCursor(m_modeCursor);
 
     if (m_dragChanged) {
@@ -236,7 +236,7 @@ void DocPage::mouseReleaseEvent(QMouseEvent* event)
     if (m_pressedIndex >= 0 && m_pressedIndex < shapes.size() && shapes[m_pressedIndex].annotKey >= 0)
         showNoteConnector(shapes[m_pressedIndex].annotKey);
     m_pressedIndex = -1;
-    hoverIndex = -1;
+    m_hoverIndex = -1;
 
     if (m_rubberBandActive) {
         // In Lock Fields mode the flag only marks a press in progress: no
@@ -247,7 +247,7 @@ void DocPage::mouseReleaseEvent(QMouseEvent* event)
         update(roundedRect(m_rubberBand).adjusted(-1, -1, 1, 1));
     }
     emit reloadDoc();
-    if (!selectedTextRects.isEmpty())
+    if (!m_selectedTextRects.isEmpty())
         emit isSelectedText();
 }
 
@@ -309,7 +309,7 @@ void DocPage::moveInBrowseMode(QMouseEvent* event)
         return;
     }
     const int j = shapeAt(pt);
-    hoverIndex = j;
+    m_hoverIndex = j;
     const Qt::CursorShape empty = m_selectTextMode ? Qt::CrossCursor : Qt::OpenHandCursor;
     if (j < 0) {
         setCursor(empty);
@@ -338,7 +338,7 @@ void DocPage::showNoteConnector(int annotKey)
     }
     if (found < 0 || !shapes[found].noteOpen)
         return;
-    for (const auto& entry : noteEditors) {
+    for (const auto& entry : m_noteEditors) {
         if (entry.first != shapes[found].objectId || !entry.second)
             continue;
         m_arrowRect = entry.second->geometry();

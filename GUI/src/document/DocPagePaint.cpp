@@ -156,7 +156,7 @@ void DocPage::paintEvent(QPaintEvent* event)
     const int count = int(shapes.size());
     for (int i = 0; i < count; ++i) {
         const PdfShape& s = shapes[i];
-        if (!region.intersects(roundedRect(s.rect)) || i == editIndex)
+        if (!region.intersects(roundedRect(s.rect)) || i == m_editIndex)
             continue;
         QRectF local = s.rect;
         if (s.type == PdfShape::Text && overlapsAny(s.rect, highlights)) {
@@ -184,11 +184,11 @@ void DocPage::paintEvent(QPaintEvent* event)
 
     drawMargins(painter);
 
-    if (!selectedTextRects.isEmpty()) {
+    if (!m_selectedTextRects.isEmpty()) {
         painter.save();
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(65, 139, 212, 100));
-        for (const QRect& r : selectedTextRects)
+        for (const QRect& r : m_selectedTextRects)
             painter.drawRect(r);
         painter.restore();
     }
@@ -214,7 +214,7 @@ void DocPage::drawSelection(QPainter& painter, int index, const QRectF& rect) co
     const QRect frame = s.interactive ? QRect(r.x() + 2, r.y() + 2, r.width() - 4, r.height() - 4)
                                       : QRect(r.x(), r.y(), r.width() - 2, r.height() - 2);
 
-    if (s.isContent && (index == currentIndex || s.selected)) {
+    if (s.isContent && (index == m_currentIndex || s.selected)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QBrush(Qt::blue), 0, Qt::DotLine));
         painter.drawRect(frame);
@@ -235,7 +235,7 @@ void DocPage::drawSelection(QPainter& painter, int index, const QRectF& rect) co
         painter.drawRect(square(s.bottomRightHandle(), 0, 0));
         painter.drawRect(square(s.rightMiddleHandle(), 0, 0));
         painter.drawRect(square(s.bottomMiddleHandle(), 0, 0));
-    } else if (m_selectOnHover && index == hoverIndex) {
+    } else if (m_selectOnHover && index == m_hoverIndex) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen());
         painter.drawRect(frame);

@@ -79,7 +79,7 @@ int DocPage::findText(const QString& text)
         const PdfShape s = measured(shapes[i]);
         m_searchPos = i + 1;
         clearTextSelection(true);
-        selectedTextRects.append(matchRect(s, p, int(needle.size()), zoom));
+        m_selectedTextRects.append(matchRect(s, p, int(needle.size()), zoom));
         update(roundedRect(s.rect));
         return scrollPositionOf(s);
     }
@@ -98,7 +98,7 @@ int DocPage::gotoSearchResult(int shapeNo, const QString& text, bool caseSensiti
     if (p < 0)
         return -1;
     const PdfShape s = measured(shapes[shapeNo]);
-    selectedTextRects.append(matchRect(s, p, int(text.size()), zoom));
+    m_selectedTextRects.append(matchRect(s, p, int(text.size()), zoom));
     update(roundedRect(s.rect));
     return scrollPositionOf(s);
 }

@@ -26,9 +26,9 @@ PdfShape unselectedCopy(const PdfShape& s)
 void DocPage::prepareMoveRecord()
 {
     undoRecord.clear();
-    if (currentIndex < 0 || currentIndex >= shapes.size())
+    if (m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
-    const int group = shapes[currentIndex].annotKey;
+    const int group = shapes[m_currentIndex].annotKey;
     if (group == -1) {
         for (int i = 0; i < shapes.size(); ++i) {
             if (shapes[i].selected)
@@ -51,14 +51,14 @@ void DocPage::setCurrentShape(int index)
     clearTextSelection(true);
     if (index >= shapes.size())
         index = -1;
-    if (shapes.isEmpty() || currentIndex == index)
+    if (shapes.isEmpty() || m_currentIndex == index)
         return;
-    const int old = currentIndex;
-    currentIndex = index;
+    const int old = m_currentIndex;
+    m_currentIndex = index;
     if (old >= 0 && old < shapes.size())
         update(roundedRect(shapes[old].rect));
     if (m_lockFields) {
-        currentIndex = -1;
+        m_currentIndex = -1;
         return;
     }
     if (index < 0)
@@ -67,7 +67,7 @@ void DocPage::setCurrentShape(int index)
     update(roundedRect(shapes[index].rect));
     prepareMoveRecord();
     if (isVisible())
-        emit currentShapeChanged(shapes[currentIndex]);
+        emit currentShapeChanged(shapes[m_currentIndex]);
 }
 
 void DocPage::selectAllShapes()
@@ -79,22 +79,22 @@ void DocPage::selectAllShapes()
     }
     update();
     emit reloadDoc();
-    multiSelection = true;
+    m_multiSelection = true;
 }
 
 void DocPage::unSelectShapes()
 {
     undoRecord.clear();
-    multiSelection = false;
+    m_multiSelection = false;
     for (PdfShape& s : shapes) {
         if (s.selected) {
             s.selected = false;
             update(roundedRect(s.rect));
         }
     }
-    if (currentIndex >= 0 && currentIndex < shapes.size())
-        update(roundedRect(shapes[currentIndex].rect));
-    currentIndex = -1;
+    if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
+        update(roundedRect(shapes[m_currentIndex].rect));
+    m_currentIndex = -1;
 }
 
 void DocPage::selectShapesInRect()
@@ -108,8 +108,8 @@ void DocPage::selectShapesInRect()
         }
         undoRecord.append(i, unselectedCopy(s), false);
         s.selected = true;
-        if (currentIndex == -1)
-            currentIndex = i;
+        if (m_currentIndex == -1)
+            m_currentIndex = i;
     }
     for (int i = 0; i < shapes.size(); ++i) {
         const int group = shapes[i].annotKey;
@@ -120,7 +120,7 @@ void DocPage::selectShapesInRect()
                 other.selected = true;
         }
     }
-    multiSelection = undoRecord.size() > 1;
+    m_multiSelection = undoRecord.size() > 1;
 }
 
 void DocPage::setLockFields(bool lock)
@@ -129,7 +129,7 @@ void DocPage::setLockFields(bool lock)
     if (lock && !m_selectTextMode) {
         m_modeCursor = QCursor(Qt::OpenHandCursor);
         setCursor(m_modeCursor);
-        currentIndex = -1;
+        m_currentIndex = -1;
         unSelectShapes();
     } else {
         m_modeCursor = QCursor(Qt::ArrowCursor);
@@ -196,7 +196,7 @@ void DocPage::sendToBack(const QString& id)
     undoRecord.append(i, shapes[i], false);
     pushUndoRecord(undoRecord);
     shapes.move(i, 0);
-    currentIndex = 0;
+    m_currentIndex = 0;
     update(roundedRect(shapes[0].rect));
 }
 
@@ -211,7 +211,7 @@ void DocPage::bringToFront(const QString& id)
     undoRecord.append(i, shapes[i], false);
     pushUndoRecord(undoRecord);
     shapes.move(i, last);
-    currentIndex = last;
+    m_currentIndex = last;
     update(roundedRect(shapes[last].rect));
 }
 
@@ -227,16 +227,16 @@ void DocPage::bring_to_FrontCurrent()
 
 void DocPage::closeNoteEditor(const QString& objectId)
 {
-    for (int k = int(noteEditors.size()) - 1; k >= 0; --k) {
-        if (noteEditors[k].first != objectId)
+    for (int k = int(m_noteEditors.size()) - 1; k >= 0; --k) {
+        if (m_noteEditors[k].first != objectId)
             continue;
         // Closed without taking the window's text: the object goes away.
-        if (QWidget* popup = noteEditors[k].second) {
+        if (QWidget* popup = m_noteEditors[k].second) {
             popup->disconnect(this);
             popup->close();
             popup->deleteLater();
         }
-        noteEditors.removeAt(k);
+        m_noteEditors.removeAt(k);
     }
 }
 
@@ -247,8 +247,8 @@ void DocPage::closeNoteEditor(const QString& objectId)
 // objects (a deletion the panel itself asked for leaves it alone).
 template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromPanel)
 {
-    const int remembered = currentIndex;
-    m_pressedIndex = hoverIndex = currentIndex = -1;
+    const int remembered = m_currentIndex;
+    m_pressedIndex = m_hoverIndex = m_currentIndex = -1;
     page_undo_t step;
     for (int i = 0; i < shapes.size();) {
         if (!doomed(std::as_const(shapes)[i])) {
@@ -268,7 +268,7 @@ template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromP
     }
     if (!step.isEmpty())
         pushUndoRecord(step);
-    multiSelection = false;
+    m_multiSelection = false;
     const int next = qMin(remembered, int(shapes.size()) - 1);
     if (next >= 0)
         setCurrentShape(next);
@@ -277,14 +277,14 @@ template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromP
 
 void DocPage::deleteAllSelectShapes()
 {
-    if (editIndex >= 0)
+    if (m_editIndex >= 0)
         return;
     deleteShapesWhere([](const PdfShape& s) { return s.selected; }, true);
 }
 
 void DocPage::deleteShapeForNo(int index)
 {
-    if (editIndex >= 0 || index < 0 || index >= shapes.size())
+    if (m_editIndex >= 0 || index < 0 || index >= shapes.size())
         return;
     const int group = shapes[index].annotKey;
     if (group == -1) {
@@ -318,6 +318,6 @@ void DocPage::pushInsertUndo()
         undoRecord.append(i, shapes[i], true);
         shapes[i].selected = true;
     }
-    multiSelection = true;
+    m_multiSelection = true;
     pushUndoRecord(undoRecord);
 }

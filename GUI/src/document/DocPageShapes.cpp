@@ -16,7 +16,7 @@ QString DocPage::addShape(PdfShape& shape, bool makeCurrent)
 {
     const QString id = appendObject(shape);
     if (makeCurrent)
-        currentIndex = int(shapes.size()) - 1;
+        m_currentIndex = int(shapes.size()) - 1;
     return id;
 }
 
@@ -24,16 +24,16 @@ PdfShape DocPage::currentShape() const
 {
     // While text is typed in place the in-place editor owns the current
     // state; without one the stored object is the answer.
-    if (textEditor)
+    if (m_textEditor)
         return shapeFromEditor();
     return currentShapeCopy();
 }
 
 PdfShape DocPage::currentShapeCopy() const
 {
-    if (currentIndex < 0 || currentIndex >= shapes.size())
+    if (m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return emptyShape();
-    return shapes[currentIndex];
+    return shapes[m_currentIndex];
 }
 
 void DocPage::setAntialiasing(bool on)
@@ -51,7 +51,7 @@ void DocPage::clearPage()
     m_searchText.clear();
     m_searchPos = 0;
     clearTextSelection(false);
-    for (auto& entry : noteEditors) {
+    for (auto& entry : m_noteEditors) {
         if (QWidget* popup = entry.second) {
             // The popup's text is not applied: the page is going away.
             popup->disconnect(this);
@@ -59,9 +59,9 @@ void DocPage::clearPage()
             popup->deleteLater();
         }
     }
-    noteEditors.clear();
+    m_noteEditors.clear();
     // An open in-place edit is dropped with the objects it belongs to.
-    if (editIndex >= 0)
+    if (m_editIndex >= 0)
         textedit_exit_event(0);
     shapes.clear();
 }

@@ -44,7 +44,7 @@ int DocPage::newTextFontIndex()
 
 void DocPage::startNewText(const QPoint& point)
 {
-    if (textEditor)
+    if (m_textEditor)
         textedit_exit_event(1);
     const int fontIndex = newTextFontIndex();
     FT_Face face = fontListFace(m_fontList, fontIndex);
@@ -53,79 +53,79 @@ void DocPage::startNewText(const QPoint& point)
         return;
     }
 
-    textEditor = new QPDFTextWidget(this);
-    editIndex = int(shapes.size());
-    textEditor->setZoom(zoom);
-    textEditor->setFontSize(1.0);
-    textEditor->setFontList(m_fontList);
-    textEditor->setFont(face, fontIndex);
-    textEditor->setGeometry(QRect(point, point + QPoint(19, 19)), 10 * zoom);
-    textEditor->setColorsRaw(QColor(Qt::black), QColor(Qt::black));
-    textEditor->setTextMatrix(12, 0, 0, 12, 0, 0);
-    textEditor->textEdit()->measureEmptyLine();
+    m_textEditor = new QPDFTextWidget(this);
+    m_editIndex = int(shapes.size());
+    m_textEditor->setZoom(zoom);
+    m_textEditor->setFontSize(1.0);
+    m_textEditor->setFontList(m_fontList);
+    m_textEditor->setFont(face, fontIndex);
+    m_textEditor->setGeometry(QRect(point, point + QPoint(19, 19)), 10 * zoom);
+    m_textEditor->setColorsRaw(QColor(Qt::black), QColor(Qt::black));
+    m_textEditor->setTextMatrix(12, 0, 0, 12, 0, 0);
+    m_textEditor->textEdit()->measureEmptyLine();
     openEditor();
 }
 
 void DocPage::editText()
 {
-    if (textEditor || currentIndex < 0 || currentIndex >= shapes.size())
+    if (m_textEditor || m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
-    const PdfShape& s = shapes[currentIndex];
+    const PdfShape& s = shapes[m_currentIndex];
     if (s.type != PdfShape::Text)
         return;
 
-    textEditor = new QPDFTextWidget(this);
-    editIndex = currentIndex;
-    textEditor->setColorsRaw(s.fillColor, s.strokeColor);
+    m_textEditor = new QPDFTextWidget(this);
+    m_editIndex = m_currentIndex;
+    m_textEditor->setColorsRaw(s.fillColor, s.strokeColor);
     const int x = qRound(s.rect.x()), y = qRound(s.rect.y());
     const int w = qRound(s.rect.width()), h = qRound(s.rect.height());
     const double baseline = s.glyphPositions.isEmpty() ? 0.0 : s.glyphPositions.first().y * zoom - (y - 2) - 2.0;
-    textEditor->setGeometry(QRect(QPoint(x - 2, y - 2), QPoint(x + w - 1, y + h - 1)), baseline);
+    m_textEditor->setGeometry(QRect(QPoint(x - 2, y - 2), QPoint(x + w - 1, y + h - 1)), baseline);
     GlyphCodeList codes;
     glyphMapForFont(codes, s.fontIndex);
-    textEditor->setCodeList(codes);
-    textEditor->setRenderMode(s.renderMode);
-    textEditor->setLineWidth(s.lineWidth);
-    textEditor->setFontList(m_fontList);
-    textEditor->setZoom(zoom);
-    textEditor->setFontSize(s.fontSize);
+    m_textEditor->setCodeList(codes);
+    m_textEditor->setRenderMode(s.renderMode);
+    m_textEditor->setLineWidth(s.lineWidth);
+    m_textEditor->setFontList(m_fontList);
+    m_textEditor->setZoom(zoom);
+    m_textEditor->setFontSize(s.fontSize);
     const PdfShape::TextMatrix& m = s.textMatrix;
-    textEditor->setTextMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
-    textEditor->setFont(s.face, s.fontIndex);
-    textEditor->loadRuns(s.text, s.glyphIds, s.glyphPositions, x - 4);
-    textEditor->setBold(s.bold, false);
-    textEditor->setItalic(s.italic, false);
+    m_textEditor->setTextMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
+    m_textEditor->setFont(s.face, s.fontIndex);
+    m_textEditor->loadRuns(s.text, s.glyphIds, s.glyphPositions, x - 4);
+    m_textEditor->setBold(s.bold, false);
+    m_textEditor->setItalic(s.italic, false);
     openEditor();
 }
 
 void DocPage::openEditor()
 {
-    textEditor->show();
-    textEditor->fitAndClean();
-    textEditor->setFocusPolicy(Qt::ClickFocus);
-    textEditor->textEdit()->setFocus();
+    m_textEditor->show();
+    m_textEditor->fitAndClean();
+    m_textEditor->setFocusPolicy(Qt::ClickFocus);
+    m_textEditor->textEdit()->setFocus();
     emit currentShapeChanged(shapeFromEditor());
-    connect(textEditor, &QPDFTextWidget::exit_event, this, &DocPage::textedit_exit_event);
-    connect(textEditor, &QPDFTextWidget::format_changed, this, &DocPage::textedit_format_changed);
-    connect(textEditor, &QPDFTextWidget::ShowMessage, this, &DocPage::showMessage);
+    connect(m_textEditor, &QPDFTextWidget::exit_event, this, &DocPage::textedit_exit_event);
+    connect(m_textEditor, &QPDFTextWidget::format_changed, this, &DocPage::textedit_format_changed);
+    connect(m_textEditor, &QPDFTextWidget::ShowMessage, this, &DocPage::showMessage);
     update();
 }
 
 void DocPage::textedit_exit_event(const int& code)
 {
-    if (!textEditor) {
-        editIndex = -1;
+    if (!m_textEditor) {
+        m_editIndex = -1;
         return;
     }
-    disconnect(textEditor, &QPDFTextWidget::exit_event, this, &DocPage::textedit_exit_event);
-    disconnect(textEditor, &QPDFTextWidget::format_changed, this, &DocPage::textedit_format_changed);
-    if (code > 0 && textEditor->isModified())
+    disconnect(m_textEditor, &QPDFTextWidget::exit_event, this, &DocPage::textedit_exit_event);
+    disconnect(m_textEditor, &QPDFTextWidget::format_changed, this, &DocPage::textedit_format_changed);
+    if (code > 0 && m_textEditor->isModified())
         commitTextEdit();
-    editIndex = -1;
+    m_editIndex = -1;
     // The editor may be the sender (Escape): it goes when control is back
     // in the event loop.
-    QPDFTextWidget* done = textEditor;
-    textEditor = nullptr;
+    QPDFTextWidget* done = m_textEditor;
+    m_textEditor = nullptr;
     done->hide();
     done->deleteLater();
     update();
@@ -139,19 +139,19 @@ void DocPage::textedit_format_changed()
 
 void DocPage::commitTextEdit()
 {
-    if (editIndex < 0 || !textEditor)
+    if (m_editIndex < 0 || !m_textEditor)
         return;
-    const QPoint origin = textEditor->framePosition();
-    if (editIndex < shapes.size()) {
+    const QPoint origin = m_textEditor->framePosition();
+    if (m_editIndex < shapes.size()) {
         // One step, its own: the record starts empty.
         undoRecord.clear();
-        undoRecord.append(editIndex, shapes[editIndex], false);
+        undoRecord.append(m_editIndex, shapes[m_editIndex], false);
         pushUndoRecord(undoRecord);
-        PdfShape& s = shapes[editIndex];
+        PdfShape& s = shapes[m_editIndex];
         const QRect old = roundedRect(s.rect);
         s.setClipPath(QPainterPath());
         s.setPath(QPainterPath());
-        textEditor->storeShape(&s, origin);
+        m_textEditor->storeShape(&s, origin);
         s.updateTextBounds();
         update(old);
         update(roundedRect(s.rect));
@@ -159,8 +159,8 @@ void DocPage::commitTextEdit()
         PdfShape s;
         s.zoom = zoom;
         s.type = PdfShape::Text;
-        s.setRect(QRectF(textEditor->geometry()));
-        textEditor->storeShape(&s, origin);
+        s.setRect(QRectF(m_textEditor->geometry()));
+        m_textEditor->storeShape(&s, origin);
         s.updateTextBounds();
         s.pendingPlacement = false;
         addShape(s, true);
@@ -170,22 +170,22 @@ void DocPage::commitTextEdit()
         pushUndoRecord(undoRecord);
         update(roundedRect(s.rect));
     }
-    editIndex = -1;
+    m_editIndex = -1;
 }
 
 PdfShape DocPage::shapeFromEditor() const
 {
     PdfShape s(PdfShape::None, QColor(), QString(), QRectF());
-    if (!textEditor)
+    if (!m_textEditor)
         return s;
     s.type = PdfShape::Text;
-    s.fillColor = textEditor->fillColor();
-    s.strokeColor = textEditor->strokeColor();
-    s.fontIndex = textEditor->fontIndex();
-    s.setItalic(textEditor->isItalic(), false);
-    s.setBold(textEditor->isBold(), false);
-    s.renderMode = textEditor->renderMode();
-    s.lineWidth = textEditor->lineWidth();
+    s.fillColor = m_textEditor->fillColor();
+    s.strokeColor = m_textEditor->strokeColor();
+    s.fontIndex = m_textEditor->fontIndex();
+    s.setItalic(m_textEditor->isItalic(), false);
+    s.setBold(m_textEditor->isBold(), false);
+    s.renderMode = m_textEditor->renderMode();
+    s.lineWidth = m_textEditor->lineWidth();
     return s;
 }
 
@@ -207,19 +207,19 @@ void DocPage::glyphMapForFont(GlyphCodeList& map, int fontIndex) const
 void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!loaded || m_lockFields || editIndex >= 0)
+    if (!loaded || m_lockFields || m_editIndex >= 0)
         return;
     const int i = shapeAt(event->position().toPoint());
     if (i < 0)
         return;
     setCurrentShape(i);
-    if (currentIndex < 0)
+    if (m_currentIndex < 0)
         return;
-    hoverIndex = -1;
+    m_hoverIndex = -1;
     m_pressedIndex = -1;
     m_rubberBandActive = false;
     m_selectOnHover = false;
-    if (shapes[currentIndex].type == PdfShape::Text)
+    if (shapes[m_currentIndex].type == PdfShape::Text)
         editText();
     // Form controls, notes and markups open their own editors (not here yet).
 }

@@ -59,7 +59,7 @@ void DocPage::selectTextTo(int x, int y, bool drag)
                 // Lines are joined by "\n" only inside a selection: lines
                 // of the shape before the first selected glyph add nothing.
                 if (i > 0 && shapeHasSelection)
-                    selectedText += QLatin1Char('\n');
+                    m_selectedText += QLatin1Char('\n');
                 line.top = int((g.y - g.top) * z);
                 line.bottom = int(line.top + g.height * z);
                 for (int j = i; j < n; ++j) {
@@ -92,17 +92,17 @@ void DocPage::selectTextTo(int x, int y, bool drag)
             if (!shapeHasSelection) {
                 shapeHasSelection = true;
                 if (earlierShapeSelected && yMid > earlierBottom) {
-                    selectedText += QLatin1Char('\n');
+                    m_selectedText += QLatin1Char('\n');
                     prevRight = L;
                 }
                 if (prevRight > 0 && prevRight < gL)
-                    selectedText += QLatin1Char(' ');
+                    m_selectedText += QLatin1Char(' ');
             }
             if (lineRight > 0)
                 gL = lineRight + 1; // the rectangles of one line join
-            selectedTextRects.append(QRect(QPoint(gL, line.top), QPoint(gR, line.bottom)));
+            m_selectedTextRects.append(QRect(QPoint(gL, line.top), QPoint(gR, line.bottom)));
             if (!s.text.at(i).isNull())   // a glyph without a known character
-                selectedText += s.text.at(i);
+                m_selectedText += s.text.at(i);
             prevRight = gR;
             earlierBottom = int(r.y() + r.height());
             earlierShapeSelected = true;
@@ -110,6 +110,6 @@ void DocPage::selectTextTo(int x, int y, bool drag)
         }
     }
     update(QRect(QPoint(L, T), QPoint(R, B)));
-    for (const QRect& rect : std::as_const(selectedTextRects))
+    for (const QRect& rect : std::as_const(m_selectedTextRects))
         update(rect);
 }

@@ -19,7 +19,7 @@ template <typename Change> void DocPage::restyleChosen(Change change, bool textO
     undoRecord.clear();
     for (int i = 0; i < shapes.size(); ++i) {
         const PdfShape& s = std::as_const(shapes)[i];
-        if (!s.selected && i != currentIndex)
+        if (!s.selected && i != m_currentIndex)
             continue;
         if (textOnly && s.type != PdfShape::Text)
             continue;
@@ -38,13 +38,13 @@ void DocPage::setFont(FT_Face face, int fontIndex)
 {
     if (fontIndex < 0)
         return;
-    if (editIndex >= 0) {
-        if (!textEditor)
+    if (m_editIndex >= 0) {
+        if (!m_textEditor)
             return;
         GlyphCodeList codes;
         glyphMapForFont(codes, fontIndex);
-        textEditor->setCodeList(codes);
-        textEditor->setFontAndReload(face, fontIndex);
+        m_textEditor->setCodeList(codes);
+        m_textEditor->setFontAndReload(face, fontIndex);
         return;
     }
     restyleChosen(
@@ -60,15 +60,15 @@ void DocPage::setFont(FT_Face face, int fontIndex)
 
 void DocPage::setBold(const bool& on)
 {
-    if (editIndex >= 0) {
+    if (m_editIndex >= 0) {
         // The editor's text takes it; drawn again in its colours.
-        if (textEditor) {
-            textEditor->setBold(on, true);
-            textEditor->setColors(textEditor->fillColor(), textEditor->strokeColor());
+        if (m_textEditor) {
+            m_textEditor->setBold(on, true);
+            m_textEditor->setColors(m_textEditor->fillColor(), m_textEditor->strokeColor());
         }
         return;
     }
-    if (currentIndex < 0 || currentIndex >= shapes.size())
+    if (m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
     restyleChosen(
         [on](const PdfShape&, PdfShape* target) {
@@ -82,14 +82,14 @@ void DocPage::setBold(const bool& on)
 
 void DocPage::setItalic(const bool& on)
 {
-    if (editIndex >= 0) {
-        if (textEditor) {
-            textEditor->setItalic(on, true);
-            textEditor->setColors(textEditor->fillColor(), textEditor->strokeColor());
+    if (m_editIndex >= 0) {
+        if (m_textEditor) {
+            m_textEditor->setItalic(on, true);
+            m_textEditor->setColors(m_textEditor->fillColor(), m_textEditor->strokeColor());
         }
         return;
     }
-    if (currentIndex < 0 || currentIndex >= shapes.size())
+    if (m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
     restyleChosen(
         [on](const PdfShape&, PdfShape* target) {
@@ -103,10 +103,10 @@ void DocPage::setItalic(const bool& on)
 
 void DocPage::setLineWidth(const double& width)
 {
-    if (editIndex >= 0) {
-        if (textEditor) {
-            textEditor->setLineWidth(width);
-            textEditor->setColors(textEditor->fillColor(), textEditor->strokeColor());
+    if (m_editIndex >= 0) {
+        if (m_textEditor) {
+            m_textEditor->setLineWidth(width);
+            m_textEditor->setColors(m_textEditor->fillColor(), m_textEditor->strokeColor());
         }
         return;
     }
@@ -124,7 +124,7 @@ void DocPage::setLineWidth(const double& width)
 
 void DocPage::changeFontSize(const int& direction)
 {
-    if (editIndex >= 0)
+    if (m_editIndex >= 0)
         textedit_exit_event(1);
     if (shapes.isEmpty())
         return;
@@ -141,10 +141,10 @@ void DocPage::changeFontSize(const int& direction)
 
 void DocPage::setTextColor(const QColor& fill, const QColor& stroke)
 {
-    if (editIndex >= 0) {
-        if (textEditor) {
-            textEditor->setColors(fill, stroke);
-            textEditor->textEdit()->setFocus(Qt::OtherFocusReason);
+    if (m_editIndex >= 0) {
+        if (m_textEditor) {
+            m_textEditor->setColors(fill, stroke);
+            m_textEditor->textEdit()->setFocus(Qt::OtherFocusReason);
         }
         return;
     }
@@ -161,7 +161,7 @@ void DocPage::setTextColor(const QColor& fill, const QColor& stroke)
 
 void DocPage::setTextMode(int mode)
 {
-    if (editIndex >= 0)
+    if (m_editIndex >= 0)
         return;
     restyleChosen(
         [mode](const PdfShape&, PdfShape* target) {

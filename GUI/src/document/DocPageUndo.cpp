@@ -31,7 +31,7 @@ void DocPage::undo()
         return;
     // An open in-place edit is ended (and kept) first; the next undo
     // undoes it.
-    if (editIndex >= 0) {
+    if (m_editIndex >= 0) {
         textedit_exit_event(1);
         return;
     }
@@ -55,7 +55,7 @@ void DocPage::redo()
 {
     if (redoStack.isEmpty())
         return;
-    if (editIndex >= 0) {
+    if (m_editIndex >= 0) {
         textedit_exit_event(1);
         return;
     }
@@ -68,7 +68,7 @@ void DocPage::redo()
     for (const QString& id : step.removedIds)
         closeNoteEditor(id);
     if (!step.removedIds.isEmpty())
-        m_pressedIndex = hoverIndex = currentIndex = -1;
+        m_pressedIndex = m_hoverIndex = m_currentIndex = -1;
     if (step.recorded)
         emit addUndo(pageId);
     repaint();

@@ -160,9 +160,9 @@ DocPage* Document::makeView(int index)
     auto* p = new DocPage(this, slot.data->pageWidth, slot.data->pageHeight, m_programDir, m_model->fontList());
     // The view takes the page's data over (the lists are shared, not
     // copied); the page stays the same page.
-    static_cast<PageModel&>(*p) = *slot.data;
+    p->model() = *slot.data;
     delete slot.data;
-    slot.data = p;
+    slot.data = &p->model();
     slot.view = p;
     p->setDefaultFontName(m_defaultFontName);
     p->setSelectOnHover(m_selectOnHover);

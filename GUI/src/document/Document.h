@@ -16,7 +16,7 @@
 //
 // The document's data (pages' objects, fonts, the hand-over of loaded pages,
 // the builders loaders call) is its DocumentModel, model(); the pages the
-// model hands out are the page views (DocPage is a PageModel). Until a page
+// model hands out are the page views' models (DocPage::model()). Until a page
 // has received its loaded objects it counts as not loaded: a zoom only
 // stores the zoom (the hand-over applies it); painting, thumbnails,
 // selection and attachment renames skip the page.

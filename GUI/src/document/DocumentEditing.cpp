@@ -29,7 +29,7 @@ bool isOpenableAddress(const QUrl& url)
 DocPage* Document::editablePage() const
 {
     DocPage* p = page(m_currentPage);
-    return p && p->loaded ? p : nullptr;
+    return p && p->model().loaded ? p : nullptr;
 }
 
 // ---- modes, tools and settings ----------------------------------------------
@@ -228,12 +228,12 @@ int Document::textSelectionState() const
     const DocPage* p = page(m_currentPage);
     if (!p)
         return 0;
-    if (p->editIndex >= 0)
+    if (p->editIndex() >= 0)
         return 2;
     bool chosen = false;
-    for (int i = 0; i < p->shapes.size(); ++i) {
-        const PdfShape& s = p->shapes[i];
-        if (!s.selected && i != p->currentIndex)
+    for (int i = 0; i < p->model().shapes.size(); ++i) {
+        const PdfShape& s = p->model().shapes[i];
+        if (!s.selected && i != p->currentIndex())
             continue;
         if (s.type == PdfShape::Text)
             return 2;
@@ -383,8 +383,8 @@ void Document::moveNewShapesBy(const QPoint& offset)
     DocPage* p = editablePage();
     if (!p)
         return;
-    for (int i = 0; i < p->shapes.size(); ++i) {
-        const PdfShape& s = p->shapes[i];
+    for (int i = 0; i < p->model().shapes.size(); ++i) {
+        const PdfShape& s = p->model().shapes[i];
         if (s.pendingPlacement)
             p->moveShape(s.objectId, s.rect.translated(offset), true);
     }

@@ -151,7 +151,7 @@ void Document::showPagePosition(int index, int y)
 void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, bool caseSensitive, int position)
 {
     DocPage* p = page(index);
-    if (!p || !p->loaded)
+    if (!p || !p->model().loaded)
         return;
     scrollToPage(index);
     const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive, position);

@@ -31,7 +31,7 @@ void Document::print(QPrinter* printer)
         DocPage* docPage = page(p - 1);
         // A page the loader has not handed over yet is not read: its sheet
         // stays blank.
-        if (!docPage || !docPage->loaded)
+        if (!docPage || !docPage->model().loaded)
             continue;
         QImage image(pageRect.size(), QImage::Format_ARGB32);
         docPage->renderAtZoom(image, kPrintZoom);

@@ -5,8 +5,8 @@
 // has filled it, and its undo and redo records.
 //
 // Plain data with the operations that keep it consistent; no widget and no
-// signal. The page view (DocPage) is a PageModel and adds painting, mouse
-// handling and menus; a document without a view keeps PageModels of its own
+// signal. The page view (DocPage) shows one (DocPage::model()) and adds
+// painting, mouse handling and menus; a document without a view keeps PageModels of its own
 // (DocumentModel). GUI thread only, like the view: a loader builds a page's
 // objects into its own list and hands them over whole (DocumentModel).
 

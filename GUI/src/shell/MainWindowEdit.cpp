@@ -131,14 +131,14 @@ void MainWindow::on_actionSend_to_Back_triggered(bool)
 void MainWindow::on_actionSelect_All_triggered(bool)
 {
     DocPage* p = m_document ? m_document->page(m_document->currentPageIndex()) : nullptr;
-    if (p && p->loaded)
+    if (p && p->model().loaded)
         p->selectAllShapes();
 }
 
 void MainWindow::on_actionCopy_triggered(bool)
 {
     DocPage* p = m_document ? m_document->page(m_document->currentPageIndex()) : nullptr;
-    if (p && p->loaded)
+    if (p && p->model().loaded)
         p->copyToClipboard();
 }
 
@@ -243,7 +243,7 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
             const QRectF rect((pos.x() - 5) / z, (pos.y() - 5) / z, (image.width() + 12) / z,
                               (image.height() + 12) / z);
             DocPage* page = m_document->page(m_document->currentPageIndex());
-            const qsizetype before = page ? page->shapes.size() : 0;
+            const qsizetype before = page ? page->model().shapes.size() : 0;
             ImageRun run;
             run.rect = rect;
             run.image = image;
@@ -252,7 +252,7 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
                 page->setZoom(z, false);
             // The builder records no undo step: the placement, the page's
             // new last object, is recorded here, and the window marks the change.
-            if (page && page->shapes.size() == before + 1)
+            if (page && page->model().shapes.size() == before + 1)
                 page->recordPlacedObject(int(before));
             enabledUndoRedoActions();
             m_modified = true;

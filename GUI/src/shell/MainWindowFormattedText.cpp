@@ -37,7 +37,7 @@ void MainWindow::runFormattedTextEditor(bool pasteClipboard)
     // running: the page may be deleted or the document closed meanwhile.
     // Page ids are never handed out twice in a Document, so the id finds the
     // page again, or finds that it is gone.
-    const int pageId = page->pageId;
+    const int pageId = page->model().pageId;
 
     // The printed page goes to a folder of this run's own: a fresh name no
     // other program can guess or plant a file in, removed with everything
@@ -76,12 +76,12 @@ bool MainWindow::importFormattedText(const QString& pdfPath, int pageId)
     finishLoading();
     const int index = m_document->findPageById(pageId);
     DocPage* page = m_document->page(index);
-    if (!page || !page->loaded)
+    if (!page || !page->model().loaded)
         return false;
 
     page->unSelectShapes();
-    page->clearNewFlags();
-    const qsizetype before = page->shapes.size();
+    page->model().clearNewFlags();
+    const qsizetype before = page->model().shapes.size();
     auto importer = std::make_unique<QPDFParser>(nullptr, m_attachmentSerial);
     importer->setDocument(m_document->model());
     importer->programDir = programDir;
@@ -89,7 +89,7 @@ bool MainWindow::importFormattedText(const QString& pdfPath, int pageId)
     const int result = importer->importPageContent(pdfPath, 0, index);
     m_attachmentSerial = importer->attachmentNumber;
     importer.reset();
-    if (result != 0 || page->shapes.size() == before)
+    if (result != 0 || page->model().shapes.size() == before)
         return false;
 
     fillFontCombo();
