@@ -83,13 +83,12 @@ endfunction()
 foreach(role model device loader writer saving xps-export)
   quill_check_no_widgets(${role})
 endforeach()
-# The headless programs that load and save without views: the save
-# benchmark, the writer and reader benchmarks, and the fuzz bodies of the
-# reader, the codecs and page content. (quillmark-inspect, bench-loader,
-# bench-effects, bench-document and the document fuzz body paint pages
-# through the document views and link Qt Widgets.)
-foreach(program bench-save bench-writer bench-writer-text bench-reader bench-jbig2 bench-raster
-        fuzz_reader_inputs fuzz_content_inputs)
+# The headless programs, which load, paint, print and save without views:
+# the inspect tool, every benchmark, and the fuzz bodies of the reader, the
+# codecs, page content and whole documents.
+foreach(program quillmark-inspect bench-loader bench-effects bench-document bench-save bench-writer
+        bench-writer-text bench-reader bench-jbig2 bench-raster
+        fuzz_reader_inputs fuzz_content_inputs fuzz_document_inputs)
   quill_check_no_widgets(${program})
 endforeach()
 

@@ -1,8 +1,8 @@
 #include "FuzzInputs.h"
 #include "FuzzScratch.h"
 
-#include "DocPage.h"
-#include "Document.h"
+#include "DocumentModel.h"
+#include "PagePaint.h"
 #include "QPDFParser.h"
 #ifdef QUILL_HAVE_XPS
 #include "XpsParser.h"
@@ -18,12 +18,10 @@ constexpr int kMaxPagesLoaded = 8;
 // The first page is painted at this zoom: small, but through every object.
 constexpr double kPaintZoom = 0.25;
 
-void paintFirstPage(Document& document)
+void paintFirstPage(DocumentModel& document)
 {
-    if (document.pageCount() < 1)
-        return;
-    QImage image(1, 1, QImage::Format_RGB32);
-    document.page(0)->renderAtZoom(image, kPaintZoom);
+    if (PageModel* page = document.pageModel(0))
+        renderPageAtZoom(*page, kPaintZoom, PagePaintSettings(), QImage::Format_RGB32);
 }
 
 } // namespace
@@ -31,11 +29,11 @@ void paintFirstPage(Document& document)
 void fuzzDocumentInput(const std::uint8_t* data, std::size_t size)
 {
     const FuzzScratchFile scratch("document", reinterpret_cast<const char*>(data), size);
-    Document document(nullptr, 400, 400, QString());
+    DocumentModel document;
     if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
 #ifdef QUILL_HAVE_XPS
         xpsParser loader;
-        if (!loader.open(scratch.name(), document.model()))
+        if (!loader.open(scratch.name(), &document))
             return;
         QObject::connect(&loader, &xpsParser::updatePage, [&loader](int i) {
             if (i + 1 >= kMaxPagesLoaded)
@@ -51,7 +49,7 @@ void fuzzDocumentInput(const std::uint8_t* data, std::size_t size)
         return;
     }
     QPDFParser loader(nullptr, 0);
-    loader.setDocument(document.model());
+    loader.setDocument(&document);
     if (loader.open(scratch.name(), QString()) != 0)
         return;
     // Only the first pages: a file of many pages is many inputs' work.

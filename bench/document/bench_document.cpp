@@ -1,8 +1,9 @@
 // Builds a document of many pages through the loaders' builders (paths, text
 // runs in one embedded font, images) the way the loader does: each page's
 // objects go into a list of their own and reach the page whole by the
-// hand-over (deliverPage, then updatePage). Lays the document out, zooms it
-// and prints how long each step took and how much memory the process holds.
+// hand-over (deliverPage, then updatePage), into a document model (no
+// views). Zooms every page to 150 % and prints how long each step took and
+// how much memory the process holds.
 //
 //   bench-document [pages] [objects-per-page] [font-file]
 //
@@ -10,10 +11,9 @@
 // sans-serif as fontconfig finds it. Runs headless (offscreen) unless a
 // platform is chosen.
 
-#include "DocPage.h"
-#include "Document.h"
+#include "DocumentModel.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int objects = argc > 2 ? std::atoi(argv[2]) : 200;
     if (pages <= 0 || objects <= 0) {
@@ -52,16 +52,16 @@ int main(int argc, char** argv)
     }
     const long rssStart = procStatusKiB("VmRSS");
 
-    Document doc(nullptr, 600, 800, QString());
+    DocumentModel doc;
     int font = -1;
     if (argc > 3) {
         QFile file(QString::fromLocal8Bit(argv[3]));
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
-            font = doc.model()->addEmbeddedFont(bytes.constData(), int(bytes.size()), "Bench", "Bench", true, 1);
+            font = doc.addEmbeddedFont(bytes.constData(), int(bytes.size()), "Bench", "Bench", true, 1);
         }
     } else {
-        font = doc.model()->addQtFont(QStringLiteral("Bench"), QFont(QStringLiteral("Sans Serif")));
+        font = doc.addQtFont(QStringLiteral("Bench"), QFont(QStringLiteral("Sans Serif")));
     }
 
     QElapsedTimer timer;
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
                 run.image = image;
                 run.placed = true;
                 run.matrix = {24, 0, 0, 24, float(x), float(y)};
-                doc.model()->addImage(run, p);
+                doc.addImage(run, p);
                 break;
             }
             case 1:
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
                 run.fontIndex = font;
                 run.positions = positions;
                 run.glyphIds = ids;
-                doc.model()->addText(run, p);
+                doc.addText(run, p);
                 break;
             }
             default: {  // paths
@@ -121,33 +121,31 @@ int main(int argc, char** argv)
                 path.lineTo(x + 20, y + 5);
                 path.cubicTo(x + 25, y + 10, x + 5, y + 30, x, y + 20);
                 path.closeSubpath();
-                doc.model()->addPathShape(nullptr, 1.0, -1, path, QPainterPath(), QBrush(Qt::yellow), QPen(Qt::blue), p);
+                doc.addPathShape(nullptr, 1.0, -1, path, QPainterPath(), QBrush(Qt::yellow), QPen(Qt::blue), p);
                 break;
             }
             }
         }
         DocumentModel::setBuildTarget(p, nullptr);
-        doc.model()->deliverPage(p, std::move(built));
+        doc.deliverPage(p, std::move(built));
         doc.updatePage(p);
     }
     const qint64 buildMs = timer.restart();
     const long rssBuilt = procStatusKiB("VmRSS");
-    doc.layoutPages(false);
-    const qint64 layoutMs = timer.restart();
-    doc.setZoomStep(6);
+    for (int p = 0; p < doc.pageCount(); ++p)
+        doc.pageModel(p)->applyZoom(1.5);
     const qint64 zoomMs = timer.restart();
 
     const long rssEnd = procStatusKiB("VmRSS");
     const long peak = procStatusKiB("VmHWM");
     long shapes = 0;
     for (int p = 0; p < doc.pageCount(); ++p)
-        shapes += doc.page(p)->model().shapes.size();
+        shapes += doc.pageModel(p)->shapes.size();
     std::printf("pages %d, objects %ld (%d per page), font %s\n", doc.pageCount(), shapes, objects,
                 font >= 0 ? "loaded" : "none");
     std::printf("create pages   %8lld ms\n", static_cast<long long>(pagesMs));
     std::printf("build objects  %8lld ms\n", static_cast<long long>(buildMs));
-    std::printf("layout         %8lld ms\n", static_cast<long long>(layoutMs));
-    std::printf("zoom step 6    %8lld ms\n", static_cast<long long>(zoomMs));
+    std::printf("zoom 150 %%     %8lld ms\n", static_cast<long long>(zoomMs));
     std::printf("memory held    %8ld KiB (%.1f MiB; resident %ld -> %ld KiB, peak %ld KiB)\n",
                 rssEnd - rssStart, (rssEnd - rssStart) / 1024.0, rssStart, rssEnd, peak);
     std::printf("held after build %6ld KiB (%.1f MiB, %.0f bytes per object; before the zoom)\n",

@@ -1,19 +1,20 @@
 // bench-effects FILE.pdf [--dpi D]
 //
 // Shading- and mask-heavy pages (make FILE with make_pages.py) through the
-// program's own road: the loader fills an offscreen Document on its thread
+// program's own road: the loader fills a document model on its thread
 // (shadings, soft masks and groups are composited there), then every page is
-// painted at D dpi as the view and `quillmark-inspect render` paint it. The
+// painted at D dpi by the page painter, as the view and `quillmark-inspect
+// render` paint it. The
 // same pages are then rendered by pdftoppm at D dpi into a scratch folder.
 // Prints both times and their ratio (ours / pdftoppm), one run each.
 
-#include "DocPage.h"
-#include "Document.h"
+#include "DocumentModel.h"
+#include "PagePaint.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #include "bench_stats.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,12 +23,13 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QString file;
     double dpi = 72;
     for (int i = 1; i < argc; ++i) {
@@ -43,10 +45,10 @@ int main(int argc, char** argv)
     }
     qInstallMessageHandler(countMessage);
 
-    Document document(nullptr, 800, 600, QString());
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(document.model());
+    loader.setDocument(&document);
     QElapsedTimer timer;
     timer.start();
     if (loader.open(file, QString()) != 0) {
@@ -65,9 +67,9 @@ int main(int argc, char** argv)
     long images = 0;
     const int pages = document.pageCount();
     for (int i = 0; i < pages; ++i) {
-        QImage image(1, 1, QImage::Format_RGB32);
-        document.page(i)->renderAtZoom(image, dpi / 72.0);
-        for (const PdfShape& s : document.page(i)->model().shapes)
+        PageModel* page = document.pageModel(i);
+        const QImage image = renderPageAtZoom(*page, dpi / 72.0, PagePaintSettings(), QImage::Format_RGB32);
+        for (const PdfShape& s : std::as_const(page->shapes))
             images += s.type == PdfShape::Image;
     }
     const double paintMs = timer.nsecsElapsed() / 1e6;

@@ -1,25 +1,19 @@
-// bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N] [--first-page]
+// bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]
 //
 // Opens the file through QPDFParser (or, for a name ending in "xps", the XPS
-// loader) into an offscreen Document, runs the page loop on its thread (the
-// program's own road) and prints pages per
+// loader) into a document model (no views), runs the page loop on its thread
+// (the program's own road) and prints pages per
 // second, the time to open, from the start of the open to the first page
 // handed over and painted, and to load every page, the objects made and the
 // peak resident memory. Diagnostics are counted, not printed. With --repeat
-// the whole open and load runs N times and the best run is reported. The
-// document sits in an 800 x 600 scroll area and, after the open, is zoomed to
-// actual size and shown from its first page, as the window does.
-// --first-page stops the load once the first page is painted (for profiling
-// the road to the first page; the load figures then cover one page).
-// Also reported: the font cache's loads and hit rate (PDF), the glyphs the
-// painting rendered and reused (GlyphMemo.h), and the objects
+// the whole open and load runs N times and the best run is reported.
+// Also reported: the font cache's loads and hit rate (PDF), and the objects
 // by kind with the bytes they hold (the record, glyph arrays, text, paths
 // and image pixels, counted by capacity; shared data counted per object).
 
-#include "DocPage.h"
-#include "Document.h"
 #include "DocumentFontCache.h"
-#include "GlyphMemo.h"
+#include "DocumentModel.h"
+#include "PagePaint.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #ifdef QUILL_HAVE_XPS
@@ -27,9 +21,8 @@
 #include "XpsThread.h"
 #endif
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
-#include <QScrollArea>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -71,10 +64,16 @@ long long shapeBytes(const PdfShape& s)
     return n;
 }
 
+// The first page as the view shows it at 100 %.
+void paintFirstPage(DocumentModel& document)
+{
+    if (PageModel* page = document.pageModel(0))
+        renderPageAtZoom(*page, 1.0, PagePaintSettings());
+}
+
 struct Result {
     int status = 0;
     int pages = 0;
-    int views = 0;   // pages whose widget was made
     long objects = 0;
     long fontLoads = 0, fontHits = 0, fontFailures = 0;
     QMap<QString, KindBytes> kinds;
@@ -83,41 +82,18 @@ struct Result {
     double loadMs = 0;
 };
 
-bool g_firstPageOnly = false;
-
-// The document's place in the window: the content of a scroll area.
-struct View {
-    QScrollArea area;
-    Document* document = new Document(nullptr, 800, 600, QString());
-    View()
-    {
-        area.resize(800, 600);
-        area.setWidget(document);
-    }
-};
-
-// What the window does between the open and the start of the page loop.
-void showOpened(Document& document)
-{
-    document.actualSize();
-    document.firstPage();
-}
-
 Result runOnce(const QString& file, const QString& password)
 {
     Result r;
-    View view;
-    Document& document = *view.document;
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
     // Fonts and CMaps beside the program, so text is loaded as in the editor.
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(document.model());
+    loader.setDocument(&document);
     QElapsedTimer timer, sinceOpen;
     timer.start();
     sinceOpen.start();
     r.status = loader.open(file, password);
-    if (r.status == 0)
-        showOpened(document);
     r.openMs = timer.nsecsElapsed() / 1e6;
     if (r.status != 0)
         return r;
@@ -129,11 +105,8 @@ Result runOnce(const QString& file, const QString& password)
     QObject::connect(&loader, &QPDFParser::updatePage, &loop, [&](int i) {
         if (i != 0 || r.firstPaintMs >= 0)
             return;
-        QImage page;
-        document.renderPageAtZoom(&page, document.zoom(), 0);
+        paintFirstPage(document);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
-        if (g_firstPageOnly)
-            thread.stopProcess();
     });
     timer.restart();
     thread.startLoading(&loader);
@@ -141,11 +114,8 @@ Result runOnce(const QString& file, const QString& password)
     thread.wait();
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
-    r.views = 0;
-    for (int i = 0; i < r.pages; ++i)
-        r.views += document.hasView(i) ? 1 : 0;
     for (int i = 0; i < r.pages; ++i) {
-        const PageModel* page = document.model()->pageModel(i);
+        const PageModel* page = document.pageModel(i);
         r.objects += page->shapes.size();
         for (const PdfShape& s : page->shapes) {
             KindBytes& k = r.kinds[PdfShape::typeName(s.type)];
@@ -163,15 +133,12 @@ Result runOnce(const QString& file, const QString& password)
 Result runOnceXps(const QString& file)
 {
     Result r;
-    View view;
-    Document& document = *view.document;
+    DocumentModel document;
     xpsParser loader(nullptr);
     QElapsedTimer timer, sinceOpen;
     timer.start();
     sinceOpen.start();
-    r.status = loader.open(file, document.model()) ? 0 : 2;
-    if (r.status == 0)
-        showOpened(document);
+    r.status = loader.open(file, &document) ? 0 : 2;
     r.openMs = timer.nsecsElapsed() / 1e6;
     if (r.status != 0)
         return r;
@@ -182,11 +149,8 @@ Result runOnceXps(const QString& file)
         document.updatePage(i);
         if (i != 0 || r.firstPaintMs >= 0)
             return;
-        QImage page;
-        document.renderPageAtZoom(&page, document.zoom(), 0);
+        paintFirstPage(document);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
-        if (g_firstPageOnly)
-            thread.stopProcess();
     });
     timer.restart();
     thread.startLoading(&loader);
@@ -195,7 +159,7 @@ Result runOnceXps(const QString& file)
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
     for (int i = 0; i < r.pages; ++i)
-        r.objects += document.model()->pageModel(i)->shapes.size();
+        r.objects += document.pageModel(i)->shapes.size();
     return r;
 }
 #endif
@@ -206,18 +170,17 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QString file, password;
     int repeat = 1;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--password") && i + 1 < argc) password = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--repeat") && i + 1 < argc) repeat = qMax(1, atoi(argv[++i]));
-        else if (a == QLatin1String("--first-page")) g_firstPageOnly = true;
         else file = a;
     }
     if (file.isEmpty()) {
-        std::fprintf(stderr, "usage: bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N] [--first-page]\n");
+        std::fprintf(stderr, "usage: bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]\n");
         return 4;
     }
     qInstallMessageHandler(countMessage);
@@ -241,10 +204,6 @@ int main(int argc, char** argv)
     std::printf("open: %.2f ms  load: %.2f ms  total: %.2f ms\n", best.openMs, best.loadMs,
                 best.openMs + best.loadMs);
     std::printf("open to first page painted: %.2f ms\n", best.firstPaintMs);
-    std::printf("page widgets made: %d of %d\n", best.views, best.pages);
-    const GlyphMemoCounts glyphs = glyphMemoCounts();
-    std::printf("glyphs painted: %lld rendered, %lld reused (all runs, this thread)\n",
-                static_cast<long long>(glyphs.stores), static_cast<long long>(glyphs.hits));
     std::printf("pages/s: %.1f\n", seconds > 0 ? best.pages / seconds : 0.0);
     const long lookups = best.fontLoads + best.fontHits + best.fontFailures;
     std::printf("fonts: %ld loaded, %ld failed, %ld found again (hit rate %.1f%%)\n", best.fontLoads,

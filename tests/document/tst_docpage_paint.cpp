@@ -2,6 +2,7 @@
 // picture, highlights with the text over them, and the thumbnail size.
 
 #include "DocPage.h"
+#include "PagePaint.h"
 #include "SansFace.h"
 
 #include <QPainter>
@@ -143,6 +144,33 @@ private slots:
         QCOMPARE(reference.size(), out.size());
         const double share = differingShare(out, reference.convertToFormat(out.format()));
         QVERIFY2(share < 0.005, qPrintable(QString::number(share)));
+    }
+
+    // The headless programs paint a page's data through the page painter
+    // alone; the view paints its objects through the same painter, so the
+    // two images are the same pixels at every zoom.
+    void modelPaintsAsTheView_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("actual") << 1.0;
+        QTest::newRow("print") << 3.3;
+    }
+    void modelPaintsAsTheView()
+    {
+        QFETCH(double, zoom);
+        DocPage page(nullptr, 240, 160, QString(), nullptr);
+        fill(page);
+        QImage viewed(1, 1, QImage::Format_ARGB32);
+        page.renderAtZoom(viewed, zoom);
+
+        PageModel data(240, 160);
+        data.shapes = page.model().shapes;
+        const QImage painted = renderPageAtZoom(data, zoom, PagePaintSettings(), QImage::Format_ARGB32);
+        QCOMPARE(painted.size(), viewed.size());
+        QVERIFY(painted == viewed);
+        // The page keeps its own zoom.
+        QCOMPARE(data.zoom, 1.0);
     }
 
     void thumbnailKeepsThePageProportions_data()

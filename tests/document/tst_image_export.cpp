@@ -3,6 +3,7 @@
 
 #include "DocPage.h"
 #include "Document.h"
+#include "PageImageExport.h"
 #include "PageTiffJoin.h"
 
 #include "../imageformats/tiff_read.h"
@@ -49,6 +50,14 @@ QStringList entries(const QString& dir)
     return list;
 }
 
+// The export as the window runs it: pages drawn as the page views paint them.
+ImageExportResult exportPages(Document& doc, const QString& base, const QString& format, int first, int last,
+                              double zoom, int compression, int quality, int dpi, bool multiPage)
+{
+    return savePageImages([&doc](int index, double z) { return doc.pageImageAtZoom(index, z); }, base, format,
+                          first, last, zoom, compression, quality, dpi, multiPage);
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -88,7 +97,7 @@ void TestImageExport::pixelSizesNamesAndPixels()
     ThreePages t;
     QTemporaryDir dir;
     const QString base = dir.path() + QStringLiteral("/doc");
-    const ImageExportResult r = t.doc.saveAsImage(base, format, 1, 3, dpi / 72.0, 0, 90, dpi, false);
+    const ImageExportResult r = exportPages(t.doc, base, format, 1, 3, dpi / 72.0, 0, 90, dpi, false);
     QVERIFY(r.ok());
     QCOMPARE(entries(dir.path()), QStringList({"doc_0." + format, "doc_1." + format, "doc_2." + format}));
 
@@ -112,7 +121,7 @@ void TestImageExport::pixelSizesNamesAndPixels()
 
     // A range writes only its pages, named by their index in the document.
     QTemporaryDir part;
-    QVERIFY(t.doc.saveAsImage(part.path() + "/p", format, 2, 3, 1.0, 0, 90, 72, false).ok());
+    QVERIFY(exportPages(t.doc, part.path() + "/p", format, 2, 3, 1.0, 0, 90, 72, false).ok());
     QCOMPARE(entries(part.path()), QStringList({"p_1." + format, "p_2." + format}));
 }
 
@@ -140,7 +149,7 @@ void TestImageExport::multiPageTiff()
 
     // Two exports in one run: each numbers its pages from 0.
     for (const QString name : {QStringLiteral("doc"), QStringLiteral("again")}) {
-        const ImageExportResult r = t.doc.saveAsImage(dir.path() + "/" + name, QStringLiteral("tif"), 1, 3,
+        const ImageExportResult r = exportPages(t.doc, dir.path() + "/" + name, QStringLiteral("tif"), 1, 3,
                                                       150 / 72.0, index, 80, 150, true);
         QVERIFY(r.ok());
         const QVector<TiffPage> pages = readTiff(dir.path() + "/" + name + ".tiff");
@@ -177,7 +186,7 @@ void TestImageExport::faxPagesKeepAWhiteBackground()
     ThreePages t;
     QTemporaryDir dir;
     const QString base = dir.path() + QStringLiteral("/fax");
-    QVERIFY(t.doc.saveAsImage(base, QStringLiteral("tif"), 3, 3, 2.0, index, 80, 144, multiPage).ok());
+    QVERIFY(exportPages(t.doc, base, QStringLiteral("tif"), 3, 3, 2.0, index, 80, 144, multiPage).ok());
     const QString file = multiPage ? base + ".tiff" : base + "_2.tif";
     QCOMPARE(entries(dir.path()), QStringList({QFileInfo(file).fileName()}));
 
@@ -201,13 +210,13 @@ void TestImageExport::onePageTiffsAndUnknownFormats()
 {
     ThreePages t;
     QTemporaryDir dir;
-    QVERIFY(t.doc.saveAsImage(dir.path() + "/x", QStringLiteral("tif"), 2, 3, 1.0, 0, 80, 72, false).ok());
+    QVERIFY(exportPages(t.doc, dir.path() + "/x", QStringLiteral("tif"), 2, 3, 1.0, 0, 80, 72, false).ok());
     QCOMPARE(entries(dir.path()), QStringList({"x_1.tif", "x_2.tif"}));
     QCOMPARE(readTiff(dir.path() + "/x_2.tif").value(0).pageNumber[0], quint16(0xffff));
 
     QTemporaryDir none;
     for (const QString format : {QStringLiteral("PNG"), QStringLiteral("BMP"), QStringLiteral("gif")})
-        QVERIFY(t.doc.saveAsImage(none.path() + "/x", format, 1, 3, 1.0, 0, 80, 72, true).ok());
+        QVERIFY(exportPages(t.doc, none.path() + "/x", format, 1, 3, 1.0, 0, 80, 72, true).ok());
     QVERIFY(entries(none.path()).isEmpty());
 }
 
@@ -218,7 +227,7 @@ void TestImageExport::failuresAreReported()
     QTemporaryDir dir;
     const QString missing = dir.path() + QStringLiteral("/no-such-folder/x");
     for (const QString format : {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("tif")}) {
-        const ImageExportResult r = t.doc.saveAsImage(missing, format, 1, 2, 1.0, 0, 80, 72, false);
+        const ImageExportResult r = exportPages(t.doc, missing, format, 1, 2, 1.0, 0, 80, 72, false);
         QVERIFY(!r.ok());
         QVERIFY(!r.failedFiles.isEmpty());
     }
@@ -226,7 +235,7 @@ void TestImageExport::failuresAreReported()
     // A page that cannot be added to the multi-page file is kept under its
     // page file name and reported; the other pages are joined.
     QTemporaryDir work;
-    QVERIFY(t.doc.saveAsImage(work.path() + "/ok", QStringLiteral("tif"), 1, 1, 1.0, 0, 80, 72, false).ok());
+    QVERIFY(exportPages(t.doc, work.path() + "/ok", QStringLiteral("tif"), 1, 1, 1.0, 0, 80, 72, false).ok());
     const QString good = work.path() + "/ok_0.tif";
     const QString broken = work.path() + "/broken.tif";
     { QFile f(broken); QVERIFY(f.open(QIODevice::WriteOnly)); f.write(QByteArray("II*\0 damaged", 12)); }

@@ -2,12 +2,15 @@
 // the outline list the writers get, clicks and the editing calls.
 
 #include "Document.h"
+#include "OutlineRecords.h"
 #include "QBookmarksTree.h"
 #include "QPDFParser.h"
 
 #include <QAction>
 #include <QSignalSpy>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(OutlineRow)
 
 namespace {
 
@@ -34,6 +37,8 @@ private slots:
     void loadedOutlineInOrderWithStyles();
     void outlineRecordsFollowTheTree();
     void outlineRecordsOfEmptyTree();
+    void outlineFromRowsAsTheTreeBuildsIt_data();
+    void outlineFromRowsAsTheTreeBuildsIt();
     void clickEmitsPositivePagesOnly_data();
     void clickEmitsPositivePagesOnly();
     void editingCalls();
@@ -115,6 +120,47 @@ void BookmarksTree::outlineRecordsOfEmptyTree()
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].bookmark.page, 0);
     QCOMPARE(list[0].bookmark.level, 0);
+}
+
+// The headless programs build the outline list from the loaded rows without
+// a tree: it must be the list the panel's tree gives for the same rows.
+void BookmarksTree::outlineFromRowsAsTheTreeBuildsIt_data()
+{
+    QTest::addColumn<QVector<OutlineRow>>("rows");
+    auto row = [](int mode, int reference, const QString& title, int level) {
+        OutlineRow r;
+        r.mode = mode;
+        r.reference = reference;
+        r.bookmark.title = title;
+        r.bookmark.level = level;
+        r.bookmark.page = reference + 2;
+        return r;
+    };
+    QTest::newRow("none") << QVector<OutlineRow>{};
+    QTest::newRow("flat") << QVector<OutlineRow>{row(1, -1, "a", 0), row(0, 0, "b", 0), row(0, 1, "c", 0)};
+    // Children, a sibling of a child, back up to the top, levels unknown.
+    QTest::newRow("nested") << QVector<OutlineRow>{row(1, -1, "a", -1), row(1, 0, "a1", -1), row(0, 1, "a2", -1),
+                                                   row(1, 2, "a2x", -1), row(0, 0, "b", -1), row(1, 4, "b1", 1)};
+    // References to rows not made yet or out of range make top-level entries.
+    QTest::newRow("bad references") << QVector<OutlineRow>{row(1, 5, "a", -1), row(1, 0, "a1", -1),
+                                                           row(0, 9, "b", -1), row(0, -3, "c", -1)};
+}
+
+void BookmarksTree::outlineFromRowsAsTheTreeBuildsIt()
+{
+    QFETCH(QVector<OutlineRow>, rows);
+    QBookmarksTree tree;
+    tree.addOutline(rows);
+    const QVector<pdf_outline_item_t> expected = tree.outlineRecords();
+    const QVector<pdf_outline_item_t> built = outlineFromRows(rows);
+    QCOMPARE(built.size(), expected.size());
+    for (int i = 0; i < built.size(); ++i) {
+        QCOMPARE(built[i].text, expected[i].text);
+        QCOMPARE(built[i].firstChild, expected[i].firstChild);
+        QCOMPARE(built[i].nextSibling, expected[i].nextSibling);
+        QCOMPARE(built[i].childCount, expected[i].childCount);
+        QVERIFY(built[i].bookmark == expected[i].bookmark);
+    }
 }
 
 void BookmarksTree::clickEmitsPositivePagesOnly_data()

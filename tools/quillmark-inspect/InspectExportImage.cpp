@@ -1,14 +1,17 @@
-// quillmark-inspect export-image: loads the file as the editor does and runs
-// the document's image export with the options given. Defaults: 300 dpi, all
+// quillmark-inspect export-image: loads the file into a document model as the
+// editor does and runs the image export with the options given, the pages
+// drawn by the page painter. Defaults: 300 dpi, all
 // pages, compression 0 (LZW), quality 80, one file per page.
 
 #include "InspectExportImage.h"
 #include "InspectLoad.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
+#include "PageImageExport.h"
+#include "PagePaint.h"
 #include "QPDFParser.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -78,8 +81,8 @@ int inspectExportImage(int argc, char** argv, const QStringList& args, const QSt
         return 4;
     }
     inspectUseOffscreen();
-    QApplication app(argc, argv);
-    Document document(nullptr, 800, 600, QString());
+    QGuiApplication app(argc, argv);
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
     if (const int r = inspectIsXps(o.file) ? inspectLoadXps(document, o.file, nullptr)
                                            : inspectLoad(document, loader, o.file, password))
@@ -93,9 +96,13 @@ int inspectExportImage(int argc, char** argv, const QStringList& args, const QSt
         std::fprintf(stderr, "quillmark-inspect: the document has %d pages\n", count);
         return 4;
     }
+    auto render = [&document](int index, double zoom) {
+        PageModel* page = document.pageModel(index);
+        return page ? renderPageAtZoom(*page, zoom, PagePaintSettings(), QImage::Format_ARGB32) : QImage();
+    };
     const ImageExportResult result =
-        document.saveAsImage(o.outBase, o.format, o.first, o.last, o.dpi / double(document.model()->resolution()),
-                             o.compression, o.quality, o.dpi, o.multiPage);
+        savePageImages(render, o.outBase, o.format, o.first, o.last, o.dpi / double(document.resolution()),
+                       o.compression, o.quality, o.dpi, o.multiPage);
     for (const QString& f : result.failedFiles)
         std::fprintf(stderr, "quillmark-inspect: not written: %s\n", f.toLocal8Bit().constData());
     for (const QString& f : result.keptPageFiles)

@@ -1,6 +1,6 @@
 #include "InspectLoad.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 
@@ -16,11 +16,11 @@ void inspectUseOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-int inspectLoad(Document& document, QPDFParser& loader, const QString& file, const QString& password)
+int inspectLoad(DocumentModel& document, QPDFParser& loader, const QString& file, const QString& password)
 {
     // Fonts and CMaps are read from beside the program, as in the editor.
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(document.model());
+    loader.setDocument(&document);
     const int r = loader.open(file, password);
     if (r == 1) {
         std::fprintf(stderr, "quillmark-inspect: password needed or wrong for %s\n", file.toLocal8Bit().constData());
@@ -45,7 +45,7 @@ bool inspectIsXps(const QString& file)
 }
 
 #ifndef QUILL_HAVE_XPS
-int inspectLoadXps(Document&, const QString& file, QVector<OutlineRow>*)
+int inspectLoadXps(DocumentModel&, const QString& file, QVector<OutlineRow>*, PdfInfo*)
 {
     std::fprintf(stderr, "quillmark-inspect: built without the XPS reader: %s\n", file.toLocal8Bit().constData());
     return 2;

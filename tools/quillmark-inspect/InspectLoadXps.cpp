@@ -1,6 +1,6 @@
 #include "InspectLoad.h"
 
-#include "Document.h"
+#include "DocumentModel.h"
 #include "XpsParser.h"
 #include "XpsThread.h"
 
@@ -9,10 +9,10 @@
 
 #include <cstdio>
 
-int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>* outline, PdfInfo* info)
+int inspectLoadXps(DocumentModel& document, const QString& file, QVector<OutlineRow>* outline, PdfInfo* info)
 {
     xpsParser loader(nullptr);
-    if (!loader.open(file, document.model())) {
+    if (!loader.open(file, &document)) {
         std::fprintf(stderr, "quillmark-inspect: cannot read %s as an XPS package\n", file.toLocal8Bit().constData());
         return 2;
     }
@@ -22,7 +22,7 @@ int inspectLoadXps(Document& document, const QString& file, QVector<OutlineRow>*
         *info = loader.documentInfo();
     // The window's road: pages are handed over on this thread as the loop
     // announces them.
-    QObject::connect(&loader, &xpsParser::updatePage, &document, &Document::updatePage, Qt::QueuedConnection);
+    QObject::connect(&loader, &xpsParser::updatePage, &document, &DocumentModel::updatePage, Qt::QueuedConnection);
     XpsThread thread;
     QEventLoop loop;
     QObject::connect(&loader, &xpsParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);

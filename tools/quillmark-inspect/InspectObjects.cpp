@@ -1,6 +1,6 @@
 // quillmark-inspect objects FILE [--page N] [--password P]: opens the file
-// through the document loader into a real Document (offscreen), waits for
-// the page loop and prints every page's objects as JSON.
+// through the document loader into a document model, waits for the page
+// loop and prints every page's objects as JSON.
 //
 // Per page: index, width, height (page units, as shown), rotation and, only
 // when the loader cut its objects short at the objects-per-page bound,
@@ -18,15 +18,14 @@
 #include "InspectLoad.h"
 #include "InteractiveJson.h"
 
+#include "AttachmentList.h"
 #include "DocFont.h"
-#include "DocPage.h"
+#include "DocumentModel.h"
 #include "ImageAlpha.h"
-#include "Document.h"
 #include "PdfParser.h"
-#include "QAttachment.h"
 #include "QPDFParser.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,14 +54,14 @@ QString imageColorKind(const QImage& image)
 // of the face that draws it (for a substituted font, the substitute's),
 // the font size on the page and the origin of every glyph (word spaces the
 // loader found between glyphs included).
-void textValues(QJsonObject& o, const PdfShape& s, Document& document)
+void textValues(QJsonObject& o, const PdfShape& s, DocumentModel& document)
 {
     auto round2 = [](double v) { return qRound(v * 100.0) / 100.0; };
     o["text"] = s.readableText();
     doc_font_t entry;
     const bool known = fontListEntry(document.fontList(), s.fontIndex, &entry);
     o["font"] = known ? QJsonValue(entry.familyName) : QJsonValue();
-    o["face"] = known ? QJsonValue(document.model()->fontPostscriptName(s.fontIndex)) : QJsonValue();
+    o["face"] = known ? QJsonValue(document.fontPostscriptName(s.fontIndex)) : QJsonValue();
     const PdfShape::TextMatrix& m = s.textMatrix;
     o["fontSize"] = round2(std::sqrt(std::fabs(double(m.a) * m.d - double(m.b) * m.c)) * s.fontSize);
     // Entries of glyph -1 carry a glyph's further characters and draw nothing.
@@ -80,7 +79,7 @@ void textValues(QJsonObject& o, const PdfShape& s, Document& document)
     o["origins"] = origins;
 }
 
-QJsonObject shapeValue(const PdfShape& s, Document& document)
+QJsonObject shapeValue(const PdfShape& s, DocumentModel& document)
 {
     QJsonObject o;
     o["kind"] = PdfShape::typeName(s.type);
@@ -121,10 +120,10 @@ QJsonObject shapeValue(const PdfShape& s, Document& document)
 int inspectObjects(int argc, char** argv, const QString& file, const QString& password, int onlyPage)
 {
     inspectUseOffscreen();
-    QApplication app(argc, argv);
-    Document document(nullptr, 800, 600, QString());
+    QGuiApplication app(argc, argv);
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
-    QAttachment attachments;
+    AttachmentList attachments;
     loader.attachmentsPanel = &attachments;
     const bool xps = inspectIsXps(file);
     const int r = xps ? inspectLoadXps(document, file, nullptr) : inspectLoad(document, loader, file, password);
@@ -135,16 +134,16 @@ int inspectObjects(int argc, char** argv, const QString& file, const QString& pa
     for (int i = 0; i < document.pageCount(); ++i) {
         if (onlyPage >= 1 && i != onlyPage - 1)
             continue;
-        DocPage* page = document.page(i);
+        const PageModel* page = document.pageModel(i);
         QJsonObject p;
         p["index"] = i + 1;
-        p["width"] = page->model().pageWidth;
-        p["height"] = page->model().pageHeight;
+        p["width"] = page->pageWidth;
+        p["height"] = page->pageHeight;
         p["rotation"] = xps ? 0 : QPDFParser::normaliseRotation(loader.reader()->GetPageRotate(i));
-        if (page->model().objectsCutShort)
+        if (page->objectsCutShort)
             p["cutShort"] = true;
         QJsonArray objects;
-        for (const PdfShape& s : page->model().shapes)
+        for (const PdfShape& s : page->shapes)
             objects.append(shapeValue(s, document));
         p["objects"] = objects;
         pages.append(p);

@@ -5,41 +5,41 @@
 //                 "children": [...]}],
 //  "attachments": [{"name", "description", "size", "bytes", "embedded", "id"}]}
 //
-// The file is opened into an offscreen document with a real bookmark tree
-// and attachments panel, through the same roads the main window takes; the
-// page loop runs so that the files of attachment annotations are listed.
+// The file is opened into a document model through the same roads the main
+// window takes; the outline is the list the bookmark panel builds from the
+// loaded rows, and the page loop runs so that the files of attachment
+// annotations are listed.
 
 #include "InspectOutline.h"
 #include "InspectLoad.h"
 #include "InteractiveJson.h"
 
-#include "Document.h"
-#include "QAttachment.h"
-#include "QBookmarksTree.h"
+#include "AttachmentList.h"
+#include "DocumentModel.h"
+#include "OutlineRecords.h"
 #include "QPDFParser.h"
 
-#include <QApplication>
-#include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonDocument>
-#include <QTableWidget>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
-QJsonObject bookmarkValue(QTreeWidgetItem* item)
+// The entry at `at` of the pre-order outline list, with its children.
+QJsonObject bookmarkValue(const QVector<pdf_outline_item_t>& outline, int at)
 {
-    const pdf_bookmarks b = item->data(0, Qt::UserRole).value<pdf_bookmarks>();
+    const pdf_outline_item_t& e = outline[at];
+    const pdf_bookmarks& b = e.bookmark;
     QJsonObject o;
-    o["title"] = item->text(0);
+    o["title"] = e.text;
     o["color"] = QString::asprintf("#%02x%02x%02x", b.red & 255, b.green & 255, b.blue & 255);
     o["style"] = b.style;
     o["page"] = b.page;
     o["actions"] = actionsValue(b.actions);
     QJsonArray children;
-    for (int i = 0; i < item->childCount(); ++i)
-        children.append(bookmarkValue(item->child(i)));
+    for (int child = e.firstChild; child >= 0 && child < outline.size(); child = outline[child].nextSibling)
+        children.append(bookmarkValue(outline, child));
     o["children"] = children;
     return o;
 }
@@ -49,11 +49,9 @@ QJsonObject bookmarkValue(QTreeWidgetItem* item)
 int inspectOutline(int argc, char** argv, const QString& file, const QString& password)
 {
     inspectUseOffscreen();
-    QApplication app(argc, argv);
-    Document document(nullptr, 800, 600, QString());
-    QBookmarksTree tree;
-    QAttachment attachments;
-    document.setAttachments(&attachments);
+    QGuiApplication app(argc, argv);
+    DocumentModel document;
+    AttachmentList attachments;
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
     QVector<OutlineRow> xpsOutline;
@@ -61,20 +59,20 @@ int inspectOutline(int argc, char** argv, const QString& file, const QString& pa
     const int r = xps ? inspectLoadXps(document, file, &xpsOutline) : inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
-    tree.addOutline(xps ? xpsOutline : loader.outline);
+    const QVector<pdf_outline_item_t> outline = outlineFromRows(xps ? xpsOutline : loader.outline);
     // Rows queued by the page loop before its end.
     QCoreApplication::processEvents();
 
     QJsonArray bookmarks;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        bookmarks.append(bookmarkValue(tree.topLevelItem(i)));
+    for (int i = outline.isEmpty() ? -1 : 0; i >= 0 && i < outline.size(); i = outline[i].nextSibling)
+        bookmarks.append(bookmarkValue(outline, i));
     QJsonArray files;
-    const QVector<AttachmentRecord> records = attachments.attachments();
+    const QVector<AttachmentRecord>& records = attachments.records();
     for (int i = 0; i < records.size(); ++i) {
         QJsonObject o;
         o["name"] = records[i].fileName;
         o["description"] = records[i].description;
-        o["size"] = attachments.table()->item(i, 2)->text();
+        o["size"] = attachments.sizeTexts()[i];
         o["bytes"] = int(records[i].data.size());
         o["embedded"] = records[i].isEmbeddedFile;
         o["id"] = records[i].id;

@@ -1,25 +1,26 @@
-// quillmark-inspect print: loads the file as the editor does and prints it
-// through the document's print road to a printer that writes PDF. The
-// printer works at screen resolution, as the window's does; its paper is
-// the size of the first page printed, without margins, so that each sheet
-// is that page. A range reaching past the last page is cut as the window's
-// print is.
+// quillmark-inspect print: loads the file into a document model as the
+// editor does and prints it through the page printer (the window's print
+// road) to a PDF writer. The writer works at screen resolution, as the
+// window's printer does; its paper is the size of the first page printed,
+// without margins, so that each sheet is that page. A range reaching past
+// the last page is cut as the window's print is.
 
 #include "InspectPrint.h"
 #include "InspectLoad.h"
 
-#include "DocPage.h"
-#include "Document.h"
-#include "PrintRange.h"
+#include "DocumentModel.h"
+#include "PagePaint.h"
+#include "PagePrint.h"
 #include "QPDFParser.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
+#include <QPdfWriter>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -55,8 +56,8 @@ int inspectPrint(int argc, char** argv, const QStringList& args, const QString& 
         return 4;
     }
     inspectUseOffscreen();
-    QApplication app(argc, argv);
-    Document document(nullptr, 800, 600, QString());
+    QGuiApplication app(argc, argv);
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
     if (const int r = inspectIsXps(plain[0]) ? inspectLoadXps(document, plain[0], nullptr)
                                              : inspectLoad(document, loader, plain[0], password))
@@ -72,17 +73,21 @@ int inspectPrint(int argc, char** argv, const QStringList& args, const QString& 
     const QString target = plain[1];
     const QString partial = target + QStringLiteral(".printing");
     QFile::remove(partial);
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial);
-    printer.setDocName(QFileInfo(plain[0]).fileName());
-    const DocPage* firstPage = document.page(range.first - 1);
-    const QSizeF paper(firstPage->model().pageWidth, firstPage->model().pageHeight);
-    printer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    if (first > 0)
-        printer.setFromTo(first, last);
-    document.print(&printer);
+    {
+        QPdfWriter writer(partial);
+        writer.setTitle(QFileInfo(plain[0]).fileName());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            writer.setResolution(qRound(screen->logicalDotsPerInch()));
+        const PageModel* firstPage = document.pageModel(range.first - 1);
+        const QSizeF paper(firstPage->pageWidth, firstPage->pageHeight);
+        writer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        printPages(writer, range, [&document](int index, double zoom) {
+            PageModel* page = document.pageModel(index);
+            return page && page->loaded ? renderPageAtZoom(*page, zoom, PagePaintSettings(), QImage::Format_ARGB32)
+                                        : QImage();
+        });
+    }
     const bool printed = QFileInfo(partial).size() > 0;
     if (!printed || (QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(partial, target)) {
         QFile::remove(partial);

@@ -1,16 +1,16 @@
 // quillmark-inspect render FILE --page N [--dpi D] OUT.png: the page as the
-// user sees it. The file is loaded through the loader into an offscreen
-// Document and the page's objects are painted by the page painter, the road
-// the screen, thumbnails and image export take, at D / 72 pixels per point.
+// user sees it. The file is loaded through the loader into a document model
+// and the page's objects are painted by the page painter, the road the
+// screen, thumbnails and image export take, at D / 72 pixels per point.
 
 #include "InspectRender.h"
 #include "InspectLoad.h"
 
-#include "DocPage.h"
-#include "Document.h"
+#include "DocumentModel.h"
+#include "PagePaint.h"
 #include "QPDFParser.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -19,8 +19,8 @@ int inspectRender(int argc, char** argv, const QString& file, const QString& pas
                   const QString& outFile)
 {
     inspectUseOffscreen();
-    QApplication app(argc, argv);
-    Document document(nullptr, 800, 600, QString());
+    QGuiApplication app(argc, argv);
+    DocumentModel document;
     QPDFParser loader(nullptr, 0);
     const int r = inspectIsXps(file) ? inspectLoadXps(document, file, nullptr)
                                      : inspectLoad(document, loader, file, password);
@@ -30,8 +30,8 @@ int inspectRender(int argc, char** argv, const QString& file, const QString& pas
         std::fprintf(stderr, "quillmark-inspect: no page %d (the file has %d)\n", onlyPage, document.pageCount());
         return 3;
     }
-    QImage image(1, 1, QImage::Format_RGB32);
-    document.page(onlyPage - 1)->renderAtZoom(image, dpi / 72.0);
+    QImage image = renderPageAtZoom(*document.pageModel(onlyPage - 1), dpi / 72.0, PagePaintSettings(),
+                                    QImage::Format_RGB32);
     if (image.isNull()) {
         std::fprintf(stderr, "quillmark-inspect: page %d is too large to render at %g dpi\n", onlyPage, dpi);
         return 5;

@@ -3,12 +3,12 @@
 #include "DocumentSave.h"
 #include "InspectLoad.h"
 
-#include "Document.h"
-#include "QAttachment.h"
-#include "QBookmarksTree.h"
+#include "AttachmentList.h"
+#include "DocumentModel.h"
+#include "OutlineRecords.h"
 #include "QPDFParser.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <functional>
@@ -27,22 +27,22 @@ bool parseRange(const QString& text, int* first, int* last)
     return ok1 && ok2 && *first >= 1 && *last >= *first;
 }
 
-// Opens file through the loader as the window does (every page waited for,
-// the side panel filled) and hands the document and its information strings
-// to `save`. Returns the loader's code when the file cannot be opened.
+// Opens file through the loader into a document model as the window does
+// (every page waited for, the outline and the attachment records the side
+// panel would hold put into the model) and hands the model and its
+// information strings to `save`. Returns the loader's code when the file
+// cannot be opened.
 int withLoadedDocument(int argc, char** argv, const QString& file, const QString& password,
-                       const std::function<int(Document&, const file_settings_t&)>& save)
+                       const std::function<int(DocumentModel&, const file_settings_t&)>& save)
 {
     inspectUseOffscreen();
-    QApplication app(argc, argv);
-    Document document(nullptr, 800, 600, QString());
-    QBookmarksTree tree;
-    QAttachment attachments;
-    document.setAttachments(&attachments);
+    QGuiApplication app(argc, argv);
+    DocumentModel document;
+    AttachmentList attachments;
     QPDFParser loader(nullptr, 0);
     loader.attachmentsPanel = &attachments;
-    // An XPS package opens through its own page loop; its outline rows fill
-    // the tree as a PDF's do.
+    // An XPS package opens through its own page loop; its outline rows make
+    // the outline as a PDF's do.
     const bool xps = inspectIsXps(file);
     QVector<OutlineRow> xpsOutline;
     PdfInfo xpsInfo;
@@ -50,14 +50,13 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
                       : inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
-    // The side panel as the window fills it: the outline tree, and the files
-    // of attachment annotations queued by the page loop.
-    tree.addOutline(xps ? xpsOutline : loader.outline);
+    // What the side panel holds when the window has opened the file: the
+    // outline, and the files of attachment annotations queued by the page
+    // loop. The save road reads both from the model.
+    document.setOutline(outlineFromRows(xps ? xpsOutline : loader.outline));
     QCoreApplication::processEvents();
-    // The save road reads the outline and the files from the model.
-    document.model()->setOutline(tree.outlineRecords());
-    if (attachments.hasAttachments())
-        document.model()->setAttachmentRecords(attachments.attachments());
+    if (attachments.hasEmbeddedFiles())
+        document.setAttachmentRecords(attachments.records());
 
     // The document's own information strings, as the window takes them at open.
     const PdfInfo& info = xps ? xpsInfo : loader.documentInfo;
@@ -111,14 +110,14 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
         return 4;
     // A name ending in ".xps", either case, is saved as an XPS package.
     const bool asXps = out.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
-    return withLoadedDocument(argc, argv, file, password, [&](Document& document, const file_settings_t& options) {
+    return withLoadedDocument(argc, argv, file, password, [&](DocumentModel& document, const file_settings_t& options) {
         if (range && last > document.pageCount()) {
             std::fprintf(stderr, "quillmark-inspect: no pages %d-%d (the file has %d)\n", first, last,
                          document.pageCount());
             return 3;
         }
         const int from = range ? first - 1 : -1, to = range ? last : -1;
-        return reportSaved(asXps ? saveXps(*document.model(), out, options, from, to) : savePdf(*document.model(), out, options, from, to),
+        return reportSaved(asXps ? saveXps(document, out, options, from, to) : savePdf(document, out, options, from, to),
                            out);
     });
 }
@@ -138,9 +137,9 @@ int inspectExport(int argc, char** argv, const QStringList& args, const QString&
     }
     if (file.isEmpty() || out.isEmpty() || (format != QLatin1String("docx") && format != QLatin1String("html")))
         return 4;
-    return withLoadedDocument(argc, argv, file, password, [&](Document& document, const file_settings_t& options) {
-        return reportSaved(format == QLatin1String("docx") ? saveDocx(*document.model(), out, options, -1, -1)
-                                                           : saveHtml(*document.model(), out, options, -1, -1),
+    return withLoadedDocument(argc, argv, file, password, [&](DocumentModel& document, const file_settings_t& options) {
+        return reportSaved(format == QLatin1String("docx") ? saveDocx(document, out, options, -1, -1)
+                                                           : saveHtml(document, out, options, -1, -1),
                            out);
     });
 }

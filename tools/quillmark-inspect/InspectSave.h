@@ -1,10 +1,10 @@
 #pragma once
 // quillmark-inspect save FILE OUT [--pages A-B]: the file opened through the
-// loader into an offscreen document, every page waited for, and saved
-// through the document's save entry point, as File > Save does: as an XPS
-// package when OUT ends in ".xps" (either case), else as a new PDF.
+// loader into a document model, every page waited for, and the model saved
+// through the save road, as File > Save does: as an XPS package when OUT
+// ends in ".xps" (either case), else as a new PDF.
 // quillmark-inspect export FILE OUT --format docx|html: the same, through
-// the document's DOCX or HTML export, as File > Export to does.
+// the DOCX or HTML export, as File > Export to does.
 
 #include <QString>
 #include <QStringList>

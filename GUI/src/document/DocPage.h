@@ -36,6 +36,7 @@ class QPainter;
 class AttachmentsPanel;
 class QPDFTextWidget;
 struct doc_font_t;
+struct PagePaintSettings;
 
 class DocPage : public QWidget, protected PageModel {
     Q_OBJECT
@@ -451,21 +452,9 @@ private:
     bool m_shown = false;
     QString m_programDir;
 
-    // Object painters, one per kind.
-    void paintShape(QPainter& painter, int index, QRectF& rect);
-    void setHints(QPainter& painter) const;
-    static void applyClip(QPainter& painter, const PdfShape& shape);
-    void drawPathShape(QPainter& painter, const PdfShape& shape) const;
-    void drawTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
-    void drawClipImageTextShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
-    void drawImageShape(QPainter& painter, const PdfShape& shape, const QRectF& rect) const;
-    void drawFieldBox(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawTextFieldShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawPushButtonShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawLinkShape(QPainter& painter, const PdfShape& shape, QRectF& rect) const;
-    void drawHighlightShape(QPainter& painter, const PdfShape& shape) const;
+    // The page painter's settings from the page's own.
+    PagePaintSettings paintSettings() const;
     void drawSelection(QPainter& painter, int index, const QRectF& rect) const;
     void drawMargins(QPainter& painter) const;
     void drawDecorations(QPainter& painter);
-    void measureDirtyText();
 };

@@ -653,6 +653,16 @@ void Document::renderPageAtZoom(QImage* image, const double& z, int index)
         p->renderAtZoom(*image, z);
 }
 
+QImage Document::pageImageAtZoom(int index, double zoom)
+{
+    DocPage* p = page(index);
+    if (!p)
+        return QImage();
+    QImage image(1, 1, QImage::Format_ARGB32);
+    p->renderAtZoom(image, zoom);
+    return image;
+}
+
 // ---- re-emitted page signals and the undo order --------------------------------
 
 void Document::resetSearch()

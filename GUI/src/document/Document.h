@@ -27,7 +27,6 @@
 #include "DocFont.h"
 #include "DocumentModel.h"
 #include "FileSettings.h"
-#include "ImageExportResult.h"
 #include "PdfShape.h"
 #include "SearchResult.h"
 
@@ -145,18 +144,10 @@ public:
     void paintPage(QImage* image, const int& maxSize, int page);
     void renderPageAtZoom(QImage* image, const double& zoom, int page);
 
-    // ---- export -------------------------------------------------------
-    // Pages firstPage..lastPage (from 1, inclusive) as image files, rendered
-    // at zoom (page units times zoom pixels). format "bmp", "png", "jpg" or
-    // "tif" (exactly; anything else writes nothing); page file index i
-    // (from 0) is baseName + "_" + i + "." + format; TIFF with multiPage
-    // joins the pages into baseName + ".tiff" instead. tiffCompression is the
-    // dialog's index (tiffCompressionCode), dpi the resolution TIFF files
-    // record. A user's file is replaced only by a complete one; what failed
-    // comes back in the result.
-    ImageExportResult saveAsImage(const QString& baseName, const QString& format, const int& firstPage,
-                                  const int& lastPage, const double& zoom, int tiffCompression,
-                                  int jpegQuality, int dpi, bool multiPage);
+    // The image of page `index` (from 0) rendered at zoom in ARGB32, as the
+    // page paints itself (renderPageAtZoom); null when there is no such page.
+    // The image export (savePageImages) and printing draw pages with it.
+    QImage pageImageAtZoom(int index, double zoom);
 
     // Prints the printer's page range (from 1; both 0: every page; pages
     // past the last one are left out) as the pages paint themselves, each

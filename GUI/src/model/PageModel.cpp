@@ -86,6 +86,13 @@ void PageModel::takeObjects(QList<PdfShape>&& objects)
     }
 }
 
+void PageModel::applyZoom(double value)
+{
+    zoom = value;
+    for (PdfShape& s : shapes)
+        s.applyZoom(value);
+}
+
 void PageModel::setShapeRectByKey(int group, double x, double y, double w, double h)
 {
     setShapeRectByKey(shapes, group, x, y, w, h);

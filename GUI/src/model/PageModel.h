@@ -69,6 +69,10 @@ public:
     // (pushUndoRecord). False when no object has that id.
     bool moveObjectBy(const QString& id, double dx, double dy);
 
+    // Shows the page at `value` display pixels per page unit: the page's zoom
+    // and every object's display rectangle (from its page rectangle).
+    void applyZoom(double value);
+
     // ---- undo and redo ------------------------------------------------
     // Appends a finished record of a new edit to undoStack and drops the redo
     // steps (they describe a state the edit has left); true when there were

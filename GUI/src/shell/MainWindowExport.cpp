@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "DocumentExport.h"
 #include "MainWindow.h"
+#include "PageImageExport.h"
 #include "ProductInfo.h"
 #include "SaveImageDialog.h"
 
@@ -44,8 +45,9 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     // Export pixels are page points x dpi / 72, whatever the screen.
     const double zoom = dialog.dpi / double(m_document->model()->resolution());
     const ImageExportResult result =
-        m_document->saveAsImage(m_settings.exportImagePath, m_settings.imageFormat, from, to, zoom,
-                                m_settings.tiffFormat, m_settings.jpegLevel, dialog.dpi, dialog.isMultiPage());
+        savePageImages([this](int index, double z) { return m_document->pageImageAtZoom(index, z); },
+                       m_settings.exportImagePath, m_settings.imageFormat, from, to, zoom, m_settings.tiffFormat,
+                       m_settings.jpegLevel, dialog.dpi, dialog.isMultiPage());
     QApplication::restoreOverrideCursor();
 
     if (result.ok()) {

@@ -1,4 +1,4 @@
-// Document::saveAsImage: pages as BMP, PNG, JPEG or TIFF files.
+// Pages as BMP, PNG, JPEG or TIFF files (PageImageExport.h).
 //
 // Nothing is written under the user's names until it is complete: every
 // file is made in a private folder beside the target (the same file system,
@@ -6,8 +6,8 @@
 // was written whole. The private folder and whatever is left in it are
 // removed at the end, so a user's own name_N.bmp is never touched.
 
-#include "DocPage.h"
-#include "Document.h"
+#include "PageImageExport.h"
+
 #include "ExportBitmap.h"
 #include "ImageExportResult.h"
 #include "JpegCompress.h"
@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
 
 unsigned short tiffCompressionCode(int index)
 {
@@ -79,9 +78,9 @@ bool writePageTiff(QImage image, const QString& workDir, int index, int compress
 
 } // namespace
 
-ImageExportResult Document::saveAsImage(const QString& baseName, const QString& format, const int& firstPage,
-                                        const int& lastPage, const double& z, int tiffCompression,
-                                        int jpegQuality, int dpi, bool multiPage)
+ImageExportResult savePageImages(const PageImageRenderer& render, const QString& baseName, const QString& format,
+                                 int firstPage, int lastPage, double z, int tiffCompression, int jpegQuality, int dpi,
+                                 bool multiPage)
 {
     ImageExportResult result;
     const bool tif = format == QLatin1String("tif");
@@ -103,11 +102,7 @@ ImageExportResult Document::saveAsImage(const QString& baseName, const QString& 
 
     for (int i = firstPage - 1; i <= lastPage - 1; ++i) {
         const QString pageFile = baseName + QLatin1Char('_') + QString::number(i) + QLatin1Char('.') + format;
-        QImage image(1, 1, QImage::Format_ARGB32);
-        if (page(i))
-            renderPageAtZoom(&image, z, i);
-        else
-            image = QImage();
+        const QImage image = render(i, z);
         bool ok = false;
         if (format == QLatin1String("bmp")) {
             ok = saveQtImage(image, pageFile, "bmp");

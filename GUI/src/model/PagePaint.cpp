@@ -1,0 +1,401 @@
+// Painting a page's objects, one painter per kind, and the page's objects
+// into an image (PagePaint.h).
+
+#include "PagePaint.h"
+
+#include "PageGeometry.h"
+#include "PageModel.h"
+#include "StandardFonts.h"
+
+#include "PdfLog.h"
+#include "input_bounds.h"
+
+#include <QCache>
+#include <QPainter>
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Interiors intersect: touching edges do not count.
+bool interiorsOverlap(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+// A one-bit picture (scans, fax and JBIG2 pages, stencils) shown at less
+// than half its size: its pixels are averaged down to the device pixels it
+// covers, so that fine black and white turns gray instead of breaking up
+// or going black under the painter's point sampling. Null when the picture
+// is not one-bit or not made that much smaller. Results are kept per thread
+// for the next paint of the same picture at the same size.
+QImage oneBitShownSmaller(const QImage& picture, const QRect& part, const QSizeF& m_shown)
+{
+    if (picture.depth() != 1 || part.isEmpty())
+        return QImage();
+    const int w = qCeil(m_shown.width()), h = qCeil(m_shown.height());
+    if (w < 1 || h < 1 || qint64(w) * 2 > part.width() || qint64(h) * 2 > part.height())
+        return QImage();
+    thread_local QCache<QString, QImage> kept(64 * 1024 * 1024);
+    const QString key = QStringLiteral("%1:%2,%3,%4,%5:%6x%7")
+                            .arg(picture.cacheKey())
+                            .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
+                            .arg(w).arg(h);
+    if (const QImage* hit = kept.object(key))
+        return *hit;
+    QImage averaged = picture.copy(part)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                          .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (averaged.isNull())
+        return QImage();
+    kept.insert(key, new QImage(averaged), qsizetype(w) * h * 4);
+    return averaged;
+}
+
+// True for a one-bit picture (a scan or a stencil mask) shown at least as
+// large as its pixels: such a picture is drawn with hard cell edges, as
+// smoothing would spread a gray ramp across each enlarged pixel.
+// A picture without /Interpolate shown four times its size or more (where
+// other viewers stop smoothing too).
+bool shownBlocky(const PdfShape& shape, const QSizeF& m_shown)
+{
+    return shape.blocky && (m_shown.width() >= 4.0 * shape.imageRect.width() ||
+                            m_shown.height() >= 4.0 * shape.imageRect.height());
+}
+
+bool oneBitShownLarger(const PdfShape& shape, const QSizeF& m_shown)
+{
+    if (!shape.isMask && shape.image.depth() != 1)
+        return false;
+    return m_shown.width() >= shape.imageRect.width() && m_shown.height() >= shape.imageRect.height();
+}
+
+void setHints(QPainter& painter, const PagePaintSettings& settings)
+{
+    if (settings.antialiasing)
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+}
+
+void applyClip(QPainter& painter, const PdfShape& shape)
+{
+    const QPainterPath clip = shape.clipPath();
+    if (clip.elementCount() > 0) {
+        painter.setClipPath(clip, Qt::IntersectClip);
+        painter.setClipping(true);
+    } else {
+        painter.setClipping(false);
+    }
+}
+
+// Thinnest stroke on the device, in pixels: thinner lines (0.1 pt hairlines
+// at screen zoom) would be drawn as faint gray.
+constexpr double kMinStrokePixels = 1.0;
+
+// The pen a path is stroked with under `device` (page units to pixels): at
+// least one pixel wide, and with the stroke's dash pattern, which Qt counts
+// in pen widths, so that dashes keep their page lengths at every zoom.
+QPen deviceStrokePen(QPen pen, const ShapeStroke& stroke, const QTransform& device)
+{
+    const double scale = std::sqrt(std::fabs(device.determinant()));
+    if (!(scale > 0) || !std::isfinite(scale))
+        return pen;
+    if (pen.widthF() * scale < kMinStrokePixels)
+        pen.setWidthF(kMinStrokePixels / scale);
+    const double width = pen.widthF();
+    if (stroke.dash_count < 1 || stroke.dashes.isEmpty() || !(width > 0))
+        return pen;
+    QList<qreal> pattern;
+    const int count = int(std::min<qsizetype>(stroke.dash_count, stroke.dashes.size()));
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        const double v = std::isfinite(stroke.dashes[i]) ? std::fabs(double(stroke.dashes[i])) : 0.0;
+        total += v;
+        // Qt takes no zero-length dash; a tiny one draws the cap alone.
+        pattern.append(std::max(v / width, 1e-3));
+    }
+    if (!(total > 0))
+        return pen;   // a pattern of nothing draws solid
+    if (pattern.size() % 2 == 1)
+        pattern += pattern;   // an odd pattern repeats with on and off swapped
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(std::isfinite(stroke.dash_phase) ? stroke.dash_phase / width : 0.0);
+    return pen;
+}
+
+void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings)
+{
+    painter.save();
+    setHints(painter, settings);
+    painter.setBrush(shape.brush);
+    // The clip is in display pixels, the path in page units: the path is
+    // drawn under the object's zoom, which also widens the pen by it (a
+    // zero-width pen stays one pixel wide).
+    applyClip(painter, shape);
+    QPen pen = shape.pen;
+    if (shape.zoom > 0 && shape.zoom != zoom)
+        pen.setWidthF(pen.widthF() * zoom / shape.zoom);
+    if (shape.zoom > 0)
+        painter.scale(shape.zoom, shape.zoom);
+    if (pen.style() != Qt::NoPen)
+        pen = deviceStrokePen(pen, shape.strokeStyle, painter.deviceTransform());
+    painter.setPen(pen);
+    painter.drawPath(shape.unzoomedPath);
+    painter.restore();
+}
+
+void drawHighlightShape(QPainter& painter, const PdfShape& shape, const PagePaintSettings& settings)
+{
+    painter.save();
+    setHints(painter, settings);
+    painter.setBrush(QBrush(shape.props->borderColor));
+    painter.setPen(shape.props->borderColor);
+    painter.drawPath(shape.path());
+    painter.restore();
+}
+
+void drawTextShape(QPainter& painter, const PdfShape& shape, const PagePaintSettings& settings)
+{
+    if (shape.fontIndex < 0 || shape.renderMode == 3)
+        return;
+    painter.save();
+    setHints(painter, settings);
+    applyClip(painter, shape);
+    const QImage glyphs = shape.renderMode == 0 ? shape.renderGlyphsFill() : shape.renderGlyphsStroke();
+    if (!glyphs.isNull()) {
+        const QRect target = roundedRect(shape.rect);
+        const QRect source = shape.imageRect.width() > 0 && shape.imageRect.height() > 0
+                                 ? shape.imageRect
+                                 : glyphs.rect();
+        painter.drawImage(target, glyphs, source);
+    }
+    painter.restore();
+}
+
+void drawClipImageTextShape(QPainter& painter, const PdfShape& shape, const PagePaintSettings& settings)
+{
+    if (shape.fontIndex < 0 || shape.renderMode == 3)
+        return;
+    painter.save();
+    setHints(painter, settings);
+    applyClip(painter, shape);
+    const QImage picture = shape.renderClipImageText();
+    if (!picture.isNull())
+        painter.drawImage(roundedRect(shape.rect), picture, picture.rect());
+    painter.restore();
+}
+
+void drawImageShape(QPainter& painter, const PdfShape& shape, const PagePaintSettings& settings)
+{
+    painter.save();
+    setHints(painter, settings);
+    applyClip(painter, shape);
+    const QTransform& device = painter.deviceTransform();
+    if (settings.antialiasing && device.type() <= QTransform::TxScale) {
+        const QImage smaller = oneBitShownSmaller(shape.image, shape.imageRect, device.mapRect(shape.rect).size());
+        if (!smaller.isNull()) {
+            painter.drawImage(shape.rect, smaller);
+            painter.restore();
+            return;
+        }
+        if (oneBitShownLarger(shape, device.mapRect(shape.rect).size()))
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+    if (shownBlocky(shape, device.mapRect(shape.rect).size()))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A shading is drawn again at the resolution shown instead of stretching
+    // the pixels it was loaded with.
+    if (shape.pictureSource && shape.imageRect == shape.image.rect()) {
+        const QSizeF m_shown = device.mapRect(shape.rect).size();
+        const double scale =
+            std::max(m_shown.width() / shape.image.width(), m_shown.height() / shape.image.height());
+        if (scale > 1.01) {
+            const QImage sharper = shape.pictureSource->render(scale);
+            if (!sharper.isNull()) {
+                painter.drawImage(shape.rect, sharper, QRectF(sharper.rect()));
+                painter.restore();
+                return;
+            }
+        }
+    }
+    painter.drawImage(shape.rect, shape.image, QRectF(shape.imageRect));
+    painter.restore();
+}
+
+void drawFieldBox(QPainter& painter, const PdfShape& shape, const PagePaintSettings& settings, QRectF& rect)
+{
+    const pdf_field_prop_t& p = *shape.props;
+    if (!settings.highlightFields)
+        painter.setBrush(QBrush(p.fillColor));
+    else
+        painter.setBrush(QBrush((p.fieldFlags & 2) ? settings.requiredHighlightColor : settings.highlightColor));
+    QPen pen;
+    pen.setWidth(p.borderWidth);
+    pen.setColor(p.borderColor);
+    painter.setPen(pen);
+    const int b = p.borderWidth + 1;
+    rect = QRectF(rect.x() + b, rect.y() + b, rect.width() - 2 * b, rect.height() - 2 * b);
+    painter.drawRects(&rect, 1);
+}
+
+void drawTextFieldShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
+                        QRectF& rect)
+{
+    drawFieldBox(painter, shape, settings, rect);
+    const pdf_field_prop_t& p = *shape.props;
+    if (p.value.isEmpty())
+        return;
+    QFont font = fontFamilyToStandard14(p.fontName);
+    if (p.fontSize < 1)
+        font.setPointSizeF(font.pointSizeF() * zoom * 0.7);
+    else
+        font.setPointSize(int(p.fontSize * zoom));
+    painter.setFont(font);
+    painter.setPen(p.textColor);
+    Qt::Alignment h = p.alignment == 1 ? Qt::AlignHCenter : p.alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(rect, int(h | Qt::AlignVCenter), p.value);
+}
+
+void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
+                         QRectF& rect)
+{
+    drawFieldBox(painter, shape, settings, rect);
+    const pdf_field_prop_t& p = *shape.props;
+    if (p.caption.isEmpty())
+        return;
+    QFont font = fontFamilyToStandard14(p.fontName);
+    const double size = p.fontSize >= 1 ? double(p.fontSize) : font.pointSizeF();
+    font.setPointSizeF(size * zoom * 0.7);
+    painter.setFont(font);
+    painter.setPen(p.textColor);
+    painter.drawText(rect, Qt::AlignCenter, p.caption);
+}
+
+void drawLinkShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
+                   QRectF& rect)
+{
+    const pdf_field_prop_t& p = *shape.props;
+    if (!settings.highlightFields)
+        painter.setBrush(QBrush(p.fillColor));
+    else
+        painter.setBrush(QBrush((p.fieldFlags & 2) ? settings.requiredHighlightColor : settings.highlightColor));
+    // The border is stroked centred on the link's rectangle, as wide as the
+    // link says at the zoom shown (one pixel at the least).
+    QPen pen;
+    if (p.linkBorderWidth < 1) {
+        pen.setColor(Qt::transparent);
+    } else {
+        pen.setWidthF(std::max(p.linkBorderWidth * zoom, kMinStrokePixels));
+        pen.setColor(p.borderColor);
+        pen.setJoinStyle(Qt::MiterJoin);
+    }
+    painter.setPen(pen);
+    painter.drawRects(&rect, 1);
+}
+
+} // namespace
+
+void paintPageObject(QPainter& painter, const PdfShape& s, double pageZoom, const PagePaintSettings& settings,
+                     QRectF& rect)
+{
+    switch (s.type) {
+    case PdfShape::Path: drawPathShape(painter, s, pageZoom, settings); break;
+    case PdfShape::Text: drawTextShape(painter, s, settings); break;
+    case PdfShape::ClipImageText: drawClipImageTextShape(painter, s, settings); break;
+    case PdfShape::Image: drawImageShape(painter, s, settings); break;
+    case PdfShape::CheckBox:
+    case PdfShape::RadioBox:
+    case PdfShape::ComboBox:
+    case PdfShape::ListBox:
+    case PdfShape::Sig: drawFieldBox(painter, s, settings, rect); break;
+    case PdfShape::TextField: drawTextFieldShape(painter, s, pageZoom, settings, rect); break;
+    case PdfShape::PushButton: drawPushButtonShape(painter, s, pageZoom, settings, rect); break;
+    case PdfShape::Link: drawLinkShape(painter, s, pageZoom, settings, rect); break;
+    case PdfShape::Highlight: drawHighlightShape(painter, s, settings); break;
+    default: break; // None, Popup and Attach draw nothing
+    }
+}
+
+QVector<QRectF> highlightRects(const QList<PdfShape>& shapes)
+{
+    QVector<QRectF> rects;
+    for (const PdfShape& s : shapes) {
+        if (s.type == PdfShape::Highlight)
+            rects.append(s.rect);
+    }
+    return rects;
+}
+
+bool overlapsAny(const QRectF& r, const QVector<QRectF>& rects)
+{
+    for (const QRectF& h : rects) {
+        if (interiorsOverlap(r, h))
+            return true;
+    }
+    return false;
+}
+
+void measureDirtyText(PageModel& page)
+{
+    for (PdfShape& s : page.shapes) {
+        if (s.type == PdfShape::Text && s.boundsDirty)
+            s.updateTextBounds();
+    }
+}
+
+QImage paintPageImage(PageModel& page, int maxSide, const PagePaintSettings& settings, QImage::Format format)
+{
+    const int W = qRound(bounds::clampPageCoordinate(page.pageWidth * page.zoom));
+    const int H = qRound(bounds::clampPageCoordinate(page.pageHeight * page.zoom));
+    if (!bounds::fitsPageImage(W, H)) {
+        pdfLog("paintPageImage: page image too large");
+        return QImage();
+    }
+    QImage image(W, H, format == QImage::Format_Invalid ? QImage::Format_ARGB32_Premultiplied : format);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        measureDirtyText(page);
+        // Const access: painting neither detaches the list (which an undo
+        // snapshot may share) nor the objects' properties.
+        const QList<PdfShape>& shapes = std::as_const(page.shapes);
+        const QVector<QRectF> highlights = highlightRects(shapes);
+        // Highlights are part of the printed and exported page; text under
+        // one is drawn last, as on screen, so that it stays readable.
+        QVector<int> deferred;
+        for (int i = 0; i < shapes.size(); ++i) {
+            if (shapes[i].type == PdfShape::Text && overlapsAny(shapes[i].rect, highlights)) {
+                deferred.append(i);
+                continue;
+            }
+            QRectF local = shapes[i].rect;
+            paintPageObject(painter, shapes[i], page.zoom, settings, local);
+        }
+        for (int i : deferred) {
+            QRectF local = shapes[i].rect;
+            paintPageObject(painter, shapes[i], page.zoom, settings, local);
+        }
+    }
+    if (maxSide < 1)
+        return image;
+    // Scale so that the longer side becomes maxSide and the other keeps the
+    // page's proportions.
+    float s = W > H ? float(W) / float(maxSide) : float(H) / float(maxSide);
+    if (s == 0)
+        s = 1;
+    const QSize target(qRound(W / s), qRound(H / s));
+    return image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage renderPageAtZoom(PageModel& page, double zoom, const PagePaintSettings& settings, QImage::Format format)
+{
+    const double remembered = page.zoom;
+    page.applyZoom(zoom);
+    QImage image = paintPageImage(page, 0, settings, format);
+    page.applyZoom(remembered);
+    return image;
+}
