@@ -9,17 +9,27 @@
 
 #include <algorithm>
 
+namespace {
+
+// The data side of a page's zoom (DocPage::setZoom without a view): the zoom,
+// and every object's rectangles computed for it.
+void zoomObjects(PageModel& page, double zoom)
+{
+    page.zoom = zoom;
+    for (PdfShape& s : page.shapes)
+        s.applyZoom(zoom);
+}
+
+} // namespace
+
 // The model whose pages are the document's page views.
 class Document::PagesModel final : public DocumentModel {
 public:
     explicit PagesModel(Document& view) : m_view(view) {}
 
     int pageCount() const override { return int(m_view.m_pages.size()); }
-    PageModel* pageModel(int index) const override
-    {
-        DocPage* p = m_view.page(index);
-        return p ? &p->model() : nullptr;
-    }
+    // The data alone: the save road and the builders make no views.
+    PageModel* pageModel(int index) const override { return m_view.pageData(index); }
     int currentPageIndex() const override { return m_view.m_currentPage; }
     void insertPage(double width, double height, float left, float top, float right, float bottom,
                     int index) override
@@ -45,12 +55,17 @@ Document::Document(QWidget* parent, int width, int height, const QString& dir)
 {
     setGeometry(QRect(0, 0, width, height));
     connect(m_model.get(), &DocumentModel::imagePlaced, this, &Document::needReloadDoc);
+    if (parent) {
+        m_watchedParent = parent;
+        parent->installEventFilter(this);
+    }
 }
 
 Document::~Document()
 {
     m_model->freeFonts();
-    qDeleteAll(m_pages);
+    for (const PageSlot& slot : std::as_const(m_pages))
+        deleteSlot(slot);
     m_pages.clear();
     m_clipboard.clear();
     m_undoIds.clear();
@@ -64,16 +79,14 @@ void Document::clear()
     m_undoEndReason.clear();
     if (m_clipboard.isEmpty())
         m_model->freeFonts();
-    while (!m_pages.isEmpty()) {
-        DocPage* p = m_pages.takeFirst();
-        p->clearPage();
-        p->setShown(false);
-        p->hide();
-        delete p;
-    }
+    while (!m_pages.isEmpty())
+        deleteSlot(m_pages.takeFirst());
+    m_allViews.clear();
     m_currentPage = -1;
     m_zoom = 1.0;
     m_pageTops.clear();
+    m_pageSizes.clear();
+    m_layoutCurrent = false;
     m_windowTop = 0;
     m_totalHeight = 0;
     // Objects delivered for pages that are gone; the loader has stopped.
@@ -92,27 +105,65 @@ DocFontList* Document::fontList()
 
 bool Document::updatePage(int index)
 {
-    DocPage* p = page(index);
+    PageModel* p = pageData(index);
     if (!p)
         return false;
     QList<PdfShape> objects;
     const bool delivered = m_model->takeDelivered(index, &objects);
-    if (!delivered && p->model().loaded)
+    if (!delivered && p->loaded)
         return false;
-    p->model().takeObjects(std::move(objects));
+    p->takeObjects(std::move(objects));
     if (m_model->takeCutShort(index))
-        p->model().objectsCutShort = true;
-    p->model().loaded = true;
-    p->setZoom(m_zoom, false);
-    p->repaint();
+        p->objectsCutShort = true;
+    p->loaded = true;
+    // A page out of view takes the zoom as data; its view, made later,
+    // paints what it holds.
+    if (DocPage* view = m_pages[index].view) {
+        view->setZoom(m_zoom, false);
+        view->repaint();
+    } else {
+        zoomObjects(*p, m_zoom);
+    }
     return true;
 }
 
 // ---- pages -----------------------------------------------------------------
 
-DocPage* Document::createPage(double width, double height)
+Document::PageSlot Document::createPage(double width, double height, const page_margin_t& margins)
 {
-    auto* p = new DocPage(this, width, height, m_programDir, m_model->fontList());
+    m_documentWidth = width;
+    m_layoutCurrent = false;
+    PageSlot slot;
+    slot.data = new PageModel(width, height);
+    slot.data->marginBox = margins;
+    slot.data->pageId = m_nextPageId++;
+    return slot;
+}
+
+void Document::deleteSlot(const PageSlot& slot)
+{
+    if (slot.view) {
+        slot.view->clearPage();
+        slot.view->setShown(false);
+        slot.view->hide();
+        delete slot.view;
+    } else {
+        delete slot.data;
+    }
+}
+
+DocPage* Document::makeView(int index)
+{
+    PageSlot& slot = m_pages[index];
+    if (slot.view)
+        return slot.view;
+    auto* p = new DocPage(this, slot.data->pageWidth, slot.data->pageHeight, m_programDir, m_model->fontList());
+    // The view takes the page's data over (the lists are shared, not
+    // copied); the page stays the same page.
+    p->model() = *slot.data;
+    delete slot.data;
+    slot.data = &p->model();
+    slot.view = p;
     p->setDefaultFontName(m_defaultFontName);
     p->setSelectOnHover(m_selectOnHover);
     p->setAntialiasing(m_antialiasing);
@@ -121,10 +172,22 @@ DocPage* Document::createPage(double width, double height)
     p->setLockFields(m_lockFields);
     p->setSelectTextMode(m_selectTextMode);
     p->setEditTextMode(m_editTextMode);
-    p->model().pageId = m_nextPageId++;
+    p->setCtrlHeld(slot.ctrlHeld);
     p->setHighlightColors(QColor::fromRgba(m_highlightColor), QColor::fromRgba(m_requiredHighlightColor));
     p->setAttachments(m_attachments);
     p->setFormPropertiesEditor(m_formEditor);
+    if (slot.tool >= 0)
+        p->setTool(slot.tool);
+    if (slot.searchReset)
+        p->resetSearch();
+    connectPage(p);
+    p->setPageIndex(index);
+    p->setShown(false);
+    p->hide();
+    if (m_layoutCurrent) {
+        p->resize(m_pageSizes[index]);
+        placeView(index);
+    }
     return p;
 }
 
@@ -151,32 +214,19 @@ void Document::connectPage(DocPage* p)
 
 void Document::addPage(double width, double height, float left, float top, float right, float bottom)
 {
-    m_documentWidth = width;
-    DocPage* p = createPage(width, height);
-    connectPage(p);
-    m_pages.append(p);
+    m_pages.append(createPage(width, height, page_margin_t{left, top, right, bottom}));
     m_currentPage = int(m_pages.size()) - 1;
-    p->setShown(false);
-    p->hide();
-    p->model().marginBox = page_margin_t{left, top, right, bottom};
-    p->setPageIndex(m_currentPage);
 }
 
 void Document::insertPage(double width, double height, float left, float top, float right, float bottom,
                           int index)
 {
-    m_documentWidth = width;
-    DocPage* p = createPage(width, height);
-    p->model().marginBox = page_margin_t{left, top, right, bottom};
-    connectPage(p);
-    zoomPage(p);
+    const PageSlot slot = createPage(width, height, page_margin_t{left, top, right, bottom});
+    zoomPage(slot);
     // An index past the end appends like -1 instead of reaching outside the list.
     if (index < 0 || index > m_pages.size())
         index = int(m_pages.size());
-    m_pages.insert(index, p);
-    p->setPageIndex(index);
-    p->setShown(false);
-    p->hide();
+    m_pages.insert(index, slot);
 }
 
 int Document::pageCount() const
@@ -191,49 +241,71 @@ int Document::currentPageIndex() const
 
 DocPage* Document::page(int index) const
 {
-    return index >= 0 && index < m_pages.size() ? m_pages[index] : nullptr;
+    if (index < 0 || index >= m_pages.size())
+        return nullptr;
+    // Asking for the view makes it: the page is the same either way.
+    return const_cast<Document*>(this)->makeView(index);
+}
+
+const QList<DocPage*>& Document::pages() const
+{
+    m_allViews.clear();
+    m_allViews.reserve(m_pages.size());
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_allViews.append(page(i));
+    return m_allViews;
+}
+
+PageModel* Document::pageData(int index) const
+{
+    return index >= 0 && index < m_pages.size() ? m_pages[index].data : nullptr;
+}
+
+bool Document::hasView(int index) const
+{
+    return index >= 0 && index < m_pages.size() && m_pages[index].view;
 }
 
 double Document::currentPageWidth() const
 {
     if (m_pages.isEmpty())
         return 0.0;
-    const DocPage* p = page(m_currentPage);
-    return (p ? p : m_pages.first())->model().pageWidth;
+    const PageModel* p = pageData(m_currentPage);
+    return (p ? p : m_pages.first().data)->pageWidth;
 }
 
 double Document::currentPageHeight() const
 {
     if (m_pages.isEmpty())
         return 0.0;
-    const DocPage* p = page(m_currentPage);
-    return (p ? p : m_pages.first())->model().pageHeight;
+    const PageModel* p = pageData(m_currentPage);
+    return (p ? p : m_pages.first().data)->pageHeight;
 }
 
 void Document::currentPageLayout(double* width, double* height, float margins[4]) const
 {
-    const DocPage* p = page(m_currentPage);
+    const PageModel* p = pageData(m_currentPage);
     if (!p)
         return;
     if (width)
-        *width = p->model().pageWidth;
+        *width = p->pageWidth;
     if (height)
-        *height = p->model().pageHeight;
+        *height = p->pageHeight;
     if (margins) {
-        margins[0] = p->model().marginBox.left;
-        margins[1] = p->model().marginBox.top;
-        margins[2] = p->model().marginBox.right;
-        margins[3] = p->model().marginBox.bottom;
+        margins[0] = p->marginBox.left;
+        margins[1] = p->marginBox.top;
+        margins[2] = p->marginBox.right;
+        margins[3] = p->marginBox.bottom;
     }
 }
 
 void Document::setPageLayout(double width, double height, float left, float top, float right, float bottom,
                              bool relayout, int index)
 {
-    if (DocPage* p = page(index)) {
-        p->model().pageWidth = width;
-        p->model().pageHeight = height;
-        p->model().marginBox = page_margin_t{left, top, right, bottom};
+    if (PageModel* p = pageData(index)) {
+        p->pageWidth = width;
+        p->pageHeight = height;
+        p->marginBox = page_margin_t{left, top, right, bottom};
     }
     if (relayout)
         layoutPages(false);
@@ -245,16 +317,17 @@ void Document::scrollToPage(int index)
 {
     // A page outside the part of the column the widget holds brings that
     // part to it first.
+    DocPage* p = page(index);
     if (index < m_pageTops.size()) {
         const qint64 top = m_pageTops[index];
-        const qint64 bottom = top + m_pages[index]->height();
+        const qint64 bottom = top + p->height();
         if (top < m_windowTop || bottom > m_windowTop + height())
             placeWindow(top - height() / 4);
     }
     // The probe line must not pick another page during the explicit move
     // (a page shorter than the view would hand over to the next one).
     m_explicitMove = true;
-    move(x(), -m_pages[index]->y());
+    move(x(), -p->y());
     m_explicitMove = false;
 }
 
@@ -313,13 +386,13 @@ void Document::gotoPage(int n)
 
 void Document::activatePage(int index)
 {
-    if (index == m_currentPage || !page(index))
+    if (index == m_currentPage || index < 0 || index >= m_pages.size())
         return;
     m_currentPage = index;
     // Focus borders change on the other pages.
     for (int i = 0; i < m_pages.size(); ++i) {
-        if (i != index)
-            m_pages[i]->repaint();
+        if (i != index && m_pages[i].view)
+            m_pages[i].view->repaint();
     }
 }
 
@@ -331,6 +404,8 @@ void Document::reloadDoc()
 void Document::moveEvent(QMoveEvent* event)
 {
     event->accept();
+    // Pages scrolled into view get their views before they are painted.
+    makeVisibleViews();
     if (m_rezooming || m_explicitMove || m_pages.isEmpty() || m_pageTops.size() != m_pages.size())
         return;
     // The probe line: half a mean page height below the top of the view, in
@@ -342,7 +417,7 @@ void Document::moveEvent(QMoveEvent* event)
     if (after == m_pageTops.cbegin())
         return;
     const int i = int(after - m_pageTops.cbegin()) - 1;
-    if (probe < m_pageTops[i] + m_pages[i]->height() - 1 && i != m_currentPage) {
+    if (probe < m_pageTops[i] + m_pageSizes[i].height() - 1 && i != m_currentPage) {
         m_currentPage = i;
         emit needReloadDoc(i);
     }
@@ -356,31 +431,40 @@ void Document::layoutPages(bool repaint)
     // holds (and what an int holds) for long documents at high zooms.
     m_documentWidth = 30.0;
     m_pageTops.resize(m_pages.size());
+    m_pageSizes.resize(m_pages.size());
     qint64 bottom = -1;  // last row of the previous page
     for (int i = 0; i < m_pages.size(); ++i) {
-        DocPage* p = m_pages[i];
-        const int w = qRound(m_zoom * p->model().pageWidth);
-        const int h = qRound(m_zoom * p->model().pageHeight);
+        const PageSlot& slot = m_pages[i];
+        PageModel* p = slot.data;
+        const int w = qRound(m_zoom * p->pageWidth);
+        const int h = qRound(m_zoom * p->pageHeight);
         // Inclusive corners: the widget is w + 1 by h + 1 pixels and two
         // empty rows separate it from the page above.
         m_pageTops[i] = bottom + 3;
-        p->resize(w + 1, h + 1);
+        m_pageSizes[i] = QSize(w + 1, h + 1);
         bottom = bottom + 3 + h;
         m_documentWidth = qMax(m_documentWidth, double(w));
-        p->setPageIndex(i);
-        if (repaint && !p->model().loaded) {
-            p->model().loaded = true;
-            p->setZoom(m_zoom, false);
+        if (slot.view) {
+            slot.view->resize(m_pageSizes[i]);
+            slot.view->setPageIndex(i);
+        }
+        if (repaint && !p->loaded) {
+            p->loaded = true;
+            if (slot.view)
+                slot.view->setZoom(m_zoom, false);
+            else
+                zoomObjects(*p, m_zoom);
         }
     }
+    m_layoutCurrent = true;
     m_totalHeight = bottom + 1;
     const int windowHeight = int(std::min(m_totalHeight, kMaxColumnHeight));
     setFixedSize(int(m_documentWidth + 1), windowHeight);
     placeWindow(m_windowTop);
     if (repaint) {
-        for (DocPage* p : m_pages) {
-            if (p->shown())
-                p->repaint();
+        for (const PageSlot& slot : std::as_const(m_pages)) {
+            if (slot.view && slot.view->shown())
+                slot.view->repaint();
         }
     }
 }
@@ -389,21 +473,84 @@ void Document::placeWindow(qint64 top)
 {
     const qint64 span = height();
     m_windowTop = std::clamp(top, qint64(0), std::max(qint64(0), m_totalHeight - span));
-    for (int i = 0; i < m_pages.size() && i < m_pageTops.size(); ++i) {
-        DocPage* p = m_pages[i];
-        const qint64 y = m_pageTops[i] - m_windowTop;
-        // Pages outside the part of the column the widget holds are hidden
-        // until a move brings that part in.
-        const bool inside = y + p->height() > 0 && y < span;
-        if (inside) {
-            p->move(1, int(y));
-            p->setShown(true);
-            p->show();
-        } else {
-            p->setShown(false);
-            p->hide();
-        }
+    if (!m_layoutCurrent)
+        return;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].view)
+            placeView(i);
     }
+    makeVisibleViews();
+}
+
+void Document::placeView(int index)
+{
+    DocPage* p = m_pages[index].view;
+    const qint64 y = m_pageTops[index] - m_windowTop;
+    // Pages outside the part of the column the widget holds are hidden
+    // until a move brings that part in.
+    const bool inside = y + p->height() > 0 && y < height();
+    if (inside) {
+        p->move(1, int(y));
+        p->setShown(true);
+        p->show();
+    } else {
+        p->setShown(false);
+        p->hide();
+    }
+}
+
+void Document::rowsInView(qint64* top, qint64* bottom) const
+{
+    const QWidget* area = parentWidget();
+    if (!area) {
+        *top = 0;
+        *bottom = height();
+        return;
+    }
+    // The parent shows rows -y() .. -y() + its height of the widget.
+    const qint64 view = area->height();
+    *top = qint64(-y()) - view;
+    *bottom = qint64(-y()) + 2 * view;
+}
+
+void Document::makeVisibleViews()
+{
+    if (!m_layoutCurrent || m_pages.isEmpty())
+        return;
+    qint64 top = 0, bottom = 0;
+    rowsInView(&top, &bottom);
+    top = std::max<qint64>(top, 0);
+    bottom = std::min<qint64>(bottom, height());
+    if (bottom <= top)
+        return;
+    // Column rows of that part; the first page that ends below its top.
+    const qint64 columnTop = m_windowTop + top, columnBottom = m_windowTop + bottom;
+    auto after = std::upper_bound(m_pageTops.cbegin(), m_pageTops.cend(), columnTop);
+    int i = after == m_pageTops.cbegin() ? 0 : int(after - m_pageTops.cbegin()) - 1;
+    for (; i < m_pages.size() && m_pageTops[i] < columnBottom; ++i) {
+        if (!m_pages[i].view && m_pageTops[i] + m_pageSizes[i].height() > columnTop)
+            makeView(i);
+    }
+}
+
+bool Document::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        if (m_watchedParent)
+            m_watchedParent->removeEventFilter(this);
+        m_watchedParent = parentWidget();
+        if (m_watchedParent)
+            m_watchedParent->installEventFilter(this);
+        makeVisibleViews();
+    }
+    return QWidget::event(event);
+}
+
+bool Document::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedParent && event->type() == QEvent::Resize)
+        makeVisibleViews();
+    return QWidget::eventFilter(watched, event);
 }
 
 qint64 Document::columnHeight() const
@@ -422,13 +569,15 @@ double Document::screenZoom() const
     return double(physicalDpiX()) / units;
 }
 
-void Document::zoomPage(DocPage* p)
+void Document::zoomPage(const PageSlot& slot)
 {
     // A page a loader still fills gets its objects zoomed at the hand-over.
-    if (p->model().loaded)
-        p->setZoom(m_zoom, false);
+    if (!slot.data->loaded)
+        slot.data->zoom = m_zoom;
+    else if (slot.view)
+        slot.view->setZoom(m_zoom, false);
     else
-        p->model().zoom = m_zoom;
+        zoomObjects(*slot.data, m_zoom);
 }
 
 int Document::applyZoom(double newZoom, int scroll)
@@ -436,8 +585,8 @@ int Document::applyZoom(double newZoom, int scroll)
     const double oldZoom = m_zoom;
     const qint64 columnScroll = m_windowTop + scroll;
     m_zoom = newZoom;
-    for (DocPage* p : m_pages)
-        zoomPage(p);
+    for (const PageSlot& slot : std::as_const(m_pages))
+        zoomPage(slot);
     m_rezooming = true;
     const qint64 target = qRound64(newZoom * double(columnScroll) / oldZoom);
     // Keep the view's point inside the part of the column the widget holds.
@@ -478,8 +627,8 @@ int Document::setZoom(double zoom)
 
 void Document::rezoomAllPages()
 {
-    for (DocPage* p : m_pages)
-        zoomPage(p);
+    for (const PageSlot& slot : std::as_const(m_pages))
+        zoomPage(slot);
 }
 
 void Document::refreshCurrentPage()
@@ -487,7 +636,7 @@ void Document::refreshCurrentPage()
     DocPage* p = page(m_currentPage);
     if (!p)
         return;
-    zoomPage(p);
+    zoomPage(m_pages[m_currentPage]);
     p->repaint();
 }
 
@@ -519,8 +668,11 @@ QImage Document::pageImageAtZoom(int index, double zoom)
 
 void Document::resetSearch()
 {
-    for (DocPage* p : m_pages) {
-        p->resetSearch();
+    for (PageSlot& slot : m_pages) {
+        if (slot.view)
+            slot.view->resetSearch();
+        else
+            slot.searchReset = true;
     }
 }
 

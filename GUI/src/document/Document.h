@@ -5,7 +5,14 @@
 //
 // The Document is the content widget of the page scroll area and scrolls by
 // moving itself: its y position is minus the scroll offset. Pages are created
-// hidden and not loaded; layoutPages places and shows them.
+// not loaded, as data only (a PageModel); layoutPages gives each its place in
+// the column. A page's view (its DocPage widget, connected and set up) is
+// made when the page first comes into view, that is when its place meets the
+// part of the widget its parent shows (a viewport above and below it
+// included; a document without a parent shows all of itself), or when code
+// asks for the page's view (page(), pages()). The view then takes over the
+// page's data: it is the same page, with the same objects and id. Until
+// then the column shows nothing in the page's place.
 //
 // The document's data (pages' objects, fonts, the hand-over of loaded pages,
 // the builders loaders call) is its DocumentModel, model(); the pages the
@@ -31,7 +38,9 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
+#include <QPointer>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -68,10 +77,19 @@ public:
     // Width of the page added or inserted last (0 before the first).
     double documentWidth() const { return m_documentWidth; }
     int currentPageIndex() const;
-    // The page views in column order.
-    const QList<DocPage*>& pages() const { return m_pages; }
-    // The page at index, or null when the index is out of range.
+    // Every page's view in column order; views not made yet are made now,
+    // so this is for code that needs them all (tools and tests). The list
+    // holds until the next call.
+    const QList<DocPage*>& pages() const;
+    // The page at index, its view made now when it has none; null when the
+    // index is out of range.
     DocPage* page(int index) const;
+    // The page's data without making its view (the view itself once it is
+    // made); null when the index is out of range. The pointer holds until
+    // the page's view is made.
+    PageModel* pageData(int index) const;
+    // True when page `index` has its view.
+    bool hasView(int index) const;
     // Size of the current page, of the first page when there is no current
     // one, 0.0 without pages.
     double currentPageWidth() const;
@@ -165,6 +183,10 @@ public:
 
     // ---- modes, tools and settings handed to every page ----------------
     void setTool(int tool);
+    // Disarms the insertion tool on every page (DocPage::clearTool).
+    void clearTool();
+    // Moves the open note windows of every page by dy (the view scrolled).
+    void moveNoteEditors(int dy);
     void setEditTextMode(bool on);
     void setSelectTextMode(bool on);
     void setLockFields(bool on);
@@ -313,14 +335,43 @@ private slots:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    // The parent's resizes make the pages that come into view.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // While set, moves of the widget leave the current page alone: the
     // pages are being laid out anew (a zoom change sets it around the
     // layout).
     void setRezooming(bool on) { m_rezooming = on; }
 
 private:
-    DocPage* createPage(double width, double height);
+    // One page of the column: its data, and its view once made. Until then
+    // `data` is a PageModel the document owns; the view takes its contents
+    // over and from then on `data` is the view itself.
+    struct PageSlot {
+        PageModel* data = nullptr;
+        DocPage* view = nullptr;
+        // The document's search was reset since the page was made.
+        bool searchReset = false;
+        // Page state the document sets on the pages present (not on pages
+        // made later), kept here until the view is made; tool -1: none set.
+        int tool = -1;
+        bool ctrlHeld = false;
+    };
+    // A new page's data: its size, margins and id.
+    PageSlot createPage(double width, double height, const page_margin_t& margins);
+    static void deleteSlot(const PageSlot& slot);
+    // The view of page `index`, made (set up, connected, placed as the last
+    // layout places it) when it has none.
+    DocPage* makeView(int index);
     void connectPage(DocPage* page);
+    // Places the view of page `index` as the last layout has it: moved and
+    // shown inside the part of the column the widget holds, else hidden.
+    void placeView(int index);
+    // Makes the views of the pages whose places meet the part of the widget
+    // in view.
+    void makeVisibleViews();
+    // Rows of the widget in view, widened by one view height each side.
+    void rowsInView(qint64* top, qint64* bottom) const;
     void scrollToPage(int index);
     // Shows the part of the column from row `top` (clamped) in the widget.
     void placeWindow(qint64 top);
@@ -339,7 +390,7 @@ private:
     void showPagePosition(int index, int y);
     // Zoom of one page as the document zoom changes: stored only while the
     // page is not loaded.
-    void zoomPage(DocPage* page);
+    void zoomPage(const PageSlot& slot);
 
     AttachmentsPanel* m_attachments = nullptr;
     bool m_ctrlHeld = false;
@@ -359,7 +410,8 @@ private:
     bool m_lockFields = false;
     bool m_selectTextMode = false;
     bool m_editTextMode = false;
-    QList<DocPage*> m_pages;
+    QList<PageSlot> m_pages;
+    mutable QList<DocPage*> m_allViews;   // what pages() hands out
     int m_currentPage = -1;
     double m_documentWidth = 0;
     double m_zoom = 1.0;
@@ -373,6 +425,9 @@ private:
     FormPropertiesEditor m_formEditor;
 
     QVector<qint64> m_pageTops;   // column row of each page's top
+    QVector<QSize> m_pageSizes;   // each page's widget size in the last layout
+    bool m_layoutCurrent = false; // the page list has not changed since the layout
+    QPointer<QWidget> m_watchedParent;  // the parent whose resizes are watched
     qint64 m_totalHeight = 0;     // column height
     qint64 m_windowTop = 0;       // column row at the widget's top
     bool m_explicitMove = false;  // navigation is moving the widget

@@ -34,96 +34,146 @@ DocPage* Document::editablePage() const
 
 // ---- modes, tools and settings ----------------------------------------------
 
+// The tool and the Ctrl key reach the pages present only; a page added
+// later starts without them.
 void Document::setTool(int tool)
 {
-    for (DocPage* p : m_pages)
-        p->setTool(tool);
+    for (PageSlot& slot : m_pages) {
+        if (slot.view)
+            slot.view->setTool(tool);
+        else
+            slot.tool = tool;
+    }
+}
+
+void Document::clearTool()
+{
+    for (PageSlot& slot : m_pages) {
+        if (slot.view)
+            slot.view->clearTool();
+        else
+            slot.tool = -1;
+    }
+}
+
+void Document::moveNoteEditors(int dy)
+{
+    // A page without its view has no note window open.
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->moveNoteEditors(dy);
+    }
 }
 
 void Document::setEditTextMode(bool on)
 {
     m_editTextMode = on;
-    for (DocPage* p : m_pages)
-        p->setEditTextMode(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setEditTextMode(on);
+    }
 }
 
 void Document::setSelectTextMode(bool on)
 {
     m_selectTextMode = on;
-    for (DocPage* p : m_pages)
-        p->setSelectTextMode(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setSelectTextMode(on);
+    }
 }
 
 void Document::setLockFields(bool on)
 {
     m_lockFields = on;
-    for (DocPage* p : m_pages)
-        p->setLockFields(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setLockFields(on);
+    }
 }
 
 void Document::setHighlightFields(bool on)
 {
     m_highlightFields = on;
-    for (DocPage* p : m_pages)
-        p->setHighlightFields(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setHighlightFields(on);
+    }
 }
 
 void Document::setAntialiasing(const bool& on)
 {
     m_antialiasing = on;
-    for (DocPage* p : m_pages)
-        p->setAntialiasing(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setAntialiasing(on);
+    }
 }
 
 void Document::setSelectOnHover(const bool& on)
 {
     m_selectOnHover = on;
-    for (DocPage* p : m_pages)
-        p->setSelectOnHover(on);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setSelectOnHover(on);
+    }
 }
 
 void Document::setMouseMoveTime(int ms)
 {
     m_mouseMoveTime = ms;
-    for (DocPage* p : m_pages)
-        p->setMouseMoveTime(ms);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setMouseMoveTime(ms);
+    }
 }
 
 void Document::setCtrlHeld(bool held)
 {
     m_ctrlHeld = held;
-    for (DocPage* p : m_pages)
-        p->setCtrlHeld(held);
+    for (PageSlot& slot : m_pages) {
+        if (slot.view)
+            slot.view->setCtrlHeld(held);
+        else
+            slot.ctrlHeld = held;
+    }
 }
 
 void Document::setHighlightColors(QRgb normal, QRgb required)
 {
     m_highlightColor = normal;
     m_requiredHighlightColor = required;
-    for (DocPage* p : m_pages) {
-        p->setHighlightColors(QColor::fromRgba(normal), QColor::fromRgba(required));
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setHighlightColors(QColor::fromRgba(normal), QColor::fromRgba(required));
     }
 }
 
 void Document::setDefaultFontName(const QString& name)
 {
     m_defaultFontName = name;
-    for (DocPage* p : m_pages)
-        p->setDefaultFontName(name);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setDefaultFontName(name);
+    }
 }
 
 void Document::setAttachments(AttachmentsPanel* panel)
 {
     m_attachments = panel;
-    for (DocPage* p : m_pages)
-        p->setAttachments(panel);
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view)
+            slot.view->setAttachments(panel);
+    }
 }
 
 void Document::setFormPropertiesEditor(FormPropertiesEditor editor)
 {
     m_formEditor = std::move(editor);
-    for (DocPage* p : m_pages)
-        p->setFormPropertiesEditor(m_formEditor);
+    for (PageSlot& slot : m_pages) {
+        if (slot.view)
+            slot.view->setFormPropertiesEditor(m_formEditor);
+    }
 }
 
 void Document::setUrlHandlers(std::function<bool(const QString& url)> confirm,
@@ -223,7 +273,7 @@ bool Document::canRedo() const
 int Document::findPageById(int id) const
 {
     for (int i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i]->model().pageId == id)
+        if (m_pages[i].data->pageId == id)
             return i;
     }
     return -1;
@@ -238,7 +288,7 @@ void Document::undo()
     // might push back must not be taken for this one.
     m_undoIds.removeLast();
     if (index >= 0) {
-        m_pages[index]->undo();
+        page(index)->undo();
         emit needReloadDoc(index);
     }
 }
@@ -250,25 +300,25 @@ void Document::redo()
     const int index = findPageById(m_redoIds.last());
     m_redoIds.removeLast();
     if (index >= 0) {
-        m_pages[index]->redo();
+        page(index)->redo();
         emit needReloadDoc(index);
     }
 }
 
 void Document::dropPageFromUndo(int pageIndex)
 {
-    const DocPage* p = page(pageIndex);
+    const PageModel* p = pageData(pageIndex);
     if (!p)
         return;
-    m_undoIds.removeAll(p->model().pageId);
-    m_redoIds.removeAll(p->model().pageId);
+    m_undoIds.removeAll(p->pageId);
+    m_redoIds.removeAll(p->pageId);
 }
 
 void Document::endUndoHistory(const QString& reason)
 {
-    for (DocPage* p : m_pages) {
-        p->model().undoStack.clear();
-        p->model().redoStack.clear();
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        slot.data->undoStack.clear();
+        slot.data->redoStack.clear();
     }
     m_undoIds.clear();
     m_redoIds.clear();
@@ -330,8 +380,8 @@ void Document::bringToFront()
 
 bool Document::hasFormFields() const
 {
-    for (const DocPage* p : m_pages) {
-        if (p->model().hasFormFields())
+    for (const PageSlot& slot : m_pages) {
+        if (slot.data->hasFormFields())
             return true;
     }
     return false;
@@ -359,8 +409,8 @@ void Document::applyNoteEditors()
 
 bool Document::deleteAttachment(int number)
 {
-    for (DocPage* p : m_pages) {
-        if (p->model().loaded && p->deleteAttachmentShape(number))
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].data->loaded && page(i)->deleteAttachmentShape(number))
             return true;
     }
     return false;

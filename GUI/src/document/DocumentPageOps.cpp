@@ -15,8 +15,8 @@ bool Document::pagesSettled() const
     // deleting pages before the hand-over would give them to another page.
     if (m_loaderActive)
         return false;
-    for (const DocPage* p : m_pages) {
-        if (!p->model().loaded)
+    for (const PageSlot& slot : m_pages) {
+        if (!slot.data->loaded)
             return false;
     }
     return !m_model->hasDeliveries();
@@ -27,11 +27,8 @@ bool Document::pagesSettled() const
 void Document::deleteOnePage(int index)
 {
     dropPageFromUndo(index);
-    DocPage* p = m_pages.takeAt(index);
-    p->clearPage();
-    p->setShown(false);
-    p->hide();
-    delete p;
+    m_layoutCurrent = false;
+    deleteSlot(m_pages.takeAt(index));
 }
 
 void Document::afterPagesDeleted()
@@ -75,7 +72,7 @@ void Document::rotatePages(int from, int to, int direction)
     if (m_pages.isEmpty() || !pagesSettled())
         return;
     for (int i = std::max(from, 0); i <= to && i < m_pages.size(); ++i)
-        m_pages[i]->rotateObjects(direction);
+        page(i)->rotateObjects(direction);
     layoutPages(false);
     emit contentChanged();
     emit pageChange();
@@ -132,11 +129,11 @@ void Document::movePages(const QList<int>& indexes, int dest)
 
 void Document::searchAll(const QString& text, bool caseSensitive)
 {
-    for (DocPage* p : m_pages) {
-        p->resetSearch();
-        if (!p->model().loaded)
+    resetSearch();
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (!m_pages[i].data->loaded)
             continue;
-        const QList<search_st_t> hits = p->search(text, caseSensitive);
+        const QList<search_st_t> hits = page(i)->search(text, caseSensitive);
         if (!hits.isEmpty())
             emit searchRes(hits);
     }
@@ -144,7 +141,7 @@ void Document::searchAll(const QString& text, bool caseSensitive)
 
 void Document::showPagePosition(int index, int y)
 {
-    const qint64 top = m_pages[index]->y();
+    const qint64 top = page(index)->y();
     const qint64 target = y + top > m_viewHeight ? -(y + top - m_viewHeight) : -top;
     m_explicitMove = true;
     move(x(), int(std::clamp<qint64>(target, -kMaxColumnHeight, kMaxColumnHeight)));
@@ -175,9 +172,9 @@ bool Document::findNext(const QString& text)
     const int start = std::clamp(m_currentPage, 0, int(m_pages.size()) - 1);
     auto walk = [&](int from) {
         for (int i = from; i < m_pages.size(); ++i) {
-            if (!m_pages[i]->model().loaded)
+            if (!m_pages[i].data->loaded)
                 continue;
-            const int y = m_pages[i]->findText(text);
+            const int y = page(i)->findText(text);
             if (y < 0)
                 continue;
             showPagePosition(i, y);

@@ -9,6 +9,7 @@
 #include "PdfShape.h"
 
 #include "PdfLog.h"
+#include "GlyphMemo.h"
 #include "GlyphOutline.h"
 #include "PageGeometry.h"
 #include "input_bounds.h"
@@ -126,15 +127,9 @@ PixelPlace splitPosition(double x, double y)
     return p;
 }
 
-// A glyph's coverage rendered at one phase, with its offset from the whole
-// pixel of the origin to its top-left corner.
-struct PhasedGlyph {
-    QImage coverage;    // in the run's colour; null for an empty glyph
-    int left = 0, top = 0;
-    bool ok = false;
-};
-
-// The glyphs of one run at one transform, each glyph and phase rendered once.
+// The glyphs of one run at one transform, each glyph and phase rendered once
+// per thread (GlyphMemo.h): runs in the same face, transform and colour share
+// them.
 class PhasedGlyphCache {
 public:
     PhasedGlyphCache(FT_Face face, FT_Matrix base, const QColor& colour)
@@ -142,14 +137,14 @@ public:
     {
     }
 
-    const PhasedGlyph& glyph(int glyphId, int pdfWidth, int phaseX, int phaseY)
+    PhasedGlyph glyph(int glyphId, int pdfWidth, int phaseX, int phaseY)
     {
-        const quint64 key = (quint64(quint32(glyphId)) << 32) | (quint64(quint32(pdfWidth) & 0xFFFFFF) << 8)
-                            | quint64(phaseX << 4 | phaseY);
-        auto it = m_glyphs.find(key);
-        if (it != m_glyphs.end())
-            return it.value();
+        const GlyphImageKey key{m_face,   m_base.xx, m_base.xy, m_base.yx, m_base.yy,
+                                glyphId,  pdfWidth,  phaseX << 4 | phaseY,
+                                m_colour.rgba64(), int(m_colour.spec())};
         PhasedGlyph g;
+        if (glyphMemoFindImage(key, &g))
+            return g;
         FT_Matrix m = narrowed(m_face, m_base, glyphId, pdfWidth);
         FT_Set_Char_Size(m_face, kRenderCharSize, kRenderCharSize, 72, 72);
         // FreeType's y grows upwards: a move down the page is a negative delta.
@@ -163,17 +158,14 @@ public:
             g.coverage = coverageImage(slot->bitmap, m_colour).copy();
         }
         FT_Set_Transform(m_face, &m_base, nullptr);
-        if (m_glyphs.size() >= kMaxEntries)
-            m_glyphs.clear();
-        return m_glyphs.insert(key, g).value();
+        glyphMemoStoreImage(key, g);
+        return g;
     }
 
 private:
-    static constexpr int kMaxEntries = 1024;
     FT_Face m_face;
     FT_Matrix m_base;
     QColor m_colour;
-    QHash<quint64, PhasedGlyph> m_glyphs;
 };
 
 // The rendered coverage bitmap in `colour` (coverage k is alpha k), sharing
@@ -252,14 +244,22 @@ void PdfShape::updateTextBounds()
         glyph_pos_t& g = glyphPositions[i];
         const float X = float(g.x * z);
         const float Y = float(g.y * z);
-        int bw = 0, rows = 0, left = 0, top = 0;
-        if (renderGlyph(face, glyphIds[i])) {
-            const FT_GlyphSlot slot = face->glyph;
-            bw = int(slot->bitmap.width);
-            rows = int(slot->bitmap.rows);
-            left = slot->bitmap_left;
-            top = slot->bitmap_top;
+        // The box of the glyph's bitmap at this transform, rendered once
+        // per thread (the transform set above stays for the misses).
+        const GlyphBoxKey key{face, m.xx, m.xy, m.yx, m.yy, int(glyphIds[i])};
+        GlyphBox box;
+        if (!glyphMemoFindBox(key, &box)) {
+            if (renderGlyph(face, glyphIds[i])) {
+                const FT_GlyphSlot slot = face->glyph;
+                box.ok = true;
+                box.width = int(slot->bitmap.width);
+                box.rows = int(slot->bitmap.rows);
+                box.left = slot->bitmap_left;
+                box.top = slot->bitmap_top;
+            }
+            glyphMemoStoreBox(key, box);
         }
+        const int bw = box.width, rows = box.rows, left = box.left, top = box.top;
         g.width = int(bw / z);
         g.height = int(rows / z);
         g.top = int(top / z);
@@ -372,7 +372,7 @@ QImage PdfShape::renderGlyphsFill() const
         if (glyphIds[i] < 0)
             continue;
         const PixelPlace place = splitPosition(g.x * z - placed.x(), g.y * z - placed.y());
-        const PhasedGlyph& glyph = cache.glyph(glyphIds[i], g.pdfWidth, place.phaseX, place.phaseY);
+        const PhasedGlyph glyph = cache.glyph(glyphIds[i], g.pdfWidth, place.phaseX, place.phaseY);
         if (!glyph.ok || glyph.coverage.isNull())
             continue;
         const QPoint at(place.x + glyph.left, place.y - glyph.top);

@@ -189,10 +189,7 @@ void MainWindow::updateDoc()
 
 bool MainWindow::hasFormFields() const
 {
-    for (DocPage* page : m_document->pages())
-        if (page->model().hasFormFields())
-            return true;
-    return false;
+    return m_document->hasFormFields();
 }
 
 void MainWindow::needReloadDoc(int)

@@ -71,8 +71,7 @@ void MainWindow::on_actionSelect_Text_triggered(bool)
 
 void MainWindow::clearTools()
 {
-    for (DocPage* p : m_document->pages())
-        p->clearTool();
+    m_document->clearTool();
 }
 
 // Arms a tool on every page; without pages there is nothing to arm.

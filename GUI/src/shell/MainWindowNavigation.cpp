@@ -158,8 +158,7 @@ void MainWindow::scrollBy(int dy)
 {
     if (!m_document || m_zoomFromWheel || m_document->ctrlHeld())
         return;
-    for (DocPage* p : m_document->pages())
-        p->moveNoteEditors(dy);
+    m_document->moveNoteEditors(dy);
 }
 
 // ---- the strip follows the page list ---------------------------------------------
@@ -167,8 +166,8 @@ void MainWindow::scrollBy(int dy)
 void MainWindow::syncThumbnails()
 {
     m_thumbnails->clear();
-    for (DocPage* p : m_document->pages())
-        m_thumbnails->addImage(p->model().loaded);
+    for (int i = 0; i < m_document->pageCount(); ++i)
+        m_thumbnails->addImage(m_document->pageData(i)->loaded);
     m_thumbnails->currentIndex = -1;
     m_thumbnails->setCurrentPage(m_document->currentPageIndex());
 }
