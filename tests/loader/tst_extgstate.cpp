@@ -227,7 +227,7 @@ private slots:
             {half, 255, quarter, half},
         };
         for (int p = 0; p < pages; ++p) {
-            const QList<PdfShape>& shapes = doc.page(p)->shapes;
+            const QList<PdfShape>& shapes = doc.page(p)->model().shapes;
             QCOMPARE(shapes.size(), 4);
             for (int i = 0; i < 4; ++i)
                 QVERIFY2(qAbs(shapes[i].brush.color().alpha() - expected[p][i]) <= 1,

@@ -12,6 +12,7 @@
 #include "DocPage.h"
 #include "Document.h"
 #include "DocumentSave.h"
+#include "OpenedDocument.h"
 #include "FileSettings.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
@@ -29,34 +30,6 @@ namespace {
 
 const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/textedit/edit.pdf");
 const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
-
-struct Opened {
-    Document document {nullptr, 800, 600, QString()};
-    QPDFParser loader {nullptr, 0};
-    int result = -1;
-    explicit Opened(const QString& file)
-    {
-        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
-        loader.setDocument(document.model());
-        result = loader.open(file, QString());
-        if (result != 0)
-            return;
-        PdfThread thread;
-        QEventLoop loop;
-        QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        thread.startLoading(&loader);
-        loop.exec();
-        thread.wait();
-    }
-};
-
-int findText(const DocPage* page, const QString& text)
-{
-    for (int i = 0; i < page->model().shapes.size(); ++i)
-        if (page->model().shapes[i].type == PdfShape::Text && page->model().shapes[i].text.trimmed() == text)
-            return i;
-    return -1;
-}
 
 // The rectangles of a path made of closed rectangles, in order.
 QList<QRectF> rectsOf(const QPainterPath& p)
@@ -123,7 +96,7 @@ private slots:
     void highlightAndNoteSurviveASave()
     {
         FakeWindows windows;
-        Opened o(kFixture);
+        OpenedDocument o(kFixture);
         QCOMPARE(o.result, 0);
         DocPage* page = o.document.page(0);
         QVERIFY(page && page->model().loaded);
@@ -218,7 +191,7 @@ private slots:
                      qPrintable(QStringLiteral("box %1: %2 yellow pixels").arg(b).arg(inside[b])));
 
         // Opened again: the note's text, colour and author, and the markup.
-        Opened again(saved);
+        OpenedDocument again(saved);
         QCOMPARE(again.result, 0);
         DocPage* back = again.document.page(0);
         QVERIFY(back && back->model().loaded);

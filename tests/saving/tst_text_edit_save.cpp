@@ -10,6 +10,7 @@
 
 #include "../document/PageEditing.h"
 #include "DocumentSave.h"
+#include "OpenedDocument.h"
 #include "DocFont.h"
 #include "DocPage.h"
 #include "Document.h"
@@ -33,34 +34,6 @@ namespace {
 
 const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/textedit/edit.pdf");
 const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
-
-struct Opened {
-    Document document {nullptr, 800, 600, QString()};
-    QPDFParser loader {nullptr, 0};
-    int result = -1;
-    explicit Opened(const QString& file)
-    {
-        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
-        loader.setDocument(document.model());
-        result = loader.open(file, QString());
-        if (result != 0)
-            return;
-        PdfThread thread;
-        QEventLoop loop;
-        QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        thread.startLoading(&loader);
-        loop.exec();
-        thread.wait();
-    }
-};
-
-int findText(const DocPage* page, const QString& text)
-{
-    for (int i = 0; i < page->model().shapes.size(); ++i)
-        if (page->model().shapes[i].type == PdfShape::Text && page->model().shapes[i].text.trimmed() == text)
-            return i;
-    return -1;
-}
 
 void typeInto(QWidget* editor, const QString& text)
 {
@@ -149,7 +122,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, typed);
         QFETCH(int, fontFormat);
-        Opened o(kFixture);
+        OpenedDocument o(kFixture);
         QCOMPARE(o.result, 0);
         DocPage* page = o.document.page(0);
         QVERIFY(page && page->model().loaded);
