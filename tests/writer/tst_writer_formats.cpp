@@ -8,11 +8,14 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <limits>
 
 class WriterFormatsTest : public QObject {
@@ -20,6 +23,7 @@ class WriterFormatsTest : public QObject {
 private slots:
     void coordinateFormat_data();
     void coordinateFormat();
+    void coordinateFormatIsTheExactDecimal();
     void generalFormat_data();
     void generalFormat();
     void integersAndHex();
@@ -58,6 +62,40 @@ void WriterFormatsTest::coordinateFormat()
     QFETCH(QByteArray, text);
     char buffer[kNumberBufferSize];
     QCOMPARE(QByteArray(formatReal(value, buffer)), text);
+}
+
+// The coordinate format is the exact six-decimal rounding of x + 0.000001
+// with the sixth digit cut; the writer takes an integer road to it. Random
+// values at every scale and values on and beside rounding midpoints must give
+// the bytes of the exact conversion.
+void WriterFormatsTest::coordinateFormatIsTheExactDecimal()
+{
+    auto exact = [](double x) {
+        char digits[64];
+        const long double v = static_cast<long double>(x) + 0.000001L;
+        if (v > -0.00001L && v < 0.00001L) return QByteArray("0 ");
+        const auto r = std::to_chars(digits, digits + sizeof digits, double(v), std::chars_format::fixed, 6);
+        return QByteArray(digits, int(r.ptr - digits) - 1) + ' ';
+    };
+    QRandomGenerator random(20261215);
+    QList<double> values;
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::pow(10.0, random.bounded(-7, 10));
+        values << (random.generateDouble() * 2 - 1) * scale;
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // midpoints of the sixth decimal, before and after the writer's offset
+        const double m = (random.bounded(-2000000000, 2000000000) + 0.5) / 1e6;
+        values << m << m - 0.000001 << std::nextafter(m, 0.0) << std::nextafter(m, 1e10);
+    }
+    values << 0.0000095 << -0.0000105 << 4294967294.9999995 << -4294967294.9999995 << 0.9999995 << -0.9999985;
+    char buffer[kNumberBufferSize];
+    for (double x : values) {
+        const QByteArray want = exact(x);
+        if (QByteArray(formatReal(x, buffer)) != want)
+            QFAIL(qPrintable(QString::asprintf("%.17g: ", x) + QString::fromLatin1(formatReal(x, buffer))
+                             + " instead of " + QString::fromLatin1(want)));
+    }
 }
 
 void WriterFormatsTest::generalFormat_data()

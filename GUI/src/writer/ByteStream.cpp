@@ -5,20 +5,20 @@
 ByteStream& ByteStream::operator<<(int x)
 {
     char buffer[kNumberBufferSize];
-    m_target->append(intToString(x, buffer));
+    *this << intToString(x, buffer);
     return *this;
 }
 
 ByteStream& ByteStream::operator<<(double x)
 {
     char buffer[kNumberBufferSize];
-    m_target->append(realToString(x, buffer));
+    *this << realToString(x, buffer);
     return *this;
 }
 
 ByteStream& ByteStream::coordinate(double x)
 {
     char buffer[kNumberBufferSize];
-    m_target->append(formatReal(x, buffer));
+    *this << formatReal(x, buffer);
     return *this;
 }

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cstring>
+
 class ByteStream {
 public:
     // Owns its bytes (read them with data()).
@@ -16,9 +19,9 @@ public:
     ByteStream(const ByteStream&) = delete;
     ByteStream& operator=(const ByteStream&) = delete;
 
-    ByteStream& operator<<(const QByteArray& bytes) { m_target->append(bytes); return *this; }
-    ByteStream& operator<<(char c) { m_target->append(c); return *this; }
-    ByteStream& operator<<(const char* text) { m_target->append(text); return *this; }
+    ByteStream& operator<<(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); return *this; }
+    ByteStream& operator<<(char c) { put(&c, 1); return *this; }
+    ByteStream& operator<<(const char* text) { put(text, qsizetype(std::strlen(text))); return *this; }
     ByteStream& operator<<(int x);     // integer format
     ByteStream& operator<<(double x);  // general real format
 
@@ -30,6 +33,18 @@ public:
     const QByteArray& bytes() const { return *m_target; }
 
 private:
+    // Appends length bytes; the array grows by doubling, so a page of many
+    // small appends costs a few copies in all.
+    void put(const char* bytes, qsizetype length)
+    {
+        QByteArray& t = *m_target;
+        const qsizetype size = t.size();
+        if (length > t.capacity() - size || !t.isDetached())
+            t.reserve(std::max<qsizetype>(size + length, 2 * size + 256));
+        t.resize(size + length);
+        std::memcpy(t.data() + size, bytes, size_t(length));
+    }
+
     QByteArray m_own;
     QByteArray* m_target;
 };

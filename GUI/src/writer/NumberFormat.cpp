@@ -33,6 +33,37 @@ char* zero(char* buffer)
     return buffer;
 }
 
+// The six-decimal rounding of d with its sixth digit dropped, written from
+// integers, when that rounding is certain: the product's error (well under
+// 1e-9 for |d| below 2^32) cannot move the value across a rounding midpoint.
+// Returns the length written, or 0 when the value lies too near a midpoint
+// and must go through the exact decimal conversion.
+int fiveDecimalsFast(double d, char* buffer)
+{
+    const double a = std::fabs(d);
+    const double whole = std::floor(a);
+    const double millionths = (a - whole) * 1e6;  // a - whole is exact
+    const double below = std::floor(millionths);
+    const double rest = millionths - below;
+    if (rest > 0.5 - 1e-7 && rest < 0.5 + 1e-7) return 0;
+    auto integer = static_cast<std::uint64_t>(whole);
+    auto fraction = static_cast<std::uint32_t>(below) + (rest > 0.5 ? 1u : 0u);
+    if (fraction >= 1000000u) {
+        fraction -= 1000000u;
+        ++integer;
+    }
+    char* p = buffer;
+    if (d < 0) *p++ = '-';
+    p = std::to_chars(p, buffer + kNumberBufferSize - 8, integer).ptr;
+    *p++ = '.';
+    std::uint32_t five = fraction / 10;  // drop the sixth digit
+    for (int k = 4; k >= 0; --k) {
+        p[k] = char('0' + five % 10);
+        five /= 10;
+    }
+    return int(p + 5 - buffer);
+}
+
 } // namespace
 
 char* formatReal(double x, char* buffer)
@@ -40,9 +71,12 @@ char* formatReal(double x, char* buffer)
     if (!std::isfinite(x)) return zero(buffer);
     const long double v = static_cast<long double>(clampMagnitude(x)) + 0.000001L;
     if (v > -0.00001L && v < 0.00001L) return zero(buffer);
-    int n = printFixed(double(v), buffer, 6);
-    // Cut after the fifth decimal: drop the sixth digit.
-    if (n > 0 && std::memchr(buffer, '.', size_t(n))) --n;
+    int n = fiveDecimalsFast(double(v), buffer);
+    if (n == 0) {
+        n = printFixed(double(v), buffer, 6);
+        // Cut after the fifth decimal: drop the sixth digit.
+        if (n > 0 && std::memchr(buffer, '.', size_t(n))) --n;
+    }
     buffer[n] = ' ';
     buffer[n + 1] = '\0';
     return buffer;
