@@ -74,6 +74,7 @@ private slots:
     void nameTreesThatLoop_data();
     void nameTreesThatLoop();
     void fieldParentsThatLoop();
+    void directLinksInsideResolvedObjects();
     void appearancesThatCallThemselves_data();
     void appearancesThatCallThemselves();
 };
@@ -186,6 +187,31 @@ void HostileInteractive::fieldParentsThatLoop()
             names << s.props->name;
     QCOMPARE(names, (QStringList{"b.a", "d.c"}));
     QVERIFY(logged("field hierarchy loops"));
+}
+
+// A field's /Parent and an action's /Next may be a dictionary written inside
+// the object that names it; the walk must keep that object while it reads
+// the dictionary (a found fault: the object was released first).
+void HostileInteractive::directLinksInsideResolvedObjects()
+{
+    QList<QByteArray> objs = onePage("", "/Annots [5 0 R]");
+    objs << "<< /Subtype /Widget /FT /Tx /T (a) /Rect [0 0 10 10] /Parent 6 0 R /A 7 0 R >>"
+         << "<< /T (p) /Parent << /T (q) /Parent << /T (r) >> >> >>"
+         << "<< /S /URI /URI (http://a.example/) /Next 8 0 R >>"
+         << "<< /S /Named /N /NextPage /Next << /S /URI /URI (http://b.example/) >> >>";
+    Opened o(writePdfObjects(QStringLiteral("direct-links.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    o.loadPages();
+    const PdfShape* field = nullptr;
+    for (const PdfShape& s : o.document.page(0)->model().shapes)
+        if (s.type == PdfShape::TextField)
+            field = &s;
+    QVERIFY(field);
+    QCOMPARE(field->props->name, QStringLiteral("r.q.p.a"));
+    QStringList kinds;
+    for (const pdf_action_t& a : field->props->actions)
+        kinds << a.kind + QLatin1Char(' ') + (a.kind == QLatin1String("URI") ? a.uri : a.name);
+    QCOMPARE(kinds, (QStringList{"URI http://a.example/", "Named NextPage", "URI http://b.example/"}));
 }
 
 // An appearance stream is a form: one that paints itself again, directly or

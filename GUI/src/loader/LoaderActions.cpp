@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <vector>
 
 QString QPDFParser::textStringToQString(const PdfObject* object)
 {
@@ -168,7 +169,9 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
     // The /Next chain is walked in a loop; it ends at an action already met
     // or past the chain bound.
     QSet<int> seen;
-    HeldObject current;   // holds the resolved next actions
+    // Every resolved action stays held until the walk ends: a direct /Next
+    // dictionary lives inside the action that names it.
+    std::vector<HeldObject> held;
     PdfObject* a = action;
     int count = 0;
     while (a && a->GetTag() == PdfTypeDictionary) {
@@ -237,9 +240,8 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
         }
         r.index = int(out.size());
         out.append(r);
-        HeldObject next(m_reader, GetDictValue(a, "Next"));
-        current = std::move(next);
-        a = current.get();
+        held.emplace_back(m_reader, GetDictValue(a, "Next"));
+        a = held.back().get();
     }
 }
 

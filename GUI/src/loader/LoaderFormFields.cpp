@@ -15,6 +15,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace {
 
 // A number from a /DA token; 0 for anything that is not one.
@@ -38,7 +40,9 @@ QString QPDFParser::readFieldFullName(PdfObject* field)
     // (a field that is its own ancestor) or past the chain bound.
     QStringList parts;
     QSet<int> seen;
-    HeldObject current;
+    // Every resolved parent stays held until the walk ends: a direct /Parent
+    // dictionary lives inside the field that names it.
+    std::vector<HeldObject> held;
     PdfObject* f = field;
     int depth = 0;
     while (f && f->IsDictOrStream()) {
@@ -54,9 +58,8 @@ QString QPDFParser::readFieldFullName(PdfObject* field)
             break;
         }
         parts.prepend(textStringToQString(GetDictValue(f, "T")));
-        HeldObject parent(m_reader, GetDictValue(f, "Parent"));
-        current = std::move(parent);
-        f = current.get();
+        held.emplace_back(m_reader, GetDictValue(f, "Parent"));
+        f = held.back().get();
     }
     // Empty partial names are left out: a field whose parent has no /T keeps
     // its own name, and a kid without /T takes its parent's.
