@@ -179,7 +179,8 @@ PdfDictionary* PdfParser::ParseXRefSection()
             return nullptr;
         }
         const std::int64_t count = m_tokenizer->TokenToInt64();
-        if (first < 0 || count < 0 || first + count > bounds::kMaxXrefEntries) {
+        // Compared without adding: both numbers may be near the largest integer.
+        if (first < 0 || count < 0 || first > bounds::kMaxXrefEntries || count > bounds::kMaxXrefEntries - first) {
             pdfLog("PdfParser::ParseXRefSection: Invalid xref subsection range.");
             return nullptr;
         }
