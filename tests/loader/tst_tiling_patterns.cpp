@@ -195,6 +195,41 @@ private slots:
         QVERIFY(r.out.contains("#0000ffff"));
     }
 
+    // A run of its own (a pattern cell, a form) starts with no path and the
+    // path it leaves unfinished ends with it: each run below fills a 2 x 2
+    // square and then leaves a 5 x 5 triangle unfinished. A path carried
+    // over into the next run is filled with that run's square (a found
+    // fault: carried through thousands of cells, every clip of the growing
+    // path cost more than the last).
+    void unfinishedPathEndsWithItsRun_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("form");
+        QTest::newRow("pattern cells") << QByteArray("/Pattern cs /P0 scn 20 20 40 40 re f") << false;
+        QTest::newRow("form run twice") << QByteArray("/Fm Do /Fm Do") << true;
+    }
+
+    void unfinishedPathEndsWithItsRun()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, form);
+        const QByteArray leftOpen = "1 0 0 rg 0 0 2 2 re f 0 0 m 5 0 l 5 5 l h";
+        std::unique_ptr<PdfObject> resources(
+            patternResources("/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", leftOpen));
+        if (form) {
+            auto* xobjects = static_cast<PdfDictionary*>(parsePdf(""));
+            xobjects->Set("Fm", imageStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", leftOpen));
+            static_cast<PdfDictionary*>(resources.get())->Set("XObject", xobjects);
+        }
+        const QList<PdfShape> shapes = runPage(content, resources.get());
+        QVERIFY(shapes.size() >= 2);
+        for (const PdfShape& s : shapes) {
+            const QRectF box = s.unzoomedPath.boundingRect();
+            QVERIFY2(box.width() <= 2.01 && box.height() <= 2.01,
+                     qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+        }
+    }
+
     // The ghostscript fixture painted against ghostscript's own rendering at
     // 72 dpi. pdftoppm is not the reference here: it places pattern cells
     // one pixel off the phase ghostscript and the pattern matrix give (its

@@ -115,6 +115,30 @@ struct InterpreterState {
     GraphicsState& gs() { return states[top]; }
 };
 
+// A content stream run of its own (a form, a pattern cell, a Type 3 glyph
+// procedure) starts with no current path, and a path it leaves unfinished
+// ends with it: the caller's path is set aside for the run and given back
+// afterwards. Without it a cell's unfinished path would grow from cell to
+// cell and every clip made of it would cost more than the last.
+class SeparatePath {
+public:
+    explicit SeparatePath(InterpreterState* s) : m_state(s), m_outer(s->currentPath)
+    {
+        s->currentPath = path_create();
+    }
+    ~SeparatePath()
+    {
+        path_release(m_state->currentPath);
+        m_state->currentPath = m_outer;
+    }
+    SeparatePath(const SeparatePath&) = delete;
+    SeparatePath& operator=(const SeparatePath&) = delete;
+
+private:
+    InterpreterState* m_state;
+    path* m_outer;
+};
+
 void init_graphics_state(GraphicsState& g, matrix m);
 InterpreterState* create_interpreter_state(QPDFParser* loader, PdfParser* parser, matrix base);
 // Pops every saved state, the device clips that the bottom state still

@@ -146,8 +146,11 @@ void runCells(QPDFParser* loader, InterpreterState* s, TilingPattern* pattern, m
                 clipToBox(loader, s, pattern->bbox);
                 ContentCursor cursor = pattern->content;
                 cursor.position = 0;
-                if (run_content_buffer(loader, s, resources.get(), fonts.get(), cursor) < 0)
-                    pdfLog("QPDFParser::pdfShowPattern error run buffer");
+                {
+                    SeparatePath ownPath(s);
+                    if (run_content_buffer(loader, s, resources.get(), fonts.get(), cursor) < 0)
+                        pdfLog("QPDFParser::pdfShowPattern error run buffer");
+                }
                 s->ignoredSaves = 0;
                 while (s->top > base)
                     run_cmd_Q(loader, s);

@@ -210,6 +210,7 @@ void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, i
             ResolvedObject fonts(loader->reader(), GetDictValue(res, "Font"));
             ContentCursor cursor = form->content;
             cursor.position = 0;
+            SeparatePath ownPath(s);
             if (run_content_buffer(loader, s, res, fonts.get(), cursor) < 0)
                 pdfLog("Type 3 glyph procedure stopped early");
         }

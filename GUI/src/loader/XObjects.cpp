@@ -62,6 +62,7 @@ int runFormContent(QPDFParser* loader, InterpreterState* s, PdfObject* fallback,
         ResolvedObject fonts(readerOf(loader), GetDictValue(resources, "Font"));
         ContentCursor cursor = form->content;
         cursor.position = 0;
+        SeparatePath ownPath(s);
         result = run_content_buffer(loader, s, resources, fonts.get(), cursor);
     }
     delete fetched;
