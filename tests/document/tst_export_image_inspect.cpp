@@ -1,11 +1,13 @@
 // quillmark-inspect export-image on a file of vector paths: the pixels match
-// pdftoppm at the same resolution, and tiffinfo reads every compression with
-// the real resolution and the page numbers of a multi-page file.
+// pdftoppm at the same resolution, PNG files record that resolution, and
+// tiffinfo reads every compression with the real resolution and the page
+// numbers of a multi-page file.
 
 #include "process_run.h"
 #include "render_compare.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -19,6 +21,24 @@ const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/export/paths.pdf");
 Run inspect(const QStringList& args)
 {
     return run(QStringLiteral(QUILL_INSPECT), QStringList{QStringLiteral("export-image")} + args, 300000);
+}
+
+// The horizontal and vertical dots per inch of a PNG file's pHYs chunk
+// (pixels per metre, unit 1); (-1, -1) without one.
+QPoint pngDpi(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {-1, -1};
+    const QByteArray png = f.readAll();
+    qsizetype at = 8;   // after the signature, chunk by chunk: length, type, data, CRC
+    while (at + 8 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) == "pHYs" && length == 9 && at + 17 <= png.size() && png[at + 16] == 1)
+            return {qRound(qFromBigEndian<quint32>(png.constData() + at + 8) * 0.0254),
+                    qRound(qFromBigEndian<quint32>(png.constData() + at + 12) * 0.0254)};
+        at += 12 + qsizetype(length);
+    }
+    return {-1, -1};
 }
 
 } // namespace
@@ -67,6 +87,8 @@ void TestExportImageInspect::pixelsMatchPdftoppm()
         const QImage theirs(dir.path() + QStringLiteral("/ref-%1.png").arg(i + 1));
         QVERIFY(!ours.isNull() && !theirs.isNull());
         QCOMPARE(ours.size(), QSize(qRound(points[i].width() * dpi / 72), qRound(points[i].height() * dpi / 72)));
+        if (format == QLatin1String("png"))
+            QCOMPARE(pngDpi(dir.path() + QStringLiteral("/out_%1.png").arg(i)), QPoint(dpi, dpi));
         const PixelDifference d = compareGray(ours, theirs);
         QVERIFY2(d.compared, qPrintable(d.why));
         QVERIFY2(d.mean < 4.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(i).arg(d.mean)));

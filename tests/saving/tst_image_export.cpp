@@ -88,6 +88,7 @@ void TestImageExport::pixelSizesNamesAndPixels_data()
         QTest::newRow(qPrintable(QStringLiteral("jpg %1").arg(dpi))) << QStringLiteral("jpg") << dpi;
     }
     QTest::newRow("bmp 96") << QStringLiteral("bmp") << 96;
+    QTest::newRow("bmp 150") << QStringLiteral("bmp") << 150;
 }
 
 void TestImageExport::pixelSizesNamesAndPixels()
@@ -106,6 +107,10 @@ void TestImageExport::pixelSizesNamesAndPixels()
         if (format == QLatin1String("jpg"))
             QVERIFY(readAll(file).startsWith("\xff\xd8"));
         const QImage image(file);
+        if (format != QLatin1String("jpg")) {   // the file's own resolution is the export's
+            QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
+            QCOMPARE(image.dotsPerMeterY(), qRound(dpi / 0.0254));
+        }
         QCOMPARE(image.width(), pixels(kSizes[i].width(), dpi));
         QCOMPARE(image.height(), pixels(kSizes[i].height(), dpi));
         const double s = dpi / 72.0;

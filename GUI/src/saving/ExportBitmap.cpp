@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-namespace {
-
 int pelsPerMetre(int dpi)
 {
     return int(std::floor(dpi * 10000.0 / 254.0 + 0.5));
 }
+
+namespace {
 
 void put16(QByteArray& b, int at, quint32 v)
 {

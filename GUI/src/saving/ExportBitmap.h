@@ -10,11 +10,14 @@
 #include <QImage>
 #include <QString>
 
+// Pixels per metre of a resolution in dots per inch: floor(dpi * 10000 / 254 + 0.5).
+int pelsPerMetre(int dpi);
+
 class ExportBitmap {
 public:
     explicit ExportBitmap(const QImage& image);
 
-    // Pixels per metre = floor(dpi * 10000 / 254 + 0.5); 96 dpi until set.
+    // Pixels per metre by pelsPerMetre; 96 dpi until set.
     void setResolution(int dpiX, int dpiY);
     int pelsPerMetreX() const { return pelsX; }
     int pelsPerMetreY() const { return pelsY; }

@@ -35,9 +35,16 @@ unsigned short tiffCompressionCode(int index)
 
 namespace {
 
-bool saveQtImage(const QImage& image, const QString& path, const char* format)
+// BMP and PNG through Qt's writers, which record the image's dots per metre
+// (the BMP header, the PNG pHYs chunk): set to the export's resolution, so a
+// 150 dpi page does not claim the screen's 96.
+bool saveQtImage(QImage image, const QString& path, const char* format, int dpi)
 {
     if (image.isNull()) return false;
+    if (dpi > 0) {
+        image.setDotsPerMeterX(pelsPerMetre(dpi));
+        image.setDotsPerMeterY(pelsPerMetre(dpi));
+    }
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && image.save(&file, format) && file.commit();
 }
@@ -105,9 +112,9 @@ ImageExportResult savePageImages(const PageImageRenderer& render, const QString&
         const QImage image = render(i, z);
         bool ok = false;
         if (format == QLatin1String("bmp")) {
-            ok = saveQtImage(image, pageFile, "bmp");
+            ok = saveQtImage(image, pageFile, "bmp", dpi);
         } else if (format == QLatin1String("png")) {
-            ok = saveQtImage(image, pageFile, "png");
+            ok = saveQtImage(image, pageFile, "png", dpi);
         } else if (format == QLatin1String("jpg")) {
             ok = saveJpeg(image, pageFile, jpegQuality);
         } else {

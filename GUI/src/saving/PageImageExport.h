@@ -19,7 +19,7 @@ using PageImageRenderer = std::function<QImage(int index, double zoom)>;
 // nothing); page file index i (from 0) is baseName + "_" + i + "." + format;
 // TIFF with multiPage joins the pages into baseName + ".tiff" instead.
 // tiffCompression is the dialog's index (tiffCompressionCode), dpi the
-// resolution TIFF files record. A user's file is replaced only by a complete
+// resolution BMP, PNG and TIFF files record. A user's file is replaced only by a complete
 // one; what failed comes back in the result.
 ImageExportResult savePageImages(const PageImageRenderer& render, const QString& baseName, const QString& format,
                                  int firstPage, int lastPage, double zoom, int tiffCompression, int jpegQuality,
