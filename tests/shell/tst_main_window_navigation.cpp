@@ -1,6 +1,6 @@
 // Page navigation and zoom of the main window: the page actions at either
-// end, the page box, the zoom box steps, Zoom In and Out at their ends,
-// Ctrl + wheel.
+// end, the page box, thumbnail clicks, the zoom box steps, Zoom In and Out
+// at their ends, Ctrl + wheel.
 
 #include "Document.h"
 #include "MainWindow.h"
@@ -75,6 +75,37 @@ private slots:
         QCOMPARE(w->document()->currentPageIndex(), 2);
         QCOMPARE(w->thumbnails()->currentIndex, 2);
         QCOMPARE(w->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->maximum(), 4);
+    }
+
+    // A click on a thumbnail shows that page: the page box, the document
+    // and the strip agree, also near the end, where the view cannot bring
+    // the page's top to its top.
+    void thumbnailClickShowsItsPage_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("clicked");
+        QTest::newRow("first") << 40 << 0;
+        QTest::newRow("middle") << 40 << 20;
+        QTest::newRow("third from the end") << 40 << 37;
+        QTest::newRow("second from the end") << 40 << 38;
+        QTest::newRow("last") << 40 << 39;
+        QTest::newRow("514 of 516") << 516 << 513;
+    }
+    void thumbnailClickShowsItsPage()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, clicked);
+        auto w = makeWindow(pages);
+        w->resize(1000, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->document()->firstPage();
+        QThumbnailsList* strip = w->thumbnails();
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->imageRect(clicked).center());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(strip->currentIndex, clicked);
+        QCOMPARE(w->document()->currentPageIndex(), clicked);
+        QCOMPARE(w->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->value(), clicked + 1);
     }
 
     // Item i stands for i + 1 quarters of the actual size.

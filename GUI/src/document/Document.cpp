@@ -318,16 +318,22 @@ void Document::scrollToPage(int index)
     // A page outside the part of the column the widget holds brings that
     // part to it first.
     DocPage* p = page(index);
+    const qint64 view = parentWidget() ? parentWidget()->height() : 0;
     if (index < m_pageTops.size()) {
         const qint64 top = m_pageTops[index];
         const qint64 bottom = top + p->height();
-        if (top < m_windowTop || bottom > m_windowTop + height())
+        if (top < m_windowTop || bottom > m_windowTop + height() || top + view > m_windowTop + height())
             placeWindow(top - height() / 4);
     }
     // The probe line must not pick another page during the explicit move
-    // (a page shorter than the view would hand over to the next one).
+    // (a page shorter than the view would hand over to the next one). Near
+    // the end of the column the view cannot bring the page's top to its
+    // top: the move stops where the scroll bar ends, so that no later
+    // scroll to the widget's top moves it again and makes a later page the
+    // current one.
+    const int lowest = -int(std::max<qint64>(0, height() - view));
     m_explicitMove = true;
-    move(x(), -p->y());
+    move(x(), std::max(-p->y(), lowest));
     m_explicitMove = false;
 }
 
