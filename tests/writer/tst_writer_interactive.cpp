@@ -674,7 +674,7 @@ void WriterInteractiveTest::everyDefaultAppearanceFontIsAResource()
     QStringList named;
     while (it.hasNext())
         named << it.next().captured(1).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-    QCOMPARE(named, (QStringList{"Times-Roman", "Back\\slash", "Courier", "ZapfDingbats", "Times-Roman"}));
+    QCOMPARE(named, (QStringList{"Times-Roman", "Back\\slash", "Courier", "ZaDb", "Times-Roman"}));
     for (const QString& name : named)
         QVERIFY2(resources.contains(QLatin1Char('/') + name + QLatin1Char(' ')), qPrintable(resources));
     const Run check = run(QStringLiteral("qpdf"), {"--check", path});

@@ -131,8 +131,12 @@ void QPDFParser::readFormField(PdfObject* a)
             rec.tooltip = textStringToQString(GetDictValue(a, "TU"));
             rec.exportValue = dictText(a, "V");
         }
-        if (parent.isDict())
+        if (parent.isDict()) {
             inheritedValue = dictText(parent.get(), "V");
+            // The parent field's own actions (a radio group's submit on
+            // exit, say) stay with it.
+            readAdditionalActions(parent.get(), rec.parentActions);
+        }
         if (parent.isDict() && rec.exportValue.isEmpty())
             rec.exportValue = inheritedValue;
     }

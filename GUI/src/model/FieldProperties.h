@@ -56,6 +56,10 @@ struct pdf_field_prop_t {
     QVector<QString> exportValues;  // export value of each item
     QString checkChar;              // ZapfDingbats character of a checked box ("4", "l")
     QVector<pdf_action_t> actions;  // the field's actions by trigger
+    // The actions of the field a widget belongs to (its parent in the field
+    // tree, such as a radio group), kept so that a save writes them there
+    // again; not edited by the properties dialog.
+    QVector<pdf_action_t> parentActions;
     QColor fillColor;               // background (MK BG); annotation colour (C)
     QColor borderColor;             // border (MK BC); Highlight paint colour
     int kind = 0;                   // see Kind

@@ -348,6 +348,7 @@ public:
         int fieldFlags = 0;
         QByteArray onState;    // name bytes of the checked kid's state, empty for none
         QVector<int> kids;
+        QByteArray actionEntries;  // the group's own /A and /AA entries
     };
     QVector<RadioGroup> radioGroups;
     // The markup annotation between writeAnnotation and writeAppearanceXObject.

@@ -27,8 +27,11 @@ const char kFormEncoding[] =
     "idieresis/eth/ntilde/ograve/oacute/ocircumflex/otilde/odieresis/divide/oslash/ugrave/uacute/ucircumflex/"
     "udieresis/yacute/thorn/ydieresis]/Type/Encoding>>";
 
-// The font of check marks and radio dots.
+// The font of check marks and radio dots, and its resource name: other
+// readers that draw a check box or radio button themselves look the symbol
+// font up under this name in the form's resources.
 const char kSymbolFont[] = "ZapfDingbats";
+const char kSymbolResource[] = "ZaDb";
 // The default font's resource name when the field names no font.
 const char kDefaultFontResource[] = "HF";
 
@@ -84,6 +87,30 @@ int flagsForKind(int kind, int flags)
     }
 }
 
+// The symbol-font character a check box or radio button shows when on: its
+// own, else a check mark for a check box and a dot for a radio button.
+QByteArray onStateCharacter(const pdf_field_prop_t& field)
+{
+    if (!field.checkChar.isEmpty())
+        return field.checkChar.toLatin1();
+    return field.kind == pdf_field_prop_t::KindRadioButton ? QByteArray("l") : QByteArray("4");
+}
+
+// A widget written as a field of its own carries its parent's actions for
+// the triggers it has none of.
+QVector<pdf_action_t> withParentActions(const pdf_field_prop_t& field)
+{
+    QVector<pdf_action_t> actions = field.actions;
+    for (const pdf_action_t& a : field.parentActions) {
+        bool own = false;
+        for (const pdf_action_t& mine : field.actions)
+            own = own || mine.trigger == a.trigger;
+        if (!own)
+            actions.append(a);
+    }
+    return actions;
+}
+
 bool symbolic(const QString& baseFont)
 {
     return baseFont == QLatin1String("Symbol") || baseFont == QLatin1String(kSymbolFont);
@@ -128,9 +155,9 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
     }
     if (on) {
         const double size = field.fontSize > 0 ? field.fontSize : qMin(w, h) * 0.8;
-        QByteArray glyph = field.checkChar.isEmpty() ? QByteArray("4") : field.checkChar.toLatin1();
+        const QByteArray glyph = onStateCharacter(field);
         const QColor text = field.textColor.isValid() ? field.textColor : QColor(Qt::black);
-        content += "q BT /" + pdfNameBytes(QLatin1String(kSymbolFont)) + ' ' + fixedSix(size) + " Tf "
+        content += "q BT /" + pdfNameBytes(QLatin1String(kSymbolResource)) + ' ' + fixedSix(size) + " Tf "
                    + components(text) + " rg " + fixedSix((w - 0.78 * size) / 2) + ' '
                    + fixedSix((h - 0.7 * size) / 2) + " Td (" + escapeLiteralBytes(glyph) + ") Tj ET Q\n";
     }
@@ -139,7 +166,7 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
     writeBytes("<</Type/XObject/Subtype/Form/BBox[0 0 " + fixedSix(w) + ' ' + fixedSix(h) + "]");
     if (on) {
         writeBytes("/Resources<</Font<</");
-        writeName(QLatin1String(kSymbolFont));
+        writeName(QLatin1String(kSymbolResource));
         xprintf(" %d 0 R>>>>", fontObject);
     }
     xprintf("/Length %d 0 R%s>>\nstream\n", object + 1, body.flate ? "/Filter/FlateDecode" : "");
@@ -178,23 +205,48 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     const bool writesDA = usesFont || button || field.textColor != QColor(Qt::black);
     int symbolFont = -1;
     if (button)
-        symbolFont = formFont(QLatin1String(kSymbolFont), QLatin1String(kSymbolFont), false);
+        symbolFont = formFont(QLatin1String(kSymbolResource), QLatin1String(kSymbolFont), false);
     QString daFont;
     if (button) {
-        daFont = QLatin1String(kSymbolFont);
+        daFont = QLatin1String(kSymbolResource);
     } else if (writesDA) {
         daFont = bf.isEmpty() ? QLatin1String(kDefaultFontResource) : bf;
         const QString base = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
         formFont(daFont, base, !symbolic(base));
     }
 
+    // Radio buttons sharing a name are the kids of one field, which holds
+    // the type, the flags, the value and the group's own actions (written
+    // with the first kid, before the kid's object begins).
+    const int ff = flagsForKind(kind, field.fieldFlags);
+    RadioGroup* group = nullptr;
+    if (kind == P::KindRadioButton) {
+        for (RadioGroup& g : radioGroups)
+            if (g.name == field.name) {
+                group = &g;
+                break;
+            }
+        if (!group) {
+            radioGroups.append({field.name, reserveObjectNumber(), ff, QByteArray(), {}, QByteArray()});
+            group = &radioGroups.last();
+            QVector<pdf_action_t> groupActions = field.parentActions;
+            QString groupEntries;
+            writeActions(groupEntries, groupActions);
+            group->actionEntries = groupEntries.toLatin1();
+        }
+    }
+
     QString actionEntries;
-    writeActions(actionEntries, field.actions);
+    if (group || field.parentActions.isEmpty()) {
+        writeActions(actionEntries, field.actions);
+    } else {
+        QVector<pdf_action_t> actions = withParentActions(field);
+        writeActions(actionEntries, actions);
+    }
     const QByteArray entries = actionEntries.toLatin1();
 
     const int W = addXrefEntry(-1, true);
     const int F = (field.printable ? 4 : 0) + (field.visible ? 0 : 32) + (field.locked ? 128 : 0);
-    const int ff = flagsForKind(kind, field.fieldFlags);
     const double H = pageRect[3];
     const QRectF& b = field.rect;
     const QByteArray rect = "/Rect[ " + fixedSix(b.x()) + ' ' + fixedSix(H - b.y()) + ' ' + fixedSix(b.x() + b.width())
@@ -285,20 +337,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     case P::KindRadioButton: {
         const QByteArray on = pdfNameBytes(field.exportValue);
         writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect + "\n");
-        if (kind == P::KindRadioButton) {
-            // Buttons sharing a name are the kids of one field, which holds
-            // the type, the flags and the value; the checked kid's state is
-            // the value.
-            RadioGroup* group = nullptr;
-            for (RadioGroup& g : radioGroups)
-                if (g.name == field.name) {
-                    group = &g;
-                    break;
-                }
-            if (!group) {
-                radioGroups.append({field.name, reserveObjectNumber(), ff, QByteArray(), {}});
-                group = &radioGroups.last();
-            }
+        if (group) {
+            // The checked kid's state is the group's value.
             group->kids.append(W);
             if (field.checked && group->onState.isEmpty())
                 group->onState = on;
@@ -313,7 +353,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         }
         writeBorderStyle();
         writeBytes("\n/MK<<\n/CA");
-        writeLiteralBytes(field.checkChar.toLatin1(), W);
+        writeLiteralBytes(onStateCharacter(field), W);
         xprintf("\n/R %d \n", field.rotation);
         writeMkColours();
         writeBytes(">>\n");
@@ -396,7 +436,7 @@ void QPDFWriter::writeRadioGroups()
         writeBytes("/V /" + (g.onState.isEmpty() ? QByteArray("Off") : g.onState) + "/Kids[");
         for (int kid : g.kids)
             xprintf("%d 0 R ", kid);
-        writeBytes("]>>\nendobj\n");
+        writeBytes("]" + g.actionEntries + ">>\nendobj\n");
     }
 }
 
@@ -412,7 +452,7 @@ void QPDFWriter::writeFormDictionary()
         // only when there is no other.
         QString first = formFonts.first().first;
         for (const auto& font : std::as_const(formFonts))
-            if (font.first != QLatin1String(kSymbolFont)) {
+            if (font.first != QLatin1String(kSymbolResource)) {
                 first = font.first;
                 break;
             }
