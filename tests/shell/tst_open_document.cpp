@@ -71,10 +71,12 @@ class TestOpenDocument : public QObject {
         QStringList answers;
         QStringList labels;
         QStringList entriesShown;  // the line edit's text when the prompt came
+        QStringList explanations;  // the line under the file name
         int calls = 0;
         int operator()(PasswordOpenDialog* d)
         {
             labels << d->ui->label_2->text();
+            explanations << d->ui->label_3->text();
             entriesShown << d->ui->lineEdit->text();
             const QString answer = calls < answers.size() ? answers[calls] : QString();
             ++calls;
@@ -186,6 +188,12 @@ private slots:
         QCOMPARE(script->entriesShown.first(), QString());
         for (int i = 1; i < script->entriesShown.size(); ++i)
             QCOMPARE(script->entriesShown[i], answers[i - 1]);
+        // Asked again, the dialog says the password was not accepted.
+        QCOMPARE(script->explanations.first(),
+                 QStringLiteral("The file is protected. Please enter a Document Open Password"));
+        for (int i = 1; i < script->explanations.size(); ++i)
+            QCOMPARE(script->explanations[i],
+                     QStringLiteral("The password was not accepted. Please enter the Document Open Password again."));
         if (opens) {
             QVERIFY(waitForLoad(*w));
             QCOMPARE(w->document()->pageCount(), 1);

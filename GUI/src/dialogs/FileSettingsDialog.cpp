@@ -3,6 +3,8 @@
 #include "ui_FileSettings.h"
 
 #include <QEvent>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -32,6 +34,23 @@ FileSettings::FileSettings(QWidget* parent) : QDialog(parent), ui(new Ui::FileSe
         box.setText(text);
         box.exec();
     };
+    askOwnerPassword = [this] {
+        return QInputDialog::getText(this, tr("Owner Password"), tr("Owner password of this document:"),
+                                     QLineEdit::Password);
+    };
+
+    // The note and the button of a locked protection, above the choice.
+    m_lockNote = new QLabel(ui->tab_2);
+    m_lockNote->setObjectName(QStringLiteral("lb_protection_kept"));
+    m_lockNote->setWordWrap(true);
+    m_unlockButton = new QPushButton(ui->tab_2);
+    m_unlockButton->setObjectName(QStringLiteral("pb_owner_password"));
+    ui->verticalLayout_4->insertWidget(0, m_lockNote);
+    ui->verticalLayout_4->insertWidget(1, m_unlockButton);
+    connect(m_unlockButton, &QPushButton::clicked, this, &FileSettings::pb_owner_password);
+    setTexts();
+    m_lockNote->hide();
+    m_unlockButton->hide();
 }
 
 FileSettings::~FileSettings()
@@ -48,6 +67,42 @@ QStringList FileSettings::pageModeNames()
 void FileSettings::setTexts()
 {
     ui->treeWidget->setHeaderLabels({tr("Fonts used in this document")});
+    if (m_lockNote) {
+        m_lockNote->setText(tr("This document was opened with its user password: its protection is kept as it "
+                               "is. Give the owner password to change it."));
+        m_unlockButton->setText(tr("Owner Password..."));
+    }
+}
+
+void FileSettings::lockProtection(std::function<bool(const QString&)> isOwnerPassword)
+{
+    m_isOwnerPassword = std::move(isOwnerPassword);
+    showProtectionLock();
+}
+
+void FileSettings::showProtectionLock()
+{
+    const bool locked = !protectionUnlocked();
+    m_lockNote->setVisible(locked);
+    m_unlockButton->setVisible(locked);
+    ui->cb_security->setEnabled(!locked);
+    ui->gb_pdf_protect->setEnabled(!locked && values.protect);
+}
+
+void FileSettings::pb_owner_password()
+{
+    if (protectionUnlocked())
+        return;
+    const QString given = askOwnerPassword();
+    if (given.isEmpty())
+        return;
+    if (!m_isOwnerPassword(given)) {
+        showMessage(tr("The owner password was not accepted: the security settings stay as they are."));
+        return;
+    }
+    values.owner_pw = given;
+    m_isOwnerPassword = nullptr;
+    showProtectionLock();
 }
 
 void FileSettings::setValues(const file_settings_t& record, bool showPasswords)
@@ -114,6 +169,13 @@ void FileSettings::addFontItem(const QString& name, const QString& firstLine, co
 
 void FileSettings::cb_security_currentIndexChanged(int)
 {
+    if (!protectionUnlocked() && ui->cb_security->currentIndex() != (values.protect ? 1 : 0)) {
+        // A locked protection cannot be taken off or put on.
+        const QSignalBlocker quiet(ui->cb_security);
+        ui->cb_security->setCurrentIndex(values.protect ? 1 : 0);
+        showMessage(tr("The security settings can be changed only after the owner password is given."));
+        return;
+    }
     values.protect = ui->cb_security->currentIndex() == 1;
     ui->gb_pdf_protect->setEnabled(values.protect);
 }
@@ -154,6 +216,22 @@ void FileSettings::tabCurrentChanged(int) {}
 
 void FileSettings::pb_ok()
 {
+    // A locked protection goes back as it came.
+    if (protectionUnlocked() && !readSecurity())
+        return;
+    values.title = ui->le_pdf_title->text();
+    values.author = ui->le_pdf_author->text();
+    values.subject = ui->le_pdf_subject->text();
+    values.keywords = ui->le_pdf_keywords->toPlainText();
+    values.creator = ui->le_pdf_creator->text();
+    values.producer = ui->le_pdf_producer->text();
+    values.jpeg_quality = ui->sp_colorImages->value();
+    values.jp2_lossless = ui->cb_Lossless->isChecked();
+    accept();
+}
+
+bool FileSettings::readSecurity()
+{
     const bool protect = ui->cb_security->currentIndex() == 1;
     // An empty field keeps a password the dialog did not show.
     const QString user = ui->le_pdf_user_pw->text().isEmpty() && !m_passwordsShown ? values.user_pw
@@ -164,7 +242,7 @@ void FileSettings::pb_ok()
         ui->tabWidget->setCurrentWidget(ui->tab_2);
         showMessage(tr("Password Encryption needs a user password or an owner password: "
                        "without one the document would be saved unencrypted."));
-        return;
+        return false;
     }
     values.protect = protect;
     values.user_pw = user;
@@ -177,15 +255,7 @@ void FileSettings::pb_ok()
     values.accessible = ui->ch_pdf_accessible->isChecked();
     values.assemble = ui->ch_pdf_assemble->isChecked();
     values.highprint = ui->ch_pdf_highprint->isChecked();
-    values.title = ui->le_pdf_title->text();
-    values.author = ui->le_pdf_author->text();
-    values.subject = ui->le_pdf_subject->text();
-    values.keywords = ui->le_pdf_keywords->toPlainText();
-    values.creator = ui->le_pdf_creator->text();
-    values.producer = ui->le_pdf_producer->text();
-    values.jpeg_quality = ui->sp_colorImages->value();
-    values.jp2_lossless = ui->cb_Lossless->isChecked();
-    accept();
+    return true;
 }
 
 void FileSettings::showEvent(QShowEvent* event)

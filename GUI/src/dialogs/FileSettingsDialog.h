@@ -12,6 +12,11 @@
 // it), and a field left empty keeps the record's password on OK.
 // "Password Encryption" without any password is refused with a message:
 // such a file would be saved unencrypted.
+//
+// A protected document opened with its user password only keeps its
+// protection (lockProtection): the Security tab shows it and cannot be
+// changed until the user gives the owner password ("Owner Password...");
+// a wrong one is refused with a message, and so is a change tried before.
 
 #include "FileSettings.h"
 
@@ -33,8 +38,18 @@ public:
     // A font entry with two lines under it.
     void addFontItem(const QString& name, const QString& firstLine, const QString& secondLine);
 
+    // Locks the Security tab (call after setValues): its settings change
+    // only after a password that isOwnerPassword accepts was given.
+    void lockProtection(std::function<bool(const QString&)> isOwnerPassword);
+    // False while the tab is locked; true without a lock or once the owner
+    // password was given (`values.owner_pw` then holds it).
+    bool protectionUnlocked() const { return !m_isOwnerPassword; }
+
     // Seam for tests: shows a plain-text message (default: a message box).
     std::function<void(const QString& text)> showMessage;
+    // Seam for tests: asks for the owner password (default: a password
+    // input box); an empty result is a cancel.
+    std::function<QString()> askOwnerPassword;
 
     Ui::FileSettings* ui = nullptr;
     // The dialog's copy of the record; complete after Accepted.
@@ -57,8 +72,19 @@ private slots:
     void sp_valueChanged(int value);
     void tabCurrentChanged(int index);
 
+private slots:
+    void pb_owner_password();
+
 private:
     void setPageModeByName();
+    void showProtectionLock();
+    // The Security tab into the record; false (with a message) when its
+    // choice cannot be saved.
+    bool readSecurity();
     void setTexts();
     bool m_passwordsShown = false;
+    // Set while the protection is locked.
+    std::function<bool(const QString&)> m_isOwnerPassword;
+    class QLabel* m_lockNote = nullptr;
+    class QPushButton* m_unlockButton = nullptr;
 };

@@ -24,6 +24,10 @@ struct file_settings_t {
     QString description, category;  // XPS core properties only; never shown
     QString user_pw;
     QString owner_pw;
+    // A protected file opened with its user password only is saved with the
+    // owner entry (/O, 32 bytes) it had, its owner password being unknown;
+    // empty otherwise. Set by the main window for each save, never stored.
+    QByteArray kept_owner_entry;
     QString page_mode = QStringLiteral("UseNone");
     int open_page = 1;         // counted from 1
     int page_count = 0;        // upper bound of open_page

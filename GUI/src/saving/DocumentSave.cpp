@@ -57,13 +57,14 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     // Pages taken out of a protected document stay protected, with the same
     // passwords and permissions.
     if (options.protect) {
-        if (options.user_pw.isEmpty() && options.owner_pw.isEmpty()) {
+        if (options.user_pw.isEmpty() && options.owner_pw.isEmpty() && options.kept_owner_entry.isEmpty()) {
             result.protectionSkipped = true;
         } else {
             writer->setPermissions(document.permissions());
             writer->encrypt = true;
             writer->userPassword = options.user_pw;
             writer->ownerPassword = options.owner_pw;
+            writer->ownerEntry = options.kept_owner_entry;
         }
     }
 

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -110,6 +111,13 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     documentLayout->addWidget(msgWindow);
     documentLayout->addWidget(scrollArea);
     msgWindow->hide();
+    // Says when the open document's protection is kept (KeptProtection.h).
+    m_protectionNote = new QLabel;
+    m_protectionNote->setObjectName(QStringLiteral("protectionNote"));
+    m_protectionNote->setText(tr("Protected: opened with the user password. The protection is kept; "
+                                 "the owner password is needed to change it."));
+    statusBar()->addPermanentWidget(m_protectionNote);
+    m_protectionNote->hide();
     m_splitter->addWidget(documentPane);
     setCentralWidget(m_splitter);
 

@@ -17,6 +17,7 @@
 // the tool bars' controls are found by object name.
 
 #include "FileSettings.h"
+#include "KeptProtection.h"
 #include "ShellSettings.h"
 #include "PdfBookmark.h"
 #include "PdfShape.h"
@@ -175,6 +176,10 @@ public:
     // next save writes them.
     const file_settings_t& fileSettings() const { return m_fileSettings; }
     void setFileSettings(const file_settings_t& settings) { m_fileSettings = settings; }
+    // A protected file opened with its user password only: its protection,
+    // which every save keeps until the owner password is given in Document
+    // Properties (KeptProtection.h). The status bar says so.
+    const std::optional<KeptProtection>& keptProtection() const { return m_keptProtection; }
     // A print hand-over file opened as a modified document without a
     // current file (see isPrinterHandOver), and that file.
     bool isPrinterHandOverOpen() const { return m_printerHandOver; }
@@ -485,6 +490,15 @@ private:
     // The file whose passwords the user typed in Document Properties in
     // this session; stored passwords are never shown.
     std::optional<QString> passwordsTypedFor;
+    // The options of the next PDF save: the window's record, with a kept
+    // protection in place of its own.
+    file_settings_t saveOptions() const;
+    // False, with "Save failed" for path, when a kept protection cannot be
+    // written again without the owner password.
+    bool canKeepProtection(const QString& path);
+    void setKeptProtection(std::optional<KeptProtection> kept);
+    std::optional<KeptProtection> m_keptProtection;
+    QLabel* m_protectionNote = nullptr;
 
     // ---- seams (see their setters) -------------------------------------
     NewDocumentPrompt m_newDocumentPrompt;

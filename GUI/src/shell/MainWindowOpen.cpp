@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -117,6 +118,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     m_thumbnails->clear();
     m_searchTab->clearResults();
     m_modified = false;
+    setKeptProtection(std::nullopt);
     m_document->model()->setResolution(72);
     setCursor(Qt::WaitCursor);
 
@@ -128,6 +130,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::pageLoopEnded);
 
     int result = pdfParser->open(fileName, QString());
+    QString accepted;  // the password that opened the file
     if (result == -1) {
         m_messageBox.setWindowTitle(QString::fromLatin1(g_productName));
         m_messageBox.setText(openErrorText);
@@ -144,10 +147,13 @@ void MainWindow::openPdfFile(const QString& fileName)
         auto* dialog = new PasswordOpenDialog(nullptr);
         for (int attempt = 0; attempt < kPasswordAttempts && result != 0; ++attempt) {
             dialog->setText(fileName);
+            // After a wrong password the dialog says so.
+            dialog->setRefused(attempt > 0);
             const int answer = m_passwordPrompt ? m_passwordPrompt(dialog) : dialog->exec();
             if (answer != QDialog::Accepted)
                 break;
             result = pdfParser->open(fileName, dialog->password);
+            accepted = dialog->password;
         }
         delete dialog;
         if (result != 0) {
@@ -163,6 +169,8 @@ void MainWindow::openPdfFile(const QString& fileName)
 
     enabledDocActions(true);
     m_documentName = fileName;
+    // Opened with the user password alone, the file keeps its protection.
+    setKeptProtection(keptProtectionFor(pdfParser->reader()->GetDecryptor(), accepted));
     m_fileSettings.page_count = pdfParser->reader()->GetPageCount();
     m_fileSettings.open_page = pdfParser->startPage;
     m_fileSettings.page_mode = pdfParser->pageMode;
@@ -202,4 +210,11 @@ void MainWindow::openPdfFile(const QString& fileName)
         qMin(4, int(fileNameOfPath(m_currentFile).size())));
     m_isPdfFile = true;
     m_isXpsFile = false;
+}
+
+void MainWindow::setKeptProtection(std::optional<KeptProtection> kept)
+{
+    m_keptProtection = std::move(kept);
+    if (m_protectionNote)
+        m_protectionNote->setVisible(m_keptProtection.has_value());
 }

@@ -306,9 +306,11 @@ void MainWindow::on_actionExport_Page_s_triggered(bool)
         to = from;
         onePerPage = false;
     }
+    if (!canKeepProtection(fileName))
+        return;
     // Every page written must hold its content.
     finishLoading();
-    file_settings_t options = m_fileSettings;
+    file_settings_t options = saveOptions();
     m_document->model()->setPermissions(options);
     // The save road reads the outline and the files from the model: the side
     // panel's editors hand their records over first.
@@ -342,14 +344,44 @@ void MainWindow::on_actionProperties_triggered(bool)
     // A password is shown only when the user typed it for this document.
     const bool typedHere = passwordsTypedFor.has_value() && *passwordsTypedFor == m_currentFile;
     m_fileSettings.page_count = m_document->pageCount();
-    dialog.setValues(m_fileSettings, typedHere);
+    if (m_keptProtection) {
+        // The kept protection is shown, locked until the owner password is given.
+        dialog.setValues(saveOptions(), false);
+        const ProtectionRecord record = m_keptProtection->record;
+        dialog.lockProtection([record](const QString& password) { return record.isOwnerPassword(password); });
+    } else {
+        dialog.setValues(m_fileSettings, typedHere);
+    }
     for (int i = 0, n = fontListSize(m_document->fontList()); i < n; ++i)
         dialog.addFontItem(m_document->model()->fontName(i), QStringLiteral("Type: TrueType"),
                            tr("Postscript Name: ") + m_document->model()->fontPostscriptName(i));
     if (execDialog(&dialog) == QDialog::Accepted) {
-        if (dialog.values.user_pw != m_fileSettings.user_pw || dialog.values.owner_pw != m_fileSettings.owner_pw)
-            passwordsTypedFor = m_currentFile;
-        m_fileSettings = dialog.values;
+        file_settings_t values = dialog.values;
+        values.kept_owner_entry.clear();
+        if (m_keptProtection && !dialog.protectionUnlocked()) {
+            // Still locked: the window's own protection choice stays as it was.
+            values.protect = m_fileSettings.protect;
+            values.user_pw = m_fileSettings.user_pw;
+            values.owner_pw = m_fileSettings.owner_pw;
+            values.print = m_fileSettings.print;
+            values.edit = m_fileSettings.edit;
+            values.copy = m_fileSettings.copy;
+            values.editnotes = m_fileSettings.editnotes;
+            values.fillandsign = m_fileSettings.fillandsign;
+            values.accessible = m_fileSettings.accessible;
+            values.assemble = m_fileSettings.assemble;
+            values.highprint = m_fileSettings.highprint;
+        } else {
+            if (m_keptProtection) {
+                // The owner password was given: from now on the document's
+                // protection is what the dialog holds, as for any document.
+                setKeptProtection(std::nullopt);
+                passwordsTypedFor = m_currentFile;
+            }
+            if (values.user_pw != m_fileSettings.user_pw || values.owner_pw != m_fileSettings.owner_pw)
+                passwordsTypedFor = m_currentFile;
+        }
+        m_fileSettings = values;
         m_modified = true;
     }
 }

@@ -80,6 +80,24 @@ bool isProtectedPdf(const QString& path)
 
 } // namespace
 
+file_settings_t MainWindow::saveOptions() const
+{
+    file_settings_t options = m_fileSettings;
+    if (m_keptProtection)
+        m_keptProtection->applyTo(&options);
+    return options;
+}
+
+bool MainWindow::canKeepProtection(const QString& path)
+{
+    if (!m_keptProtection || m_keptProtection->writable())
+        return true;
+    showSaveFailed(path, tr("The document was opened with its user password, and its protection cannot be "
+                            "written again without the owner password. Give the owner password under "
+                            "Document Properties, Security, first."));
+    return false;
+}
+
 QString MainWindow::backupName(const QString& path)
 {
     const QFileInfo info(path);
@@ -121,12 +139,15 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
         showSaveFailed(path, QString());
         return false;
     }
+    if (!asXps && !canKeepProtection(path))
+        return false;
     // Every page must hold its content before anything is written.
     finishLoading();
 
+    const file_settings_t options = saveOptions();
     // Protection is a PDF matter; an XPS package carries none.
-    const bool protecting = !asXps &&
-        m_fileSettings.protect && !(m_fileSettings.user_pw.isEmpty() && m_fileSettings.owner_pw.isEmpty());
+    const bool protecting = !asXps && options.protect &&
+        !(options.user_pw.isEmpty() && options.owner_pw.isEmpty() && options.kept_owner_entry.isEmpty());
     // An unprotected copy beside a protected file would give away what the
     // protection keeps.
     bool backup = m_settings.createBackupFile && existed && !QFile::exists(backupName(path));
@@ -151,7 +172,6 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
 
     const QCursor cursorBefore = cursor();
     setCursor(Qt::WaitCursor);
-    const file_settings_t options = m_fileSettings;
     m_document->model()->setPermissions(options);
     // The save road reads the outline, the files and the notes from the
     // model: the side panel's editors and the note windows hand their
@@ -324,6 +344,7 @@ void MainWindow::on_actionClose_triggered(bool)
     stopLoading();
     enabledDocActions(false);
     msgWindow->hide();
+    setKeptProtection(std::nullopt);
     m_document->clear();
     m_thumbnails->clear();
     m_searchTab->clearResults();

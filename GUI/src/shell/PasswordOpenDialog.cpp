@@ -23,6 +23,13 @@ void PasswordOpenDialog::setText(const QString& text)
     ui->label_2->setText(text);
 }
 
+void PasswordOpenDialog::setRefused(bool refused)
+{
+    ui->label_3->setText(refused ? tr("The password was not accepted. Please enter the Document Open Password "
+                                      "again.")
+                                 : tr("The file is protected. Please enter a Document Open Password"));
+}
+
 void PasswordOpenDialog::pushButton_OK()
 {
     // An empty entry cannot be submitted: the dialog stays open.

@@ -24,6 +24,9 @@ public:
 
     // The message line above the explanation: the file meant.
     void setText(const QString& text);
+    // After a password that did not open the file, the explanation says it
+    // was not accepted; otherwise it asks for the password.
+    void setRefused(bool refused);
 
     QString password;
     Ui::PasswordOpenDialog* ui = nullptr;

@@ -100,6 +100,10 @@ public:
     bool encrypt = false;
     QString userPassword;           // Latin-1 only; others make begin() fail
     QString ownerPassword;          // empty: the user password stands in
+    // The /O of the file the document came from (32 bytes), written as it is
+    // in place of one made from ownerPassword: its owner password, unknown
+    // here, stays the file's. Empty: ownerPassword is used.
+    QByteArray ownerEntry;
     bool compress = true;           // Flate-compress streams
 
     // ---- lifecycle ----------------------------------------------------------

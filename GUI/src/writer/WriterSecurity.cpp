@@ -48,6 +48,10 @@ bool QPDFWriter::setupEncryption()
     // An empty owner password would give anyone who opens the file owner
     // rights; the user password stands in for it.
     const QByteArray user = passwordBytes(userPassword);
+    if (ownerEntry.size() == 32) {
+        encryptor->GenerateKeysWithOwnerEntry(user, ownerEntry, permissions, documentId);
+        return true;
+    }
     const QByteArray owner = ownerPassword.isEmpty() ? user : passwordBytes(ownerPassword);
     encryptor->GenerateEncryptionKeys(user, owner, permissions, documentId);
     return true;

@@ -10,6 +10,8 @@
 #     aes-128-clear-metadata.pdf  R4, AESV2, /EncryptMetadata false
 #     aes-256-r5-utf8.pdf  R5 with the passwords "Zoë-user" and "Zoë-owner"
 #     aes-256-r6.pdf  R6 (AES-256 of PDF 2.0), which the reader reports as unsupported
+#     rc4-128-print-forms.pdf  R3, 128-bit RC4, only printing and filling in forms allowed
+#     aes-128-print-forms.pdf  R4, AESV2, the same (accessibility cannot be withheld in R4)
 #   keys.txt: per encrypted file, the dictionary values and the file key that
 #   qpdf reports (one line: name R V P O U OE UE ID key EncryptMetadata), for
 #   the key tests.
@@ -25,6 +27,10 @@ qpdf --allow-weak-crypto $keep --encrypt "" owner 128 --use-aes=n -- base.pdf rc
 qpdf $keep --encrypt user owner 128 --use-aes=y --cleartext-metadata -- base.pdf aes-128-clear-metadata.pdf
 qpdf $keep --allow-weak-crypto --encrypt "Zoë-user" "Zoë-owner" 256 --force-R5 -- base.pdf aes-256-r5-utf8.pdf
 qpdf $keep --encrypt user owner 256 -- base.pdf aes-256-r6.pdf
+only="--print=full --form=y --extract=n --assemble=n --annotate=n --modify-other=n"
+qpdf --allow-weak-crypto $keep --encrypt user owner 128 --use-aes=n $only --accessibility=n -- base.pdf \
+  rc4-128-print-forms.pdf
+qpdf $keep --encrypt user owner 128 --use-aes=y $only -- base.pdf aes-128-print-forms.pdf
 
 python3 - <<'PY' > keys.txt
 import re, subprocess

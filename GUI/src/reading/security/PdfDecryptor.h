@@ -62,6 +62,8 @@ public:
     bool EncryptMetadata() const { return m_encryptMetadata; }
 
 private:
+    friend class ProtectionRecord;  // copies the dictionary's values
+
     // The method of the crypt filter `name` in /CF; its /Length (in bits)
     // goes to *lengthBits when it has a valid one.
     PdfCryptMethod ReadCryptFilter(const PdfObject* cf, const QString& name, std::int64_t* lengthBits);

@@ -52,21 +52,41 @@ void PdfEncrypt::GenerateEncryptionKeys(const QByteArray& userPassword, const QB
     // An empty owner password would let every reader open the file as owner.
     PadPassword(ownerPassword.isEmpty() || ownerPassword.at(0) == '\0' ? userPassword : ownerPassword, ownerPadded);
 
+    SetPermissions(permissions);
+    ComputeOwnerKey(userPadded, ownerPadded);
+    ComputeEncryptionKey(TakeIdentifier(identifier), userPadded);
+
+    secureZero(userPadded, sizeof userPadded);
+    secureZero(ownerPadded, sizeof ownerPadded);
+}
+
+void PdfEncrypt::GenerateKeysWithOwnerEntry(const QByteArray& userPassword, const QByteArray& ownerEntry,
+                                            int permissions, const QByteArray& identifier)
+{
+    unsigned char userPadded[32];
+    PadPassword(userPassword, userPadded);
+    SetPermissions(permissions);
+    std::memset(oValue, 0, sizeof oValue);
+    std::memcpy(oValue, ownerEntry.constData(), std::size_t(qMin<qsizetype>(ownerEntry.size(), 32)));
+    ComputeEncryptionKey(TakeIdentifier(identifier), userPadded);
+    secureZero(userPadded, sizeof userPadded);
+}
+
+void PdfEncrypt::SetPermissions(int permissions)
+{
     // Bits 3 to 6 (print, modify, copy, notes) are set when allowed; the
     // flags for bits 9 to 12 (fill and sign, accessibility, assembly,
     // high-quality print) are set when NOT allowed and are inverted here.
     // Bits 1 and 2 must be 0; the reserved bits 7, 8 and 13 to 32 are 1.
     pValue = int(((unsigned(permissions) & 0xF3Cu) ^ 0xFFFFFF00u) | 0xC0u);
+}
 
-    ComputeOwnerKey(userPadded, ownerPadded);
-
+QByteArray PdfEncrypt::TakeIdentifier(const QByteArray& identifier)
+{
     const qsizetype nul = identifier.indexOf('\0');
     const QByteArray idBytes = nul < 0 ? identifier : identifier.left(nul);
     documentId = QString::fromLatin1(idBytes);
-    ComputeEncryptionKey(idBytes, userPadded);
-
-    secureZero(userPadded, sizeof userPadded);
-    secureZero(ownerPadded, sizeof ownerPadded);
+    return idBytes;
 }
 
 void PdfEncrypt::ComputeOwnerKey(const unsigned char userPadded[32], const unsigned char ownerPadded[32])

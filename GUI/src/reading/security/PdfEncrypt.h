@@ -34,6 +34,13 @@ public:
     // empty password never grants owner rights.
     void GenerateEncryptionKeys(const QByteArray& userPassword, const QByteArray& ownerPassword,
                                 int permissions, const QByteArray& documentId);
+    // The same with /O taken as it is (32 bytes) instead of made from an
+    // owner password: a file opened with its user password only is written
+    // again with the owner password it had, which is not known here. The
+    // entry must come from a revision 3 or 4 file with a 128-bit key
+    // (ProtectionRecord::carriedOwnerEntry).
+    void GenerateKeysWithOwnerEntry(const QByteArray& userPassword, const QByteArray& ownerEntry, int permissions,
+                                    const QByteArray& documentId);
 
     // Encrypts `length` bytes in place with the key of object (number, generation).
     void EncryptData(int objectNumber, int generation, unsigned char* data, int length);
@@ -52,6 +59,9 @@ private:
     static void PadPassword(const QByteArray& password, unsigned char padded[32]);
     void ComputeOwnerKey(const unsigned char userPadded[32], const unsigned char ownerPadded[32]);
     void ComputeEncryptionKey(const QByteArray& identifier, const unsigned char userPadded[32]);
+    void SetPermissions(int permissions);
+    // The document identifier up to its first NUL, kept as documentId.
+    QByteArray TakeIdentifier(const QByteArray& identifier);
     // RC4 with the schedule of the last key kept.
     void Rc4(const unsigned char* key, int keyLength, const unsigned char* input, unsigned char* output, int length);
 
