@@ -229,6 +229,10 @@ QVector<Block> blocksOf(QVector<Segment> segments)
             b.pageTop = s.pageTop;
             best = blocks.size();
             blocks.append(b);
+            // Many blocks side by side on one line (glyphs set far apart)
+            // would make every later line look at each: the oldest is done.
+            if (open.size() >= bounds::kMaxOrderedTextBlocks)
+                open.removeFirst();
             open.append(best);
         } else {
             Block& b = blocks[best];
