@@ -16,8 +16,10 @@
 #include "MovePagesDlg.h"
 #include "NewPageDialog.h"
 #include "PageLayoutDialog.h"
+#include "QBookmarksTree.h"
 #include "QThumbnailsList.h"
 #include "ShellTestSupport.h"
+#include "pdf_targets.h"
 #include "process_run.h"
 #include "ui_DialogDeletePages.h"
 #include "ui_DialogRotatePage.h"
@@ -32,6 +34,9 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -45,9 +50,12 @@ class TestPageOperations : public QObject {
     static QString data(const QString& name) { return QStringLiteral(QUILL_TEST_DATA "/pageops/") + name; }
     static QString scratch(const QString& name) { return QStringLiteral(QUILL_TEST_TMP "/") + name; }
 
-    std::unique_ptr<MainWindow> openFile(const QString& path, bool wait = true)
+    // withFonts: the program's fonts are found, so the pages' text loads.
+    std::unique_ptr<MainWindow> openFile(const QString& path, bool wait = true, bool withFonts = false)
     {
-        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        auto w = std::make_unique<MainWindow>(
+            nullptr, withFonts ? QStringLiteral(QUILL_PROGRAM_DIR) : QStringLiteral(QUILL_TEST_TMP "/"), QString(),
+            &credentials);
         {
             ShellSettings settings = w->settings();
             settings.createBackupFile = false;
@@ -368,79 +376,186 @@ private slots:
         }
     }
 
-    // After a page operation Undo never reaches back to an edit made before
-    // it: it is off and says why, until the next edit, which it undoes.
-    void pageOperationEndsUndo_data()
+    // Runs one page operation through its dialog, as the user would.
+    static void runOperation(MainWindow& w, const QString& operation, int page = 0)
     {
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("rotate") << "rotate";
-        QTest::newRow("move") << "move";
-        QTest::newRow("delete") << "delete";
-        QTest::newRow("insert") << "insert";
-    }
-    void pageOperationEndsUndo()
-    {
-        QFETCH(QString, operation);
-        auto w = openFile(data("five.pdf"));
-        QVERIFY(w);
-        w->document()->gotoPage(0);
-        DocPage* first = w->document()->page(0);
-        PdfShape text(PdfShape::Text, QColor(Qt::black), QStringLiteral("kept"), QRectF(20, 20, 60, 20));
-        w->document()->model()->addShape(text, 0);
-        w->document()->model()->addShape(text, 0);
-        const qsizetype objects = first->model().shapes.size();
-        first->setCurrentShape(int(objects) - 1);
-        w->form().actionDelete->trigger();
-        QCOMPARE(first->model().shapes.size(), objects - 1);
-        QVERIFY(w->document()->canUndo());
-        const QString usualTip = w->form().actionUndo->toolTip();
-
-        if (operation == "rotate") {
-            answer<DialogRotatePage>(*w, [](DialogRotatePage* d) {
+        if (operation == "insert") {
+            answer<NewPageDialog>(w, [](NewPageDialog* d) { d->ui->radioButton_3->click(); });  // before the first
+            w.form().actionInsert_Page->trigger();
+        } else if (operation == "rotate") {
+            answer<DialogRotatePage>(w, [page](DialogRotatePage* d) {
                 d->ui->rb_select->click();
-                d->ui->sp_from->setValue(3);
-                d->ui->sp_to->setValue(3);
+                d->ui->sp_from->setValue(page);
+                d->ui->sp_to->setValue(page);
             });
-            w->form().actionRotate_Pages->trigger();
-        } else if (operation == "move") {
-            answer<MovePagesDlg>(*w, [](MovePagesDlg* d) {
+            w.form().actionRotate_Pages->trigger();
+        } else if (operation == "move") {   // page .. page + 1 to the end
+            answer<MovePagesDlg>(w, [page](MovePagesDlg* d) {
                 d->ui->rb_select->click();
-                d->ui->sp_to->setValue(4);
-                d->ui->sp_from->setValue(4);
+                d->ui->sp_to->setValue(page + 1);
+                d->ui->sp_from->setValue(page);
                 d->ui->rb_last->click();
             });
-            w->form().actionMove_Pages->trigger();
-        } else if (operation == "delete") {
-            answer<DialogDeletePages>(*w, [](DialogDeletePages* d) {
+            w.form().actionMove_Pages->trigger();
+        } else if (operation == "import") {   // pages 2-3 of other.pdf before the first
+            answer<ImportPageDialog>(w, [](ImportPageDialog* d) {
+                d->askFileName = [](const QString&) { return data(QStringLiteral("other.pdf")); };
+                d->ui->pb_Browse->click();
                 d->ui->rb_select->click();
-                d->ui->sp_from->setValue(5);
-                d->ui->sp_to->setValue(5);
+                d->ui->sp_from->setValue(2);
+                d->ui->sp_to->setValue(3);
+                d->ui->radioButton_3->click();
+            });
+            w.form().actionImport_Page_s->trigger();
+        } else if (operation == "delete") {
+            answer<DialogDeletePages>(w, [page](DialogDeletePages* d) {
+                d->ui->rb_select->click();
+                d->ui->sp_from->setValue(page);
+                d->ui->sp_to->setValue(page);
             });
             ModalCloser closer;
-            w->form().actionDelete_Page->trigger();
-        } else {
-            answer<NewPageDialog>(*w, [](NewPageDialog*) {});
-            w->form().actionInsert_Page->trigger();
+            w.form().actionDelete_Page->trigger();
+        }
+    }
+
+    static int indexOfWidth(const MainWindow& w, double width) { return int(widths(w).indexOf(width)); }
+
+    // Page operations keep the edits made before them undoable on their
+    // pages: Undo takes back a highlight made before them on the page it was
+    // made on, and Redo brings it back. Only a deleted page's edits go.
+    void undoReachesEditsMadeBeforePageOperations_data()
+    {
+        QTest::addColumn<QStringList>("operations");
+        QTest::addColumn<bool>("undoable");
+        QTest::newRow("insert, rotate, move") << QStringList{"insert", "rotate", "move"} << true;
+        QTest::newRow("import, delete another page") << QStringList{"import", "delete other"} << true;
+        QTest::newRow("delete the edited page") << QStringList{"delete edited"} << false;
+    }
+    void undoReachesEditsMadeBeforePageOperations()
+    {
+        QFETCH(QStringList, operations);
+        QFETCH(bool, undoable);
+        auto w = openFile(data("five.pdf"), true, true);
+        QVERIFY(w);
+        w->document()->gotoPage(1);
+        DocPage* edited = w->document()->page(1);   // 120 wide, "Page 2"
+        const int id = edited->model().pageId;
+        const qsizetype objects = edited->model().shapes.size();
+        const double z = edited->model().zoom;
+        const QRectF drag(0, 200, 120, 100);   // over the page's text
+        edited->addMarkupAnnot(QRectF(drag.topLeft() * z, drag.size() * z), drag, 0);
+        QCOMPARE(edited->model().shapes.size(), objects + 2);
+        QVERIFY(w->form().actionUndo->isEnabled());
+
+        for (const QString& op : operations) {
+            const int editedNumber = w->document()->findPageById(id) + 1;
+            if (op == "rotate" || op == "move")
+                runOperation(*w, op, editedNumber);
+            else if (op == "delete other")
+                runOperation(*w, QStringLiteral("delete"), indexOfWidth(*w, 150) + 1);
+            else if (op == "delete edited")
+                runOperation(*w, QStringLiteral("delete"), editedNumber);
+            else
+                runOperation(*w, op);
         }
         QVERIFY(w->isModified());
-        QVERIFY(!w->document()->canUndo());
-        QVERIFY(!w->form().actionUndo->isEnabled());
-        QVERIFY(w->form().actionUndo->toolTip() != usualTip);
-        QVERIFY(w->form().actionUndo->toolTip().contains(QStringLiteral("page")));
-        w->on_actionUndo_triggered(false);
-        QCOMPARE(first->model().shapes.size(), objects - 1);  // the deletion stands
+        const int at = w->document()->findPageById(id);
+        QCOMPARE(w->form().actionUndo->isEnabled(), undoable);
+        QCOMPARE(w->document()->canUndo(), undoable);
+        if (!undoable) {
+            QCOMPARE(at, -1);
+            return;
+        }
+        QVERIFY(at >= 0);
+        if (operations.contains(QStringLiteral("move")))
+            QCOMPARE(at, w->document()->pageCount() - 2);   // moved toward the end with its neighbour
+        const Widths before = widths(*w);
+        w->form().actionUndo->trigger();
+        DocPage* page = w->document()->page(at);
+        QCOMPARE(page->model().shapes.size(), objects);
+        QCOMPARE(widths(*w), before);   // no page changed but the edited one's objects
+        QVERIFY(w->form().actionRedo->isEnabled());
+        w->form().actionRedo->trigger();
+        QCOMPARE(page->model().shapes.size(), objects + 2);
+        // Turned with its page, the highlight lies on it.
+        const QRectF onPage(0, 0, page->model().pageWidth, page->model().pageHeight);
+        const auto highlight = std::find_if(page->model().shapes.cbegin(), page->model().shapes.cend(),
+                                            [](const PdfShape& s) { return s.type == PdfShape::Highlight; });
+        QVERIFY(highlight != page->model().shapes.cend());
+        QVERIFY(onPage.contains(highlight->unzoomedRect));
+    }
 
-        // A new edit is undone as usual, and the tip is the usual one again.
-        QVERIFY(w->document()->pages().contains(first));
-        w->document()->gotoPage(int(w->document()->pages().indexOf(first)));
-        first->setCurrentShape(0);
-        w->form().actionDelete->trigger();
-        QVERIFY(w->document()->canUndo());
-        QCOMPARE(w->form().actionUndo->toolTip(), usualTip);
-        QCOMPARE(first->model().shapes.size(), objects - 2);
-        w->on_actionUndo_triggered(false);
-        QCOMPARE(first->model().shapes.size(), objects - 1);
-        QVERIFY(!w->document()->canUndo());
+    // Bookmarks, links and field actions follow their pages through the page
+    // operations: a click on a bookmark shows the page it showed before, and
+    // the saved file's outline (read by qpdf) leads to the same pages; a
+    // target on a deleted page is no target (the bookmark stays, its click
+    // shows nothing, the file has no destination for it).
+    void destinationsFollowTheirPages_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("page");   // the operation's page, see runOperation
+        QTest::addColumn<int>("gone");   // page number deleted, 0 none
+        QTest::newRow("insert before the first page") << "insert" << 0 << 0;
+        QTest::newRow("move pages 1-2 to the end") << "move" << 1 << 0;
+        QTest::newRow("import before the first page") << "import" << 0 << 0;
+        QTest::newRow("delete page 6") << "delete" << 6 << 6;
+    }
+    void destinationsFollowTheirPages()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, page);
+        QFETCH(int, gone);
+        // Page n of the fixture is 200 + 10n wide.
+        auto widthOf = [gone](int n) { return n == gone ? 0.0 : 200.0 + 10 * n; };
+        const QMap<QString, int> bookmarks{{QStringLiteral("To one"), 1}, {QStringLiteral("To three"), 3},
+                                           {QStringLiteral("To five"), 5}, {QStringLiteral("To six"), 6}};
+        auto w = openFile(data("destinations.pdf"));
+        QVERIFY(w);
+        QCOMPARE(w->bookmarksTree()->topLevelItemCount(), 4);
+        runOperation(*w, operation, page);
+        QVERIFY(w->isModified());
+
+        for (int i = 0; i < w->bookmarksTree()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = w->bookmarksTree()->topLevelItem(i);
+            const double expected = widthOf(bookmarks.value(item->text(0)));
+            const pdf_bookmarks record = item->data(0, Qt::UserRole).value<pdf_bookmarks>();
+            if (expected == 0) {
+                QCOMPARE(record.page, -1);
+                continue;
+            }
+            w->document()->gotoPage(w->document()->pageCount() - 1);
+            w->bookmarksTree()->itemClicked(item, 0);
+            QCOMPARE(w->document()->page(w->document()->currentPageIndex())->model().pageWidth, expected);
+        }
+        // The links of page 1 and the on-focus action of page 2's field.
+        auto targetWidths = [&](double pageWidth, PdfShape::Type type) {
+            Widths out;
+            const DocPage* p = w->document()->page(indexOfWidth(*w, pageWidth));
+            for (const PdfShape& s : p->model().shapes) {
+                if (s.type != type)
+                    continue;
+                for (const pdf_action_t& a : s.props->actions) {
+                    const DocPage* target = a.kind == "GoTo" ? w->document()->page(a.page - 1) : nullptr;
+                    out << (target ? target->model().pageWidth : 0.0);
+                }
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        Widths links{widthOf(2), widthOf(4), widthOf(6)};
+        std::sort(links.begin(), links.end());
+        QCOMPARE(targetWidths(widthOf(1), PdfShape::Link), links);
+        QCOMPARE(targetWidths(widthOf(2), PdfShape::TextField), Widths{widthOf(5)});
+
+        const Widths saved = savedWidths(*w, QStringLiteral("destinations-") + operation + QStringLiteral(".pdf"));
+        QCOMPARE(saved, widths(*w));
+        const PdfTargets t = readTargets(scratch(QStringLiteral("destinations-") + operation + QStringLiteral(".pdf")));
+        QVERIFY(t.ok);
+        QCOMPARE(t.outline.size(), 4);
+        for (auto it = bookmarks.cbegin(); it != bookmarks.cend(); ++it) {
+            const int target = t.outline.value(it.key());
+            QCOMPARE(target >= 1 ? saved.value(target - 1) : 0.0, widthOf(it.value()));
+        }
     }
 
     void importsPagesOfAnotherFile()

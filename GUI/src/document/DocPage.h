@@ -117,8 +117,8 @@ public:
     // Drags the selected and the pressed objects by pointer - pressPoint.
     void moveSelectedShapes(const QPoint& pointer);
     // Turns the page and every object: 0 by 90 degrees, 1 by 180, 2 or more
-    // by 270. No undo.
-    void rotateObjects(int code);
+    // by 270 (PageModel::rotateObjects), and repaints. No undo step.
+    void rotateObjects(int direction) override;
     void sendToBack(const QString& id);
     void bringToFront(const QString& id);
     // Deletes the first attachment object with that number, with its

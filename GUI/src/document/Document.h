@@ -243,14 +243,6 @@ public:
     void redo();
     int findPageById(int id) const;
     void dropPageFromUndo(int pageIndex);
-    // A change that cannot be undone (a page operation) ends the history:
-    // every page's undo and redo steps go, so that Undo never reaches past
-    // the step the user sees as last. `reason` says why Undo is off until
-    // the next edit (undoUnavailableReason).
-    void endUndoHistory(const QString& reason);
-    // Why Undo is unavailable, or empty when it is available or simply has
-    // nothing to undo.
-    QString undoUnavailableReason() const { return canUndo() ? QString() : m_undoEndReason; }
 
     // ---- commands on the current page's selection -----------------------
     void deleteSelectedShapes();
@@ -406,7 +398,6 @@ private:
     int m_nextPageId = 0;
     QVector<int> m_undoIds;       // page ids in the order of their undo steps
     QVector<int> m_redoIds;       // page ids in the order of their redo steps
-    QString m_undoEndReason;      // see endUndoHistory
     bool m_lockFields = false;
     bool m_selectTextMode = false;
     bool m_editTextMode = false;

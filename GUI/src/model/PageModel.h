@@ -71,6 +71,13 @@ public:
     // (pushUndoRecord). False when no object has that id.
     bool moveObjectBy(const QString& id, double dx, double dy);
 
+    // Turns the page with its objects: direction 0 clockwise 90 degrees,
+    // 1 180 degrees, 2 counterclockwise 90 degrees. The page size and the
+    // contents box turn with it, and so do the copies the undo and redo
+    // steps keep, so that undo after the turn puts objects back turned. A
+    // view repaints.
+    virtual void rotateObjects(int direction);
+
     // Shows the page at `value` display pixels per page unit: the page's zoom
     // and every object's display rectangle (from its page rectangle).
     void applyZoom(double value);

@@ -460,8 +460,6 @@ private:
     // The actions that need pages, the page actions and the edit and undo
     // states, computed again from the document.
     void refreshPageActions();
-    // Ends the undo history after a page operation (see MainWindowPageOps.cpp).
-    void endUndoAfterPageOperation();
     // Every action reached from the document menus (submenus included).
     QList<QAction*> documentMenuActions() const;
     // The actions that change the page structure or read every page, which

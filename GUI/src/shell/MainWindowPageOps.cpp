@@ -3,7 +3,9 @@
 // Document Properties command. Each runs its dialog (created without a
 // parent, deleted afterwards) through execDialog, then acts on the
 // document. Every change of the page set or of the properties marks the
-// document modified.
+// document modified. Page operations are not undone themselves; the edits
+// made before them stay undoable on the pages they were made on (only a
+// deleted page's edits go with it).
 //
 // The page loop must not run while pages move: it hands its objects over
 // by page index. Before a page set changes, the window lets a running loop
@@ -83,21 +85,11 @@ void MainWindow::on_actionPage_layout_triggered(bool)
     m_modified = true;
 }
 
-// Page operations are not undone: the steps recorded before them end, so
-// that Undo never silently reaches behind the operation the user sees as
-// the last change.
-void MainWindow::endUndoAfterPageOperation()
-{
-    m_document->endUndoHistory(tr("Undo is not available: pages were inserted, deleted, moved or rotated "
-                                "since the last edit."));
-    enabledUndoRedoActions();
-}
-
 // ---- moving and rotating ------------------------------------------------------------
 
 void MainWindow::afterPagesTurnedOrMoved()
 {
-    endUndoAfterPageOperation();
+    enabledUndoRedoActions();
     m_thumbnails->resetThumbnails();  // every slot shows another page now
     on_actionActual_Size_triggered(false);
     scrollArea->scrollToWidgetTop();
@@ -194,7 +186,7 @@ void MainWindow::on_actionDelete_Page_triggered(bool)
     }
     if (m_document->pageCount() != before) {
         m_modified = true;
-        endUndoAfterPageOperation();
+        enabledUndoRedoActions();
     }
     PageChange();
 }
@@ -225,18 +217,17 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
         index = current + 1;
     else if (position == 3)
         index = 0;
-    for (int i = 0; i < count; ++i) {
-        m_document->insertPage(double(width), double(height), float(contents.left()), float(contents.top()),
-                             float(contents.right() + 1 - contents.left()),
-                             float(contents.bottom() + 1 - contents.top()), index);
+    m_document->model()->insertBlankPages(count, double(width), double(height), float(contents.left()),
+                                          float(contents.top()), float(contents.right() + 1 - contents.left()),
+                                          float(contents.bottom() + 1 - contents.top()), index);
+    for (int i = 0; i < count; ++i)
         m_thumbnails->insertImage(index, true);
-    }
     m_document->layoutPages(true);
     if (m_document->currentPageIndex() < 0)
         m_document->gotoPage(0);
     enabledDocActions(true);
     m_modified = true;
-    endUndoAfterPageOperation();
+    enabledUndoRedoActions();
     PageChange();
 }
 
@@ -281,7 +272,7 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     enabledDocActions(true);
     if (m_document->pageCount() != before) {
         m_modified = true;
-        endUndoAfterPageOperation();
+        enabledUndoRedoActions();
     }
     PageChange();
 }
