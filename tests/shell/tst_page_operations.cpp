@@ -14,11 +14,11 @@
 #include "ExportPageDialog.h"
 #include "FileSettingsDialog.h"
 #include "ImportPageDialog.h"
+#include "QAttachment.h"
 #include "MainWindow.h"
 #include "MovePagesDlg.h"
 #include "NewPageDialog.h"
 #include "PageLayoutDialog.h"
-#include "QAttachment.h"
 #include "QThumbnailsList.h"
 #include "ShellTestSupport.h"
 #include "process_run.h"
@@ -496,6 +496,123 @@ private slots:
         QVERIFY(!w->document()->canUndo());
     }
 
+    void importsPagesOfAnotherFile()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        answer<ImportPageDialog>(*w, [](ImportPageDialog* d) {
+            d->askFileName = [](const QString&) { return data(QStringLiteral("other.pdf")); };
+            d->ui->pb_Browse->click();
+            d->ui->rb_select->click();
+            d->ui->sp_from->setValue(2);
+            d->ui->sp_to->setValue(3);
+            d->ui->radioButton_4->click();
+        });
+        w->form().actionImport_Page_s->trigger();
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 420, 430}));
+        QVERIFY(stripInStep(*w));
+        QVERIFY(w->isModified());
+        QCOMPARE(savedWidths(*w, QStringLiteral("imported.pdf")), (Widths{110, 120, 130, 140, 150, 420, 430}));
+    }
+
+    void failedImportNamesTheFileAsPlainText()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        const QString odd = scratch(QStringLiteral("<b>bold<i>.pdf"));
+        QFile::remove(odd);
+        QVERIFY(QFile::copy(data(QStringLiteral("other.pdf")), odd));
+        answer<ImportPageDialog>(*w, [odd](ImportPageDialog* d) {
+            d->askFileName = [odd](const QString&) { return odd; };
+            d->ui->pb_Browse->click();
+            QFile::remove(odd);  // gone before the import reads it
+        });
+        ModalCloser closer;
+        w->form().actionImport_Page_s->trigger();
+        QCOMPARE(closer.texts, QStringList{QStringLiteral("Error import from :\n") + odd});
+        QCOMPARE(w->messageBox().textFormat(), Qt::PlainText);
+        QCOMPARE(widths(*w).size(), 5);
+        QVERIFY(!w->isModified());
+    }
+
+    void pageLayoutOnARange()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        answer<PageLayoutDialog>(*w, [](PageLayoutDialog* d) {
+            d->ui->sp_width->setValue(99.5);
+            d->ui->rb_select->click();
+            d->ui->sp_to->setValue(3);
+            d->ui->sp_from->setValue(2);
+        });
+        w->form().actionPage_layout->trigger();
+        QCOMPARE(widths(*w), (Widths{110, 99.5, 99.5, 140, 150}));
+        QVERIFY(w->isModified());
+    }
+
+    void pageLayoutWithoutEditsKeepsThePage()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->document()->setPageLayout(595.3, 841.9, 0, 0, 595.3f, 841.9f, true, 0);
+        answer<PageLayoutDialog>(*w, [](PageLayoutDialog*) {});
+        w->form().actionPage_layout->trigger();
+        QCOMPARE(w->document()->page(0)->model().pageWidth, 595.3);
+        QCOMPARE(w->document()->page(0)->model().pageHeight, 841.9);
+    }
+
+    void extractsOneFilePerPage()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        const QString folder = scratch(QStringLiteral("extract"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        answer<ExportPageDialog>(*w, [folder](ExportPageDialog* d) {
+            d->ui->lineEdit_fileName->setText(folder + QStringLiteral("/part.pdf"));
+            d->ui->rb_select->click();
+            d->ui->sp_from->setValue(1);
+            d->ui->sp_to->setValue(3);
+            d->ui->ch_single->setChecked(true);
+        });
+        {
+            ModalCloser closer;
+            w->form().actionExport_Page_s->trigger();
+            QCOMPARE(closer.texts, QStringList{QStringLiteral("Export completed")});
+        }
+        QVERIFY(!QApplication::overrideCursor());  // the wait cursor is gone
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, (QStringList{QStringLiteral("part_0.pdf"), QStringLiteral("part_1.pdf"), QStringLiteral("part_2.pdf")}));
+        const double expected[] = {110, 120, 130};
+        for (int i = 0; i < 3; ++i) {
+            const QString path = folder + QLatin1Char('/') + files[i];
+            const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+            QVERIFY2(check.exitCode == 0, check.out.constData());
+            QCOMPARE(fileWidths(path), Widths{expected[i]});
+        }
+        QVERIFY(!w->isModified());  // extracting leaves the document as it is
+    }
+
+    void extractsARangeIntoOneFile()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        const QString path = scratch(QStringLiteral("range.pdf"));
+        QFile::remove(path);
+        answer<ExportPageDialog>(*w, [path](ExportPageDialog* d) {
+            d->ui->lineEdit_fileName->setText(path);
+            d->ui->rb_select->click();
+            d->ui->sp_to->setValue(4);
+            d->ui->sp_from->setValue(2);
+        });
+        {
+            ModalCloser closer;
+            w->form().actionExport_Page_s->trigger();
+            QCOMPARE(closer.texts, QStringList{QStringLiteral("Export completed")});
+        }
+        QCOMPARE(fileWidths(path), (Widths{120, 130, 140}));
+    }
+
     // A document keeps at least one page: a deletion that would take every
     // page is refused with its message, and the document still saves.
     void deletingEveryPageIsRefused_data()
@@ -687,123 +804,6 @@ private slots:
         for (const PdfShape& s : w->document()->page(5)->model().shapes)
             onPage = onPage || (s.type == PdfShape::Attach && s.props->alignment == files[0].id);
         QVERIFY(onPage);
-    }
-
-    void importsPagesOfAnotherFile()
-    {
-        auto w = openFile(data("five.pdf"));
-        QVERIFY(w);
-        answer<ImportPageDialog>(*w, [](ImportPageDialog* d) {
-            d->askFileName = [](const QString&) { return data(QStringLiteral("other.pdf")); };
-            d->ui->pb_Browse->click();
-            d->ui->rb_select->click();
-            d->ui->sp_from->setValue(2);
-            d->ui->sp_to->setValue(3);
-            d->ui->radioButton_4->click();
-        });
-        w->form().actionImport_Page_s->trigger();
-        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150, 420, 430}));
-        QVERIFY(stripInStep(*w));
-        QVERIFY(w->isModified());
-        QCOMPARE(savedWidths(*w, QStringLiteral("imported.pdf")), (Widths{110, 120, 130, 140, 150, 420, 430}));
-    }
-
-    void failedImportNamesTheFileAsPlainText()
-    {
-        auto w = openFile(data("five.pdf"));
-        QVERIFY(w);
-        const QString odd = scratch(QStringLiteral("<b>bold<i>.pdf"));
-        QFile::remove(odd);
-        QVERIFY(QFile::copy(data(QStringLiteral("other.pdf")), odd));
-        answer<ImportPageDialog>(*w, [odd](ImportPageDialog* d) {
-            d->askFileName = [odd](const QString&) { return odd; };
-            d->ui->pb_Browse->click();
-            QFile::remove(odd);  // gone before the import reads it
-        });
-        ModalCloser closer;
-        w->form().actionImport_Page_s->trigger();
-        QCOMPARE(closer.texts, QStringList{QStringLiteral("Error import from :\n") + odd});
-        QCOMPARE(w->messageBox().textFormat(), Qt::PlainText);
-        QCOMPARE(widths(*w).size(), 5);
-        QVERIFY(!w->isModified());
-    }
-
-    void pageLayoutOnARange()
-    {
-        auto w = openFile(data("five.pdf"));
-        QVERIFY(w);
-        answer<PageLayoutDialog>(*w, [](PageLayoutDialog* d) {
-            d->ui->sp_width->setValue(99.5);
-            d->ui->rb_select->click();
-            d->ui->sp_to->setValue(3);
-            d->ui->sp_from->setValue(2);
-        });
-        w->form().actionPage_layout->trigger();
-        QCOMPARE(widths(*w), (Widths{110, 99.5, 99.5, 140, 150}));
-        QVERIFY(w->isModified());
-    }
-
-    void pageLayoutWithoutEditsKeepsThePage()
-    {
-        auto w = openFile(data("five.pdf"));
-        QVERIFY(w);
-        w->document()->setPageLayout(595.3, 841.9, 0, 0, 595.3f, 841.9f, true, 0);
-        answer<PageLayoutDialog>(*w, [](PageLayoutDialog*) {});
-        w->form().actionPage_layout->trigger();
-        QCOMPARE(w->document()->page(0)->model().pageWidth, 595.3);
-        QCOMPARE(w->document()->page(0)->model().pageHeight, 841.9);
-    }
-
-    void extractsOneFilePerPage()
-    {
-        auto w = openFile(data("five.pdf"));
-        QVERIFY(w);
-        const QString folder = scratch(QStringLiteral("extract"));
-        QDir(folder).removeRecursively();
-        QVERIFY(QDir().mkpath(folder));
-        answer<ExportPageDialog>(*w, [folder](ExportPageDialog* d) {
-            d->ui->lineEdit_fileName->setText(folder + QStringLiteral("/part.pdf"));
-            d->ui->rb_select->click();
-            d->ui->sp_from->setValue(1);
-            d->ui->sp_to->setValue(3);
-            d->ui->ch_single->setChecked(true);
-        });
-        {
-            ModalCloser closer;
-            w->form().actionExport_Page_s->trigger();
-            QCOMPARE(closer.texts, QStringList{QStringLiteral("Export completed")});
-        }
-        QVERIFY(!QApplication::overrideCursor());  // the wait cursor is gone
-        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
-        QCOMPARE(files, (QStringList{QStringLiteral("part_0.pdf"), QStringLiteral("part_1.pdf"), QStringLiteral("part_2.pdf")}));
-        const double expected[] = {110, 120, 130};
-        for (int i = 0; i < 3; ++i) {
-            const QString path = folder + QLatin1Char('/') + files[i];
-            const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-            QVERIFY2(check.exitCode == 0, check.out.constData());
-            QCOMPARE(fileWidths(path), Widths{expected[i]});
-        }
-        QVERIFY(!w->isModified());  // extracting leaves the document as it is
-    }
-
-    void extractsARangeIntoOneFile()
-    {
-        auto w = openFile(data("five.pdf"));
-        QVERIFY(w);
-        const QString path = scratch(QStringLiteral("range.pdf"));
-        QFile::remove(path);
-        answer<ExportPageDialog>(*w, [path](ExportPageDialog* d) {
-            d->ui->lineEdit_fileName->setText(path);
-            d->ui->rb_select->click();
-            d->ui->sp_to->setValue(4);
-            d->ui->sp_from->setValue(2);
-        });
-        {
-            ModalCloser closer;
-            w->form().actionExport_Page_s->trigger();
-            QCOMPARE(closer.texts, QStringList{QStringLiteral("Export completed")});
-        }
-        QCOMPARE(fileWidths(path), (Widths{120, 130, 140}));
     }
 
     void documentProperties()
