@@ -2,8 +2,10 @@
 // the pages apart (110, 120, 130, 140, 150 points): each runs its dialog
 // through the dialog seam, changes the pages as asked, marks the document
 // modified, and the saved file has the pages in the new order. Extract
-// Pages writes valid files, Document Properties replaces the record only
-// on OK, and a running page loop finishes before pages move.
+// Pages writes valid files and says so, Document Properties replaces the
+// record only on OK, and a running page loop finishes before pages move. A
+// document keeps a page, and a save that cannot be made says why. A form
+// field turns with its page; imported attachments reach the panel.
 
 #include "DialogDeletePages.h"
 #include "DialogRotatePage.h"
@@ -12,6 +14,7 @@
 #include "ExportPageDialog.h"
 #include "FileSettingsDialog.h"
 #include "ImportPageDialog.h"
+#include "QAttachment.h"
 #include "MainWindow.h"
 #include "MovePagesDlg.h"
 #include "NewPageDialog.h"
@@ -32,6 +35,10 @@
 #include "ui_PageLayoutDialog.h"
 
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -123,6 +130,52 @@ class TestPageOperations : public QObject {
             fill(d);
             return result;
         });
+    }
+
+    // The box around the dark pixels of image (the ink of black text).
+    static QRect inkBox(const QImage& image)
+    {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        QRect box;
+        for (int y = 0; y < rgb.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width(); ++x) {
+                if (qRed(row[x]) < 96 && qGreen(row[x]) < 96 && qBlue(row[x]) < 96)
+                    box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+        return box;
+    }
+
+    // The ink box of the saved file's page as pdftoppm paints it at 72 dpi,
+    // without the page's own text ("Page 1", at the page's foot before
+    // turning): only the field's part of the page is looked at.
+    static QRect savedFieldInk(const QString& path, const QRectF& field)
+    {
+        const QString prefix = scratch(QStringLiteral("field-shot"));
+        QFile::remove(prefix + QStringLiteral(".png"));
+        const Run shot = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                                          QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                          path, prefix});
+        if (shot.exitCode != 0)
+            return QRect();
+        const QImage page(prefix + QStringLiteral(".png"));
+        return inkBox(page.copy(field.toAlignedRect()));
+    }
+
+    // /MK /R of the first widget of the saved file, from qpdf's JSON.
+    static int savedFieldRotation(const QString& path)
+    {
+        const Run json = run(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"),
+                                                      path});
+        const QJsonArray top = QJsonDocument::fromJson(json.out).object().value(QStringLiteral("qpdf")).toArray();
+        const QJsonObject objects = top.size() > 1 ? top[1].toObject() : QJsonObject();
+        for (const QJsonValue& v : objects) {
+            const QJsonObject o = v.toObject().value(QStringLiteral("value")).toObject();
+            if (o.value(QStringLiteral("/Subtype")).toString() == QStringLiteral("/Widget"))
+                return o.value(QStringLiteral("/MK")).toObject().value(QStringLiteral("/R")).toInt(-1);
+        }
+        return -2;
     }
 
 private slots:
@@ -637,7 +690,12 @@ private slots:
             d->ui->sp_to->setValue(3);
             d->ui->ch_single->setChecked(true);
         });
-        w->form().actionExport_Page_s->trigger();
+        {
+            ModalCloser closer;
+            w->form().actionExport_Page_s->trigger();
+            QCOMPARE(closer.texts, QStringList{QStringLiteral("Export completed")});
+        }
+        QVERIFY(!QApplication::overrideCursor());  // the wait cursor is gone
         const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
         QCOMPARE(files, (QStringList{QStringLiteral("part_0.pdf"), QStringLiteral("part_1.pdf"), QStringLiteral("part_2.pdf")}));
         const double expected[] = {110, 120, 130};
@@ -662,8 +720,205 @@ private slots:
             d->ui->sp_to->setValue(4);
             d->ui->sp_from->setValue(2);
         });
-        w->form().actionExport_Page_s->trigger();
+        {
+            ModalCloser closer;
+            w->form().actionExport_Page_s->trigger();
+            QCOMPARE(closer.texts, QStringList{QStringLiteral("Export completed")});
+        }
         QCOMPARE(fileWidths(path), (Widths{120, 130, 140}));
+    }
+
+    // A document keeps at least one page: a deletion that would take every
+    // page is refused with its message, and the document still saves.
+    void deletingEveryPageIsRefused_data()
+    {
+        QTest::addColumn<bool>("selectedPages");
+        QTest::newRow("range 1 to 5") << false;
+        QTest::newRow("every page selected") << true;
+    }
+    void deletingEveryPageIsRefused()
+    {
+        QFETCH(bool, selectedPages);
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        if (selectedPages) {
+            for (ThumbnailItem* item : w->thumbnails()->items)
+                item->selected = true;
+        }
+        answer<DialogDeletePages>(*w, [selectedPages](DialogDeletePages* d) {
+            if (selectedPages) {
+                d->ui->rb_select_2->click();
+                return;
+            }
+            d->ui->rb_select->click();
+            d->ui->sp_from->setValue(1);
+            d->ui->sp_to->setValue(5);
+        });
+        {
+            ModalCloser closer;
+            w->form().actionDelete_Page->trigger();
+            QCOMPARE(closer.texts, QStringList{QStringLiteral(
+                "A document must keep at least one page: the pages cannot all be deleted.")});
+        }
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
+        QVERIFY(stripInStep(*w));
+        QVERIFY(!w->isModified());
+        QCOMPARE(savedWidths(*w, QStringLiteral("kept.pdf")), (Widths{110, 120, 130, 140, 150}));
+    }
+
+    // After five pages are inserted into five, the Delete dialog's range
+    // reaches page 10, and "10" typed as the last page is taken whole: the
+    // pages from the current one (page 6) to 10 go, the first five stay.
+    void rangeTypedAfterAnInsert()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        answer<NewPageDialog>(*w, [](NewPageDialog* d) {
+            d->ui->cb_pageSize->setCurrentIndex(d->ui->cb_pageSize->count() - 1);
+            d->ui->sp_width->setValue(200);
+            d->ui->sp_num_pages->setValue(5);
+            d->ui->radioButton_4->click();
+        });
+        w->form().actionInsert_Page->trigger();
+        QCOMPARE(w->document()->pageCount(), 10);
+        w->document()->gotoPage(5);
+        w->PageChange();
+        int maximum = 0;
+        answer<DialogDeletePages>(*w, [&maximum](DialogDeletePages* d) {
+            maximum = d->ui->sp_to->maximum();
+            d->ui->rb_select->click();
+            d->ui->sp_to->setFocus();
+            d->ui->sp_to->selectAll();
+            QTest::keyClicks(d->ui->sp_to, QStringLiteral("10"));
+            QTest::keyClick(d->ui->sp_to, Qt::Key_Return);
+        });
+        ModalCloser closer;
+        w->form().actionDelete_Page->trigger();
+        QCOMPARE(maximum, 10);
+        QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('|'))));
+        QCOMPARE(widths(*w), (Widths{110, 120, 130, 140, 150}));
+    }
+
+    // A document left without pages (the page road of the document itself
+    // allows it) cannot be written: Save, Save As and the Save of the
+    // closing question say so instead of doing nothing.
+    void saveWithoutPagesSaysSo_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Save") << "save";
+        QTest::newRow("Save As") << "save as";
+        QTest::newRow("Save when closing") << "close";
+    }
+    void saveWithoutPagesSaysSo()
+    {
+        QFETCH(QString, road);
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        w->document()->deletePageRange(0, 4);
+        QCOMPARE(w->document()->pageCount(), 0);
+        bool asked = false;
+        w->setSaveAsPrompt([&asked](const QString&, const QString&, QString*) {
+            asked = true;
+            return QString();
+        });
+        ModalCloser closer;
+        if (road == "save") {
+            w->form().actionSave->trigger();
+        } else if (road == "save as") {
+            w->form().actionSave_As->trigger();
+        } else {
+            w->setModified(true);
+            w->setModifiedPrompt([](QMessageBox* box) -> QAbstractButton* {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QStringLiteral("Save"))
+                        return b;
+                return nullptr;
+            });
+            QVERIFY(!w->close());  // nothing was saved: the window stays
+        }
+        QVERIFY(!asked);
+        QCOMPARE(closer.texts, QStringList{QStringLiteral("The document has no pages: there is nothing to save.")});
+    }
+
+    // Rotation turns a text field with its page: its rotation entry takes
+    // the turn, and "Jane Doe" reads along the page's content, whole, in the
+    // window and in the saved file as pdftoppm paints it.
+    void rotationTurnsFormFields_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("rotation");  // /MK /R afterwards
+        QTest::newRow("clockwise") << 0 << 270;
+        QTest::newRow("half turn") << 1 << 180;
+        QTest::newRow("counterclockwise") << 2 << 90;
+    }
+    void rotationTurnsFormFields()
+    {
+        QFETCH(int, direction);
+        QFETCH(int, rotation);
+        auto w = openFile(data("field.pdf"));
+        QVERIFY(w);
+        auto fieldRect = [&w]() -> QRectF {
+            for (const PdfShape& s : w->document()->page(0)->model().shapes)
+                if (s.type == PdfShape::TextField)
+                    return s.unzoomedRect;
+            return QRectF();
+        };
+        // Upright, the text runs along the box: a line wider than high.
+        const QRectF before = fieldRect();
+        QCOMPARE(before.size(), QSizeF(200, 30));
+        const QRect upright = inkBox(w->document()->pageImageAtZoom(0, 1.0).copy(before.toAlignedRect()));
+        QVERIFY2(upright.width() > 3 * upright.height(), qPrintable(QString::number(upright.width())));
+        const QString uprightFile = scratch(QStringLiteral("field-upright.pdf"));
+        QVERIFY(!savedWidths(*w, QStringLiteral("field-upright.pdf")).isEmpty());
+        const QRect uprightSaved = savedFieldInk(uprightFile, before);
+        QVERIFY(uprightSaved.width() > 3 * uprightSaved.height());
+
+        answer<DialogRotatePage>(*w, [direction](DialogRotatePage* d) { d->ui->comboBox->setCurrentIndex(direction); });
+        w->form().actionRotate_Pages->trigger();
+        const QRectF after = fieldRect();
+        const bool sideways = rotation != 180;
+        QCOMPARE(after.size(), sideways ? QSizeF(30, 200) : QSizeF(200, 30));
+        const QString path = scratch(QStringLiteral("field-turned.pdf"));
+        QVERIFY(!savedWidths(*w, QStringLiteral("field-turned.pdf")).isEmpty());
+        QCOMPARE(savedFieldRotation(path), rotation);
+
+        const QRect shown = inkBox(w->document()->pageImageAtZoom(0, 1.0).copy(after.toAlignedRect()));
+        const QRect saved = savedFieldInk(path, after);
+        for (const auto& [ink, reference] : {std::pair{shown, upright}, std::pair{saved, uprightSaved}}) {
+            const QString sizes = QStringLiteral("%1 x %2, upright %3 x %4")
+                                      .arg(ink.width()).arg(ink.height()).arg(reference.width()).arg(reference.height());
+            // The whole line, turned with the page: its length along the
+            // page's turned run, within a few pixels of the upright one.
+            const int length = sideways ? ink.height() : ink.width();
+            const int thickness = sideways ? ink.width() : ink.height();
+            QVERIFY2(std::abs(length - reference.width()) <= 4, qPrintable(sizes));
+            QVERIFY2(std::abs(thickness - reference.height()) <= 4, qPrintable(sizes));
+        }
+    }
+
+    // File attachments on imported pages join the Attachment tab, as the
+    // attachments of an opened file do.
+    void importedAttachmentsReachThePanel()
+    {
+        auto w = openFile(data("five.pdf"));
+        QVERIFY(w);
+        QVERIFY(!w->attachments()->hasAttachments());
+        answer<ImportPageDialog>(*w, [](ImportPageDialog* d) {
+            d->askFileName = [](const QString&) { return QStringLiteral(QUILL_TEST_DATA "/interactive/annots.pdf"); };
+            d->ui->pb_Browse->click();
+            d->ui->radioButton_4->click();
+        });
+        w->form().actionImport_Page_s->trigger();
+        QCOMPARE(w->document()->pageCount(), 6);
+        const QVector<AttachmentRecord> files = w->attachments()->attachments();
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files[0].fileName, QStringLiteral("data.csv"));
+        QCOMPARE(files[0].data, QByteArray("a,b\n1,2\n").repeated(200));
+        // The panel's row and the page's object share their number.
+        bool onPage = false;
+        for (const PdfShape& s : w->document()->page(5)->model().shapes)
+            onPage = onPage || (s.type == PdfShape::Attach && s.props->alignment == files[0].id);
+        QVERIFY(onPage);
     }
 
     void documentProperties()

@@ -295,6 +295,9 @@ signals:
     void pageChange();
     void addClipboardText(QString text);
     void searchRes(const QList<search_st_t> hits);
+    // Pages moved by movePages (the thumbnail strip's drag): page indexes
+    // named before, such as search hits, no longer hold.
+    void pagesMoved();
     // The content changed: an edit, undo or redo recorded by a page, or a
     // page operation that moved, rotated or deleted pages. Selection and
     // navigation do not emit it.
@@ -372,6 +375,8 @@ private:
     int applyZoom(double newZoom, int scroll);
     double screenZoom() const;
     void resetSearch();
+    // Takes the shown hit (the marked text) off every page but `keep`.
+    void clearSearchMarks(const DocPage* keep);
     // The current page when it may be edited (loaded), else null.
     DocPage* editablePage() const;
     void deleteOnePage(int index);

@@ -85,6 +85,7 @@ void Document::movePages(const QList<int>& indexes, int dest)
         return;
     layoutPages(false);
     emit contentChanged();
+    emit pagesMoved();
 }
 
 // ---- search -----------------------------------------------------------------------
@@ -110,11 +111,21 @@ void Document::showPagePosition(int index, int y)
     m_explicitMove = false;
 }
 
+void Document::clearSearchMarks(const DocPage* keep)
+{
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view && slot.view != keep)
+            slot.view->clearTextSelection(false);
+    }
+}
+
 void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, bool caseSensitive, int position)
 {
     DocPage* p = page(index);
     if (!p || !p->model().loaded)
         return;
+    // One hit is marked at a time: the one shown before leaves its page.
+    clearSearchMarks(p);
     scrollToPage(index);
     const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive, position);
     if (y >= 0)
@@ -139,6 +150,7 @@ bool Document::findNext(const QString& text)
             const int y = page(i)->findText(text);
             if (y < 0)
                 continue;
+            clearSearchMarks(page(i));
             showPagePosition(i, y);
             if (i != m_currentPage) {
                 m_currentPage = i;

@@ -179,6 +179,8 @@ void MainWindow::buildSidePanel()
     m_sideTabs->addTab(m_searchTab, tr("Search"));
     connect(m_searchTab, &SearchFormTab::searchAll, this, &MainWindow::searchAll);
     connect(m_searchTab, &SearchFormTab::GotoSearchResult, this, &MainWindow::gotoSearchResult);
+    // Hits name pages by index: pages dragged in the thumbnail strip leave none.
+    connect(m_document, &Document::pagesMoved, m_searchTab, &SearchFormTab::clearResults);
 }
 
 void MainWindow::buildMessageBar()

@@ -29,9 +29,12 @@
 #include "QPDFParser.h"
 #include "QThumbnailsList.h"
 #include "ScrollArea.h"
+#include "SearchFormTab.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 
 #include <algorithm>
 
@@ -119,6 +122,7 @@ void MainWindow::on_actionMove_Pages_triggered(bool)
     }
     if (!settlePages() || m_document->movePageRange(from, to, destination) != 0)
         return;
+    m_searchTab->clearResults();  // hits name pages by their index
     afterPagesTurnedOrMoved();
 }
 
@@ -173,14 +177,22 @@ void MainWindow::on_actionDelete_Page_triggered(bool)
     int to = 0;
     dialog.getPageRange(&from, &to);
     const int before = m_document->pageCount();
+    if (from == -1) {
+        from = m_document->currentPageIndex() + 1;
+        to = from;
+    }
+    // A document keeps at least one page: a PDF file without one cannot be
+    // written, and the window would be left with nothing to show.
+    const bool all = from == -2 ? selected.size() >= before : from <= 1 && to >= before;
+    if (all) {
+        showPlainMessage(tr("A document must keep at least one page: the pages cannot all be deleted."));
+        return;
+    }
+    m_searchTab->clearResults();  // hits name pages by their index
     if (from == -2) {
         m_document->deletePages(selected);
         m_thumbnails->removePages(selected);
     } else {
-        if (from == -1) {
-            from = m_document->currentPageIndex() + 1;
-            to = from;
-        }
         m_document->deletePageRange(from - 1, to - 1);
         m_thumbnails->removeRange(from - 1, to - 1);
     }
@@ -209,6 +221,7 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
     dialog.getValues(position, width, height, contents, count);
     if (!settlePages())
         return;
+    m_searchTab->clearResults();  // hits name pages by their index
     const int current = m_document->currentPageIndex();
     int index = m_document->pageCount();
     if (position == 1)
@@ -255,6 +268,9 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     const int before = m_document->pageCount();
     auto* importer = new QPDFParser(nullptr, m_attachmentSerial);
     importer->setDocument(m_document->model());
+    importer->programDir = programDir;
+    // File attachments on the imported pages join the Attachment tab, as on open.
+    importer->attachmentsPanel = m_attachments;
     const int result = importer->importPages(fileName, QString(), from > 0 ? from - 1 : from, to, insertAfter);
     m_attachmentSerial = importer->attachmentNumber;
     delete importer;
@@ -263,6 +279,7 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
         showPlainMessage(tr("Error import from :\n") + fileName);
         return;
     }
+    m_searchTab->clearResults();  // hits name pages by their index
     // The imported pages follow page insertAfter, loaded.
     for (int i = before; i < m_document->pageCount(); ++i)
         m_thumbnails->insertImage(insertAfter + 1, true);
@@ -306,23 +323,32 @@ void MainWindow::on_actionExport_Page_s_triggered(bool)
     m_document->model()->setOutline(m_bookmarksTree->outlineRecords());
     m_document->model()->setAttachmentRecords(m_attachments->hasAttachments() ? m_attachments->attachments()
                                                                           : QVector<AttachmentRecord>());
-    auto write = [&](const QString& path, int first, int last) {
-        const PdfSaveResult result = savePdf(*m_document->model(), path, options, first, last);
-        if (!result.saved)
-            showSaveFailed(path, result.error);
-        return result.saved;
-    };
+    // The pages are written under the wait cursor; the outcome is told
+    // afterwards: "Export completed", or which file could not be written.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failedPath;
+    PdfSaveResult result;
     if (!onePerPage) {
-        write(fileName, from - 1, to);
+        result = savePdf(*m_document->model(), fileName, options, from - 1, to);
+        if (!result.saved)
+            failedPath = fileName;
+    } else {
+        // The dialog accepts only names ending in ".pdf": the page files are
+        // the name without it, "_", the page index from 0 and ".pdf".
+        const QString base = fileName.left(fileName.size() - 4);
+        for (int i = from - 1; i < to && failedPath.isEmpty(); ++i) {
+            const QString path = base + QLatin1Char('_') + QString::number(i) + QStringLiteral(".pdf");
+            result = savePdf(*m_document->model(), path, options, i, i + 1);
+            if (!result.saved)
+                failedPath = path;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (!failedPath.isEmpty()) {
+        showSaveFailed(failedPath, result.error);
         return;
     }
-    // The dialog accepts only names ending in ".pdf": the page files are the
-    // name without it, "_", the page index from 0 and ".pdf".
-    const QString base = fileName.left(fileName.size() - 4);
-    for (int i = from - 1; i < to; ++i) {
-        if (!write(base + QLatin1Char('_') + QString::number(i) + QStringLiteral(".pdf"), i, i + 1))
-            return;
-    }
+    showPlainMessage(tr("Export completed"));
 }
 
 // ---- document properties ----------------------------------------------------------------
