@@ -216,9 +216,11 @@ bool PageModel::moveObjectBy(const QString& id, double dx, double dy)
     return true;
 }
 
-bool PageModel::recordUndo(const page_undo_t& record)
+bool PageModel::recordUndo(const page_undo_t& record, bool keepRedo)
 {
     undoStack.append(record);
+    if (keepRedo)
+        return false;
     // The redo steps describe states this new edit has moved away from;
     // replaying them would restore stale copies over the new edit.
     const bool hadRedo = !redoStack.isEmpty();

@@ -85,8 +85,9 @@ public:
     // ---- undo and redo ------------------------------------------------
     // Appends a finished record of a new edit to undoStack and drops the redo
     // steps (they describe a state the edit has left); true when there were
-    // redo steps.
-    bool recordUndo(const page_undo_t& record);
+    // redo steps. keepRedo keeps them: for a step an undo makes and takes
+    // back at once, which leaves the state the redo steps start from.
+    bool recordUndo(const page_undo_t& record, bool keepRedo = false);
     // What one undo or redo step did.
     struct StepResult {
         bool applied = false;      // there was a step
