@@ -9,13 +9,16 @@
 // the whole open and load runs N times and the best run is reported.
 // Also reported: the font cache's loads and hit rate (PDF), and the objects
 // by kind with the bytes they hold (the record, glyph arrays, text, paths
-// and image pixels, counted by capacity; shared data counted per object).
+// and image pixels, counted by capacity; pixels shared by several objects
+// counted once), and the time spent running Type 3 glyph procedures,
+// decoding images and rasterising transparency groups and soft masks.
 
 #include "DocumentFontCache.h"
 #include "DocumentModel.h"
 #include "PagePaint.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#include "SplashQPainter.h"
 #ifdef QUILL_HAVE_XPS
 #include "XpsParser.h"
 #include "XpsThread.h"
@@ -27,6 +30,7 @@
 #include <QEventLoop>
 
 #include <QMap>
+#include <QSet>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -51,8 +55,9 @@ struct KindBytes {
     long long bytes = 0;
 };
 
-// Bytes one object holds, by capacity.
-long long shapeBytes(const PdfShape& s)
+// Bytes one object holds, by capacity; a picture shared by several objects
+// is counted with the first.
+long long shapeBytes(const PdfShape& s, QSet<qint64>& pictures)
 {
     long long n = sizeof(PdfShape);
     n += (long long)s.glyphPositions.capacity() * sizeof(glyph_pos_t);
@@ -60,7 +65,10 @@ long long shapeBytes(const PdfShape& s)
     n += (long long)s.text.capacity() * 2 + (long long)s.objectId.capacity() * 2;
     n += (long long)(s.unzoomedPath.elementCount() + s.unzoomedClipPath.elementCount())
          * sizeof(QPainterPath::Element);
-    n += s.image.sizeInBytes();
+    if (!s.image.isNull() && !pictures.contains(s.image.cacheKey())) {
+        pictures.insert(s.image.cacheKey());
+        n += s.image.sizeInBytes();
+    }
     return n;
 }
 
@@ -77,6 +85,7 @@ struct Result {
     long objects = 0;
     long fontLoads = 0, fontHits = 0, fontFailures = 0;
     QMap<QString, KindBytes> kinds;
+    DrawingWork work;
     double openMs = 0;
     double firstPaintMs = -1;
     double loadMs = 0;
@@ -114,15 +123,18 @@ Result runOnce(const QString& file, const QString& password)
     thread.wait();
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
+    QSet<qint64> pictures;
     for (int i = 0; i < r.pages; ++i) {
         const PageModel* page = document.pageModel(i);
         r.objects += page->shapes.size();
         for (const PdfShape& s : page->shapes) {
             KindBytes& k = r.kinds[PdfShape::typeName(s.type)];
             ++k.count;
-            k.bytes += shapeBytes(s);
+            k.bytes += shapeBytes(s, pictures);
         }
     }
+    if (loader.device())
+        r.work = loader.device()->work;
     r.fontLoads = loader.fontCache().loads();
     r.fontHits = loader.fontCache().hits();
     r.fontFailures = loader.fontCache().failedLoads();
@@ -212,6 +224,11 @@ int main(int argc, char** argv)
     for (auto it = best.kinds.cbegin(); it != best.kinds.cend(); ++it)
         std::printf("  %-14s %8ld objects  %10.1f MB  %8.0f bytes/object\n", qPrintable(it.key()), it->count,
                     it->bytes / 1048576.0, it->count ? double(it->bytes) / it->count : 0.0);
+    const DrawingWork& w = best.work;
+    std::printf("Type 3 procedures: %.2f ms, %ld run, %ld glyphs repeated from an earlier run\n",
+                w.type3Nanos / 1e6, w.type3Runs, w.type3Repeats);
+    std::printf("image decoding: %.2f ms, %ld images\n", w.imageNanos / 1e6, w.imagesDecoded);
+    std::printf("groups and soft masks: %.2f ms rasterising, %ld begun\n", w.groupNanos / 1e6, w.groups);
     std::printf("peak RSS: %ld KiB\n", peakRssKiB());
     return 0;
 }

@@ -332,6 +332,10 @@ inline constexpr std::int64_t kMaxFormRunsPerPage = 65536;
 // bytes they may hold together; past either a form is parsed for its run
 // and dropped after it.
 inline constexpr int kMaxCachedForms = 4096;
+// Pictures one Type 3 font keeps of its glyphs (one per glyph, scale,
+// colour and page state); past it further glyphs run their procedures at
+// every use.
+inline constexpr int kMaxType3Pictures = 4096;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // Parsed graphics state parameter dictionaries (ExtGState) a loader keeps
 // for reuse; past it a dictionary is parsed for its `gs` and dropped after.

@@ -7,6 +7,7 @@
 
 #include "DeviceConvert.h"
 #include "DeviceImages.h"
+#include "DevicePictures.h"
 #include "DocumentModel.h"
 #include "PdfLog.h"
 #include "pixmap.h"
@@ -37,6 +38,26 @@ bool finite(matrix m)
 
 } // namespace
 
+QRectF SplashQPainter::imageTarget(matrix ctm) const
+{
+    const rect r = rect_transform(m_pageMatrix, rect_transform(ctm, rect_unit));
+    return QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+}
+
+// A stencil narrower or lower than a pixel gets whole pixels.
+QRectF SplashQPainter::maskTarget(matrix ctm) const
+{
+    const rect r = rect_transform(ctm, rect_unit);
+    const double H = m_pageHeight;
+    double width = double(r.x1) - r.x0;
+    double height = (H - r.y0) - (H - r.y1);
+    if (width < 1 || height < 1) {
+        width = std::max(std::trunc(width), 1.0);
+        height = std::max(std::trunc(height), 1.0);
+    }
+    return QRectF(r.x0, H - r.y1, width, height);
+}
+
 void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
 {
     // The original stands for this one image only.
@@ -57,8 +78,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
 {
     if (!m_document || !finite(ctm))
         return;
-    const rect r = rect_transform(m_pageMatrix, rect_transform(ctm, rect_unit));
-    QRectF target(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    QRectF target = imageTarget(ctm);
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
     bool visible = false;
     QImage picture = pixmapToQImage(image, &visible, raster::unit_byte(a));
@@ -88,7 +108,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
     run.interpolate = image->interpolate != 0;
     run.original = std::move(original);
-    m_document->addImage(run, m_pageIndex);
+    addImageRun(run, ctm);
 }
 
 void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
@@ -100,15 +120,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
         rasterImageMask(mask, ctm, cs, color, alpha);
         return;
     }
-    const rect r = rect_transform(ctm, rect_unit);
-    const double H = m_pageHeight;
-    double width = double(r.x1) - r.x0;
-    double height = (H - r.y0) - (H - r.y1);
-    if (width < 1 || height < 1) {
-        width = std::max(std::trunc(width), 1.0);
-        height = std::max(std::trunc(height), 1.0);
-    }
-    QRectF target(r.x0, H - r.y1, width, height);
+    QRectF target = maskTarget(ctm);
     QColor colour = color ? objectColor(cs, color) : QColor();
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
     QImage picture = maskToQImage(mask, raster::unit_byte(a), colour);
@@ -125,7 +137,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     run.mask = true;
     run.fill = colour;
     run.interpolate = mask->interpolate != 0;
-    m_document->addImage(run, m_pageIndex);
+    addImageRun(run, ctm);
 }
 
 void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)

@@ -61,6 +61,53 @@ bool sameSize(const pixmap* a, const pixmap* b)
 
 } // namespace
 
+namespace {
+
+// Every conversion below fills the picture a whole row at a time: a row of
+// the pixmap in, a scan line of the QImage out.
+
+// One-bit picture, colour 1 (black) where black(source pixel) says so.
+template <typename Black>
+QImage oneBitRows(const pixmap* p, Black black)
+{
+    QImage img = oneBit(p->w, p->h);
+    if (img.isNull())
+        return img;
+    const int n = p->n;
+    for (int y = 0; y < p->h; ++y) {
+        const unsigned char* s = p->samples + std::size_t(y) * p->w * n;
+        uchar* out = img.scanLine(y);
+        for (int x = 0; x < p->w; ++x, s += n)
+            if (black(s))
+                out[x >> 3] |= uchar(0x80 >> (x & 7));
+    }
+    return img;
+}
+
+// 32-bit picture with alpha; pixel(source pixel, mask byte or 0, x, y) gives
+// each value.
+template <typename Pixel>
+QImage argbRows(const pixmap* p, const pixmap* mask, Pixel pixel)
+{
+    QImage img(p->w, p->h, QImage::Format_ARGB32);
+    if (img.isNull())
+        return img;
+    const int n = p->n;
+    for (int y = 0; y < p->h; ++y) {
+        const unsigned char* s = p->samples + std::size_t(y) * p->w * n;
+        const unsigned char* m = mask ? mask->samples + std::size_t(y) * mask->w * mask->n : nullptr;
+        QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < p->w; ++x, s += n) {
+            out[x] = pixel(s, m ? int(*m) : 0);
+            if (m)
+                m += mask->n;
+        }
+    }
+    return img;
+}
+
+} // namespace
+
 QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
 {
     *visible = false;
@@ -85,92 +132,64 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
     // One mask byte per image pixel is read only from a mask of the same size.
     const bool maskFits = mask && mask->samples && sameSize(mask, p) && mask->n >= 1;
     QImage img;
-    auto px = [&](int x, int y) { return p->samples + (std::size_t(y) * w + x) * n; };
-    auto maskByte = [&](int x, int y) { return mask->samples[(std::size_t(y) * mask->w + x) * mask->n]; };
 
     if (n == 2) {
         *visible = true;
         if (maskFits) {
-            img = QImage(w, h, QImage::Format_ARGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const int g = px(x, y)[0];
-                    img.setPixel(x, y, qRgba(g, g, g, maskByte(x, y)));
-                }
+            img = argbRows(p, mask, [](const unsigned char* s, int m) { return qRgba(s[0], s[0], s[0], m); });
         } else if (!mask && alpha == 255 && p->source_bpc == 1 && blackAndWhite(p)) {
-            img = oneBit(w, h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (px(x, y)[0] == 0) img.setPixel(x, y, 1);
+            img = oneBitRows(p, [](const unsigned char* s) { return s[0] == 0; });
         } else {
             // The pixel's own alpha (a colour key's hidden pixels) counts too.
-            img = QImage(w, h, QImage::Format_ARGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const int own = px(x, y)[1];
-                    const int g = unpremultiplied(px(x, y)[0], own);
-                    img.setPixel(x, y, qRgba(g, g, g, qMin(alpha, own)));
-                }
+            img = argbRows(p, nullptr, [alpha](const unsigned char* s, int) {
+                const int own = s[1];
+                const int g = unpremultiplied(s[0], own);
+                return qRgba(g, g, g, qMin(alpha, own));
+            });
         }
     } else if (n == 1) {
         *visible = true;
         if (alpha < 255 || maskFits) {
-            QImage argb(w, h, QImage::Format_ARGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const int v = px(x, y)[0];
-                    const int a = alpha < 255 ? alpha : maskByte(x, y);
-                    argb.setPixel(x, y, qRgba(v, v, v, a));
-                }
+            const QImage argb = argbRows(p, maskFits ? mask : nullptr, [alpha](const unsigned char* s, int m) {
+                return qRgba(s[0], s[0], s[0], alpha < 255 ? alpha : m);
+            });
             img = argb.convertToFormat(QImage::Format_Mono);
         } else {
-            img = oneBit(w, h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (px(x, y)[0] != 0) img.setPixel(x, y, 1);
+            img = oneBitRows(p, [](const unsigned char* s) { return s[0] != 0; });
         }
     } else {   // n == 4: RGB and alpha
         if (p->source_bpc == 1 && !mask && alpha == 255 && blackAndWhite(p)) {
-            img = oneBit(w, h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (px(x, y)[0] == 0) img.setPixel(x, y, 1);
+            img = oneBitRows(p, [](const unsigned char* s) { return s[0] == 0; });
         } else if (maskFits) {
             *visible = true;
-            img = QImage(w, h, QImage::Format_ARGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const unsigned char* s = px(x, y);
-                    img.setPixel(x, y, qRgba(s[0], s[1], s[2], maskByte(x, y)));
-                }
+            img = argbRows(p, mask, [](const unsigned char* s, int m) { return qRgba(s[0], s[1], s[2], m); });
         } else if (mask && mask->samples && mask->w >= w && mask->h >= h) {
             // A mask larger than the image: the image is scaled up to it and
             // takes the mask's alpha.
             *visible = true;
-            QImage small(w, h, QImage::Format_ARGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const unsigned char* s = px(x, y);
-                    small.setPixel(x, y, qRgba(s[0], s[1], s[2], qMin(alpha, int(s[3]))));
-                }
+            const QImage small = argbRows(p, nullptr, [alpha](const unsigned char* s, int) {
+                return qRgba(s[0], s[1], s[2], qMin(alpha, int(s[3])));
+            });
             img = small.scaled(mask->w, mask->h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            for (int y = 0; y < mask->h; ++y)
-                for (int x = 0; x < mask->w; ++x) {
-                    const QRgb c = img.pixel(x, y);
-                    img.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), maskByte(x, y)));
+            if (!img.isNull()) {
+                img = img.convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < mask->h; ++y) {
+                    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+                    const unsigned char* m = mask->samples + std::size_t(y) * mask->w * mask->n;
+                    for (int x = 0; x < mask->w; ++x, m += mask->n)
+                        row[x] = (row[x] & 0x00ffffffu) | (QRgb(*m) << 24);
                 }
+            }
         } else {
-            img = QImage(w, h, QImage::Format_ARGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const unsigned char* s = px(x, y);
-                    // Stored premultiplied by the pixel's alpha.
-                    const int own = s[3];
-                    const int a = alpha == 255 ? own : qMin(alpha, own);
-                    if (a != 0) *visible = true;
-                    img.setPixel(x, y, qRgba(unpremultiplied(s[0], own), unpremultiplied(s[1], own),
-                                             unpremultiplied(s[2], own), a));
-                }
+            bool shows = false;
+            img = argbRows(p, nullptr, [alpha, &shows](const unsigned char* s, int) {
+                // Stored premultiplied by the pixel's alpha.
+                const int own = s[3];
+                const int a = alpha == 255 ? own : qMin(alpha, own);
+                shows = shows || a != 0;
+                return qRgba(unpremultiplied(s[0], own), unpremultiplied(s[1], own), unpremultiplied(s[2], own), a);
+            });
+            *visible = shows;
         }
     }
     pixmap_release(converted);
@@ -181,23 +200,17 @@ QImage maskToQImage(const pixmap* mask, int alpha, const QColor& color)
 {
     if (!mask || mask->w <= 0 || mask->h <= 0 || !mask->samples)
         return QImage();
-    QImage bits(mask->w, mask->h, QImage::Format_Mono);
-    bits.setColorCount(2);
-    bits.setColor(0, qRgb(0, 0, 0));
-    bits.setColor(1, qRgb(255, 255, 255));
-    bits.fill(0);
-    for (int y = 0; y < mask->h; ++y)
-        for (int x = 0; x < mask->w; ++x)
-            if (mask->samples[(std::size_t(y) * mask->w + x) * mask->n] != 0)
-                bits.setPixel(x, y, 1);
-    QImage img = bits.convertToFormat(QImage::Format_ARGB32);
-    img.setAlphaChannel(bits);
+    // Covered pixels hold the colour's 32-bit value at the alpha, the others
+    // 0, in the premultiplied format a picture given an alpha channel takes.
+    QImage img(mask->w, mask->h, QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull())
+        return img;
     const QRgb value = qRgba(color.red(), color.green(), color.blue(), alpha);
-    for (int y = 0; y < img.height(); ++y) {
+    for (int y = 0; y < mask->h; ++y) {
+        const unsigned char* m = mask->samples + std::size_t(y) * mask->w * mask->n;
         QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(row[x]) != 0)
-                row[x] = value;
+        for (int x = 0; x < mask->w; ++x, m += mask->n)
+            row[x] = *m != 0 ? value : 0u;
     }
     return img;
 }

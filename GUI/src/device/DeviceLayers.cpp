@@ -7,6 +7,7 @@
 #include "SplashQPainter.h"
 
 #include "DeviceConvert.h"
+#include "DevicePictures.h"
 #include "DeviceImages.h"
 #include "DocumentModel.h"
 #include "PdfLog.h"
@@ -19,9 +20,19 @@
 #include "raster/pixmap_paint.h"
 #include "raster/stroke.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
 
 namespace {
+
+// Adds the time until the end of its scope to a work counter.
+struct WorkTimer {
+    explicit WorkTimer(qint64& total) : total(total) { timer.start(); }
+    ~WorkTimer() { total += timer.nsecsElapsed(); }
+    qint64& total;
+    QElapsedTimer timer;
+};
 
 bool finiteMatrix(matrix m)
 {
@@ -106,6 +117,8 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     annotKey = -1;
     highlightAppearance = 0;
     releaseRaster();
+    delete m_record;   // a record never outlives its page
+    m_record = nullptr;
     m_raster = new RasterState;
     m_raster->edges = edge_list_create();
     // The raster canvas is the page's unrotated box under the page matrix:
@@ -392,6 +405,8 @@ void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, 
 
 void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop)
 {
+    WorkTimer timed(work.groupNanos);
+    ++work.groups;
     if (!beginFrame())
         return;
     Frame frame;
@@ -424,6 +439,7 @@ void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* ba
 
 void SplashQPainter::endMask()
 {
+    WorkTimer timed(work.groupNanos);
     if (m_frames.isEmpty() || !m_frames.last().mask) {
         refreshMaskFlags();
         return;
@@ -473,6 +489,8 @@ void SplashQPainter::endMask()
 void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha)
 {
     Q_UNUSED(knockout);
+    WorkTimer timed(work.groupNanos);
+    ++work.groups;
     if (!beginFrame())
         return;
     Frame frame;
@@ -581,6 +599,7 @@ void SplashQPainter::popClip()
 
 void SplashQPainter::popLayer()
 {
+    WorkTimer timed(work.groupNanos);
     LayerStackEntry e = m_raster->stack[--m_raster->top];
     m_raster->stack[m_raster->top] = LayerStackEntry();
     pixmap* L = e.layer;

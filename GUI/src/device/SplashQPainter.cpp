@@ -1,6 +1,7 @@
 #include "SplashQPainter.h"
 
 #include "DeviceConvert.h"
+#include "DevicePictures.h"
 #include "DocumentModel.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
@@ -43,6 +44,7 @@ SplashQPainter::SplashQPainter(QObject* parent) : QObject(parent) {}
 
 SplashQPainter::~SplashQPainter()
 {
+    delete m_record;
     releasePendingText();
     qDeleteAll(m_clipList);
     releaseRaster();

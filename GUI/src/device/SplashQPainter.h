@@ -37,6 +37,8 @@
 
 class DocumentModel;
 struct EdgeList;
+struct ImageRun;
+struct PictureRecord;
 struct shading;
 struct text_span;
 
@@ -90,6 +92,18 @@ struct ClipEntry {
     // the product of their alphas, kept so that a push intersects once.
     QPainterPath combined;
     float combinedAlpha = 1.0f;
+};
+
+// Work of the heavy kinds of drawing, summed over the pages a device has
+// drawn (read by the loader benchmark): nanoseconds spent and counts.
+struct DrawingWork {
+    qint64 type3Nanos = 0;       // running Type 3 glyph procedures (outermost)
+    long type3Runs = 0;          // procedures run
+    long type3Repeats = 0;       // glyphs repeated from the objects of an earlier run
+    qint64 imageNanos = 0;       // decoding images into pixmaps
+    long imagesDecoded = 0;
+    qint64 groupNanos = 0;       // transparency groups and soft masks: layers made and composited
+    long groups = 0;             // groups and soft masks begun
 };
 
 class SplashQPainter : public QObject {
@@ -163,6 +177,27 @@ public:
     void beginCapture(rect bounds);
     pixmap* endCapture();
 
+    // ---- recorded drawings (DevicePictures.cpp) ----
+    // True when what is drawn now becomes objects as it is (page level, no
+    // clip-text runs waiting, not the annotation pass, no record open, a
+    // page being loaded): only then is a drawing recorded or repeated.
+    bool canRecordPictures() const;
+    // From here on the images and stencils that would become Image objects
+    // are kept in the record instead (their matrices as drawn: the caller
+    // draws with the origin at 0, 0).
+    void beginPictureRecord();
+    // Ends the record. True, with the pictures in *record, when nothing but
+    // such pictures was made since the begin, under the clip of the begin;
+    // otherwise false, and whatever the drawing made is taken back (to be
+    // drawn again without a record).
+    bool endPictureRecord(PictureRecord* record);
+    // The recorded pictures as Image objects of the drawing placed at the
+    // user-space origin (x, y), under the current clip: pictures shared.
+    void repeatPictures(const PictureRecord& record, float originX, float originY);
+    // The state a recorded drawing's objects depend on besides its scale
+    // and colour: the page (size, turn) and the alpha of the open groups.
+    quint64 pictureStateKey() const;
+
     // A text run becomes a Text object (mode 0 fill, 1 stroke, 2 both, 3
     // invisible). `bounds` is the run's rectangle in user space under ctm.
     // Colours may be null (black); the stroke style may be null.
@@ -187,6 +222,8 @@ public:
     // The object colour: converted to RGB, each component clamped to 0..1
     // and truncated to a byte; alpha 255.
     static QColor objectColor(const colorspace* cs, const float* color);
+
+    DrawingWork work;
 
     // Written by the loader around a page's annotations.
     int highlightAppearance = 0;
@@ -263,6 +300,13 @@ private:
     // when it cannot be added.
     int fontIndexFor(struct font* f, bool fillResourceName);
     void releasePendingText();
+    // An Image object made by fillImage or fillImageMask under ctm; kept in
+    // the record instead while one is open.
+    void addImageRun(const ImageRun& run, matrix ctm);
+    // The rectangle (page pixels, before the page turn) of an image or of a
+    // stencil placed by ctm.
+    QRectF imageTarget(matrix ctm) const;
+    QRectF maskTarget(matrix ctm) const;
 
     DocumentModel* m_document = nullptr;
     QList<ClipEntry*> m_clipList;
@@ -282,4 +326,7 @@ private:
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     bbox m_pageBox = {0, 0, 0, 0};  // the page's box under m_pageMatrix: the raster canvas
+    // The open record of Image objects (beginPictureRecord), null when none.
+    struct OpenRecord;
+    OpenRecord* m_record = nullptr;
 };

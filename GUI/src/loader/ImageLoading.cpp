@@ -17,6 +17,7 @@
 #include "raster/sample_unpack.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -479,25 +480,52 @@ bool filter_has_jpx(PdfObject* image)
     return filterNamed(image, "JPXDecode");
 }
 
+namespace {
+
+// A decode counted in the device's work record (outermost calls only: a
+// mask decoded for its image is part of the image's time).
+thread_local int t_decodeDepth = 0;
+
+template <typename Decode>
+int timedDecode(QPDFParser* loader, Decode decode)
+{
+    int& depth = t_decodeDepth;
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    QElapsedTimer timer;
+    if (device && depth == 0)
+        timer.start();
+    ++depth;
+    const int result = decode();
+    --depth;
+    if (device && depth == 0) {
+        device->work.imageNanos += timer.nsecsElapsed();
+        ++device->work.imagesDecoded;
+    }
+    return result;
+}
+
+} // namespace
+
 int load_image(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject* image, bool softMaskMode,
                bool skipMaskStreams)
 {
-    return loadImage(loader, out, resources, image, softMaskMode, skipMaskStreams, 0);
+    return timedDecode(loader,
+                       [&] { return loadImage(loader, out, resources, image, softMaskMode, skipMaskStreams, 0); });
 }
 
 int load_image_xobject(QPDFParser* loader, pixmap** out, PdfObject* image)
 {
-    return loadImage(loader, out, nullptr, image, false, false, 0);
+    return timedDecode(loader, [&] { return loadImage(loader, out, nullptr, image, false, false, 0); });
 }
 
 int load_inline_image(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject* image)
 {
-    return loadImage(loader, out, resources, image, false, true, 0);
+    return timedDecode(loader, [&] { return loadImage(loader, out, resources, image, false, true, 0); });
 }
 
 int load_jpx_image(QPDFParser* loader, pixmap** out, PdfObject* image)
 {
-    return loadJpx(loader, out, image, 0);
+    return timedDecode(loader, [&] { return loadJpx(loader, out, image, 0); });
 }
 
 void apply_color_key(pixmap* pix, const unsigned char* packed, int stride, int bits, int n, const int* ranges)

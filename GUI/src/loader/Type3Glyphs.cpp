@@ -9,6 +9,9 @@
 #include "font_record.h"
 #include "type3_font.h"
 
+#include "DevicePictures.h"
+#include "SplashQPainter.h"
+
 #include "PdfLog.h"
 #include "PdfObject.h"
 #include "PdfParser.h"
@@ -16,6 +19,7 @@
 #include "text_span.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +112,79 @@ void putBack(InterpreterState* s, const OperandArea& a)
     s->operandCount = a.operandCount;
 }
 
+// Runs the glyph's procedure inside a save and restore of the state, with
+// glyph space placed by `glyph` (glyph space to user space); text the
+// procedure showed is flushed before the restore.
+void runProcedure(QPDFParser* loader, InterpreterState* s, type3_font* t, FormXObject* form, matrix glyph)
+{
+    const int before = s->top;
+    run_cmd_q(loader, s);
+    if (s->top != before) {
+        const int base = s->top;
+        const int outerIgnored = s->ignoredSaves;
+        s->ignoredSaves = 0;
+        s->gs().transformation = glyph;
+        s->formsRunning[s->formDepth++] = -1;
+        {
+            std::unique_ptr<PdfObject> fontDict(t->font_object > 0 ? loader->reader()->GetObject(t->font_object)
+                                                                    : nullptr);
+            ResolvedObject resources(loader->reader(), GetDictValue(fontDict.get(), "Resources"));
+            PdfObject* res = resources && resources->IsDictOrStream() ? resources.get() : nullptr;
+            ResolvedObject fonts(loader->reader(), GetDictValue(res, "Font"));
+            ContentCursor cursor = form->content;
+            cursor.position = 0;
+            SeparatePath ownPath(s);
+            if (run_content_buffer(loader, s, res, fonts.get(), cursor) < 0)
+                pdfLog("Type 3 glyph procedure stopped early");
+        }
+        --s->formDepth;
+        s->ignoredSaves = 0;
+        while (s->top > base)
+            run_cmd_Q(loader, s);
+        run_cmd_Q(loader, s);
+        s->ignoredSaves = outerIgnored;
+    } else {
+        --s->ignoredSaves;
+    }
+    flush_text(loader, s);   // text the procedure showed, if any
+}
+
+// What the objects of a glyph's procedure depend on, when it is drawn where
+// drawings become objects as they are: the code, the glyph's scale and
+// turn on the page (the glyph matrix without its origin), the fill colour
+// and alpha, the form depth it runs at and the device's page state.
+QByteArray pictureKey(int code, matrix glyph, const GraphicsState& g, int formDepth, SplashQPainter* device)
+{
+    struct {
+        qint32 code;
+        qint32 depth;
+        float a, b, c, d;
+        quint32 colour;
+        float alpha;
+        quint64 page;
+    } k;
+    std::memset(&k, 0, sizeof k);
+    k.code = code;
+    k.depth = formDepth;
+    k.a = glyph.a;
+    k.b = glyph.b;
+    k.c = glyph.c;
+    k.d = glyph.d;
+    k.colour = SplashQPainter::objectColor(g.fillPaint.cs, g.fillPaint.components).rgba();
+    k.alpha = g.fillPaint.alpha;
+    k.page = device->pictureStateKey();
+    return QByteArray(reinterpret_cast<const char*>(&k), sizeof k);
+}
+
+// True when the glyph drawn now may be made from, or recorded as, the
+// objects of a run at the same scale: a plain colour fill, no soft mask or
+// blend mode to apply, and a device that makes objects as they are.
+bool repeatable(const GraphicsState& g, SplashQPainter* device)
+{
+    return device && g.fillPaint.kind == PaintColor && !g.softMask && g.blendMode == 0
+           && device->canRecordPictures();
+}
+
 } // namespace
 
 void type3_font_release(type3_font* t)
@@ -180,6 +257,32 @@ void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, i
     if (!form)
         return;
 
+    // A glyph already drawn at this scale and colour is made from the
+    // objects of that run: its procedure is not run again, and the objects
+    // share their pictures.
+    SplashQPainter* device = loader->device();
+    const matrix glyph = matrix_multiply(matrix_multiply(t->font_matrix, textRendering), s->gs().transformation);
+    QByteArray key;
+    bool record = false;
+    if (finiteMatrix(glyph) && repeatable(s->gs(), device)) {
+        key = pictureKey(code, glyph, s->gs(), s->formDepth, device);
+        const auto known = t->pictures.constFind(key);
+        if (known != t->pictures.constEnd()) {
+            if (*known) {
+                device->repeatPictures(**known, glyph.e, glyph.f);
+                ++device->work.type3Repeats;
+                return;
+            }
+        } else {
+            record = t->pictures.size() < bounds::kMaxType3Pictures;
+        }
+    }
+    thread_local int running = 0;
+    QElapsedTimer timer;
+    if (device && running == 0)
+        timer.start();
+    ++running;
+
     // The run being collected and the word-space state stay as they are:
     // what the procedure draws goes beside the run, not into it.
     text_span* const keptRun = s->pendingText;
@@ -193,37 +296,34 @@ void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, i
     auto operands = std::make_unique<OperandArea>();
     setAside(s, *operands);
 
-    const int before = s->top;
-    run_cmd_q(loader, s);
-    if (s->top != before) {
-        const int base = s->top;
-        const int outerIgnored = s->ignoredSaves;
-        s->ignoredSaves = 0;
-        GraphicsState& g = s->gs();
-        g.transformation = matrix_multiply(matrix_multiply(t->font_matrix, textRendering), g.transformation);
-        s->formsRunning[s->formDepth++] = -1;
-        {
-            std::unique_ptr<PdfObject> fontDict(t->font_object > 0 ? loader->reader()->GetObject(t->font_object)
-                                                                    : nullptr);
-            ResolvedObject resources(loader->reader(), GetDictValue(fontDict.get(), "Resources"));
-            PdfObject* res = resources && resources->IsDictOrStream() ? resources.get() : nullptr;
-            ResolvedObject fonts(loader->reader(), GetDictValue(res, "Font"));
-            ContentCursor cursor = form->content;
-            cursor.position = 0;
-            SeparatePath ownPath(s);
-            if (run_content_buffer(loader, s, res, fonts.get(), cursor) < 0)
-                pdfLog("Type 3 glyph procedure stopped early");
+    if (record) {
+        // Recorded with the glyph's origin at 0, 0, then placed at the
+        // origin as every later use is: the origin is added last, as the
+        // procedure's own matrices would add it.
+        device->beginPictureRecord();
+        matrix atZero = glyph;
+        atZero.e = 0;
+        atZero.f = 0;
+        runProcedure(loader, s, t, form, atZero);
+        auto made = std::make_shared<PictureRecord>();
+        if (device->endPictureRecord(made.get())) {
+            device->repeatPictures(*made, glyph.e, glyph.f);
+            t->pictures.insert(key, std::move(made));
+        } else {
+            // Drawn as it is, now and at every later use.
+            t->pictures.insert(key, nullptr);
+            runProcedure(loader, s, t, form, glyph);
         }
-        --s->formDepth;
-        s->ignoredSaves = 0;
-        while (s->top > base)
-            run_cmd_Q(loader, s);
-        run_cmd_Q(loader, s);
-        s->ignoredSaves = outerIgnored;
     } else {
-        --s->ignoredSaves;
+        runProcedure(loader, s, t, form, glyph);
     }
-    flush_text(loader, s);   // text the procedure showed, if any
+
+    --running;
+    if (device) {
+        ++device->work.type3Runs;
+        if (running == 0)
+            device->work.type3Nanos += timer.nsecsElapsed();
+    }
     putBack(s, *operands);
     s->pendingText = keptRun;
     s->pendingTextMode = keptMode;

@@ -222,6 +222,17 @@ bool DocumentModel::buildTargetFull()
     return t_buildTarget.objects && t_buildTarget.full;
 }
 
+int DocumentModel::builtObjectCount()
+{
+    return t_buildTarget.objects ? int(t_buildTarget.objects->size()) : -1;
+}
+
+void DocumentModel::dropBuiltAfter(int count)
+{
+    if (t_buildTarget.objects && count >= 0 && t_buildTarget.objects->size() > count)
+        t_buildTarget.objects->resize(count);
+}
+
 void DocumentModel::deliverPage(int index, QList<PdfShape> objects)
 {
     // The list has its final size now; the growth reserve would stay with

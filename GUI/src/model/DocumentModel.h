@@ -132,6 +132,12 @@ public:
     // bounds::kMaxPageObjects and drops what follows; the page that receives
     // it is marked (PageModel::objectsCutShort).
     static bool buildTargetFull();
+    // Loader thread: the objects in the calling thread's build list so far;
+    // -1 when no list is set.
+    static int builtObjectCount();
+    // Loader thread: drops the objects of the build list after its first
+    // `count` (a drawing whose objects are made again another way).
+    static void dropBuiltAfter(int count);
     // Loader thread: hands over the finished objects of page `index`; they
     // wait here until updatePage(index) on the GUI thread. A second delivery
     // for a page that has not been handed over is appended to the first.

@@ -1,0 +1,105 @@
+// Records of the pictures one drawing made, and the Image objects placed
+// from them at each use (see DevicePictures.h).
+
+#include "SplashQPainter.h"
+
+#include "DeviceConvert.h"
+#include "DevicePictures.h"
+#include "DocumentModel.h"
+
+#include <cstring>
+
+bool SplashQPainter::canRecordPictures() const
+{
+    return m_document && !m_record && !annotationPass && !textClip() && atPageLevel()
+           && !(m_raster && m_raster->shape) && DocumentModel::builtObjectCount() >= 0;
+}
+
+quint64 SplashQPainter::pictureStateKey() const
+{
+    const float alpha = m_clipList.isEmpty() ? 1.0f : m_clipAlpha;
+    quint32 alphaBits = 0;
+    std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
+    const quint64 page = (quint64(quint32(m_pageWidth) & 0xffffu) << 16) | (quint32(m_pageHeight) & 0xffffu);
+    return (page << 32) ^ (quint64(m_pageRotation) << 30) ^ alphaBits;
+}
+
+void SplashQPainter::beginPictureRecord()
+{
+    delete m_record;
+    m_record = new OpenRecord;
+    m_record->objectsBefore = DocumentModel::builtObjectCount();
+    m_record->pendingTextBefore = pendingTextCount();
+    m_record->layersBefore = layerDepth();
+    m_record->rasterPendingBefore = m_rasterPending;
+    m_record->clip = m_clipOutline;
+}
+
+bool SplashQPainter::endPictureRecord(PictureRecord* record)
+{
+    OpenRecord* r = m_record;
+    m_record = nullptr;
+    if (!r)
+        return false;
+    const bool usable = r->usable && record && DocumentModel::builtObjectCount() == r->objectsBefore
+                        && pendingTextCount() == r->pendingTextBefore && layerDepth() == r->layersBefore
+                        && m_rasterPending == r->rasterPendingBefore;
+    if (usable) {
+        record->pictures = std::move(r->pictures);
+    } else {
+        // What the drawing made besides its pictures is taken back: it is
+        // drawn again as it is.
+        DocumentModel::dropBuiltAfter(r->objectsBefore);
+        dropTextClipsAfter(r->pendingTextBefore);
+        m_rasterPending = r->rasterPendingBefore;
+    }
+    delete r;
+    return usable;
+}
+
+void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, float originY)
+{
+    if (!m_document)
+        return;
+    for (const RecordedPicture& p : record.pictures) {
+        // The origin is added last, as the drawing's own matrices add it.
+        matrix ctm = p.ctm;
+        ctm.e += originX;
+        ctm.f += originY;
+        QRectF target = p.mask ? maskTarget(ctm) : imageTarget(ctm);
+        if (m_pageRotation != 0)
+            target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
+        ImageRun run;
+        run.clip = m_clipOutline;
+        run.rect = target;
+        run.image = p.image;
+        run.placed = true;
+        run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
+        run.mask = p.mask;
+        run.fill = p.fill;
+        run.interpolate = p.interpolate;
+        m_document->addImage(run, m_pageIndex);
+    }
+}
+
+void SplashQPainter::addImageRun(const ImageRun& run, matrix ctm)
+{
+    if (!m_record) {
+        m_document->addImage(run, m_pageIndex);
+        return;
+    }
+    // While a record is open the picture is only kept. One that stands for
+    // its file's stream, or drawn under a clip of the drawing's own, cannot
+    // be repeated.
+    if (run.original || run.clip != m_record->clip) {
+        m_record->usable = false;
+        return;
+    }
+    RecordedPicture p;
+    p.image = run.image;
+    p.ctm = ctm;
+    p.mask = run.mask;
+    p.fill = run.fill;
+    p.interpolate = run.interpolate;
+    m_record->pictures.append(std::move(p));
+}
