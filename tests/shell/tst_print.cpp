@@ -12,6 +12,8 @@
 #include "render_compare.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPrintDialog>
@@ -135,7 +137,7 @@ private slots:
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(kPages);
-        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs));
         QCoreApplication::processEvents();
         QVERIFY(w->form().actionPrint->isEnabled());
         QCOMPARE(w->form().actionPrint->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
