@@ -2,6 +2,8 @@
 // Running an outside program (an oracle such as qpdf, or quillmark-inspect)
 // from a test and collecting what it wrote.
 
+#include "hang_bound.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -14,7 +16,7 @@ struct Run {
 };
 
 // Runs `program` to its end; one still running after `timeoutMs` is killed.
-inline Run run(const QString& program, const QStringList& args, int timeoutMs = 60000)
+inline Run run(const QString& program, const QStringList& args, int timeoutMs = kHangMs)
 {
     QProcess p;
     p.start(program, args);

@@ -5,6 +5,8 @@
 #include "DocPage.h"
 #include "PageEditing.h"
 
+#include "hang_bound.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -29,7 +31,7 @@ private slots:
         if (moveTime > 0) {
             // Before the timer fires the pointer may wander: nothing moves.
             QCOMPARE(t.page.model().shapes[0].rect, QRectF(100, 100, 50, 40));
-            QTRY_VERIFY_WITH_TIMEOUT(t.page.moveArmed(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(t.page.moveArmed(), kHangMs);
             moveTo(t.page, QPoint(131, 125));
             QCOMPARE(t.page.model().shapes[0].rect, QRectF(111, 105, 50, 40));
         } else {

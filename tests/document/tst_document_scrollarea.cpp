@@ -4,6 +4,8 @@
 
 #include "ScrollArea.h"
 
+#include "hang_bound.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -102,7 +104,7 @@ private slots:
 
         area.setHighlightShape(QPoint(10, 10), 50, 50, 99, 99, Qt::red);
         QVERIFY(area.highlightVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, kHangMs);
         const QImage shot = area.viewport()->grab().toImage();
         // A point inside the wedge from (10, 10) to the left edge's middle fifth.
         QCOMPARE(QColor(shot.pixel(45, 66)), QColor(Qt::red));

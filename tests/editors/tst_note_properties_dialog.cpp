@@ -5,6 +5,8 @@
 #include "QtColorComboBox.h"
 #include "ui_DialogNotes.h"
 
+#include "hang_bound.h"
+
 #include <QPropertyAnimation>
 #include <QtTest>
 
@@ -126,7 +128,7 @@ void NotePropertiesDialogTest::fadesInWhenShown()
     QCOMPARE(fade->duration(), 400);
     QCOMPARE(fade->endValue().toDouble(), 1.0);
     QSignalSpy finished(fade, &QAbstractAnimation::finished);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(kHangMs));
     QCOMPARE(d.windowOpacity(), 1.0);
 }
 

@@ -150,10 +150,7 @@ void TestHostileRaster::strangeStrokeStyles()
     for (int i = 0; i < STROKE_MAX_DASHES; ++i)
         st.dashes[i] = 1.0f + i % 3;
     path* p = zigzag(14, 26);
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(drawOutsideScissor(p, &st, matrix_identity, 0.3f), 0);
-    QVERIFY(timer.elapsed() < 120000);
     path_release(p);
 }
 

@@ -3,6 +3,7 @@
 // this thread, the page loop on the XPS loader thread, pages handed over
 // here as they are announced. For the XPS reading tests.
 
+#include "hang_bound.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "XpsParser.h"
@@ -35,7 +36,7 @@ struct XpsLoad {
         // Exit() reaches the spy on the loader thread, possibly before the
         // wait begins.
         if (exits.isEmpty())
-            exits.wait(120000);
+            exits.wait(kHangMs);
         thread.wait();
         QCoreApplication::processEvents();
         return exits.size() == 1;

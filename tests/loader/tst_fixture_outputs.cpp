@@ -5,6 +5,8 @@
 // regenerates the list with that change.
 #include "process_run.h"
 
+#include "hang_bound.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -31,10 +33,10 @@ QByteArray hex(const QByteArray& data)
 // The two digests as make-golden.sh computes them; "-" for a failed output.
 QPair<QByteArray, QByteArray> digests(const QString& file, const QString& scratch)
 {
-    const Run objects = run(QStringLiteral(QUILL_INSPECT), {"objects", file}, 120000);
+    const Run objects = run(QStringLiteral(QUILL_INSPECT), {"objects", file}, kHangMs);
     const QByteArray o = objects.exitCode == 0 ? hex(objects.out) : QByteArray("-");
     QFile::remove(scratch);
-    const Run save = run(QStringLiteral(QUILL_INSPECT), {"save", file, scratch}, 120000);
+    const Run save = run(QStringLiteral(QUILL_INSPECT), {"save", file, scratch}, kHangMs);
     QByteArray s = "-";
     QFile saved(scratch);
     if (save.exitCode == 0 && saved.open(QIODevice::ReadOnly)) {

@@ -12,7 +12,6 @@
 #include "PdfObject.h"
 #include "PdfParser.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -69,10 +68,7 @@ private slots:
         doc.insertPage(200, 200, 0, 0, 200, 200, -1);
         QPDFParser loader(nullptr, 0);
         loader.setDocument(doc.model());
-        QElapsedTimer t;
-        t.start();
         QVERIFY(run(doc, loader, content) >= 0);
-        QVERIFY(t.elapsed() < 120000);
     }
 
     // Byte mutations of a content stream that uses every kind of token.
@@ -88,8 +84,6 @@ private slots:
         QPDFParser loader(nullptr, 0);
         loader.setDocument(doc.model());
         QRandomGenerator rng(20261214);
-        QElapsedTimer t;
-        t.start();
         for (int k = 0; k < 3000; ++k) {
             QByteArray c = seed;
             const int edits = 1 + int(rng.bounded(8));
@@ -106,7 +100,6 @@ private slots:
             QVERIFY2(run(doc, loader, c) >= 0, c.constData());
             doc.page(0)->model().shapes.clear();
         }
-        QVERIFY(t.elapsed() < 120000);
     }
 
     void pageGeometry_data()

@@ -2,6 +2,8 @@
 // compared with the committed expectations through quillmark-inspect: counts
 // and kinds exact, bounds within 0.5 point, colours exact, pen widths within
 // 0.01. Also the exit statuses for a password and an unreadable file.
+#include "hang_bound.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +23,7 @@ class TstLoaderObjects : public QObject {
         QProcess p;
         p.start(QStringLiteral(QUILL_INSPECT), args);
         Run r;
-        if (!p.waitForFinished(60000))
+        if (!p.waitForFinished(kHangMs))
             return r;
         r.exitCode = p.exitCode();
         r.out = p.readAllStandardOutput();

@@ -4,6 +4,8 @@
 // the text from encodings, /Differences and ToUnicode.
 #include "TextPdf.h"
 
+#include "hang_bound.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +22,7 @@ QJsonArray textObjects(const QString& file)
 {
     QProcess p;
     p.start(QStringLiteral(QUILL_INSPECT), {"objects", file});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(kHangMs) || p.exitCode() != 0)
         return {};
     const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     QJsonArray texts;
@@ -125,7 +127,7 @@ private slots:
                              QByteArray("\xff\x00\x00\x00\x00\xff", 6))});
         QProcess p;
         p.start(QStringLiteral(QUILL_INSPECT), {"objects", file});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(kHangMs));
         QCOMPARE(p.exitCode(), 0);
         const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
         QStringList kinds;
@@ -157,7 +159,7 @@ private slots:
         QFile::remove(saved);
         QProcess save;
         save.start(QStringLiteral(QUILL_INSPECT), {"save", file, saved});
-        QVERIFY(save.waitForFinished(60000));
+        QVERIFY(save.waitForFinished(kHangMs));
         QCOMPARE(save.exitCode(), 0);
         const QJsonArray again = textObjects(saved);
         QCOMPARE(again.size(), 1);
@@ -169,7 +171,7 @@ private slots:
             QVERIFY2(qAbs(after[i][0].toDouble() - before[i][0].toDouble()) < 0.05, qPrintable(QString::number(i)));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {saved, "-"});
-        QVERIFY(text.waitForFinished(60000));
+        QVERIFY(text.waitForFinished(kHangMs));
         QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).simplified(), expected);
     }
 
@@ -200,7 +202,7 @@ private slots:
              pdfStreamObject("/PaintType 1 " + cell, "0 1 0 rg 0 0 5 5 re f")});
         QProcess p;
         p.start(QStringLiteral(QUILL_INSPECT), {"objects", file});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(kHangMs));
         const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
         QStringList kinds;
         for (const QJsonValue& o : root["pages"].toArray()[0].toObject()["objects"].toArray())
@@ -210,7 +212,7 @@ private slots:
         const QString png = QStringLiteral(QUILL_TEST_TMP "/") + QTest::currentDataTag() + ".png";
         QProcess render;
         render.start(QStringLiteral(QUILL_INSPECT), {"render", file, "--page", "1", "--dpi", "72", png});
-        QVERIFY(render.waitForFinished(60000));
+        QVERIFY(render.waitForFinished(kHangMs));
         QCOMPARE(render.exitCode(), 0);
         const QImage page(png);
         QVERIFY(!page.isNull());

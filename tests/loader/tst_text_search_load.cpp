@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#include "hang_bound.h"
 
 #include <QtTest>
 
@@ -37,10 +38,8 @@ private slots:
         connect(&loader, &QPDFParser::Exit, this, [&] { exited = true; });
         PdfThread thread;
         thread.startLoading(&loader);
-        for (int step = 0; !exited && step < 10000000; ++step)
-            QCoreApplication::processEvents();
-        QVERIFY(exited);
-        QVERIFY(thread.wait(600000));
+        QTRY_VERIFY_WITH_TIMEOUT(exited, kHangMs);
+        QVERIFY(thread.wait(kHangMs));
         QCoreApplication::processEvents();
 
         DocPage* page = doc.page(0);

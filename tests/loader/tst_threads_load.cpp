@@ -7,6 +7,7 @@
 #include "ManyPagePdf.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#include "hang_bound.h"
 
 #include <QtTest>
 
@@ -65,8 +66,10 @@ private slots:
             doc.renderPageAtZoom(&thumb, 0.05, steps % pageCount);
             QCoreApplication::processEvents();
         }
-        QVERIFY(exited);
-        QVERIFY(thread.wait(600000));
+        // The steps ran out first on a slow machine: the rest of the load
+        // is waited for without them.
+        QTRY_VERIFY_WITH_TIMEOUT(exited, kHangMs);
+        QVERIFY(thread.wait(kHangMs));
         QVERIFY(thread.isDone());
         QCoreApplication::processEvents();
         hits = 0;

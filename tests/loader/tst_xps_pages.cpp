@@ -7,6 +7,8 @@
 #include "process_run.h"
 #include "render_compare.h"
 
+#include "hang_bound.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -277,7 +279,7 @@ private slots:
         env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QUILL_INSPECT), {QStringLiteral("objects"), xps(QStringLiteral("no-resolution.xps"))});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(p.waitForFinished(kHangMs));
         QCOMPARE(p.exitCode(), 0);
         const QByteArray out = p.readAllStandardOutput();
         const QJsonArray objects =
@@ -456,8 +458,8 @@ private slots:
         thread.startLoading(y.loader.get());
         thread.stopProcess();
         if (threadExits.isEmpty())
-            QVERIFY(threadExits.wait(60000));
-        QVERIFY(thread.wait(60000));
+            QVERIFY(threadExits.wait(kHangMs));
+        QVERIFY(thread.wait(kHangMs));
         QCoreApplication::processEvents();
         QCOMPARE(threadExits.size(), 1);
         QCOMPARE(ends.size(), 0);

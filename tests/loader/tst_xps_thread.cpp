@@ -3,6 +3,8 @@
 // endRead().
 #include "XpsThread.h"
 
+#include "hang_bound.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -12,19 +14,26 @@ class FakeXpsLoop : public QObject, public XpsPageLoop {
     Q_OBJECT
 public:
     int pages = 5;
+    // Each page takes until the stop: a stop always finds the loop running.
+    bool pagesWaitForTheStop = false;
     void loadPages() override
     {
         for (int i = 0; i < pages; ++i) {
             if (m_abort.load())
                 break;
-            QThread::msleep(5);
+            if (pagesWaitForTheStop)
+                m_abort.wait(false);
             if (m_abort.load())
                 break;
             emit updatePage(i);
         }
         emit Exit();
     }
-    void abort() override { m_abort.store(true); }
+    void abort() override
+    {
+        m_abort.store(true);
+        m_abort.notify_all();
+    }
     bool aborted() const override { return m_abort.load(); }
 signals:
     void updatePage(int index);
@@ -45,8 +54,8 @@ private slots:
         connect(&loop, &FakeXpsLoop::Exit, this, [&] { events << "Exit"; });
         connect(&thread, &XpsThread::endRead, this, [&] { events << "endRead"; });
         thread.startLoading(&loop);
-        QTRY_VERIFY_WITH_TIMEOUT(events.contains("endRead") && events.contains("Exit"), 30000);
-        QVERIFY(thread.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("endRead") && events.contains("Exit"), kHangMs);
+        QVERIFY(thread.wait(kHangMs));
         QVERIFY(thread.isDone());
         QCOMPARE(events.mid(0, 5), QStringList({"0", "1", "2", "3", "4"}));
     }
@@ -54,14 +63,14 @@ private slots:
     void stopRightAfterStart()
     {
         FakeXpsLoop loop;
-        loop.pages = 1000;
+        loop.pagesWaitForTheStop = true;
         XpsThread thread;
         QSignalSpy exits(&loop, &FakeXpsLoop::Exit);
         QSignalSpy ends(&thread, &XpsThread::endRead);
         thread.startLoading(&loop);
         thread.stopProcess();
-        QVERIFY(exits.wait(30000));
-        QVERIFY(thread.wait(30000));
+        QVERIFY(exits.wait(kHangMs));
+        QVERIFY(thread.wait(kHangMs));
         QCoreApplication::processEvents();
         QCOMPARE(exits.size(), 1);
         QCOMPARE(ends.size(), 0);

@@ -3,6 +3,8 @@
 // run on the fixtures of tests/data/codecs, a collector for the reader's log
 // lines, and bit strings written out as bytes.
 
+#include "hang_bound.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -27,7 +29,7 @@ inline QByteArray run(const QString& program, const QStringList& args, int* exit
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
+    if (!p.waitForFinished(kHangMs)) return {};
     if (exitCode) *exitCode = p.exitCode();
     return p.readAllStandardOutput();
 }

@@ -5,11 +5,11 @@
 
 #include "PdfObject.h"
 #include "PdfParser.h"
+#include "PdfTokenizer.h"
 #include "input_bounds.h"
 
 #include <QtTest>
 
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -19,23 +19,14 @@ QString fixture(const QString& name)
     return QStringLiteral(QUILL_TEST_DATA "/reader/") + name;
 }
 
-// Processor time of this process, in ms: unlike the wall clock it does not
-// grow when the machine is busy with other work.
-qint64 cpuMs()
+// The reading work on a file, counted in the bytes the parser took from it:
+// a few passes over the file at most (opening reads the table and trailer,
+// each object is read again when it is loaded), never a pass per object,
+// section or loop turn.
+constexpr std::int64_t kPassesOverTheFile = 16;
+std::int64_t bytesRead(const PdfParser& parser)
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Processor time allowed for one file; sanitizer builds run several times slower.
-qint64 budgetMs(qint64 releaseMs)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return releaseMs * 15;
-#else
-    return releaseMs;
-#endif
+    return parser.GetTokenizer()->GetDevice()->BytesRead();
 }
 
 using ObjectPtr = std::unique_ptr<PdfObject>;
@@ -87,31 +78,26 @@ void TestHostileReader::everyObjectLoads_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("opens");
-    QTest::addColumn<int>("releaseMs");
-    QTest::newRow("nesting and long tokens") << "hostile_nesting_and_tokens.pdf" << true << 1000;
-    QTest::newRow("self-referencing length") << "hostile_self_length.pdf" << true << 1000;
-    QTest::newRow("prev loop") << "hostile_prev_loop.pdf" << true << 1000;
-    QTest::newRow("xref stream prev loop") << "hostile_xrefstm_loop.pdf" << true << 1000;
-    QTest::newRow("huge size") << "hostile_huge_size.pdf" << true << 1000;
-    QTest::newRow("huge index") << "hostile_xrefstm_huge_index.pdf" << true << 1000;
+    QTest::newRow("nesting and long tokens") << "hostile_nesting_and_tokens.pdf" << true;
+    QTest::newRow("self-referencing length") << "hostile_self_length.pdf" << true;
+    QTest::newRow("prev loop") << "hostile_prev_loop.pdf" << true;
+    QTest::newRow("xref stream prev loop") << "hostile_xrefstm_loop.pdf" << true;
+    QTest::newRow("huge size") << "hostile_huge_size.pdf" << true;
+    QTest::newRow("huge index") << "hostile_xrefstm_huge_index.pdf" << true;
     // A table that cannot be read is rebuilt by scanning for objects: these
     // two open with what the scan finds.
-    QTest::newRow("wide W") << "hostile_wide_w.pdf" << true << 1000;
-    QTest::newRow("object streams astray") << "hostile_objstm.pdf" << true << 1000;
-    // 64 MiB of output has to be produced before the bound can tell a bomb:
-    // about a second and a half unloaded, more on a busy machine.
-    QTest::newRow("flate bomb") << "hostile_flate_bomb.pdf" << true << 10000;
-    QTest::newRow("predictor parameters") << "hostile_predictor.pdf" << true << 1000;
-    QTest::newRow("truncated") << "truncated.pdf" << true << 1000;
-    QTest::newRow("broken startxref") << "broken_startxref.pdf" << true << 1000;
+    QTest::newRow("wide W") << "hostile_wide_w.pdf" << true;
+    QTest::newRow("object streams astray") << "hostile_objstm.pdf" << true;
+    QTest::newRow("flate bomb") << "hostile_flate_bomb.pdf" << true;
+    QTest::newRow("predictor parameters") << "hostile_predictor.pdf" << true;
+    QTest::newRow("truncated") << "truncated.pdf" << true;
+    QTest::newRow("broken startxref") << "broken_startxref.pdf" << true;
 }
 
 void TestHostileReader::everyObjectLoads()
 {
     QFETCH(QString, file);
     QFETCH(bool, opens);
-    QFETCH(int, releaseMs);
-    const qint64 start = cpuMs();
     PdfParser parser(fixture(file), QString());
     QCOMPARE(parser.IsOk(), opens);
     if (!opens) QVERIFY(!g_log.isEmpty());   // a failure always says why
@@ -122,8 +108,8 @@ void TestHostileReader::everyObjectLoads()
         if (obj) QVERIFY(obj->IsCallerOwned());
         streamData(obj.get());
     }
-    const qint64 spent = cpuMs() - start;
-    QVERIFY2(spent < budgetMs(releaseMs), qPrintable(QString("%1 ms").arg(spent)));
+    QVERIFY2(bytesRead(parser) <= kPassesOverTheFile * parser.GetFileSize(),
+             qPrintable(QString("%1 bytes read of %2").arg(bytesRead(parser)).arg(parser.GetFileSize())));
 }
 
 void TestHostileReader::nestingAndLongTokens()

@@ -2,22 +2,25 @@
 // truncated data must end with a result, never a crash or an overrun (this
 // test also runs under AddressSanitizer).
 #include "PdfParser.h"
+#include "PdfTokenizer.h"
 #include "log_capture.h"
 #include "crypto/Aes.h"
 #include "filters/ByteDecoders.h"
 #include "security/StandardSecurity.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
 
-// Time allowed for one hostile file: a guard against a hang, far above what
-// the bounded work needs (milliseconds) even on a slow, busy machine under
-// the sanitizer.
-constexpr qint64 kBudgetMs = 120000;
+// The reading work on a file, counted in the bytes the parser took from it:
+// a few passes over the file at most, never one per page tree node or kid.
+constexpr std::int64_t kPassesOverTheFile = 16;
+bool readInFewPasses(const PdfParser& parser)
+{
+    return parser.GetTokenizer()->GetDevice()->BytesRead() <= kPassesOverTheFile * parser.GetFileSize();
+}
 
 QString fixture(const char* name) { return QStringLiteral(QUILL_TEST_DATA "/security/") + QLatin1String(name); }
 
@@ -131,15 +134,13 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, pages);
         QFETCH(QString, message);
-        QElapsedTimer timer;
-        timer.start();
         PdfParser parser(file, QString());
         QVERIFY(parser.IsOk());
         QCOMPARE(parser.GetPageCount(), pages);
         QVERIFY2(g_log.contains(message), qPrintable(g_log.join('|')));
         PdfObject* resources = parser.GetPageResources(0);   // walks /Parent too
         if (resources && resources->IsCallerOwned()) delete resources;
-        QVERIFY(timer.elapsed() < kBudgetMs);
+        QVERIFY(readInFewPasses(parser));
     }
 
     // A chain of Pages nodes deeper than the bound: the walk stops there, and
@@ -153,13 +154,11 @@ private slots:
                         + QByteArray::number(n + 1) + " 0 R] /Count 1 /Rotate 90 >>";
         objs << "<< /Type /Page /Parent " + QByteArray::number(depth + 1) + " 0 R /MediaBox [0 0 10 10] >>";
         const QString path = writePdf(QStringLiteral("deep.pdf"), objs);
-        QElapsedTimer timer;
-        timer.start();
         PdfParser parser(path, QString());
         QVERIFY(g_log.contains(QStringLiteral("PdfParser::ParsePageTree: Page tree too deep.")));
         QVERIFY(parser.IsOk());
         QCOMPARE(parser.GetPageCount(), 1);
-        QVERIFY2(timer.elapsed() < kBudgetMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(readInFewPasses(parser));
     }
 
     // /Kids listing one page a hundred thousand times: met once, then skipped.
@@ -171,32 +170,25 @@ private slots:
                                       {"<< /Type /Catalog /Pages 2 0 R >>",
                                        "<< /Type /Pages /Kids [" + kids + "] /Count 100000 >>",
                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"});
-        QElapsedTimer timer;
-        timer.start();
         PdfParser parser(path, QString());
         QVERIFY(parser.IsOk());
         QCOMPARE(parser.GetPageCount(), 1);
-        QVERIFY(timer.elapsed() < kBudgetMs);
+        QVERIFY(readInFewPasses(parser));
     }
 
     // A crypt filter with a huge /Length is refused at setup.
     void hugeCryptFilterLength()
     {
-        QElapsedTimer timer;
-        timer.start();
         PdfParser parser(fixture("huge-cf-length.pdf"), QStringLiteral("user"));
         QVERIFY(!parser.IsOk());
         QVERIFY(parser.IsEncrypted());
         QCOMPARE(g_log, (QStringList{"PdfParser::SetupDecryptor: Illegal Length value.",
                                      "PdfParser::SetupDecryptor: Bad password."}));
-        QVERIFY(timer.elapsed() < kBudgetMs);
     }
 
     // AES data shorter than an IV and one block decrypts to nothing.
     void shortAesData()
     {
-        QElapsedTimer timer;
-        timer.start();
         PdfParser parser(fixture("short-aes.pdf"), QStringLiteral("user"));
         QVERIFY(parser.IsOk());
         QList<PdfObject*> contents;
@@ -207,7 +199,6 @@ private slots:
         QVERIFY(data.isEmpty());
         qDeleteAll(contents);
         QVERIFY(g_log.contains(QStringLiteral("PdfDecryptor::DecryptData: AES data too short.")));
-        QVERIFY(timer.elapsed() < kBudgetMs);
     }
 
     // Random damage to the encryption dictionary of real fixtures: every

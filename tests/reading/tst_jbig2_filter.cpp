@@ -3,6 +3,8 @@
 // quillmark-inspect to the same bitmaps pdfimages gives. Our stream data is
 // one byte per pixel (0xFF black); pdfimages writes PBM (1 bits black).
 
+#include "hang_bound.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,7 +20,7 @@ QByteArray runOut(const QString& program, const QStringList& args, int* status)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(kHangMs)) {
         *status = -1;
         return {};
     }

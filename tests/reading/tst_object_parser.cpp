@@ -9,7 +9,6 @@
 
 #include <QtTest>
 
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -148,10 +147,11 @@ void TestObjectParser::deepNestingStops()
     QByteArray text = QByteArray(depth, '[') + QByteArray(depth, ']') + " 42";
     auto p = parserOver(text);
     QTest::ignoreMessage(QtDebugMsg, "PdfParser::ParseArray: Objects nested too deeply.");
-    const std::clock_t start = std::clock();
     std::unique_ptr<PdfObject> o(p->ParseObject());
-    // The rest of the brackets is never read: well under a second of processor time.
-    QVERIFY(std::clock() - start < CLOCKS_PER_SEC);
+    // The brackets past the bound are passed over in one sweep: the work,
+    // counted in bytes the parser took from its source, stays linear.
+    const std::int64_t read = p->GetTokenizer()->GetDevice()->BytesRead();
+    QVERIFY2(read <= 2 * text.size(), qPrintable(QString::number(read)));
     int levels = 0;
     for (PdfObject* at = o.get(); PdfObject::IsArray(at); at = PdfObject::GetArrayItem(at, 0)) ++levels;
     QCOMPARE(levels, bounds::kMaxObjectNesting + 1);

@@ -2,6 +2,8 @@
 // expected /R and /P, and an empty owner password grants no owner rights.
 #include "security/PdfEncrypt.h"
 
+#include "hang_bound.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -59,7 +61,7 @@ QpdfResult qpdf(const QStringList& args)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("qpdf"), args);
     QpdfResult r;
-    if (!p.waitForFinished(30000)) return r;
+    if (!p.waitForFinished(kHangMs)) return r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = p.readAll();
     return r;

@@ -2,6 +2,8 @@
 // opened with the user and with the owner password, decodes to the bytes
 // qpdf gives; wrong passwords fail with exit status 1 and one log line; the
 // page boxes and rotations agree with pdfinfo.
+#include "hang_bound.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,9 +15,7 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
-
-Run inspect(const QStringList& args) { return run(QStringLiteral(QUILL_INSPECT), args, kTimeoutMs); }
+Run inspect(const QStringList& args) { return run(QStringLiteral(QUILL_INSPECT), args, kHangMs); }
 
 QString fixture(const QString& name) { return QStringLiteral(QUILL_TEST_DATA "/security/") + name; }
 
@@ -24,7 +24,7 @@ QList<int> streamObjects(const QString& file, const QString& password)
 {
     const Run r = run(QStringLiteral("qpdf"), {QStringLiteral("--password=") + password, QStringLiteral("--json=2"),
                                                QStringLiteral("--json-key=qpdf"), QStringLiteral("--json-stream-data=none"), file},
-                      kTimeoutMs);
+                      kHangMs);
     QList<int> numbers;
     const QJsonArray top = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("qpdf")).toArray();
     const QJsonObject objects = top.size() > 1 ? top.at(1).toObject() : QJsonObject();
@@ -69,7 +69,7 @@ private slots:
         for (int n : streams) {
             const Run expected = run(QStringLiteral("qpdf"), {QStringLiteral("--password=") + password, QStringLiteral("--show-object=%1").arg(n),
                                                               QStringLiteral("--filtered-stream-data"), path},
-                                     kTimeoutMs);
+                                     kHangMs);
             QCOMPARE(expected.exitCode, 0);
             const Run got = inspect({QStringLiteral("--password"), password, QStringLiteral("stream"), path, QString::number(n)});
             QVERIFY2(got.exitCode == 0, qPrintable(QStringLiteral("object %1: %2").arg(n).arg(QString::fromLatin1(got.err))));
@@ -185,7 +185,7 @@ private slots:
                              QString::number(lines.size())};
         if (!password.isEmpty())
             infoArgs << (password == QLatin1String("owner") ? QStringLiteral("-opw") : QStringLiteral("-upw")) << password;
-        const Run theirs = run(QStringLiteral("pdfinfo"), infoArgs << path, kTimeoutMs);
+        const Run theirs = run(QStringLiteral("pdfinfo"), infoArgs << path, kHangMs);
         QCOMPARE(theirs.exitCode, 0);
 
         for (const QByteArray& line : lines) {

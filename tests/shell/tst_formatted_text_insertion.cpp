@@ -16,6 +16,8 @@
 #include "ui_DialogDeletePages.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -130,7 +132,7 @@ class TestFormattedTextInsertion : public QObject {
     {
         auto w = makeWindow();
         w->openPdfFile(fixture());
-        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs))
             return nullptr;
         QCoreApplication::processEvents();
         return w;

@@ -7,6 +7,8 @@
 #include "TabWidget.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTest>
@@ -238,7 +240,7 @@ private slots:
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral(QUILL_TEST_DATA "/shell/xx.qm")));
         QVERIFY(QCoreApplication::installTranslator(&translator));
-        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs()->tabText(0), QStringLiteral("Seiten"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs()->tabText(0), QStringLiteral("Seiten"), kHangMs);
         QCOMPARE(window->form().actionNew->text(), QStringLiteral("Neu"));
         QCOMPARE(window->form().actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
         QCOMPARE(window->form().menuFile->title(), QStringLiteral("Datei"));
@@ -246,7 +248,7 @@ private slots:
         QVERIFY(window->form().actionStatusbar->isChecked());  // states are not touched
 
         QVERIFY(QCoreApplication::removeTranslator(&translator));
-        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs()->tabText(0), QStringLiteral("Pages"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->sideTabs()->tabText(0), QStringLiteral("Pages"), kHangMs);
         QCOMPARE(window->form().actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillmark"));
     }

@@ -21,6 +21,8 @@
 #include "ui_EditActionForm.h"
 #include "ui_FormDialogProp.h"
 
+#include "hang_bound.h"
+
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -186,7 +188,7 @@ class TestObjectEditorsSaved : public QObject {
         file.owner_pw.clear();
         w->setFileSettings(file);
         w->openPdfFile(path);
-        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs))
             return nullptr;
         QCoreApplication::processEvents();
         return w;

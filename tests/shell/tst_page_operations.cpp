@@ -34,6 +34,8 @@
 #include "ui_NewPageDialog.h"
 #include "ui_PageLayoutDialog.h"
 
+#include "hang_bound.h"
+
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -70,7 +72,7 @@ class TestPageOperations : public QObject {
         }
         w->openPdfFile(path);
         if (wait) {
-            if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
+            if (!QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs))
                 return nullptr;
             QCoreApplication::processEvents();
         }
@@ -975,8 +977,8 @@ private slots:
         if (!w->form().actionMove_Pages->isEnabled()) {
             // While the loader fills pages the command is off; it comes back
             // once the load has ended.
-            QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(w->form().actionMove_Pages->isEnabled(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), kHangMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->form().actionMove_Pages->isEnabled(), kHangMs);
         }
         w->form().actionMove_Pages->trigger();
         QVERIFY(!w->isLoading());

@@ -15,6 +15,8 @@
 #include "render_compare.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -145,7 +147,7 @@ private slots:
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(kPages);
-        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs));
         QCoreApplication::processEvents();
         QVERIFY(w->form().actionPrint->isEnabled());
         QCOMPARE(w->form().actionPrint->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
@@ -237,7 +239,7 @@ private slots:
 
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(document);
-        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs));
         QCoreApplication::processEvents();
 
         const QString expected = folder.filePath(QStringLiteral("pages-1.pdf"));

@@ -14,6 +14,8 @@
 
 #include "../loader/ManyPagePdf.h"
 
+#include "hang_bound.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -518,7 +520,7 @@ private slots:
         QCOMPARE(entry->text(), folder + QStringLiteral("/Smith && Jones.pdf"));
         w->recentFilesMenu()->triggered(entry);
         QCOMPARE(w->currentFile(), path);
-        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs));
         QCOMPARE(w->recentFiles().value(0), path);
         QVERIFY(closer.texts.isEmpty());
 

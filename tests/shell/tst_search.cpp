@@ -19,6 +19,8 @@
 #include "ui_MovePagesDlg.h"
 #include "ui_SearchFormTab.h"
 
+#include "hang_bound.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -39,7 +41,7 @@ class TestSearch : public QObject {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_PROGRAM_DIR),
                                               QStringLiteral(QUILL_TEST_DATA "/shell/search-pages.pdf"),
                                               &credentials);
-        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 30000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs))
             return nullptr;
         QCoreApplication::processEvents();
         return w;

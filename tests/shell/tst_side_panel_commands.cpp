@@ -14,6 +14,8 @@
 #include "ShellTestSupport.h"
 #include "ui_BookmarksDialogProp.h"
 
+#include "hang_bound.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -34,7 +36,7 @@ class TestSidePanelCommands : public QObject {
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(path);
-        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, 60000))
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs))
             return nullptr;
         QCoreApplication::processEvents();
         return w;

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
 #include "UpdateCheck.h"
+#include "hang_bound.h"
 #include "ui_MainWindow.h"
 
 #include <QDateTime>
@@ -86,6 +87,10 @@ class TestUpdateCheck : public QObject {
         w->setUrlOpener([this](const QUrl& url) { opened << url; });
         w->setUpdateHost(host);
         w->updateCheck()->setPlainHttpForLoopback(true);
+        // No timeout: an answer that comes late on a busy machine is still
+        // the answer. A test of the timeout sets one against a server that
+        // never answers.
+        w->updateCheck()->setTimeoutMs(0);
         return w;
     }
 
@@ -201,7 +206,10 @@ private slots:
         if (kind == 2)
             server.server.close();
         auto w = makeWindow(host);
-        w->updateCheck()->setTimeoutMs(300);
+        // The silent server never answers, so its row ends by the timeout
+        // whatever the machine's speed; the other rows never meet one.
+        if (kind == 1)
+            w->updateCheck()->setTimeoutMs(300);
         QSignalSpy finished(w->updateCheck(), &UpdateCheck::finished);
         int ticks = 0;
         // A zero timer fires at every pass of the event loop: any wait that
@@ -214,7 +222,7 @@ private slots:
         // The answer is never handled inside the command.
         QCOMPARE(finished.count(), 0);
         QVERIFY(w->updateCheck()->isRunning());
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(kHangMs));
         QVERIFY(ticks > 0);   // the event loop ran while the check waited
 
         QVERIFY(w->lastUpdateOutcome().has_value());
@@ -232,7 +240,7 @@ private slots:
         auto w = makeWindow(server.host(), QMessageBox::Ok);
         QSignalSpy finished(w->updateCheck(), &UpdateCheck::finished);
         w->form().actionCheck_for_Update->trigger();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(kHangMs));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].toString(),
                  QStringLiteral("https://%1/free-quillmark.php?-update&x&ver=1925").arg(server.host()));
@@ -262,7 +270,7 @@ private slots:
         QVERIFY(w->updateCheck()->isRunning());
         const qint64 stored = QSettings().value(QStringLiteral("last_check_update")).toLongLong();
         QVERIFY(stored >= now && stored <= QDateTime::currentSecsSinceEpoch());
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(kHangMs));
         QCOMPARE(*w->lastUpdateOutcome(), UpdateCheck::Outcome::UpToDate);
         QVERIFY(boxTexts.isEmpty());
     }
@@ -274,7 +282,7 @@ private slots:
         auto w = makeWindow(server.host());
         QSignalSpy finished(w->updateCheck(), &UpdateCheck::finished);
         w->form().actionCheck_for_Update->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return !server.sockets.isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !server.sockets.isEmpty(); }, kHangMs));
         QTcpSocket* socket = server.sockets.first();
         w->show();
         QVERIFY(w->close());
@@ -282,7 +290,7 @@ private slots:
         // The dropped request closes its connection; an answer sent now
         // reaches nobody.
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n1926");
-        QVERIFY(QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, kHangMs));
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
         QVERIFY(boxTexts.isEmpty());

@@ -7,6 +7,8 @@
 
 #include "process_run.h"
 
+#include "hang_bound.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -47,7 +49,7 @@ int shellIn(const QString& dir, const QString& command)
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(kHangMs)) {
         p.kill();
         p.waitForFinished();
         return -1;

@@ -54,6 +54,7 @@ int PdfDevice::Read(char* buffer, int n)
         }
     }
     m_lastCount = done;
+    m_bytesRead += done;
     return done;
 }
 
@@ -62,6 +63,7 @@ int PdfDevice::GetChar()
     if (!m_fileMode) {
         if (m_memPos >= 0 && m_memPos < m_memory.size()) {
             m_lastCount = 1;
+            ++m_bytesRead;
             return static_cast<unsigned char>(m_memory.constData()[m_memPos++]);
         }
         m_lastCount = 0;
@@ -69,6 +71,7 @@ int PdfDevice::GetChar()
     }
     if (!FillFileBuffer()) { m_lastCount = 0; return 0; }
     m_lastCount = 1;
+    ++m_bytesRead;
     return static_cast<unsigned char>(m_window.constData()[m_filePos++ - m_windowStart]);
 }
 
@@ -102,6 +105,7 @@ int PdfDevice::Write(const char* buffer, int& length)
         }
     }
     m_lastCount = done;
+    m_bytesRead += done;
     return done;
 }
 
@@ -176,6 +180,7 @@ QByteArray PdfDevice::ReadAll()
     if (!m_fileMode) {
         out = m_memory.mid(m_memPos);
         m_memPos = m_memory.size();
+        m_bytesRead += out.size();
         m_lastCount = int(std::min<std::int64_t>(out.size(), INT32_MAX));
         return out;
     }

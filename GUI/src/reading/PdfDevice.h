@@ -34,6 +34,9 @@ public:
     bool Open(QIODevice::OpenMode& mode);
     bool SetFileName(const QString& name);
     int GetLastCount() const { return m_lastCount; }
+    // Bytes handed out by Read, GetChar and ReadAll since the device was
+    // made: the reading work done on it, which tests of work bounds count.
+    std::int64_t BytesRead() const { return m_bytesRead; }
     bool IsFileMode() const { return m_fileMode; }
 
     // Memory mode only: the bytes held (empty in file mode).
@@ -55,4 +58,5 @@ private:
     std::int64_t m_filePos = 0;
     bool m_fileMode = false;
     int m_lastCount = -1;
+    std::int64_t m_bytesRead = 0;
 };

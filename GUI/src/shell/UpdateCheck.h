@@ -57,7 +57,8 @@ public:
     // The access manager requests go through; a default one, owned by the
     // check, is made at the first start when none was set. Not owned.
     void setNetwork(QNetworkAccessManager* manager) { network = manager; }
-    // Tests: a shorter timeout, and plain http to a loopback server.
+    // Tests: a timeout of their own (0: none, the request waits for its
+    // answer however long it takes), and plain http to a loopback server.
     void setTimeoutMs(int ms) { timeoutMs = ms; }
     void setPlainHttpForLoopback(bool on) { plainHttpForLoopback = on; }
 
