@@ -128,7 +128,7 @@ private slots:
         QTest::addColumn<int>("highlight");
         QTest::addColumn<QString>("fieldName");
         const QColor clear(Qt::transparent), gray(Qt::gray);
-        QTest::newRow("check box") << 3 << int(PdfShape::CheckBox) << 3 << 4 << clear << gray << "Yes" << "4" << ""
+        QTest::newRow("check box") << 3 << int(PdfShape::CheckBox) << 3 << 0 << clear << gray << "Yes" << "4" << ""
                                    << 0 << "CheckBox";
         QTest::newRow("radio button") << 4 << int(PdfShape::RadioBox) << 4 << 0x8000 << clear << gray << "Yes"
                                       << "l" << "" << 0 << "Radio Box";
@@ -140,9 +140,9 @@ private slots:
                                     << "Helvetica" << 0 << "TextField";
         QTest::newRow("push button") << 8 << int(PdfShape::PushButton) << 2 << 0x10000 << QColor(Qt::lightGray)
                                      << gray << "" << "" << "Helvetica" << 1 << "PushButton";
-        QTest::newRow("signature") << 9 << int(PdfShape::Sig) << 7 << 4 << QColor(Qt::yellow) << QColor(Qt::red)
+        QTest::newRow("signature") << 9 << int(PdfShape::Sig) << 7 << 0 << QColor(Qt::yellow) << QColor(Qt::red)
                                    << "" << "" << "" << 0 << "Sig";
-        QTest::newRow("link") << 10 << int(PdfShape::Link) << 0 << 4 << clear << clear << "" << "" << "" << 0
+        QTest::newRow("link") << 10 << int(PdfShape::Link) << 0 << 0 << clear << clear << "" << "" << "" << 0
                               << "Link";
     }
     void eachToolMakesItsControl()
@@ -368,9 +368,12 @@ private slots:
         if (state == 2)
             t.page.model().loaded = false;
         const PdfShape before = t.page.model().shapes[0];
+        t.page.setSelectOnHover(true);
 
         sendDoubleClick(t.page, QPoint(70, 60));
         QCOMPARE(probe.runs, editorRuns);
+        // The select-on-hover setting is the user's; no double click turns it off.
+        QVERIFY(t.page.selectOnHover());
         // An unchanged control still makes its step; nothing else does.
         QCOMPARE(t.page.model().undoStack.size(), editorRuns);
         QCOMPARE(t.page.currentIndex(), current);

@@ -127,6 +127,7 @@ private slots:
         QCOMPARE(w->pos(), QPoint(int(display.right() + 20), int(display.bottom() + 20)));
 
         QCOMPARE(undoSpy.size(), 1);
+        w->text = QStringLiteral("typed");
         t.page.closeAllNoteEditors();
         QCOMPARE(t.page.model().undoStack.size(), 2);  // the window's values were applied
         t.page.undo();
@@ -293,6 +294,49 @@ private slots:
         QCOMPARE(t.page.model().shapes.size(), 2);
         QCOMPARE(t.page.model().shapes[0].props->caption, QStringLiteral("before"));
         QVERIFY(!t.page.model().shapes[0].noteOpen);
+    }
+
+    // An undo with a note window open applies the window first; that step
+    // is taken back by the same undo, so the redo list stays whole. An
+    // untouched window makes no step at all: the undo takes back the edit
+    // before it.
+    void undoWithAWindowOpenKeepsRedo_data()
+    {
+        QTest::addColumn<QString>("typed");        // empty: the window is left as it opened
+        QTest::addColumn<int>("shapesAfter");
+        QTest::newRow("untouched window: the note's creation undone") << QString() << 0;
+        QTest::newRow("typed in the window: the typing undone") << QStringLiteral("second") << 2;
+    }
+    void undoWithAWindowOpenKeepsRedo()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, shapesAfter);
+        FakeWindows windows;
+        LoadedPage t;
+        t.page.addStickyNote(100, 100);
+        g_made.last()->text = QStringLiteral("first");
+        t.page.closeAllNoteEditors();
+        QCOMPARE(t.page.model().undoStack.size(), 2);  // the note, its text
+        t.page.undo();
+        QCOMPARE(t.page.model().redoStack.size(), 1);
+        t.page.openNotePopup(1);
+        QCOMPARE(g_made.size(), 2);
+        if (!typed.isEmpty())
+            g_made.last()->text = typed;
+
+        QSignalSpy dropped(&t.page, &DocPage::redoDropped);
+        t.page.undo();
+        QCOMPARE(dropped.size(), 0);
+        QCOMPARE(t.page.model().redoStack.size(), 2);
+        QCOMPARE(t.page.model().shapes.size(), shapesAfter);
+        if (shapesAfter)
+            QCOMPARE(t.page.model().shapes[0].props->caption, QString());
+        // Both redo steps replay: the last one brings back the first text.
+        t.page.redo();
+        t.page.redo();
+        QCOMPARE(t.page.model().redoStack.size(), 0);
+        QCOMPARE(t.page.model().shapes.size(), 2);
+        QCOMPARE(t.page.model().shapes[0].props->caption, QStringLiteral("first"));
     }
 
     void deletingClosesWithoutApplying()

@@ -10,7 +10,9 @@
 #include "ProgramFonts.h"
 #include "QPDFTextWidget.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -354,6 +356,25 @@ private slots:
         QCOMPARE(s.text, QStringLiteral("ab"));
         FT_Face face = fontListFace(&p.fonts, times_);
         QCOMPARE(s.glyphIds, (QList<qint32> {qint32(FT_Get_Char_Index(face, 'a')), qint32(FT_Get_Char_Index(face, 'b'))}));
+    }
+
+    // A font picked in a box elsewhere in the window while text is typed
+    // gives the keyboard back to the text.
+    void fontChoiceGivesTheKeyboardBack()
+    {
+        EditPage p;
+        QLineEdit fontBox(&p.page);
+        p.page.show();
+        p.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.page, 120000));
+        p.type(QPoint(50, 60), QStringLiteral("ab"));
+        fontBox.setFocus();
+        QCOMPARE(QApplication::focusWidget(), &fontBox);
+        const QByteArray times = programFontFile("Standart Font: Times");
+        const int times_ = fontListAddFile(&p.fonts, QStringLiteral("Times"), QString::fromLocal8Bit(times));
+        QVERIFY(times_ > 0);
+        p.page.setFont(fontListFace(&p.fonts, times_), times_);
+        QCOMPARE(QApplication::focusWidget(), p.edit());
     }
 
     void noDefaultFontOpensNoEditor()

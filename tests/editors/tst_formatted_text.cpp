@@ -91,6 +91,8 @@ class FormattedText_ : public QObject {
     Q_OBJECT
 private slots:
     void applyPrintsTheTextAtItsSize();
+    void printWithoutShowing_data();
+    void printWithoutShowing();
     void closeQuestion_data();
     void closeQuestion();
     void openHtml_data();
@@ -154,6 +156,44 @@ void FormattedText_::applyPrintsTheTextAtItsSize()
     QVERIFY2(qAbs(word.left() - margin * 0.75) < 1 && qAbs(word.width() - advance * 0.75) < 1,
              qPrintable(QStringLiteral("word at %1 pt, %2 pt wide; margin %3 px, advance %4 px")
                             .arg(word.left()).arg(word.width()).arg(margin).arg(advance)));
+}
+
+// A window that was never shown prints the text as the shown window would:
+// the same page, with the text on it.
+void FormattedText_::printWithoutShowing_data()
+{
+    QTest::addColumn<bool>("pageGiven");
+    QTest::newRow("sized for a page") << true;
+    QTest::newRow("default size") << false;
+}
+
+void FormattedText_::printWithoutShowing()
+{
+    if (!haveTool("pdfinfo") || !haveTool("pdftotext"))
+        QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed page");
+    QFETCH(bool, pageGiven);
+    const QString text = QStringLiteral("Printed before the window was ever shown");
+    QImage picture(400, 266, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QTemporaryDir hiddenFolder, shownFolder;
+    QHtmlFormEditor hidden, shown;
+    hidden.setOutputFolder(hiddenFolder.path());
+    shown.setOutputFolder(shownFolder.path());
+    if (pageGiven) {
+        hidden.setPage(picture, QSizeF(300, 200));
+        shown.setPage(picture, QSizeF(300, 200));
+    }
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown, 120000));
+    hidden.textEditor()->setPlainText(text);
+    shown.textEditor()->setPlainText(text);
+    QVERIFY(hidden.printToPdf());
+    QVERIFY(shown.printToPdf());
+
+    QCOMPARE(pdfText(hidden.pdfOutputPath), text);
+    const QSizeF page = pdfPageSize(hidden.pdfOutputPath);
+    QCOMPARE(page, pdfPageSize(shown.pdfOutputPath));
+    QVERIFY2(page.width() > 1 && page.height() > 1, qPrintable(QStringLiteral("%1 x %2 pt").arg(page.width()).arg(page.height())));
 }
 
 void FormattedText_::closeQuestion_data()

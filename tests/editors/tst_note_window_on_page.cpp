@@ -63,6 +63,22 @@ private slots:
         QVERIFY(popup->styleSheet().contains(QStringLiteral("rgba(255, 255, 0, 153")));
     }
 
+    // A new note's pop-up takes the keyboard: what is typed next is the
+    // note's text.
+    void newNoteTakesTheKeyboard()
+    {
+        Page t;
+        t.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.page, 120000));
+        t.page.setFocus();
+        t.page.addStickyNote(100, 100);
+        StickyNoteDlg* popup = t.popup();
+        QVERIFY(popup);
+        QCOMPARE(QApplication::focusWidget(), popup->ui->plainTextEdit);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hi"));
+        QCOMPARE(popup->ui->plainTextEdit->toPlainText(), QStringLiteral("hi"));
+    }
+
     void optionsDialogEndings_data()
     {
         QTest::addColumn<bool>("ok");
@@ -100,10 +116,11 @@ private slots:
         QVERIFY(popup->isVisible());
         if (!ok)
             return;
-        // One undo takes the dialog's values back; the pop-up was applied and
-        // closed first, and that step is the one undone.
+        // One undo takes the dialog's values back; the pop-up, which holds
+        // just those values, closes first without a step of its own.
         t.page.undo();
-        QCOMPARE(t.page.model().shapes[0].props->caption, QStringLiteral("from the dialog"));
+        QCOMPARE(t.page.model().shapes[0].props->caption, QString());
+        QCOMPARE(t.page.model().shapes[0].props->opacity, 0.6);
         QVERIFY((t.page.noteEditorCount() == 0));
     }
 
@@ -114,8 +131,11 @@ private slots:
         QPointer<StickyNoteDlg> popup = t.popup();
         QVERIFY(popup);
         popup->ui->plainTextEdit->setPlainText(QStringLiteral("typed in place"));
+        const int steps = int(t.page.model().undoStack.size());
         QTest::mouseClick(popup->ui->tb_close, Qt::LeftButton);
         QCOMPARE(t.page.model().shapes[0].props->caption, QStringLiteral("typed in place"));
+        // Applied on the click and again as the window closes: one step.
+        QCOMPARE(t.page.model().undoStack.size(), steps + 1);
         QVERIFY(!t.page.model().shapes[0].noteOpen);
         QVERIFY((t.page.noteEditorCount() == 0));
         QVERIFY(t.page.arrowShapeName().isEmpty());

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 QString xps(const QString& name)
@@ -47,6 +49,32 @@ QList<const PdfShape*> ofType(const QList<PdfShape>& shapes, PdfShape::Type type
 int gray(const QImage& image, int x, int y)
 {
     return qGray(image.pixel(x, y));
+}
+
+// An outline tree as text: titles in order, children in brackets after
+// their parent ("1,2(2.1,2.2),3"); `kids` names the children's key.
+QString outlineTree(const QJsonArray& entries, const QString& kids)
+{
+    QStringList parts;
+    for (const QJsonValue& v : entries) {
+        const QJsonObject e = v.toObject();
+        QString part = e[QLatin1String("title")].toString();
+        const QJsonArray children = e[kids].toArray();
+        if (!children.isEmpty())
+            part += QLatin1Char('(') + outlineTree(children, kids) + QLatin1Char(')');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+// The bookmark tree quillmark-inspect shows for a file.
+QString inspectedOutline(const QString& file)
+{
+    const Run r = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("outline"), file}, 300000);
+    if (r.exitCode != 0)
+        return QString::fromUtf8("outline failed: " + r.err);
+    return outlineTree(QJsonDocument::fromJson(r.out).object().value(QLatin1String("bookmarks")).toArray(),
+                       QStringLiteral("children"));
 }
 
 } // namespace
@@ -300,6 +328,76 @@ private slots:
         QCOMPARE(top[1]["title"].toString(), QStringLiteral("Again"));
         QCOMPARE(top[1]["page"].toInt(), 2);
         QCOMPARE(top[1]["actions"].toArray().size(), 1);
+    }
+
+    // Levels 1,1,1,1,2,3,3,2,3,3,2,1: each entry under the nearest entry
+    // before it with a lower level, also after a deeper entry ends; the tree
+    // stays the same through an XPS package and a PDF saved from it.
+    void nestedOutlineKeepsItsLevels()
+    {
+        const QString expected = QStringLiteral("1,2,3,4(4.1(4.1.1,4.1.2),4.2(4.2.1,4.2.2),4.3),5");
+        const QString source = xps(QStringLiteral("nested-outline.xps"));
+        QCOMPARE(inspectedOutline(source), expected);
+
+        const QString savedXps = QStringLiteral(QUILL_TEST_TMP "/nested-outline-saved.xps");
+        const QString savedPdf = QStringLiteral(QUILL_TEST_TMP "/nested-outline-saved.pdf");
+        for (const QString& target : {savedXps, savedPdf}) {
+            QFile::remove(target);
+            const Run save = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), source, target}, 300000);
+            QVERIFY2(save.exitCode == 0, save.err.constData());
+            QCOMPARE(inspectedOutline(target), expected);
+        }
+        const Run qpdf = run(QStringLiteral("qpdf"), {QStringLiteral("--json"), savedPdf});
+        QCOMPARE(qpdf.exitCode, 0);
+        const QJsonArray outlines = QJsonDocument::fromJson(qpdf.out).object().value(QLatin1String("outlines")).toArray();
+        QCOMPARE(outlineTree(outlines, QStringLiteral("kids")), expected);
+    }
+
+    // A picture fills its natural size with its fraction (pixels at its
+    // resolution in 1/96 inch): a viewbox of that size maps it exactly onto
+    // the viewport.
+    void pictureNaturalSizeKeepsItsFraction_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRectF>("expected");   // points
+        QTest::newRow("10 x 5 at 144 dpi") << 0 << QRectF(72, 72, 144, 72);
+        QTest::newRow("25 x 10 at 72 dpi") << 1 << QRectF(72, 216, 225, 90);
+    }
+    void pictureNaturalSizeKeepsItsFraction()
+    {
+        QFETCH(int, index);
+        QFETCH(QRectF, expected);
+        XpsLoad x;
+        QVERIFY(x.load(xps(QStringLiteral("picture-sizes.xps"))));
+        const QList<const PdfShape*> pictures = ofType(x.shapes(0), PdfShape::Image);
+        QCOMPARE(pictures.size(), 2);
+        const QRectF r = pictures[index]->unzoomedRect;
+        // The picture's box is rounded out to whole points; a whole pixel
+        // less of natural size leaves it two points short or more.
+        const auto near = [](double a, double b) { return std::fabs(a - b) <= 1.0; };
+        QVERIFY2(near(r.left(), expected.left()) && near(r.top(), expected.top()) &&
+                     near(r.right(), expected.right()) && near(r.bottom(), expected.bottom()),
+                 qPrintable(QStringLiteral("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+    }
+
+    // A Glyphs element that goes on on a second line through its glyph
+    // offsets gives one text run per line, each on its own baseline.
+    void glyphOffsetsToANewLineStartARun()
+    {
+        XpsLoad x;
+        QVERIFY(x.load(xps(QStringLiteral("text-lines.xps"))));
+        const QList<const PdfShape*> runs = ofType(x.shapes(0), PdfShape::Text);
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[0]->text, QStringLiteral("One"));
+        QCOMPARE(runs[1]->text, QStringLiteral("Two"));
+        for (const PdfShape* r : runs) {
+            QCOMPARE(r->glyphPositions.size(), 3);
+            QCOMPARE(r->glyphPositions.first().y, r->glyphPositions.last().y);
+        }
+        // 1.2 em of 20 units lower, at the same left edge (units are 3/4 point).
+        QCOMPARE(runs[1]->glyphPositions[0].y - runs[0]->glyphPositions[0].y, 18.0f);
+        QCOMPARE(runs[1]->glyphPositions[0].x, runs[0]->glyphPositions[0].x);
+        QVERIFY(runs[0]->unzoomedRect.bottom() < runs[1]->unzoomedRect.bottom());
     }
 
     // Package pages that cannot be loaded become no document page, and the

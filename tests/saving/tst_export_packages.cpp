@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,6 +96,26 @@ QMap<QString, int> kindCounts(const QJsonObject& page)
     return counts;
 }
 
+// Objects of a page by kind, text counted by the lines its runs stand on
+// (a run that goes on on the next line is read back from XPS as two).
+QMap<QString, int> kindCountsByLine(const QJsonObject& page)
+{
+    QMap<QString, int> counts = kindCounts(page);
+    counts.remove(QStringLiteral("Text"));
+    for (const QJsonValue& v : page.value(QLatin1String("objects")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("kind")).toString() != QLatin1String("Text"))
+            continue;
+        const QJsonArray origins = o.value(QLatin1String("origins")).toArray();
+        int lines = 1;
+        for (int i = 1; i < origins.size(); ++i)
+            if (std::abs(origins[i].toArray()[1].toDouble() - origins[i - 1].toArray()[1].toDouble()) > 1)
+                ++lines;
+        counts[QStringLiteral("Text")] += lines;
+    }
+    return counts;
+}
+
 // The words of a page's text objects as their glyphs stand: a glyph that
 // leaves the line or steps back starts a new word, as a line break would.
 QString pageText(const QJsonObject& page)
@@ -136,6 +157,8 @@ private slots:
     void xpsPackageIsReadAndRendered();
     void xpsReadsBackThroughOurReader();
     void docxHoldsTheWordsAndPictures();
+    void docxWordsMatchTheSource_data();
+    void docxWordsMatchTheSource();
     void htmlIsCleanWithPicturesBeside();
     void failedExportKeepsTheOldFile_data();
     void failedExportKeepsTheOldFile();
@@ -210,7 +233,8 @@ void ExportPackagesTest::xpsReadsBackThroughOurReader()
     for (int i = 0; i < 2; ++i) {
         const QJsonObject page = back[i].toObject();
         QVERIFY(std::abs(page.value(QLatin1String("width")).toDouble() - 595) < 0.5);
-        QCOMPARE(kindCounts(page), kindCounts(source[i].toObject()));
+        QCOMPARE(kindCounts(page), kindCountsByLine(page));
+        QCOMPARE(kindCounts(page), kindCountsByLine(source[i].toObject()));
         const double f1 = wordF1(words(pageText(page)), words(pdfText(kSource, i + 1)));
         qInfo("page %d: text F1 %.3f", i + 1, f1);
         QVERIFY2(f1 >= 0.98, qPrintable(QStringLiteral("page %1 F1 %2").arg(i + 1).arg(f1)));
@@ -269,6 +293,46 @@ void ExportPackagesTest::docxHoldsTheWordsAndPictures()
                            300000);
     QCOMPARE(office.exitCode, 0);
     QVERIFY(QFile::exists(outDir + QStringLiteral("/packages.pdf")));
+}
+
+void ExportPackagesTest::docxWordsMatchTheSource_data()
+{
+    QTest::addColumn<QString>("source");
+    for (const char* name : {"text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf", "text/standard14.pdf",
+                             "text/type3.pdf", "text/type3text.pdf", "text/texstyle.pdf", "text/clipimage.pdf",
+                             "text/cjk-identity.pdf", "text/japan1.pdf", "export/columns-spaced.pdf",
+                             "export/columns-placed.pdf", "export/columns-turned.pdf"})
+        QTest::newRow(name) << QStringLiteral(QUILL_TEST_DATA "/") + QString::fromLatin1(name);
+}
+
+// The words of the DOCX body, as python3-docx reads them, against the
+// words pdftotext reads from the source: word spaces, lines, columns and
+// turned text all come through.
+void ExportPackagesTest::docxWordsMatchTheSource()
+{
+    QFETCH(QString, source);
+    const QString docx = scratch(QFileInfo(source).completeBaseName() + QStringLiteral("-words.docx"));
+    QFile::remove(docx);
+    const Run exported = inspect({QStringLiteral("export"), source, docx, QStringLiteral("--format"), QStringLiteral("docx")});
+    QVERIFY2(exported.exitCode == 0, exported.err.constData());
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                            : QStringLiteral("python3");
+    const Run py = run(python, {QStringLiteral("-c"),
+                                QStringLiteral("import sys, docx\n"
+                                               "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                               "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n"),
+                                docx});
+    if (py.err.contains("No module named 'docx'"))
+        QSKIP("python3-docx is not installed");
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+    const QStringList expected = words(pdfText(source));
+    QVERIFY(!expected.isEmpty());
+    // A visible-space glyph (U+2423, TeX's code 32) shows the blank it
+    // stands for; pdftotext reads it as one, so it parts the words here too.
+    const QString body = QString::fromUtf8(py.out).replace(QChar(0x2423), QLatin1Char(' '));
+    const double f1 = wordF1(words(body), expected);
+    qInfo("%s: DOCX word F1 %.3f", qPrintable(QFileInfo(source).fileName()), f1);
+    QVERIFY2(f1 >= 0.97, qPrintable(QStringLiteral("F1 %1").arg(f1)));
 }
 
 void ExportPackagesTest::htmlIsCleanWithPicturesBeside()

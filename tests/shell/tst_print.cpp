@@ -1,11 +1,14 @@
 // Printing: the page range a print job covers, the print road written to
 // PDF by quillmark-inspect (sheets compared with the editor's own render of
 // each page, a highlight printed, a range past the last page cut), and
-// File > Print in the window, whose dialog offers only the document's pages.
+// File > Print in the window, whose dialog offers only the document's pages
+// and, for printing to a file, a writable name beside the document that
+// never overwrites a file.
 
 #include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
+#include "PrintFileName.h"
 #include "PrintRange.h"
 #include "ShellTestSupport.h"
 #include "process_run.h"
@@ -14,9 +17,16 @@
 
 #include "hang_bound.h"
 
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QTest>
 
@@ -170,6 +180,96 @@ private slots:
         w->setRunDialog([](QDialog*) { return int(QDialog::Rejected); });
         w->form().actionPrint->trigger();
         QVERIFY(!QFile::exists(out));
+    }
+
+    // The name offered for printing to a file: the document's folder and
+    // name with ".pdf", numbered past names that are taken (a PDF's own
+    // name first of all), the home folder when the document's folder is
+    // gone.
+    void printFileNameBesideTheDocument_data()
+    {
+        QTest::addColumn<QString>("document");   // relative: in a scratch folder
+        QTest::addColumn<QStringList>("present");  // files made there first
+        QTest::addColumn<QString>("offered");    // relative: in that folder; absolute as is
+        QTest::newRow("a PDF: its own name is taken") << "report.pdf" << QStringList {"report.pdf"}
+                                                      << "report-1.pdf";
+        QTest::newRow("numbered past taken names") << "report.pdf"
+                                                   << QStringList {"report.pdf", "report-1.pdf"} << "report-2.pdf";
+        QTest::newRow("an XPS: its name with .pdf") << "slides.xps" << QStringList {"slides.xps"} << "slides.pdf";
+        QTest::newRow("a name with dots keeps them") << "q3.v2.xps" << QStringList {"q3.v2.xps"} << "q3.v2.pdf";
+        QTest::newRow("folder gone: the home folder")
+            << "/nonexistent-quillmark/notes-54a.pdf" << QStringList()
+            << QDir(QDir::homePath()).filePath(QStringLiteral("notes-54a.pdf"));
+    }
+    void printFileNameBesideTheDocument()
+    {
+        QFETCH(QString, document);
+        QFETCH(QStringList, present);
+        QFETCH(QString, offered);
+        QDir folder(scratch(QStringLiteral("print-names")));
+        folder.removeRecursively();
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        for (const QString& name : present) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString path = QDir::isAbsolutePath(document) ? document : folder.filePath(document);
+        const QString expected = QDir::isAbsolutePath(offered) ? offered : folder.filePath(offered);
+        if (QDir::isAbsolutePath(offered) && QFileInfo::exists(expected))
+            QSKIP("the home folder already holds the name this row expects");
+        QCOMPARE(printFileName(path), expected);
+    }
+
+    // File > Print > Print to File: the dialog offers a writable name beside
+    // the document (not the one of the open PDF), and printing there writes
+    // the pages asked and leaves the document untouched.
+    void printToFileBesideTheDocument()
+    {
+        QDir folder(scratch(QStringLiteral("print-to-file")));
+        folder.removeRecursively();
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString document = folder.filePath(QStringLiteral("pages.pdf"));
+        QVERIFY(QFile::copy(kPages, document));
+        auto hash = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                               : QByteArray();
+        };
+        const QByteArray before = hash(document);
+
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        w->openPdfFile(document);
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 60000));
+        QCoreApplication::processEvents();
+
+        const QString expected = folder.filePath(QStringLiteral("pages-1.pdf"));
+        QString offered;
+        w->setRunDialog([&](QDialog* dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(dialog);
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+            auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+            if (!print || !fileName || !printers || !range || !from || !to)
+                return int(QDialog::Rejected);
+            // Shown as the user sees it: the file printer is listed then.
+            print->show();
+            offered = fileName->text();
+            // The user picks the file printer and pages 2 to 3, and prints.
+            printers->setCurrentIndex(printers->findText(QPrintDialog::tr("Print to File (PDF)")));
+            range->setChecked(true);
+            from->setValue(2);
+            to->setValue(3);
+            print->accept();
+            return print->result();
+        });
+        w->form().actionPrint->trigger();
+
+        QCOMPARE(offered, expected);
+        QVERIFY(QFileInfo(QFileInfo(offered).absolutePath()).isWritable());
+        QCOMPARE(pdfPageCount(expected), 2);
+        QCOMPARE(hash(document), before);
     }
 };
 

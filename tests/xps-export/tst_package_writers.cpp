@@ -20,6 +20,7 @@
 #include <limits>
 
 Q_DECLARE_METATYPE(ExportTextRun)
+Q_DECLARE_METATYPE(QVector<ExportTextRun>)
 
 namespace {
 
@@ -39,6 +40,69 @@ ExportTextRun run(const QString& text, int font = 0)
     r.colour = Qt::black;
     r.bounds = QRectF(50, 88, 7 * text.size(), 14);
     return r;
+}
+
+// A run of `text` set from (x, y) in glyphs of `size` a step of 0.6 of
+// it apart, its baseline turned `degrees` counterclockwise. A blank is no
+// glyph: it leaves a gap and marks the next glyph as following a word space,
+// as the page export gives a word space the loader found. A newline goes on
+// 1.2 sizes lower (in the run's turn) at x.
+ExportTextRun placed(const QString& text, double x, double y, double size = 10, int degrees = 0)
+{
+    ExportTextRun r;
+    const double radians = degrees * M_PI / 180.0;
+    r.a = std::cos(radians);
+    r.b = std::sin(radians);
+    r.c = -r.b;
+    r.d = r.a;
+    r.fontSize = size;
+    r.fontIndex = 0;
+    r.colour = Qt::black;
+    const QPointF along(r.a, -r.b), across(r.b, r.a);
+    double pen = 0, line = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            pen = 0;
+            line += 1.2 * size;
+            r.wordSpaces.append(int(r.text.size()));
+            continue;
+        }
+        if (c == QLatin1Char(' ')) {
+            pen += 0.3 * size;
+            if (r.wordSpaces.isEmpty() || r.wordSpaces.last() != r.text.size())
+                r.wordSpaces.append(int(r.text.size()));
+            continue;
+        }
+        r.text += c;
+        r.glyphIds.append(3);
+        r.origins.append(QPointF(x, y) + pen * along + line * across);
+        pen += 0.6 * size;
+    }
+    return r;
+}
+
+// The paragraph texts of the DOCX package of one page holding `runs`.
+QStringList docxParagraphs(const QString& name, const QVector<ExportTextRun>& runs)
+{
+    const QString path = kScratch + QLatin1Char('/') + name;
+    DocxWriter writer(path);
+    writer.writeStaticParts();
+    writer.beginPage(612, 792);
+    for (const ExportTextRun& r : runs)
+        writer.addText(r);
+    if (!writer.writeDocument().saved)
+        return {QStringLiteral("not saved")};
+    ZipReader zip(path);
+    QXmlStreamReader doc(zip.fileData(QStringLiteral("word/document.xml")));
+    QStringList paragraphs;
+    while (!doc.atEnd()) {
+        doc.readNext();
+        if (doc.isStartElement() && doc.name() == QLatin1String("p"))
+            paragraphs << QString();
+        else if (doc.isStartElement() && doc.name() == QLatin1String("t") && !paragraphs.isEmpty())
+            paragraphs.last() += doc.readElementText();
+    }
+    return paragraphs;
 }
 
 ExportObject textObject(const ExportTextRun& r)
@@ -131,6 +195,8 @@ private slots:
     void xpsRunOverTwoLinesStaysOneElement();
     void xpsSmallNoisyPictureIsWhole();
     void docxBodyHoldsTextInReadingOrder();
+    void docxParagraphsAreBlocksInReadingOrder_data();
+    void docxParagraphsAreBlocksInReadingOrder();
     void htmlEscapesAndRelativePictures();
     void unwritableTargetIsReported_data();
     void unwritableTargetIsReported();
@@ -327,7 +393,7 @@ void PackageWritersTest::docxBodyHoldsTextInReadingOrder()
     ExportTextRun left = run(QStringLiteral("{first"));
     ExportTextRun right = run(QStringLiteral("& last"));
     for (QPointF& p : right.origins)
-        p.rx() += 200;
+        p.rx() += 50;   // a word gap after "{first" on the same line
     writer.addText(second);
     writer.addText(right);
     writer.addText(left);
@@ -364,6 +430,52 @@ void PackageWritersTest::docxBodyHoldsTextInReadingOrder()
     QCOMPARE(items, (QStringList{QStringLiteral("{first & last"), QStringLiteral("<picture>"),
                                  QStringLiteral("second line"), QStringLiteral("<break>"),
                                  QStringLiteral("next page")}));
+}
+
+void PackageWritersTest::docxParagraphsAreBlocksInReadingOrder_data()
+{
+    QTest::addColumn<QVector<ExportTextRun>>("runs");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::newRow("word spaces between glyphs")
+        << QVector<ExportTextRun>{placed(QStringLiteral("The macros can all be used"), 50, 100)}
+        << QStringList{QStringLiteral("The macros can all be used")};
+    QTest::newRow("lines of a block, then a block after a wider gap")
+        << QVector<ExportTextRun>{placed(QStringLiteral("alpha beta"), 50, 100),
+                                  placed(QStringLiteral("gamma delta"), 50, 112),
+                                  placed(QStringLiteral("epsilon"), 50, 124),
+                                  placed(QStringLiteral("zeta eta"), 50, 160)}
+        << QStringList{QStringLiteral("alpha beta gamma delta epsilon"), QStringLiteral("zeta eta")};
+    QTest::newRow("one run going on on the next line")
+        << QVector<ExportTextRun>{placed(QStringLiteral("first line\nsecond line"), 50, 100)}
+        << QStringList{QStringLiteral("first line second line")};
+    QTest::newRow("two columns drawn line by line across")
+        << QVector<ExportTextRun>{placed(QStringLiteral("left one"), 50, 100), placed(QStringLiteral("right one"), 300, 100),
+                                  placed(QStringLiteral("left two"), 50, 112), placed(QStringLiteral("right two"), 300, 112)}
+        << QStringList{QStringLiteral("left one left two"), QStringLiteral("right one right two")};
+    QTest::newRow("heading over two columns, right column drawn first")
+        << QVector<ExportTextRun>{placed(QStringLiteral("right one\nright two"), 300, 100),
+                                  placed(QStringLiteral("left one\nleft two"), 50, 100),
+                                  placed(QStringLiteral("A heading over both columns"), 50, 70, 18)}
+        << QStringList{QStringLiteral("A heading over both columns"), QStringLiteral("left one left two"),
+                       QStringLiteral("right one right two")};
+    QTest::newRow("lines turned a quarter up and down")
+        << QVector<ExportTextRun>{placed(QStringLiteral("body text on the page\nwith most of its words"), 100, 100),
+                                  placed(QStringLiteral("along the left margin"), 30, 500, 10, 90),
+                                  placed(QStringLiteral("going on upwards"), 42, 500, 10, 90),
+                                  placed(QStringLiteral("down the right margin"), 580, 100, 10, -90)}
+        << QStringList{QStringLiteral("body text on the page with most of its words"),
+                       QStringLiteral("along the left margin going on upwards"),
+                       QStringLiteral("down the right margin")};
+}
+
+// The DOCX body as a reader would have it: words apart where the page had
+// word spaces, the lines of one block one paragraph, columns one after the
+// other, turned text read in its own direction.
+void PackageWritersTest::docxParagraphsAreBlocksInReadingOrder()
+{
+    QFETCH(QVector<ExportTextRun>, runs);
+    QFETCH(QStringList, paragraphs);
+    QCOMPARE(docxParagraphs(QStringLiteral("blocks.docx"), runs), paragraphs);
 }
 
 void PackageWritersTest::htmlEscapesAndRelativePictures()

@@ -27,6 +27,8 @@ bool parseRange(const QString& text, int* first, int* last)
     return ok1 && ok2 && *first >= 1 && *last >= *first;
 }
 
+} // namespace
+
 // Opens file through the loader into a document model as the window does
 // (every page waited for, the outline and the attachment records the side
 // panel would hold put into the model) and hands the model and its
@@ -77,6 +79,8 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
     return save(document, options);
 }
 
+namespace {
+
 int reportSaved(const PdfSaveResult& saved, const QString& out)
 {
     if (saved.saved)
@@ -87,6 +91,14 @@ int reportSaved(const PdfSaveResult& saved, const QString& out)
 }
 
 } // namespace
+
+int saveModel(DocumentModel& document, const QString& out, const file_settings_t& options, int from, int to)
+{
+    // A name ending in ".xps", either case, is saved as an XPS package.
+    const bool asXps = out.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
+    return reportSaved(asXps ? saveXps(document, out, options, from, to) : savePdf(document, out, options, from, to),
+                       out);
+}
 
 int inspectSave(int argc, char** argv, const QStringList& args, const QString& password)
 {
@@ -108,17 +120,13 @@ int inspectSave(int argc, char** argv, const QStringList& args, const QString& p
     }
     if (file.isEmpty() || out.isEmpty())
         return 4;
-    // A name ending in ".xps", either case, is saved as an XPS package.
-    const bool asXps = out.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
     return withLoadedDocument(argc, argv, file, password, [&](DocumentModel& document, const file_settings_t& options) {
         if (range && last > document.pageCount()) {
             std::fprintf(stderr, "quillmark-inspect: no pages %d-%d (the file has %d)\n", first, last,
                          document.pageCount());
             return 3;
         }
-        const int from = range ? first - 1 : -1, to = range ? last : -1;
-        return reportSaved(asXps ? saveXps(document, out, options, from, to) : savePdf(document, out, options, from, to),
-                           out);
+        return saveModel(document, out, options, range ? first - 1 : -1, range ? last : -1);
     });
 }
 

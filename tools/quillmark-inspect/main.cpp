@@ -21,6 +21,7 @@
 #endif
 #ifdef QUILL_INSPECT_SAVE
 #include "InspectSave.h"
+#include "InspectPagesEdit.h"
 #endif
 #ifdef QUILL_INSPECT_ZIP
 #include "InspectZip.h"
@@ -173,6 +174,8 @@ int usage()
                          "[--dpi D] [--pages A-B] [--compression 0-4] [--quality Q] [--multipage]\n"
                          "       quillmark-inspect [--password P] print FILE OUT.pdf [--pages A-B]\n"
                          "       quillmark-inspect [--password P] save FILE OUT[.xps] [--pages A-B]\n"
+                         "       quillmark-inspect [--password P] pages-edit FILE OUT[.xps] [--insert-blank N] "
+                         "[--move A[-B]:D] [--delete A[-B]] [--rotate A[-B]:90|180|270] ...\n"
                          "       quillmark-inspect [--password P] export FILE OUT --format docx|html\n"
                          "       quillmark-inspect zip list|extract|create ARCHIVE ...\n");
     return kUsage;
@@ -223,6 +226,10 @@ int main(int argc, char** argv)
 #ifdef QUILL_INSPECT_SAVE
     if (args[0] == QLatin1String("save")) {
         const int r = inspectSave(argc, argv, args.mid(1), request.password);
+        return r == 4 ? usage() : r;
+    }
+    if (args[0] == QLatin1String("pages-edit")) {
+        const int r = inspectPagesEdit(argc, argv, args.mid(1), request.password);
         return r == 4 ? usage() : r;
     }
     if (args[0] == QLatin1String("export")) {

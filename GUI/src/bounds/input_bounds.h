@@ -443,5 +443,10 @@ inline constexpr std::int64_t kMaxWrittenFileOffset = 9999999999LL;
 inline constexpr int kMaxSubsetGlyphs = 65535;
 inline constexpr std::size_t kMaxSubsetGlyphPoints = 65000;
 inline constexpr int kMaxSubsetBitmapSide = 2048;
+// Most text blocks of one page (in one direction) that the flowing exports
+// put in column order, which compares every pair of blocks with every
+// third; a page with more has them in order top to bottom. Also the most
+// blocks a new line of text is compared with to find the one it goes on.
+inline constexpr int kMaxOrderedTextBlocks = 400;
 
 } // namespace bounds

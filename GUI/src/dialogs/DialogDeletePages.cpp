@@ -1,5 +1,7 @@
 #include "DialogDeletePages.h"
 
+#include "PageRangeSpins.h"
+
 #include "ui_DialogDeletePages.h"
 
 #include <QEvent>
@@ -8,6 +10,7 @@
 DialogDeletePages::DialogDeletePages(QWidget* parent) : QDialog(parent), ui(new Ui::DialogDeletePages)
 {
     ui->setupUi(this);
+    pageRangeWholeNumbers(ui->sp_from, ui->sp_to);
     connect(ui->sp_from, qOverload<int>(&QSpinBox::valueChanged), this, &DialogDeletePages::valueChangedFrom);
     connect(ui->sp_to, qOverload<int>(&QSpinBox::valueChanged), this, &DialogDeletePages::valueChangedTo);
     connect(ui->rb_select_2, &QRadioButton::toggled, this, &DialogDeletePages::rb_stateChanged);

@@ -1,5 +1,7 @@
 #include "DialogRotatePage.h"
 
+#include "PageRangeSpins.h"
+
 #include "ui_DialogRotatePage.h"
 
 #include <QEvent>
@@ -7,6 +9,7 @@
 DialogRotatePage::DialogRotatePage(QWidget* parent) : QDialog(parent), ui(new Ui::DialogRotatePage)
 {
     ui->setupUi(this);
+    pageRangeWholeNumbers(ui->sp_from, ui->sp_to);
     connect(ui->sp_from, qOverload<int>(&QSpinBox::valueChanged), this, &DialogRotatePage::valueChangedFrom);
     connect(ui->sp_to, qOverload<int>(&QSpinBox::valueChanged), this, &DialogRotatePage::valueChangedTo);
     connect(ui->rb_select, &QRadioButton::toggled, this, &DialogRotatePage::rb_stateChanged);

@@ -30,6 +30,7 @@ QString folderOf(const QString& name)
 ExportPageDialog::ExportPageDialog(QWidget* parent) : QDialog(parent), ui(new Ui::ExportPageDialog)
 {
     ui->setupUi(this);
+    pageRangeWholeNumbers(ui->sp_from, ui->sp_to);
     QPushButton* ok = ui->buttonBox->addButton(tr("Ok"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(ui->sp_from, qOverload<int>(&QSpinBox::valueChanged), this, &ExportPageDialog::valueChangedFrom);

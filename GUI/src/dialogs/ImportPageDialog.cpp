@@ -15,6 +15,7 @@
 ImportPageDialog::ImportPageDialog(QWidget* parent) : QDialog(parent), ui(new Ui::ImportPageDialog)
 {
     ui->setupUi(this);
+    pageRangeWholeNumbers(ui->sp_from, ui->sp_to);
     QPushButton* ok = ui->buttonBox->addButton(tr("Ok"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(ui->sp_from, qOverload<int>(&QSpinBox::valueChanged), this, &ImportPageDialog::valueChangedFrom);

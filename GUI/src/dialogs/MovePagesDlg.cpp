@@ -1,5 +1,7 @@
 #include "MovePagesDlg.h"
 
+#include "PageRangeSpins.h"
+
 #include "ui_MovePagesDlg.h"
 
 #include <QEvent>
@@ -7,6 +9,8 @@
 MovePagesDlg::MovePagesDlg(QWidget* parent) : QDialog(parent), ui(new Ui::MovePagesDlg)
 {
     ui->setupUi(this);
+    pageRangeWholeNumbers(ui->sp_from, ui->sp_to);
+    ui->sp_to_2->setKeyboardTracking(false);
     connect(ui->sp_from, qOverload<int>(&QSpinBox::valueChanged), this, &MovePagesDlg::valueChangedFrom);
     connect(ui->sp_to, qOverload<int>(&QSpinBox::valueChanged), this, &MovePagesDlg::valueChangedTo);
     connect(ui->rb_select, &QRadioButton::toggled, this, &MovePagesDlg::rb_stateChanged);

@@ -29,6 +29,7 @@ double keptValue(const QDoubleSpinBox* box, double given)
 PageLayoutDialog::PageLayoutDialog(QWidget* parent) : QDialog(parent), ui(new Ui::PageLayoutDialog)
 {
     ui->setupUi(this);
+    pageRangeWholeNumbers(ui->sp_from, ui->sp_to);
     connect(ui->dialogButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui->sp_from, qOverload<int>(&QSpinBox::valueChanged), this, &PageLayoutDialog::valueChangedFrom);
     connect(ui->sp_to, qOverload<int>(&QSpinBox::valueChanged), this, &PageLayoutDialog::valueChangedTo);

@@ -2,6 +2,12 @@
 
 #include <QSpinBox>
 
+void pageRangeWholeNumbers(QSpinBox* from, QSpinBox* to)
+{
+    from->setKeyboardTracking(false);
+    to->setKeyboardTracking(false);
+}
+
 void pageRangeAll(QSpinBox* from, QSpinBox* to)
 {
     from->setValue(1);

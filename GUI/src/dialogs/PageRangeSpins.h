@@ -6,6 +6,10 @@
 
 class QSpinBox;
 
+// The boxes take a typed number as a whole, when Return is pressed or the
+// box loses focus, never digit by digit: on the way to 10 the 1 typed first
+// would move or hold back the other box.
+void pageRangeWholeNumbers(QSpinBox* from, QSpinBox* to);
 // Every page: from 1 to the last, both boxes locked.
 void pageRangeAll(QSpinBox* from, QSpinBox* to);
 // Both boxes unlocked (locked again when `editable` is false).

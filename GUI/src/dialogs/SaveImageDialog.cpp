@@ -14,6 +14,7 @@
 SaveImageDialog::SaveImageDialog(QWidget* parent) : QDialog(parent), ui(new Ui::SaveImageDialog)
 {
     ui->setupUi(this);
+    pageRangeWholeNumbers(ui->sp_from, ui->sp_to);
     ui->buttonBox->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     ui->buttonBox->addButton(tr("Save"), QDialogButtonBox::AcceptRole);
 

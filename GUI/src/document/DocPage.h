@@ -98,7 +98,7 @@ public:
     // Pushes a finished record of a new edit: appends it to undoStack, drops
     // the redo steps (they describe a state the edit has left) and emits
     // addUndo, and redoDropped when there were redo steps.
-    void pushUndoRecord(const page_undo_t& record);
+    void pushUndoRecord(const page_undo_t& record, bool keepRedo = false);
     // Records the object at index, just placed by the user, as one undo step
     // that removes it again.
     void recordPlacedObject(int index);
@@ -117,8 +117,8 @@ public:
     // Drags the selected and the pressed objects by pointer - pressPoint.
     void moveSelectedShapes(const QPoint& pointer);
     // Turns the page and every object: 0 by 90 degrees, 1 by 180, 2 or more
-    // by 270. No undo.
-    void rotateObjects(int code);
+    // by 270 (PageModel::rotateObjects), and repaints. No undo step.
+    void rotateObjects(int direction) override;
     void sendToBack(const QString& id);
     void bringToFront(const QString& id);
     // Deletes the first attachment object with that number, with its
@@ -453,6 +453,9 @@ private:
     QString m_selectedText;
     QVector<QRect> m_selectedTextRects;
     QVector<QPair<QString, QPointer<QWidget>>> m_noteEditors;
+    // Set while an undo applies and closes the note windows: the step their
+    // values make is taken back by that same undo, so it keeps the redo list.
+    bool m_applyingForUndo = false;
     QPDFTextWidget* m_textEditor = nullptr;
     int m_editIndex = -1;
     int m_currentIndex = -1;

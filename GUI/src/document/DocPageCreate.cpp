@@ -66,11 +66,14 @@ void setDefaultText(pdf_field_prop_t& p)
 }
 
 // A new control's properties: the defaulted record with its kind's values.
-// Signature fields keep the defaulted colours and flags.
+// Signature fields keep the defaulted colours. The field flags are only the
+// kind's own: the defaulted record's 4 is the NoExport bit to every reader,
+// which would keep a new check box's value out of a submitted form.
 pdf_field_prop_t newControlProperties(PdfShape::Type type)
 {
     pdf_field_prop_t p;
     p.reset();
+    p.fieldFlags = 0;
     if (type != PdfShape::Sig) {
         p.fillColor = QColor(Qt::transparent);
         p.borderColor = QColor(Qt::gray);

@@ -18,10 +18,11 @@ void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
     setCurrentShape(i);
     if (m_currentIndex < 0)
         return;
+    // Select-on-hover is the user's setting for the whole document: a
+    // double click leaves it as it is.
     m_hoverIndex = -1;
     m_pressedIndex = -1;
     m_rubberBandActive = false;
-    m_selectOnHover = false;
 
     const PdfShape& s = std::as_const(shapes)[m_currentIndex];
     if (s.type == PdfShape::Text) {

@@ -137,6 +137,19 @@ void DocPage::applyPopupEditor(PdfShape& note)
     if (!window)
         return;
 
+    const pdf_field_prop_t& held = *std::as_const(note).props;
+    QColor colour;
+    QString text, author, subject;
+    double opacity = 0;
+    bool locked = false;
+    window->getValues(colour, text, author, subject, opacity, locked);
+    // Values the note already holds make no step: the close button applies
+    // once on its click and once more as the window closes, and an undo
+    // with an untouched window open must take back the edit before it.
+    if (colour == held.fillColor && text == held.caption && author == held.author && subject == held.name
+        && opacity == held.opacity && locked == held.locked && !held.creationDate.isEmpty())
+        return;
+
     const int group = note.annotKey;
     // An object of no group stands alone: grouping by -1 would take in
     // every ungrouped object of the page.
@@ -149,9 +162,14 @@ void DocPage::applyPopupEditor(PdfShape& note)
             step.append(i, shapes[i], false);
     }
 
+    // Written only now: the step holds the record as it was.
     pdf_field_prop_t& record = *note.props;
-    window->getValues(record.fillColor, record.caption, record.author, record.name, record.opacity,
-                      record.locked);
+    record.fillColor = colour;
+    record.caption = text;
+    record.author = author;
+    record.name = subject;
+    record.opacity = opacity;
+    record.locked = locked;
     const QString now = pdfCurrentDate();
     if (record.creationDate.isEmpty())
         record.creationDate = now;
@@ -175,7 +193,7 @@ void DocPage::applyPopupEditor(PdfShape& note)
 
     undoRecord.clear();
     if (!step.isEmpty()) {
-        pushUndoRecord(step);
+        pushUndoRecord(step, m_applyingForUndo);
         emit currentShapeChanged(note);
     }
 }
@@ -231,6 +249,8 @@ void DocPage::openNotePopup(int index)
     shapes[target].noteOpen = true;
     const QString id = note.objectId;
     window->show();
+    // What the user types next goes into the note.
+    window->setFocus(Qt::OtherFocusReason);
     m_noteEditors.append({id, window});
 }
 

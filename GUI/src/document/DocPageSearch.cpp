@@ -7,6 +7,9 @@
 
 #include "PageGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Position of needle in the object's text from `from` on, or -1.
@@ -18,14 +21,47 @@ int matchIn(const PdfShape& s, const QString& needle, bool caseSensitive, int fr
 }
 
 // The display rectangle over characters p .. p + n - 1, from the glyph
-// positions where the object has them, else from its edges.
+// positions where the object has them, else from its edges. The run may go
+// along either axis, either way (a page turned by 90, 180 or 270 degrees
+// turns its text with it): the hit spans from the origin of its first glyph
+// to the origin of the glyph after it (or the object's far edge) along the
+// run, and the object's whole extent across it.
 QRect matchRect(const PdfShape& s, int p, int n, double zoom)
 {
     const QRect box = roundedRect(s.rect);
     const int glyphs = int(s.glyphPositions.size());
-    const int left = glyphs > p ? int(s.glyphPositions[p].x * zoom) : box.x();
-    const int right = glyphs > p + n ? int(s.glyphPositions[p + n].x * zoom) : box.x() + box.width() - 1;
-    return QRect(QPoint(left, box.y()), QPoint(right, box.y() + box.height() - 1));
+    if (p < 0 || glyphs <= p)
+        return box;
+    // The run's way, from the steps between neighbouring glyph origins: the
+    // axis they mostly go along (line ends of a run of several lines jump
+    // back once a line), and the sense most of them take on it.
+    double alongX = 0, alongY = 0;
+    int forwardX = 0, forwardY = 0;
+    for (int i = 1; i < glyphs; ++i) {
+        const double dx = double(s.glyphPositions[i].x) - s.glyphPositions[i - 1].x;
+        const double dy = double(s.glyphPositions[i].y) - s.glyphPositions[i - 1].y;
+        alongX += std::abs(dx);
+        alongY += std::abs(dy);
+        forwardX += dx > 0 ? 1 : dx < 0 ? -1 : 0;
+        forwardY += dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    }
+    const bool across = alongY > alongX;  // the run goes up or down the page
+    const bool backwards = across ? forwardY < 0 : forwardX < 0;
+    const glyph_pos_t& first = s.glyphPositions[p];
+    const int start = int((across ? first.y : first.x) * zoom);
+    int end;
+    if (glyphs > p + n) {
+        const glyph_pos_t& next = s.glyphPositions[p + n];
+        end = int((across ? next.y : next.x) * zoom);
+    } else if (across) {
+        end = backwards ? box.y() : box.y() + box.height() - 1;
+    } else {
+        end = backwards ? box.x() : box.x() + box.width() - 1;
+    }
+    const int lo = std::min(start, end), hi = std::max(start, end);
+    if (across)
+        return QRect(QPoint(box.x(), lo), QPoint(box.x() + box.width() - 1, hi));
+    return QRect(QPoint(lo, box.y()), QPoint(hi, box.y() + box.height() - 1));
 }
 
 // A copy measured when its bounds are stale (painting measures the page's

@@ -163,26 +163,9 @@ void DocPage::moveSelectedShapes(const QPoint& pointer)
     }
 }
 
-void DocPage::rotateObjects(int code)
+void DocPage::rotateObjects(int direction)
 {
-    const double W = pageWidth, H = pageHeight;
-    const page_margin_t m = marginBox;
-    int angle = 270;
-    if (code == 0) {
-        angle = 90;
-        pageWidth = H;
-        pageHeight = W;
-        marginBox = page_margin_t{float(H - m.bottom), m.left, float(H - m.top), m.right};
-    } else if (code == 1) {
-        angle = 180;
-        marginBox = page_margin_t{float(W - m.right), float(H - m.bottom), float(W - m.left), float(H - m.top)};
-    } else {
-        pageWidth = H;
-        pageHeight = W;
-        marginBox = page_margin_t{m.top, float(W - m.right), m.bottom, float(W - m.left)};
-    }
-    for (PdfShape& s : shapes)
-        s.rotate(angle, int(pageWidth), int(pageHeight));
+    PageModel::rotateObjects(direction);
     update();
 }
 

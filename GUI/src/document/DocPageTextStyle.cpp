@@ -32,6 +32,8 @@ void DocPage::setFont(FT_Face face, int fontIndex)
         glyphMapForFont(codes, fontIndex);
         m_textEditor->setCodeList(codes);
         m_textEditor->setFontAndReload(face, fontIndex);
+        // The font was picked in a box elsewhere: typing goes on in the text.
+        m_textEditor->textEdit()->setFocus(Qt::OtherFocusReason);
         return;
     }
     restyleChosen(

@@ -8,9 +8,9 @@
 
 #include <utility>
 
-void DocPage::pushUndoRecord(const page_undo_t& record)
+void DocPage::pushUndoRecord(const page_undo_t& record, bool keepRedo)
 {
-    const bool hadRedo = recordUndo(record);
+    const bool hadRedo = recordUndo(record, keepRedo);
     emit addUndo(pageId);
     if (hadRedo)
         emit redoDropped(pageId);
@@ -37,8 +37,11 @@ void DocPage::undo()
     }
     // Open note windows are applied and closed first; the step their
     // values make is the one this undo takes back.
-    if (!m_noteEditors.isEmpty())
+    if (!m_noteEditors.isEmpty()) {
+        m_applyingForUndo = true;
         closeAllNoteEditors();
+        m_applyingForUndo = false;
+    }
     const StepResult step = undoStep();
     // Files of attachment objects the step put back return to the panel.
     if (m_attachments) {

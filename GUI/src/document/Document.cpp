@@ -2,6 +2,7 @@
 // of the page column and the zoom.
 
 #include "Document.h"
+#include "PageRetarget.h"
 
 #include "DocPage.h"
 
@@ -43,6 +44,15 @@ public:
     void layoutPages(bool repaint) override { m_view.layoutPages(repaint); }
     bool updatePage(int index) override { return m_view.updatePage(index); }
 
+protected:
+    // The page operations move and delete the view's own pages.
+    void movePageInList(int from, int to) override
+    {
+        m_view.m_layoutCurrent = false;
+        m_view.m_pages.move(from, to);
+    }
+    void removePageAt(int index) override { m_view.deleteOnePage(index); }
+
 private:
     Document& m_view;
 };
@@ -55,6 +65,9 @@ Document::Document(QWidget* parent, int width, int height, const QString& dir)
 {
     setGeometry(QRect(0, 0, width, height));
     connect(m_model.get(), &DocumentModel::imagePlaced, this, &Document::needReloadDoc);
+    // Copied links keep naming the pages they named when pasted.
+    connect(m_model.get(), &DocumentModel::pagesRenumbered, this,
+            [this](const QVector<int>& newNumbers) { retargetObjects(m_clipboard, newNumbers); });
     if (parent) {
         m_watchedParent = parent;
         parent->installEventFilter(this);
@@ -76,7 +89,6 @@ void Document::clear()
 {
     m_undoIds.clear();
     m_redoIds.clear();
-    m_undoEndReason.clear();
     if (m_clipboard.isEmpty())
         m_model->freeFonts();
     while (!m_pages.isEmpty())
@@ -679,7 +691,6 @@ void Document::resetSearch()
 void Document::addUndo(int pageId)
 {
     m_undoIds.append(pageId);
-    m_undoEndReason.clear();
     emit contentChanged();
 }
 

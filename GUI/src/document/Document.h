@@ -243,14 +243,6 @@ public:
     void redo();
     int findPageById(int id) const;
     void dropPageFromUndo(int pageIndex);
-    // A change that cannot be undone (a page operation) ends the history:
-    // every page's undo and redo steps go, so that Undo never reaches past
-    // the step the user sees as last. `reason` says why Undo is off until
-    // the next edit (undoUnavailableReason).
-    void endUndoHistory(const QString& reason);
-    // Why Undo is unavailable, or empty when it is available or simply has
-    // nothing to undo.
-    QString undoUnavailableReason() const { return canUndo() ? QString() : m_undoEndReason; }
 
     // ---- commands on the current page's selection -----------------------
     void deleteSelectedShapes();
@@ -303,6 +295,9 @@ signals:
     void pageChange();
     void addClipboardText(QString text);
     void searchRes(const QList<search_st_t> hits);
+    // Pages moved by movePages (the thumbnail strip's drag): page indexes
+    // named before, such as search hits, no longer hold.
+    void pagesMoved();
     // The content changed: an edit, undo or redo recorded by a page, or a
     // page operation that moved, rotated or deleted pages. Selection and
     // navigation do not emit it.
@@ -380,6 +375,8 @@ private:
     int applyZoom(double newZoom, int scroll);
     double screenZoom() const;
     void resetSearch();
+    // Takes the shown hit (the marked text) off every page but `keep`.
+    void clearSearchMarks(const DocPage* keep);
     // The current page when it may be edited (loaded), else null.
     DocPage* editablePage() const;
     void deleteOnePage(int index);
@@ -406,7 +403,6 @@ private:
     int m_nextPageId = 0;
     QVector<int> m_undoIds;       // page ids in the order of their undo steps
     QVector<int> m_redoIds;       // page ids in the order of their redo steps
-    QString m_undoEndReason;      // see endUndoHistory
     bool m_lockFields = false;
     bool m_selectTextMode = false;
     bool m_editTextMode = false;

@@ -314,17 +314,6 @@ void Document::dropPageFromUndo(int pageIndex)
     m_redoIds.removeAll(p->pageId);
 }
 
-void Document::endUndoHistory(const QString& reason)
-{
-    for (const PageSlot& slot : std::as_const(m_pages)) {
-        slot.data->undoStack.clear();
-        slot.data->redoStack.clear();
-    }
-    m_undoIds.clear();
-    m_redoIds.clear();
-    m_undoEndReason = reason;
-}
-
 // ---- object clipboard and commands -------------------------------------------------
 
 void Document::CopyToClipboard()

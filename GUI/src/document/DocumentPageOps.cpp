@@ -1,7 +1,7 @@
 // The Document menu's page operations (delete, rotate, move) and the
-// document-wide text search. Pages keep their own undo records; a deleted
-// page takes its records with it and its id leaves the Document's undo and
-// redo order.
+// document-wide text search. Pages keep their own undo records through every
+// operation (the Document's undo order names them by id); a deleted page
+// takes its records with it and its id leaves the undo and redo order.
 
 #include "Document.h"
 
@@ -22,7 +22,9 @@ bool Document::pagesSettled() const
     return !m_model->hasDeliveries();
 }
 
-// ---- deleting -----------------------------------------------------------------
+// ---- deleting, rotating, moving ------------------------------------------------------
+// The model runs each operation on the page list (it keeps the GoTo targets
+// on their pages); the document lays the column out and tells the window.
 
 void Document::deleteOnePage(int index)
 {
@@ -44,11 +46,7 @@ void Document::deletePageRange(int from, int to)
 {
     if (m_pages.isEmpty() || !pagesSettled())
         return;
-    // The following pages move down: the range goes by deleting at `from`.
-    for (int k = from; k <= to; ++k) {
-        if (from >= 0 && from < m_pages.size())
-            deleteOnePage(from);
-    }
+    m_model->deletePageRange(from, to);
     afterPagesDeleted();
 }
 
@@ -56,23 +54,15 @@ void Document::deletePages(const QList<int>& indexes)
 {
     if (m_pages.isEmpty() || indexes.isEmpty() || !pagesSettled())
         return;
-    // Each deletion shifts the later pages down by one.
-    for (int j = 0; j < indexes.size(); ++j) {
-        const int at = indexes[j] - j;
-        if (at >= 0 && at < m_pages.size())
-            deleteOnePage(at);
-    }
+    m_model->deletePages(indexes);
     afterPagesDeleted();
 }
-
-// ---- rotating and moving --------------------------------------------------------
 
 void Document::rotatePages(int from, int to, int direction)
 {
     if (m_pages.isEmpty() || !pagesSettled())
         return;
-    for (int i = std::max(from, 0); i <= to && i < m_pages.size(); ++i)
-        page(i)->rotateObjects(direction);
+    m_model->rotatePages(from, to, direction);
     layoutPages(false);
     emit contentChanged();
     emit pageChange();
@@ -82,19 +72,8 @@ int Document::movePageRange(int from, int to, int dest)
 {
     if (from == dest && from == to)
         return -1;
-    // Callers pass numbers inside the document; anything else moves nothing.
-    const int n = int(m_pages.size());
-    if (from < 1 || to < from || to > n || dest > n || !pagesSettled())
+    if (!pagesSettled() || m_model->movePageRange(from, to, dest) != 0)
         return -1;
-    const int s = from - 1;
-    const int d = std::max(dest - 1, 0);
-    if (s <= d) {
-        for (int k = 0; k <= to - from; ++k)
-            m_pages.move(s, d);
-    } else {
-        for (int k = 0; k <= to - from; ++k)
-            m_pages.move(s + k, d + k);
-    }
     layoutPages(false);
     emit contentChanged();
     return 0;
@@ -102,27 +81,11 @@ int Document::movePageRange(int from, int to, int dest)
 
 void Document::movePages(const QList<int>& indexes, int dest)
 {
-    const int n = int(m_pages.size());
-    if (indexes.isEmpty() || dest < 0 || dest >= n || !pagesSettled())
+    if (!pagesSettled() || !m_model->movePages(indexes, dest))
         return;
-    for (int i : indexes) {
-        if (i < 0 || i >= n)
-            return;
-    }
-    int off = 0;
-    for (int i : indexes) {
-        if (i <= dest) {
-            m_pages.move(i + off, dest);
-            off -= 1;
-        } else {
-            const int t = off == 0 ? dest : dest + 1;
-            m_pages.move(i, t);
-            dest = t + 1;
-            off = 0;
-        }
-    }
     layoutPages(false);
     emit contentChanged();
+    emit pagesMoved();
 }
 
 // ---- search -----------------------------------------------------------------------
@@ -148,11 +111,21 @@ void Document::showPagePosition(int index, int y)
     m_explicitMove = false;
 }
 
+void Document::clearSearchMarks(const DocPage* keep)
+{
+    for (const PageSlot& slot : std::as_const(m_pages)) {
+        if (slot.view && slot.view != keep)
+            slot.view->clearTextSelection(false);
+    }
+}
+
 void Document::gotoSearchResult(int index, int shapeIndex, const QString& text, bool caseSensitive, int position)
 {
     DocPage* p = page(index);
     if (!p || !p->model().loaded)
         return;
+    // One hit is marked at a time: the one shown before leaves its page.
+    clearSearchMarks(p);
     scrollToPage(index);
     const int y = p->gotoSearchResult(shapeIndex, text, caseSensitive, position);
     if (y >= 0)
@@ -177,6 +150,7 @@ bool Document::findNext(const QString& text)
             const int y = page(i)->findText(text);
             if (y < 0)
                 continue;
+            clearSearchMarks(page(i));
             showPagePosition(i, y);
             if (i != m_currentPage) {
                 m_currentPage = i;

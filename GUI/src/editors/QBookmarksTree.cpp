@@ -1,11 +1,14 @@
 #include "QBookmarksTree.h"
 
+#include "PageRetarget.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -97,6 +100,18 @@ void QBookmarksTree::addOutline(const QVector<OutlineRow>& rows)
 void QBookmarksTree::deleteCurrentBookmark()
 {
     delete currentItem();
+}
+
+void QBookmarksTree::retargetPages(const QVector<int>& newNumbers)
+{
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const QVariant data = (*it)->data(0, Qt::UserRole);
+        if (!data.canConvert<pdf_bookmarks>())
+            continue;
+        pdf_bookmarks b = data.value<pdf_bookmarks>();
+        if (retargetBookmark(b, newNumbers))
+            (*it)->setData(0, Qt::UserRole, QVariant::fromValue(b));
+    }
 }
 
 void QBookmarksTree::updateCurrentBookmark(const pdf_bookmarks& bookmark)

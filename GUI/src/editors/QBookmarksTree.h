@@ -61,6 +61,10 @@ public slots:
     void properties_bookmark(bool);
     void delete_bookmark(bool);
     void add_bookmark(bool);
+    // Pages moved or went (DocumentModel::pagesRenumbered): every entry's
+    // page and GoTo targets follow their pages; a target on a page that is
+    // gone becomes none, the entry stays.
+    void retargetPages(const QVector<int>& newNumbers);
 
 private:
     QTreeWidgetItem* makeItem(const pdf_bookmarks& bookmark) const;

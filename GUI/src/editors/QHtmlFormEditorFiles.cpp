@@ -14,11 +14,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -28,6 +30,24 @@
 namespace {
 
 const QString kHtmlFilter = QStringLiteral("HTML-Files (*.htm *.html);;All Files (*)");
+
+// Lays out a window that was never shown as showing it would: each layout
+// takes its widget's size, and every widget hears of its own (the text
+// editor wraps its text at its width only then; before, the text has no
+// width and prints as an empty page).
+void layOutUnshown(QWidget* widget)
+{
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout())
+        layout->activate();
+    QResizeEvent resized(widget->size(), QSize());
+    QCoreApplication::sendEvent(widget, &resized);
+    for (QObject* child : widget->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isWindow())
+            layOutUnshown(w);
+    }
+}
 
 } // namespace
 
@@ -109,6 +129,9 @@ void QHtmlFormEditor::fileSave()
 
 bool QHtmlFormEditor::printToPdf()
 {
+    // Until the window is first shown, its widgets have not heard their sizes.
+    if (!isVisible() && m_textEdit->testAttribute(Qt::WA_PendingResizeEvent))
+        layOutUnshown(this);
     QTextDocument* document = m_textEdit->document();
     // One document pixel is one printer pixel at 96 dpi: 0.75 pt. The page is
     // rounded up to whole points so that nothing of the last line is cut.

@@ -49,6 +49,9 @@ StickyNoteDlg::StickyNoteDlg(QWidget* parent) : NoteWindow(parent), ui(new Ui::S
     ui->gridLayout->addWidget(m_authorLabel, 1, 0);
     ui->gridLayout->addWidget(m_optionsLabel, 1, 2, 1, 2);
 
+    // Focus given to the window goes to its text.
+    setFocusProxy(ui->plainTextEdit);
+
     connect(ui->tb_close, &QToolButton::clicked, this, &StickyNoteDlg::accepted);
     connect(m_optionsLabel, &CLabel::clicked, this, &StickyNoteDlg::label_options);
     for (CLabel* label : {m_subjectLabel, m_authorLabel}) {

@@ -1,5 +1,7 @@
 #include "QPDFParser.h"
 
+#include "PageRetarget.h"
+
 #include "ContentRun.h"
 #include "DeviceConvert.h"
 #include "InterpreterState.h"
@@ -315,6 +317,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     m_reader->ReadInfo(documentInfo);
     readNamedDestinations();
     const int count = m_reader->GetPageCount();
+    const QVector<int> before = m_document ? m_document->pageIds() : QVector<int>();
     m_targetIndex = insertAfter;
     for (m_sourceIndex = qMax(0, from); m_sourceIndex < to && m_sourceIndex < count; ++m_sourceIndex) {
         const PdfLogPage pageLog;
@@ -328,8 +331,22 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
         endPageRender();
         releasePageFonts();
     }
-    if (m_document)
+    if (m_document) {
+        // The document's targets follow their pages past the new ones. The
+        // new pages' own targets name pages of the other file: a page
+        // imported with them is named at its new place, any other page of
+        // that file is no target here.
+        m_document->retargetDestinations(before);
+        const int first = qMax(0, from);
+        PageRenumbering imported(count, -1);
+        for (int k = first; k < to && k < count; ++k)
+            imported[k] = insertAfter + 2 + (k - first);
+        for (int i = insertAfter + 1; i <= m_targetIndex; ++i) {
+            if (PageModel* page = m_document->pageModel(i))
+                retargetPage(*page, imported);
+        }
         m_document->layoutPages(true);
+    }
     return 0;
 }
 

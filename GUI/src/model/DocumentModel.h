@@ -66,6 +66,46 @@ public:
     virtual void addPage(double width, double height, float left, float top, float right, float bottom);
     // The page list changed (imports): a view lays its pages out again.
     virtual void layoutPages(bool repaint);
+    // The pages' ids in page order.
+    QVector<int> pageIds() const;
+
+    // ---- page operations (GUI thread) ---------------------------------------
+    // The Document menu's operations on the page list. Each keeps every GoTo
+    // target naming the page it named (retargetDestinations). Objects and
+    // undo steps stay with their pages: undo after an operation still
+    // reaches every page that is left.
+    //
+    // Deletes the pages at indexes from..to (from 0; indexes outside the
+    // list skipped). The deleted pages' undo steps go with them.
+    void deletePageRange(int from, int to);
+    // Deletes the pages that have these indexes (ascending) before the call.
+    void deletePages(const QList<int>& indexes);
+    // Turns the pages at indexes from..to (from 0; outside the list skipped)
+    // with their objects: direction 0 clockwise 90 degrees, 1 180 degrees,
+    // 2 counterclockwise 90 degrees.
+    void rotatePages(int from, int to, int direction);
+    // Moves the pages numbered from..to (from 1) to page number dest: moving
+    // toward the end, the block's last page lands on dest; toward the
+    // start, its first page does. -1 (and nothing moved) for a single page
+    // onto itself or numbers outside the document, else 0.
+    int movePageRange(int from, int to, int dest);
+    // Moves the pages at these indexes (ascending, from 0) to index dest:
+    // pages before dest are pulled to it one after another, later ones
+    // placed behind it in order. False (nothing moved) for an index outside
+    // the document.
+    bool movePages(const QList<int>& indexes, int dest);
+    // Inserts `count` empty loaded pages of that size and contents box
+    // (left, top, width, height) at index (appended for -1 or past the
+    // end); each goes before the one inserted just before it.
+    void insertBlankPages(int count, double width, double height, float left, float top, float boxWidth,
+                          float boxHeight, int index);
+    // After the page list changed from `idsBefore` (the page ids in their
+    // old order, pageIds()): every GoTo target on the pages that were there
+    // (their objects and undo steps) and in the outline is carried to its
+    // page's new number; a target on a page that is gone becomes none
+    // (PageRetarget.h). Pages new to the list are left as they are. Emits
+    // pagesRenumbered when a page moved or went.
+    void retargetDestinations(const QVector<int>& idsBefore);
 
     // ---- font list ----------------------------------------------------------
     DocFontList* fontList() { return &m_fonts; }
@@ -153,6 +193,10 @@ public:
 signals:
     // An image the user placed is on page `page`.
     void imagePlaced(int page);
+    // Pages moved or went: the page numbered n (from 1) before is numbered
+    // newNumbers[n - 1] now, -1 when it is gone (PageRetarget.h). Holders
+    // of targets kept outside the model (the bookmark panel) follow.
+    void pagesRenumbered(const QVector<int>& newNumbers);
 
 public slots:
     // GUI thread: page `index` receives its delivered objects whole, after
@@ -160,6 +204,13 @@ public slots:
     // nothing done) for an index out of range, and for a loaded page with
     // nothing delivered. A view also zooms and repaints the page.
     virtual bool updatePage(int index);
+
+protected:
+    // The page list's own steps, which a view with its own list replaces:
+    // QList::move(from, to) on the list, and the deletion of the page at a
+    // valid index (its objects and undo steps go with it).
+    virtual void movePageInList(int from, int to);
+    virtual void removePageAt(int index);
 
 private:
     // Where a builder puts its object: the calling thread's build target

@@ -86,6 +86,34 @@ void PageModel::takeObjects(QList<PdfShape>&& objects)
     }
 }
 
+void PageModel::rotateObjects(int direction)
+{
+    const double W = pageWidth, H = pageHeight;
+    const page_margin_t m = marginBox;
+    int angle = 270;
+    if (direction == 0) {
+        angle = 90;
+        pageWidth = H;
+        pageHeight = W;
+        marginBox = page_margin_t{float(H - m.bottom), m.left, float(H - m.top), m.right};
+    } else if (direction == 1) {
+        angle = 180;
+        marginBox = page_margin_t{float(W - m.right), float(H - m.bottom), float(W - m.left), float(H - m.top)};
+    } else {
+        pageWidth = H;
+        pageHeight = W;
+        marginBox = page_margin_t{m.top, float(W - m.right), m.bottom, float(W - m.left)};
+    }
+    for (PdfShape& s : shapes)
+        s.rotate(angle, int(pageWidth), int(pageHeight));
+    for (QVector<page_undo_t>* stack : {&undoStack, &redoStack}) {
+        for (page_undo_t& step : *stack) {
+            for (PdfShape& s : step.shapes)
+                s.rotate(angle, int(pageWidth), int(pageHeight));
+        }
+    }
+}
+
 void PageModel::applyZoom(double value)
 {
     zoom = value;
@@ -188,9 +216,11 @@ bool PageModel::moveObjectBy(const QString& id, double dx, double dy)
     return true;
 }
 
-bool PageModel::recordUndo(const page_undo_t& record)
+bool PageModel::recordUndo(const page_undo_t& record, bool keepRedo)
 {
     undoStack.append(record);
+    if (keepRedo)
+        return false;
     // The redo steps describe states this new edit has moved away from;
     // replaying them would restore stale copies over the new edit.
     const bool hadRedo = !redoStack.isEmpty();

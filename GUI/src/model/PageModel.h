@@ -71,6 +71,13 @@ public:
     // (pushUndoRecord). False when no object has that id.
     bool moveObjectBy(const QString& id, double dx, double dy);
 
+    // Turns the page with its objects: direction 0 clockwise 90 degrees,
+    // 1 180 degrees, 2 counterclockwise 90 degrees. The page size and the
+    // contents box turn with it, and so do the copies the undo and redo
+    // steps keep, so that undo after the turn puts objects back turned. A
+    // view repaints.
+    virtual void rotateObjects(int direction);
+
     // Shows the page at `value` display pixels per page unit: the page's zoom
     // and every object's display rectangle (from its page rectangle).
     void applyZoom(double value);
@@ -78,8 +85,9 @@ public:
     // ---- undo and redo ------------------------------------------------
     // Appends a finished record of a new edit to undoStack and drops the redo
     // steps (they describe a state the edit has left); true when there were
-    // redo steps.
-    bool recordUndo(const page_undo_t& record);
+    // redo steps. keepRedo keeps them: for a step an undo makes and takes
+    // back at once, which leaves the state the redo steps start from.
+    bool recordUndo(const page_undo_t& record, bool keepRedo = false);
     // What one undo or redo step did.
     struct StepResult {
         bool applied = false;      // there was a step

@@ -241,6 +241,26 @@ void drawFieldBox(QPainter& painter, const PdfShape& shape, const PagePaintSetti
     painter.drawRects(&rect, 1);
 }
 
+// A field's value or caption inside rect, turned by the field's rotation
+// entry (counterclockwise degrees): at 90 and 270 it runs along the box's
+// height.
+void drawFieldText(QPainter& painter, const QRectF& rect, int rotation, int flags, const QString& text)
+{
+    const int turn = ((rotation % 360) + 360) % 360;
+    if (turn == 0) {
+        painter.drawText(rect, flags, text);
+        return;
+    }
+    painter.save();
+    painter.translate(rect.center());
+    painter.rotate(-turn);  // the painter turns clockwise on the screen
+    const bool sideways = turn == 90 || turn == 270;
+    const double w = sideways ? rect.height() : rect.width();
+    const double h = sideways ? rect.width() : rect.height();
+    painter.drawText(QRectF(-w / 2, -h / 2, w, h), flags, text);
+    painter.restore();
+}
+
 void drawTextFieldShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
                         QRectF& rect)
 {
@@ -256,7 +276,7 @@ void drawTextFieldShape(QPainter& painter, const PdfShape& shape, double zoom, c
     painter.setFont(font);
     painter.setPen(p.textColor);
     Qt::Alignment h = p.alignment == 1 ? Qt::AlignHCenter : p.alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(rect, int(h | Qt::AlignVCenter), p.value);
+    drawFieldText(painter, rect, p.rotation, int(h | Qt::AlignVCenter), p.value);
 }
 
 void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
@@ -271,7 +291,7 @@ void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, 
     font.setPointSizeF(size * zoom * 0.7);
     painter.setFont(font);
     painter.setPen(p.textColor);
-    painter.drawText(rect, Qt::AlignCenter, p.caption);
+    drawFieldText(painter, rect, p.rotation, Qt::AlignCenter, p.caption);
 }
 
 void drawLinkShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,

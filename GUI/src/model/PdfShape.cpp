@@ -385,6 +385,12 @@ void PdfShape::rotate(int angle, int width, int height)
     rotatePathQuarter(width, height, angle, unzoomedPath);
     rotatePathQuarter(width, height, angle, unzoomedClipPath);
 
+    // A form field turns with its page: its rotation entry (counterclockwise
+    // degrees, as /MK /R has it) takes the page's clockwise turn, so its
+    // value, caption and marks keep reading along the page's content.
+    if ((type >= CheckBox && type <= PushButton) || type == Sig)
+        props->rotation = ((props->rotation - angle) % 360 + 360) % 360;
+
     if (!glyphPositions.isEmpty()) {
         rotateGlyphs(width, height, angle);
         const TextMatrix& t = textMatrix;

@@ -94,7 +94,7 @@ PdfSaveResult saveDocx(DocumentModel& document, const QString& fileName, const f
     writer.setInfo(exportInfo(options));
     writer.writeStaticParts();
     for (int i = first; i < end; ++i) {
-        const ExportPage page = exportPageRecords(*document.pageModel(i));
+        const ExportPage page = exportPageRecords(*document.pageModel(i), UndrawnText::Take);
         writer.beginPage(page.width, page.height);
         for (const ExportObject& o : page.objects) {
             if (o.kind == ExportObject::Text)

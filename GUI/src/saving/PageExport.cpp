@@ -23,14 +23,20 @@ ExportTextRun textRun(const PdfShape& s)
     ExportTextRun r;
     // A word space found from the glyphs' placement is held as a glyph that
     // draws nothing; the packages place every glyph themselves, so it is left
-    // out here together with its character and position.
+    // out here together with its character and position, and only its place
+    // is kept for the exports that flow text.
     const qsizetype n = s.glyphIds.size();
     r.glyphIds.reserve(n);
     r.origins.reserve(s.glyphPositions.size());
+    qsizetype left = 0;   // word spaces left out so far
     for (qsizetype i = 0; i < std::max(n, s.text.size()); ++i) {
         const bool wordSpace = i < n && s.glyphIds[i] == -2;
-        if (wordSpace)
+        if (wordSpace) {
+            const int next = int(i - left++);
+            if (r.wordSpaces.isEmpty() || r.wordSpaces.last() != next)
+                r.wordSpaces.append(next);
             continue;
+        }
         if (i < n)
             r.glyphIds.append(s.glyphIds[i]);
         if (i < s.text.size())
@@ -96,7 +102,7 @@ QByteArray faceBytes(FT_Face face)
 
 } // namespace
 
-ExportPage exportPageRecords(const PageModel& page)
+ExportPage exportPageRecords(const PageModel& page, UndrawnText undrawn)
 {
     ExportPage out;
     out.width = page.pageWidth;
@@ -110,7 +116,9 @@ ExportPage exportPageRecords(const PageModel& page)
             o.image.rect = s.unzoomedRect;
             o.image.image = s.imageRect.isValid() && s.imageRect != s.image.rect() ? s.image.copy(s.imageRect) : s.image;
             o.image.clip = s.unzoomedClipPath;
-        } else if (s.type == PdfShape::Text && !s.text.isEmpty() && (s.renderMode & 3) != 3) {
+        } else if (!s.text.isEmpty() &&
+                   ((s.type == PdfShape::Text && (s.renderMode & 3) != 3) ||
+                    (undrawn == UndrawnText::Take && (s.type == PdfShape::Text || s.type == PdfShape::ClipImageText)))) {
             o.kind = ExportObject::Text;
             o.text = textRun(s);
         } else if (s.type == PdfShape::Path) {

@@ -165,6 +165,8 @@ void MainWindow::buildSidePanel()
     connect(m_bookmarksTree, &QBookmarksTree::act_add_bookmark, this, &MainWindow::pb_add_bookmark);
     connect(m_bookmarksTree, &QBookmarksTree::act_delete_bookmark, this, &MainWindow::pb_delete_bookmark);
     connect(m_bookmarksTree, &QBookmarksTree::act_properties_bookmark, this, &MainWindow::act_properties_bookmark);
+    // The bookmarks' targets follow their pages through page operations.
+    connect(m_document->model(), &DocumentModel::pagesRenumbered, m_bookmarksTree, &QBookmarksTree::retargetPages);
 
     m_attachments = new QAttachment;
     m_sideTabs->addTab(m_attachments, tr("Attachment"));
@@ -177,6 +179,8 @@ void MainWindow::buildSidePanel()
     m_sideTabs->addTab(m_searchTab, tr("Search"));
     connect(m_searchTab, &SearchFormTab::searchAll, this, &MainWindow::searchAll);
     connect(m_searchTab, &SearchFormTab::GotoSearchResult, this, &MainWindow::gotoSearchResult);
+    // Hits name pages by index: pages dragged in the thumbnail strip leave none.
+    connect(m_document, &Document::pagesMoved, m_searchTab, &SearchFormTab::clearResults);
 }
 
 void MainWindow::buildMessageBar()

@@ -456,12 +456,12 @@ private:
     // waits for the pages and exports through the document.
     void exportDocument(const QString& title, const QString& filter, const QString& ending, bool docx);
     void showSaveFailed(const QString& path, const QString& reason);
+    // A document without pages cannot be saved: says so and gives true.
+    bool refuseSaveWithoutPages();
     void setActionOn(QAction* action, bool on);
     // The actions that need pages, the page actions and the edit and undo
     // states, computed again from the document.
     void refreshPageActions();
-    // Ends the undo history after a page operation (see MainWindowPageOps.cpp).
-    void endUndoAfterPageOperation();
     // Every action reached from the document menus (submenus included).
     QList<QAction*> documentMenuActions() const;
     // The actions that change the page structure or read every page, which

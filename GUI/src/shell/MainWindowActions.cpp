@@ -94,13 +94,6 @@ void MainWindow::enabledUndoRedoActions()
 {
     setActionOn(ui->actionRedo, m_document && m_document->canRedo());
     setActionOn(ui->actionUndo, m_document && m_document->canUndo());
-    // A disabled Undo says why when a change that cannot be undone ended
-    // the history; otherwise it keeps its usual tip.
-    QAction* undo = ui->actionUndo;
-    if (!undo->property("usualToolTip").isValid())
-        undo->setProperty("usualToolTip", undo->toolTip());
-    const QString reason = m_document ? m_document->undoUnavailableReason() : QString();
-    undo->setToolTip(reason.isEmpty() ? undo->property("usualToolTip").toString() : reason);
 }
 
 void MainWindow::enabledDocActions(bool on)

@@ -3,7 +3,9 @@
 // Document Properties command. Each runs its dialog (created without a
 // parent, deleted afterwards) through execDialog, then acts on the
 // document. Every change of the page set or of the properties marks the
-// document modified.
+// document modified. Page operations are not undone themselves; the edits
+// made before them stay undoable on the pages they were made on (only a
+// deleted page's edits go with it).
 //
 // The page loop must not run while pages move: it hands its objects over
 // by page index. Before a page set changes, the window lets a running loop
@@ -27,9 +29,12 @@
 #include "QPDFParser.h"
 #include "QThumbnailsList.h"
 #include "ScrollArea.h"
+#include "SearchFormTab.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 
 #include <algorithm>
 
@@ -83,21 +88,11 @@ void MainWindow::on_actionPage_layout_triggered(bool)
     m_modified = true;
 }
 
-// Page operations are not undone: the steps recorded before them end, so
-// that Undo never silently reaches behind the operation the user sees as
-// the last change.
-void MainWindow::endUndoAfterPageOperation()
-{
-    m_document->endUndoHistory(tr("Undo is not available: pages were inserted, deleted, moved or rotated "
-                                "since the last edit."));
-    enabledUndoRedoActions();
-}
-
 // ---- moving and rotating ------------------------------------------------------------
 
 void MainWindow::afterPagesTurnedOrMoved()
 {
-    endUndoAfterPageOperation();
+    enabledUndoRedoActions();
     m_thumbnails->resetThumbnails();  // every slot shows another page now
     on_actionActual_Size_triggered(false);
     scrollArea->scrollToWidgetTop();
@@ -127,6 +122,7 @@ void MainWindow::on_actionMove_Pages_triggered(bool)
     }
     if (!settlePages() || m_document->movePageRange(from, to, destination) != 0)
         return;
+    m_searchTab->clearResults();  // hits name pages by their index
     afterPagesTurnedOrMoved();
 }
 
@@ -181,20 +177,28 @@ void MainWindow::on_actionDelete_Page_triggered(bool)
     int to = 0;
     dialog.getPageRange(&from, &to);
     const int before = m_document->pageCount();
+    if (from == -1) {
+        from = m_document->currentPageIndex() + 1;
+        to = from;
+    }
+    // A document keeps at least one page: a PDF file without one cannot be
+    // written, and the window would be left with nothing to show.
+    const bool all = from == -2 ? selected.size() >= before : from <= 1 && to >= before;
+    if (all) {
+        showPlainMessage(tr("A document must keep at least one page: the pages cannot all be deleted."));
+        return;
+    }
+    m_searchTab->clearResults();  // hits name pages by their index
     if (from == -2) {
         m_document->deletePages(selected);
         m_thumbnails->removePages(selected);
     } else {
-        if (from == -1) {
-            from = m_document->currentPageIndex() + 1;
-            to = from;
-        }
         m_document->deletePageRange(from - 1, to - 1);
         m_thumbnails->removeRange(from - 1, to - 1);
     }
     if (m_document->pageCount() != before) {
         m_modified = true;
-        endUndoAfterPageOperation();
+        enabledUndoRedoActions();
     }
     PageChange();
 }
@@ -217,6 +221,7 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
     dialog.getValues(position, width, height, contents, count);
     if (!settlePages())
         return;
+    m_searchTab->clearResults();  // hits name pages by their index
     const int current = m_document->currentPageIndex();
     int index = m_document->pageCount();
     if (position == 1)
@@ -225,18 +230,17 @@ void MainWindow::on_actionInsert_Page_triggered(bool)
         index = current + 1;
     else if (position == 3)
         index = 0;
-    for (int i = 0; i < count; ++i) {
-        m_document->insertPage(double(width), double(height), float(contents.left()), float(contents.top()),
-                             float(contents.right() + 1 - contents.left()),
-                             float(contents.bottom() + 1 - contents.top()), index);
+    m_document->model()->insertBlankPages(count, double(width), double(height), float(contents.left()),
+                                          float(contents.top()), float(contents.right() + 1 - contents.left()),
+                                          float(contents.bottom() + 1 - contents.top()), index);
+    for (int i = 0; i < count; ++i)
         m_thumbnails->insertImage(index, true);
-    }
     m_document->layoutPages(true);
     if (m_document->currentPageIndex() < 0)
         m_document->gotoPage(0);
     enabledDocActions(true);
     m_modified = true;
-    endUndoAfterPageOperation();
+    enabledUndoRedoActions();
     PageChange();
 }
 
@@ -264,6 +268,9 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     const int before = m_document->pageCount();
     auto* importer = new QPDFParser(nullptr, m_attachmentSerial);
     importer->setDocument(m_document->model());
+    importer->programDir = programDir;
+    // File attachments on the imported pages join the Attachment tab, as on open.
+    importer->attachmentsPanel = m_attachments;
     const int result = importer->importPages(fileName, QString(), from > 0 ? from - 1 : from, to, insertAfter);
     m_attachmentSerial = importer->attachmentNumber;
     delete importer;
@@ -272,6 +279,7 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
         showPlainMessage(tr("Error import from :\n") + fileName);
         return;
     }
+    m_searchTab->clearResults();  // hits name pages by their index
     // The imported pages follow page insertAfter, loaded.
     for (int i = before; i < m_document->pageCount(); ++i)
         m_thumbnails->insertImage(insertAfter + 1, true);
@@ -281,7 +289,7 @@ void MainWindow::on_actionImport_Page_s_triggered(bool)
     enabledDocActions(true);
     if (m_document->pageCount() != before) {
         m_modified = true;
-        endUndoAfterPageOperation();
+        enabledUndoRedoActions();
     }
     PageChange();
 }
@@ -315,23 +323,32 @@ void MainWindow::on_actionExport_Page_s_triggered(bool)
     m_document->model()->setOutline(m_bookmarksTree->outlineRecords());
     m_document->model()->setAttachmentRecords(m_attachments->hasAttachments() ? m_attachments->attachments()
                                                                           : QVector<AttachmentRecord>());
-    auto write = [&](const QString& path, int first, int last) {
-        const PdfSaveResult result = savePdf(*m_document->model(), path, options, first, last);
-        if (!result.saved)
-            showSaveFailed(path, result.error);
-        return result.saved;
-    };
+    // The pages are written under the wait cursor; the outcome is told
+    // afterwards: "Export completed", or which file could not be written.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failedPath;
+    PdfSaveResult result;
     if (!onePerPage) {
-        write(fileName, from - 1, to);
+        result = savePdf(*m_document->model(), fileName, options, from - 1, to);
+        if (!result.saved)
+            failedPath = fileName;
+    } else {
+        // The dialog accepts only names ending in ".pdf": the page files are
+        // the name without it, "_", the page index from 0 and ".pdf".
+        const QString base = fileName.left(fileName.size() - 4);
+        for (int i = from - 1; i < to && failedPath.isEmpty(); ++i) {
+            const QString path = base + QLatin1Char('_') + QString::number(i) + QStringLiteral(".pdf");
+            result = savePdf(*m_document->model(), path, options, i, i + 1);
+            if (!result.saved)
+                failedPath = path;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (!failedPath.isEmpty()) {
+        showSaveFailed(failedPath, result.error);
         return;
     }
-    // The dialog accepts only names ending in ".pdf": the page files are the
-    // name without it, "_", the page index from 0 and ".pdf".
-    const QString base = fileName.left(fileName.size() - 4);
-    for (int i = from - 1; i < to; ++i) {
-        if (!write(base + QLatin1Char('_') + QString::number(i) + QStringLiteral(".pdf"), i, i + 1))
-            return;
-    }
+    showPlainMessage(tr("Export completed"));
 }
 
 // ---- document properties ----------------------------------------------------------------

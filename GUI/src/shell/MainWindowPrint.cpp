@@ -3,7 +3,9 @@
 
 #include "Document.h"
 #include "MainWindow.h"
+#include "PrintFileName.h"
 
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -18,6 +20,11 @@ void MainWindow::on_actionPrint_triggered(bool)
     // The range offered stops at the last page; the document's print cuts
     // any range that still reaches past it.
     dialog.setMinMax(1, count);
+    // The dialog would build the name for printing to a file from the
+    // document name (the window title), in the working folder: offer the
+    // document's own folder and name instead, never an existing file.
+    if (auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        fileName->setText(printFileName(m_currentFile));
     if (execDialog(&dialog) == QDialog::Accepted) {
         // Pages are rendered from their objects: let the loader hand every
         // page over first, so that none is read while it is being filled.

@@ -202,9 +202,20 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
     return true;
 }
 
+bool MainWindow::refuseSaveWithoutPages()
+{
+    if (m_document->pageCount() > 0)
+        return false;
+    // A PDF file needs a page; the user is told instead of nothing happening.
+    m_messageBox.setWindowTitle(tr("Save failed"));
+    m_messageBox.setText(tr("The document has no pages: there is nothing to save."));
+    m_messageBox.exec();
+    return true;
+}
+
 bool MainWindow::saveDocument()
 {
-    if (m_document->pageCount() == 0)
+    if (refuseSaveWithoutPages())
         return false;
     // A new document has no file yet. A document that came from a PDF file
     // stays PDF; any other is written as XPS when its name ends in ".xps".
@@ -223,7 +234,7 @@ bool MainWindow::saveDocument()
 
 bool MainWindow::saveDocumentAs()
 {
-    if (m_document->pageCount() == 0)
+    if (refuseSaveWithoutPages())
         return false;
     // A document from a PDF file is saved as PDF only; one from an XPS file
     // is offered XPS first.

@@ -197,8 +197,11 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     const int ff = flagsForKind(kind, field.fieldFlags);
     const double H = pageRect[3];
     const QRectF& b = field.rect;
-    const QByteArray rect = "/Rect[ " + fixedSix(b.x()) + ' ' + fixedSix(H - b.y()) + ' ' + fixedSix(b.x() + b.width())
-                            + ' ' + fixedSix(H - (b.y() + b.height())) + " ]";
+    // Lower-left corner first, then upper-right, as readers expect.
+    const double x1 = qMin(b.left(), b.right()), x2 = qMax(b.left(), b.right());
+    const double y1 = H - qMax(b.top(), b.bottom()), y2 = H - qMin(b.top(), b.bottom());
+    const QByteArray rect = "/Rect[ " + fixedSix(x1) + ' ' + fixedSix(y1) + ' ' + fixedSix(x2) + ' ' + fixedSix(y2)
+                            + " ]";
     const bool borderSet = colourSet(field.borderColor);
     const bool fillSet = colourSet(field.fillColor);
     auto writeMkColours = [&] {
@@ -211,6 +214,13 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         xprintf("/BS<</W %d/S/", field.borderWidth);
         writeName(field.borderStyle);
         writeBytes(">>");
+    };
+    auto writeTooltip = [&] {
+        if (field.tooltip.isEmpty())
+            return;
+        writeBytes("/TU");
+        writeString(field.tooltip, W);
+        writeBytes("\n");
     };
     const int pageObject = pageObjects.value(pageIndex - 1);
     int appearance = -1;    // on state, its length, Off state, its length
@@ -308,6 +318,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
             xprintf("/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
             writeString(field.name, W);
             writeBytes("\n");
+            writeTooltip();
             if (field.checked)
                 writeBytes("/DV /" + on + " /V /" + on + "\n");
         }
@@ -334,6 +345,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         xprintf("/Ff %d\n/F %d\n\n/T", ff, F);
         writeString(field.name, W);
         writeBytes("\n");
+        writeTooltip();
         writeBorderStyle();
         xprintf("\n/MK<</R %d \n", field.rotation);
         writeMkColours();
@@ -359,7 +371,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         xprintf("<</Type/Annot\n/Subtype/Widget/FT/Sig /F %d\n", F);
         writeBytes(rect + "\n\n/T");
         writeString(field.name, W);
-        xprintf("\n/P %d 0 R/MK<</R %d \n", pageObject, field.rotation);
+        writeBytes("\n");
+        writeTooltip();
+        xprintf("/P %d 0 R/MK<</R %d \n", pageObject, field.rotation);
         writeMkColours();
         writeBytes(">>\n");
         writeBorderStyle();

@@ -31,7 +31,7 @@ QByteArray paragraph(const QByteArray& runs)
     return "<w:p>" + runs + "</w:p>\n";
 }
 
-QByteArray textParagraph(const TextLine& line)
+QByteArray textParagraph(const TextBlock& line)
 {
     // Half-points, within what a word processor accepts.
     const int halfPoints = std::clamp(int(std::lround(line.fontSize * 2.0)), 2, 3276);
@@ -160,8 +160,8 @@ void DocxWriter::endPage()
     QVector<const ExportTextRun*> runs;
     for (const ExportTextRun& r : m_pageText)
         runs.append(&r);
-    const QVector<TextLine> lines = readingOrderLines(runs);
-    // Pictures by their top edge, between the lines around them.
+    const QVector<TextBlock> lines = readingOrderBlocks(runs);
+    // Pictures by their top edge, before the first block that starts below.
     std::stable_sort(m_pageImages.begin(), m_pageImages.end(),
                      [](const ExportImage& l, const ExportImage& r) { return l.rect.top() < r.rect.top(); });
     const double room = m_firstWidth - 2 * kMargin;

@@ -2,8 +2,9 @@
 // Writes a document as a WordprocessingML package (Office Open XML): the
 // content types, relationships, extended and core properties, font table,
 // settings and web settings, and the main document, whose body holds each
-// page's text as paragraphs in reading order (one per line) with the page's
-// pictures inline where they stand, and a page break between pages.
+// page's text as paragraphs in reading order (one per block of lines, see
+// ReadingOrder.h) with the page's pictures inline where they stand, and a
+// page break between pages.
 //
 // Order of calls: writeStaticParts; per page beginPage, addText and
 // addImage for its objects; writeDocument. The package is built beside the

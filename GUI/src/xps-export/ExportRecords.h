@@ -21,6 +21,10 @@ struct ExportTextRun {
     QString text;
     QVector<int> glyphIds;
     QVector<QPointF> origins;   // one per glyph, on the baseline
+    // Ascending indices of the glyphs a word space stands before: one the
+    // page holds as a glyph that draws nothing (found from the gaps of the
+    // text's geometry), which is not in the run itself.
+    QVector<int> wordSpaces;
     int fontIndex = -1;         // index in the document font list
     double fontSize = 0;        // em size before the glyph matrix
     // Glyph matrix with y up, as the page paints: an em-space point (u, v)

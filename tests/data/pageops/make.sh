@@ -6,6 +6,8 @@
 #   other.pdf   three pages, 400 + 10n points wide and 200 high
 #   empty.pdf   a readable PDF whose page tree holds no page
 #   locked.pdf  other.pdf encrypted (128-bit AES) with user password "secret"
+#   destinations.pdf  made by destinations.py (outline, links, named
+#               destinations, a field action, an attachment)
 set -e
 pages() {
     # $1 count, $2 base width, $3 height
@@ -24,3 +26,4 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o other.pdf other.ps
 rm -f five.ps other.ps
 qpdf --empty empty.pdf
 qpdf --encrypt secret owner 256 -- other.pdf locked.pdf
+python3 destinations.py

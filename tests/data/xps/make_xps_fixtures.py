@@ -23,8 +23,17 @@ units (1/96 inch).
                    while, for what must wait for it
   no-resolution.xps  a 96 x 48 picture whose PNG names no resolution, filling
                    96 x 48 units (96 dpi, whatever the screen)
+  nested-outline.xps  twelve outline entries of levels 1,1,1,1,2,3,3,2,3,3,2,1
+                   in the form our XPS writer gives them; each title names
+                   its place in the tree ("4.2.1")
+  picture-sizes.xps  pictures whose natural size has a fraction (10 x 5
+                   pixels at 144 dpi, 25 x 10 at 72 dpi), each viewbox its
+                   natural size and each viewport the brushed rectangle
+  text-lines.xps   one Glyphs element going on on a second line through
+                   its glyph offsets, as our XPS writer writes such a run
 
-Run: python3 make_xps_fixtures.py (in this folder).
+Run: python3 make_xps_fixtures.py (in this folder); only the packages named
+on the command line when there are any ("nested-outline text-lines").
 """
 import os
 import struct
@@ -307,14 +316,69 @@ def waiting_packages():
             extra={"Resources/plain.png": png(96, 48, rows, None)})
 
 
+OUTLINE_LEVELS = [1, 1, 1, 1, 2, 3, 3, 2, 3, 3, 2, 1]
+
+
+def nested_outline_package():
+    entries = []
+    place = []
+    for level in OUTLINE_LEVELS:
+        del place[level:]
+        if len(place) < level:
+            place.append(0)
+        place[-1] += 1
+        page = (len(entries) % 3) + 1
+        entries.append('<OutlineEntry OutlineLevel="%d" Description="%s"\n'
+                       'OutlineTarget="../FixedDocument.fdoc#PG_%d_LNK_%d"/>'
+                       % (level, ".".join(str(n) for n in place), page, page))
+    structure = ("<DocumentStructure><DocumentStructure.Outline><DocumentOutline xml:lang=\"und\">"
+                 + "".join(entries) + "</DocumentOutline></DocumentStructure.Outline></DocumentStructure>")
+    box = '<Path Fill="#000080" Data="M 96,96 L 192,96 L 192,192 L 96,192 Z"/>'
+    package(os.path.join(HERE, "nested-outline.xps"), [(816, 1056, box)] * 3,
+            link_targets={n: ["PG_%d_LNK_%d" % (n, n)] for n in (1, 2, 3)}, structure=structure)
+
+
+def picture_sizes_package():
+    def brushed(source, natural, area):
+        x, y, w, h = area
+        return ('<Path Data="M %g,%g L %g,%g L %g,%g L %g,%g Z"><Path.Fill>'
+                '<ImageBrush ImageSource="%s" Viewbox="0,0,%s" ViewboxUnits="Absolute" '
+                'Viewport="%g,%g,%g,%g" ViewportUnits="Absolute" TileMode="None"/></Path.Fill></Path>'
+                % (x, y, x + w, y, x + w, y + h, x, y + h, source, natural, x, y, w, h))
+    small = [[(255, 0, 0)] * 10 for _ in range(5)]
+    wide = [[(0, 0, 255)] * 25 for _ in range(10)]
+    body = (brushed("/Resources/144dpi.png", "6.66667,3.33333", (96, 96, 192, 96))
+            + brushed("/Resources/72dpi.png", "33.3333,13.3333", (96, 288, 300, 120)))
+    package(os.path.join(HERE, "picture-sizes.xps"), [(816, 1056, body)],
+            extra={"Resources/144dpi.png": png(10, 5, small, 5669),
+                   "Resources/72dpi.png": png(25, 10, wide, 2835)})
+
+
+def text_lines_package():
+    font = open(FONT, "rb").read()
+    # "One" on the baseline, then "Two" 1.2 em lower from the run's start:
+    # the pen does not step back, the offsets move each glyph of the second
+    # line there (hundredths of the em).
+    run = ('<Glyphs FontUri="/Resources/quill.ttf" FontRenderingEmSize="20" OriginX="96" OriginY="192" '
+           'Fill="#000000" UnicodeString="OneTwo" '
+           'Indices="1,60;1,60;1,0;1,60,-120,-120;1,60,-120,-120;1,0,-120,-120"/>')
+    package(os.path.join(HERE, "text-lines.xps"), [(816, 1056, run)], extra={"Resources/quill.ttf": font})
+
+
+MAKERS = {
+    "outline": lambda: outline_package(),
+    "text": lambda: text_package(),
+    "words": lambda: words_package(),
+    "brushes": lambda: brushes_package(),
+    "hostile": lambda: hostile_packages(),
+    "waiting": lambda: waiting_packages(),
+    "nested-outline": lambda: nested_outline_package(),
+    "picture-sizes": lambda: picture_sizes_package(),
+    "text-lines": lambda: text_lines_package(),
+}
+
+
 if __name__ == "__main__":
     import sys
-    if sys.argv[1:] == ["waiting"]:
-        waiting_packages()
-        sys.exit(0)
-    outline_package()
-    text_package()
-    words_package()
-    brushes_package()
-    hostile_packages()
-    waiting_packages()
+    for name in sys.argv[1:] or list(MAKERS):
+        MAKERS[name]()

@@ -255,6 +255,30 @@ void XpsDrawState::addGlyphs(const text_span* span, matrix ctm, const colorspace
 {
     if (!m_document || !span || span->len == 0 || !span->font || alpha == 0.0f || m_clippedAway)
         return;
+    // Sideways glyphs stand off the baseline by their own measures: such a
+    // run stays whole.
+    const double em = std::sqrt(std::fabs(double(span->text_matrix.a) * span->text_matrix.d -
+                                          double(span->text_matrix.b) * span->text_matrix.c));
+    if (span->writing_mode != 0 || !(em > 0) || !std::isfinite(em)) {
+        addGlyphLine(span, ctm, cs, components, alpha);
+        return;
+    }
+    int start = 0;
+    for (int i = 1; i <= span->len; ++i) {
+        if (i < span->len && std::fabs(double(span->items[i].y) - span->items[start].y) <= 0.5 * em)
+            continue;
+        text_span line = *span;
+        line.items = span->items + start;
+        line.len = i - start;
+        line.cap = line.len;
+        addGlyphLine(&line, ctm, cs, components, alpha);
+        start = i;
+    }
+}
+
+void XpsDrawState::addGlyphLine(const text_span* span, matrix ctm, const colorspace* cs, const float* components,
+                                float alpha)
+{
     const matrix m = matrix_multiply(ctm, kToPage);
     if (!finite(m) || !finite(span->text_matrix))
         return;

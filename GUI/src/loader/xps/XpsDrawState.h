@@ -72,9 +72,13 @@ public:
     // force and to the page, one pixel per point, at most
     // bounds::kMaxXpsGradientPixels pixels.
     void fillWithGradient(const XpsGradient& gradient, rect area);
+    // One text run per line of the span: a glyph moved off the baseline
+    // (by its vertical offset, as a run that goes on on the next line is
+    // written) starts a run of its own.
     void addGlyphs(const text_span* span, matrix ctm, const colorspace* cs, const float* components, float alpha);
 
 private:
+    void addGlyphLine(const text_span* span, matrix ctm, const colorspace* cs, const float* components, float alpha);
     QPainterPath toPage(const path* p, matrix ctm) const;
     QRectF pageRect() const;
 

@@ -8,8 +8,11 @@
 
 #include "PdfLog.h"
 #include "graphics_log.h"
+#include "input_bounds.h"
 
 #include <QList>
+
+#include <algorithm>
 
 xpsParser::xpsParser(QObject* parent) : QObject(parent), m_drawState(std::make_unique<XpsDrawState>())
 {
@@ -108,16 +111,24 @@ bool xpsParser::open(const QString& fileName, DocumentModel* document)
 
 void xpsParser::placeOutline(const QVector<XpsOutlineEntry>& entries)
 {
-    // At most two levels: entries above level 0 become children of the last
-    // level-0 entry until the level decreases, after which they go to the
-    // top level until the next level-0 entry.
-    QVector<int> parentOf;
-    int current = -1;
-    int lastLevel = 0;
+    // Each entry goes under the nearest entry before it with a lower level;
+    // none such makes it a top-level entry. A level that skips steps (1 then
+    // 3) nests one step; a missing level counts as the top. Nesting stops at
+    // the tree depth bound: deeper entries become siblings there.
+    struct Open {
+        int level;
+        int row;
+    };
+    QVector<Open> open;
     for (const XpsOutlineEntry& e : entries) {
+        const int level = std::max(0, e.level);
+        while (!open.isEmpty() && (open.last().level >= level || open.size() >= bounds::kMaxTreeDepth))
+            open.removeLast();
         OutlineRow row;
+        row.mode = 1;
+        row.reference = open.isEmpty() ? -1 : open.last().row;
         pdf_bookmarks& b = row.bookmark;
-        b.level = e.level;
+        b.level = int(open.size());
         b.title = e.title;
         b.page = e.page;
         pdf_action_t action;
@@ -126,21 +137,7 @@ void xpsParser::placeOutline(const QVector<XpsOutlineEntry>& entries)
         action.trigger = QStringLiteral("A");
         action.page = e.page;
         b.actions.append(action);
-        const int self = int(m_outline.size());
-        if (e.level == 0) {
-            lastLevel = 0;
-            row.mode = 0;
-            row.reference = current;
-            parentOf.append(current >= 0 ? parentOf[current] : -1);
-            current = self;
-        } else {
-            if (e.level < lastLevel && current >= 0)
-                current = parentOf[current];
-            lastLevel = e.level;
-            row.mode = 1;
-            row.reference = current;
-            parentOf.append(current);
-        }
+        open.append({level, int(m_outline.size())});
         m_outline.append(row);
     }
 }

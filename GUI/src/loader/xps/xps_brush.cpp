@@ -70,8 +70,10 @@ void draw_image(XpsPageDrawer* drawer, matrix tile, const QImage& image, bool re
         dpi_x = 96;
     if (!(std::lround(dpi_y) > 0))
         dpi_y = 96;
-    const float w = float(int(image.width() * 96.0 / dpi_x));
-    const float h = float(int(image.height() * 96.0 / dpi_y));
+    // Kept with its fraction: a viewbox of the natural size then maps the
+    // whole picture onto the viewport.
+    const float w = float(image.width() * 96.0 / dpi_x);
+    const float h = float(image.height() * 96.0 / dpi_y);
     const matrix m = {w, 0, 0, -h, 0, h};
     drawer->draw_state->addImage(image, matrix_multiply(m, tile));
 }

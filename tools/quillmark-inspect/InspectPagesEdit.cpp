@@ -1,0 +1,140 @@
+#include "InspectPagesEdit.h"
+#include "InspectSave.h"
+
+#include "DocumentModel.h"
+
+#include <QVector>
+
+#include <cstdio>
+
+namespace {
+
+struct PageOperation {
+    enum Kind { InsertBlank, Move, Delete, Rotate } kind = InsertBlank;
+    int first = 0;      // pages from 1
+    int last = 0;
+    int value = 0;      // Move: destination page; Rotate: the model's direction
+    QString text;       // as given, for messages
+};
+
+// "A" or "A-B" (from 1, A <= B).
+bool parsePages(const QString& text, int* first, int* last)
+{
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() > 2)
+        return false;
+    bool ok1 = false, ok2 = true;
+    *first = parts[0].toInt(&ok1);
+    *last = parts.size() == 2 ? parts[1].toInt(&ok2) : *first;
+    return ok1 && ok2 && *first >= 1 && *last >= *first;
+}
+
+// "PAGES:NUMBER".
+bool parsePagesAndNumber(const QString& text, int* first, int* last, int* number)
+{
+    const int colon = int(text.lastIndexOf(QLatin1Char(':')));
+    if (colon <= 0)
+        return false;
+    bool ok = false;
+    *number = text.mid(colon + 1).toInt(&ok);
+    return ok && parsePages(text.left(colon), first, last);
+}
+
+bool parseOperation(const QString& option, const QString& text, PageOperation* op)
+{
+    op->text = option + QLatin1Char(' ') + text;
+    if (option == QLatin1String("--insert-blank")) {
+        op->kind = PageOperation::InsertBlank;
+        bool ok = false;
+        op->first = op->last = text.toInt(&ok);
+        return ok && op->first >= 1;
+    }
+    if (option == QLatin1String("--delete")) {
+        op->kind = PageOperation::Delete;
+        return parsePages(text, &op->first, &op->last);
+    }
+    if (option == QLatin1String("--move")) {
+        op->kind = PageOperation::Move;
+        return parsePagesAndNumber(text, &op->first, &op->last, &op->value) && op->value >= 1;
+    }
+    if (option == QLatin1String("--rotate")) {
+        op->kind = PageOperation::Rotate;
+        int degrees = 0;
+        if (!parsePagesAndNumber(text, &op->first, &op->last, &degrees))
+            return false;
+        // The Rotate Pages dialog's choices.
+        op->value = degrees == 90 ? 0 : degrees == 180 ? 1 : degrees == 270 ? 2 : -1;
+        return op->value >= 0;
+    }
+    return false;
+}
+
+// Runs one operation; false (nothing changed) when it names pages the
+// document does not have or would leave it without a page.
+bool runOperation(DocumentModel& document, const PageOperation& op)
+{
+    const int count = document.pageCount();
+    switch (op.kind) {
+    case PageOperation::InsertBlank: {
+        if (op.first > count + 1)
+            return false;
+        const PageModel* model = document.pageModel(op.first <= count ? op.first - 1 : count - 1);
+        const double width = model ? model->pageWidth : 612.0;
+        const double height = model ? model->pageHeight : 792.0;
+        document.insertBlankPages(1, width, height, 0, 0, float(width), float(height), op.first - 1);
+        return true;
+    }
+    case PageOperation::Move:
+        if (op.last > count || op.value > count)
+            return false;
+        // A single page onto itself changes nothing, as in the window.
+        document.movePageRange(op.first, op.last, op.value);
+        return true;
+    case PageOperation::Delete:
+        if (op.last > count || (op.first == 1 && op.last == count))
+            return false;
+        document.deletePageRange(op.first - 1, op.last - 1);
+        return true;
+    case PageOperation::Rotate:
+        if (op.last > count)
+            return false;
+        document.rotatePages(op.first - 1, op.last - 1, op.value);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int inspectPagesEdit(int argc, char** argv, const QStringList& args, const QString& password)
+{
+    QString file, out;
+    QVector<PageOperation> operations;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i].startsWith(QLatin1String("--"))) {
+            PageOperation op;
+            if (i + 1 >= args.size() || !parseOperation(args[i], args[i + 1], &op))
+                return 4;
+            operations.append(op);
+            ++i;
+        } else if (file.isEmpty()) {
+            file = args[i];
+        } else if (out.isEmpty()) {
+            out = args[i];
+        } else {
+            return 4;
+        }
+    }
+    if (file.isEmpty() || out.isEmpty() || operations.isEmpty())
+        return 4;
+    return withLoadedDocument(argc, argv, file, password, [&](DocumentModel& document, const file_settings_t& options) {
+        for (const PageOperation& op : std::as_const(operations)) {
+            if (!runOperation(document, op)) {
+                std::fprintf(stderr, "quillmark-inspect: %s: not possible on %d pages\n",
+                             op.text.toLocal8Bit().constData(), document.pageCount());
+                return 3;
+            }
+        }
+        return saveModel(document, out, options, -1, -1);
+    });
+}
