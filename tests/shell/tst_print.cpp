@@ -239,7 +239,7 @@ private slots:
 
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
         w->openPdfFile(document);
-        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs));
         QCoreApplication::processEvents();
 
         const QString expected = folder.filePath(QStringLiteral("pages-1.pdf"));
