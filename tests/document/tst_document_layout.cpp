@@ -8,6 +8,8 @@
 #include "builder_calls.h"
 #include "ScrollArea.h"
 
+#include "hang_bound.h"
+
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -197,7 +199,7 @@ private slots:
             doc.addPage(500, h, 0, 0, 500, h);
         doc.layoutPages(false);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangMs));
         QCOMPARE(doc.firstPage(), 0);
         QCOMPARE(doc.nextPage(), 1);
         QCOMPARE(doc.nextPage(), 2);
@@ -241,7 +243,7 @@ private slots:
             QCOMPARE(doc.zoom(), 8.0);
         }
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangMs));
 
         const qint64 pageRows = qRound64(doc.zoom() * height) + 3;
         QCOMPARE(doc.columnHeight(), pages * pageRows);
@@ -367,7 +369,7 @@ private slots:
         }
         doc->layoutPages(true);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(QTest::qWaitForWindowExposed(&area, kHangMs));
         QCOMPARE(doc->height(), count * 598);  // 596-row pages, two free rows above each
         for (int i = 0; i < count; ++i)
             QCOMPARE(doc->page(i)->model().shapes.size(), 3);

@@ -8,6 +8,8 @@
 #include "Document.h"
 #include "ScrollArea.h"
 
+#include "hang_bound.h"
+
 #include <QScrollBar>
 #include <QtTest>
 
@@ -155,7 +157,7 @@ private slots:
     {
         Column c;
         c.area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&c.area));
+        QVERIFY(QTest::qWaitForWindowExposed(&c.area, kHangMs));
         const int target = kPages / 2;
         QVERIFY(!c.doc->hasView(target));
         c.area.verticalScrollBar()->setValue(int(c.doc->pageTop(target)));

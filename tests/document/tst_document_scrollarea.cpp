@@ -43,7 +43,7 @@ QWidget* showTallContent(ScrollArea& area)
     content->setFixedSize(180, 2000);
     area.setWidget(content);
     area.show();
-    return QTest::qWaitForWindowExposed(&area) ? content : nullptr;
+    return QTest::qWaitForWindowExposed(&area, kHangMs) ? content : nullptr;
 }
 
 } // namespace
@@ -92,7 +92,7 @@ private slots:
         ScrollArea area;
         area.resize(300, 300);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(QTest::qWaitForWindowExposed(&area, kHangMs));
         PaintCounter counter;
         area.viewport()->installEventFilter(&counter);
         QCoreApplication::processEvents();
@@ -166,7 +166,7 @@ private slots:
     {
         ScrollArea area;
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(QTest::qWaitForWindowExposed(&area, kHangMs));
         QSignalSpy widths(&area, &ScrollArea::setWidth);
         area.resize(area.width() + 20, area.height());
         QCOMPARE(widths.count(), 1);

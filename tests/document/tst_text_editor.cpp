@@ -10,6 +10,8 @@
 #include "ProgramFonts.h"
 #include "QPDFTextWidget.h"
 
+#include "hang_bound.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -366,7 +368,7 @@ private slots:
         QLineEdit fontBox(&p.page);
         p.page.show();
         p.page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&p.page, 120000));
+        QVERIFY(QTest::qWaitForWindowActive(&p.page, kHangMs));
         p.type(QPoint(50, 60), QStringLiteral("ab"));
         fontBox.setFocus();
         QCOMPARE(QApplication::focusWidget(), &fontBox);

@@ -9,6 +9,8 @@
 #include "QTextEditor.h"
 #include "input_bounds.h"
 
+#include "hang_bound.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -184,7 +186,7 @@ void FormattedText_::printWithoutShowing()
         shown.setPage(picture, QSizeF(300, 200));
     }
     shown.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shown, 120000));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown, kHangMs));
     hidden.textEditor()->setPlainText(text);
     shown.textEditor()->setPlainText(text);
     QVERIFY(hidden.printToPdf());
@@ -446,7 +448,7 @@ void FormattedText_::pagePictureUnderTheText()
     picture.fill(QColor(200, 0, 0));
     editor.setPageImage(picture);
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangMs));
     QWidget* viewport = editor.textEditor()->viewport();
 
     const auto pixel = [viewport](int x, int y) { return viewport->grab().toImage().pixelColor(x, y); };

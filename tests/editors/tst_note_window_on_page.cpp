@@ -11,6 +11,8 @@
 #include "ui_DialogNotes.h"
 #include "ui_StickyNoteDlg.h"
 
+#include "hang_bound.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -69,7 +71,7 @@ private slots:
     {
         Page t;
         t.page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&t.page, 120000));
+        QVERIFY(QTest::qWaitForWindowActive(&t.page, kHangMs));
         t.page.setFocus();
         t.page.addStickyNote(100, 100);
         StickyNoteDlg* popup = t.popup();

@@ -8,6 +8,8 @@
 #include "ui_AboutDialog.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -53,7 +55,7 @@ private slots:
         auto* ok = box.findChild<QPushButton*>(QStringLiteral("pushButton"));
         QCOMPARE(ok->text(), QStringLiteral("Ok"));
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(QTest::qWaitForWindowExposed(&box, kHangMs));
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(!box.isVisible());
         // Centred with integer division on a 1024 x 768 screen at the origin.
@@ -177,7 +179,7 @@ private slots:
             w->form().actionFonts_Tool_Bar->setChecked(false);
             w->showNormal();
             w->resize(700, 480);
-            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
             QSettings().setValue(QStringLiteral("image_file_name"), QStringLiteral("left over"));
         }
         QSettings s;

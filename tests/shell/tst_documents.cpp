@@ -10,6 +10,8 @@
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -190,7 +192,7 @@ private slots:
     {
         auto w = makeWindow();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
         w->updateDoc();
         QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
         PdfShape link;
@@ -239,7 +241,7 @@ private slots:
     {
         auto w = makeWindow();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
         w->document()->clear();
         w->document()->layoutPages(false);
         w->PageChange();

@@ -159,7 +159,7 @@ private slots:
         editor.setPage(QImage(), QSizeF(page->model().pageWidth, page->model().pageHeight));
         // Shown, as in use: the text is laid out to the window's width.
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangMs));
         scriptParagraph(editor);
         QVERIFY(editor.printToPdf());
         const QString printed = editor.pdfOutputPath;

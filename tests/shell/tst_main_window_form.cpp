@@ -200,7 +200,7 @@ private slots:
     void sidePanelFolding()
     {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, kHangMs));
         QVERIFY(!window->sideTabs()->isExpanded());
         QCOMPARE(window->findChild<QSplitter*>(QStringLiteral("m_splitter"))->sizes().first(), 28);
         TabBar* bar = window->sideTabs()->sideTabBar();

@@ -11,6 +11,8 @@
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -186,7 +188,7 @@ private slots:
     {
         auto w = makeWindow();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
         QVERIFY(w->form().actionFonts_Tool_Bar->isChecked());
         w->findChild<QToolBar*>(QStringLiteral("toolBar_font"))->hide();
         QVERIFY(!w->form().actionFonts_Tool_Bar->isChecked());
