@@ -110,7 +110,7 @@ void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
 
     bool open = false;
     {
-        HeldObject popup(m_reader, GetDictValue(a, "Popup"));
+        const HeldObject popup = HeldObject::link(m_reader, GetDictValue(a, "Popup"));
         open = popup.isDict() && GetDictBool(popup.get(), "Open") == 1;
     }
 
