@@ -326,5 +326,5 @@ void QPDFParser::readFormField(PdfObject* a)
     rec.rect = rect;
     shape.props = rec;
     shape.setRect(rect);
-    addInteractiveShape(shape);
+    addInteractiveShape(std::move(shape));
 }
