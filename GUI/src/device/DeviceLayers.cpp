@@ -231,10 +231,11 @@ pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
         pdfLog("layers past their memory bound: drawn without the layer");
         return nullptr;
     }
-    pixmap* p = pixmap_create_in_bbox(cs, b);
+    // Cleared by the allocator: the pages of a layer nothing is drawn into
+    // are never touched.
+    pixmap* p = pixmap_create_cleared_in_bbox(cs, b);
     if (!p)
         return nullptr;
-    pixmap_clear(p);
     m_raster->layerBytes += bytes;
     return p;
 }
@@ -614,6 +615,17 @@ void SplashQPainter::popLayer()
         return;
     }
     pixmap* B = e.dest;
+    if (!e.softMaskContent && (e.group || e.mask) && !cropToDrawing(L, S)) {
+        // Nothing was drawn into the layer: there is nothing to composite.
+        if (atPageLevel())
+            m_rasterPending = false;
+        else if (B)
+            m_rasterPending = true;
+        releaseLayer(S);
+        releaseLayer(e.mask);
+        releaseLayer(L);
+        return;
+    }
     if (e.softMaskContent) {
         // A soft mask left open: its drawing is dropped.
     } else if (e.group) {
@@ -644,6 +656,42 @@ void SplashQPainter::popLayer()
     releaseLayer(S);
     releaseLayer(e.mask);
     releaseLayer(L);
+}
+
+bool SplashQPainter::cropToDrawing(pixmap*& layer, pixmap*& shape)
+{
+    // A layer covers its whole box, mostly the page, but what is drawn into
+    // it is often a small part: only that part is composited and becomes a
+    // picture (untouched pixels are transparent and change nothing).
+    bbox drawn = pixmap_alpha_bounds(layer);
+    if (shape) {
+        const bbox s = pixmap_alpha_bounds(shape);
+        if (boxEmpty(drawn))
+            drawn = s;
+        else if (!boxEmpty(s))
+            drawn = bbox{std::min(drawn.x0, s.x0), std::min(drawn.y0, s.y0), std::max(drawn.x1, s.x1),
+                         std::max(drawn.y1, s.y1)};
+    }
+    if (boxEmpty(drawn))
+        return false;
+    const bbox whole = pixmap_int_bounds(layer);
+    if (drawn.x0 == whole.x0 && drawn.y0 == whole.y0 && drawn.x1 == whole.x1 && drawn.y1 == whole.y1)
+        return true;
+    pixmap* smallLayer = pixmap_crop(layer, drawn);
+    pixmap* smallShape = shape ? pixmap_crop(shape, drawn) : nullptr;
+    if (!smallLayer || (shape && !smallShape)) {
+        // Out of memory for the copy: the whole layer is composited.
+        pixmap_release(smallLayer);
+        pixmap_release(smallShape);
+        return true;
+    }
+    // The copies are counted against the layer bound in place of the wholes.
+    releaseLayer(layer);
+    releaseLayer(shape);
+    m_raster->layerBytes += pixmapBytes(smallLayer) + pixmapBytes(smallShape);
+    layer = smallLayer;
+    shape = smallShape;
+    return true;
 }
 
 void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,

@@ -281,6 +281,9 @@ private:
                     const float* color, float alpha);
     // A composite of layer `layer` as an Image object in its place: through
     // mask when given, else blended (mode, isolated, shape) with alpha.
+    // Replaces layer (and shape, when given) by copies over the box of what
+    // was drawn into them; false, leaving both, when nothing was drawn.
+    bool cropToDrawing(pixmap*& layer, pixmap*& shape);
     void composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
                       int isolated);
     void emitCanvas(pixmap* canvas, float alpha);

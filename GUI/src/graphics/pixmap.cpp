@@ -4,10 +4,13 @@
 #include "input_bounds.h"
 #include "memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-pixmap* pixmap_create_with_data(colorspace* cs, int w, int h, unsigned char* samples)
+namespace {
+
+pixmap* create_pixmap(colorspace* cs, int w, int h, unsigned char* samples, bool cleared)
 {
     const int n = cs ? cs->n + 1 : 1;
     if (w < 0 || h < 0 || n < 1 || n > COLORSPACE_MAX_COMPONENTS + 1)
@@ -35,7 +38,8 @@ pixmap* pixmap_create_with_data(colorspace* cs, int w, int h, unsigned char* sam
     pix->source_size = 0;
     pix->source_bpc = 0;
     if (!samples && w > 0 && h > 0) {
-        pix->samples = static_cast<unsigned char*>(mem_alloc_array(std::int64_t(w) * n, h));
+        pix->samples = static_cast<unsigned char*>(cleared ? mem_calloc_array(std::int64_t(w) * n, h)
+                                                            : mem_alloc_array(std::int64_t(w) * n, h));
         if (!pix->samples) {
             std::free(pix);
             return nullptr;
@@ -46,23 +50,44 @@ pixmap* pixmap_create_with_data(colorspace* cs, int w, int h, unsigned char* sam
     return pix;
 }
 
+} // namespace
+
+pixmap* pixmap_create_with_data(colorspace* cs, int w, int h, unsigned char* samples)
+{
+    return create_pixmap(cs, w, h, samples, false);
+}
+
 pixmap* pixmap_create(colorspace* cs, int w, int h)
 {
     return pixmap_create_with_data(cs, w, h, nullptr);
 }
 
-pixmap* pixmap_create_in_bbox(colorspace* cs, bbox b)
+namespace {
+
+pixmap* create_in_bbox(colorspace* cs, bbox b, bool cleared)
 {
     const std::int64_t w = std::int64_t(b.x1) - b.x0;
     const std::int64_t h = std::int64_t(b.y1) - b.y0;
     if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX)
         return nullptr;
-    pixmap* pix = pixmap_create(cs, static_cast<int>(w), static_cast<int>(h));
+    pixmap* pix = create_pixmap(cs, static_cast<int>(w), static_cast<int>(h), nullptr, cleared);
     if (pix) {
         pix->x = b.x0;
         pix->y = b.y0;
     }
     return pix;
+}
+
+} // namespace
+
+pixmap* pixmap_create_in_bbox(colorspace* cs, bbox b)
+{
+    return create_in_bbox(cs, b, false);
+}
+
+pixmap* pixmap_create_cleared_in_bbox(colorspace* cs, bbox b)
+{
+    return create_in_bbox(cs, b, true);
 }
 
 pixmap* pixmap_retain(pixmap* pix)
@@ -170,6 +195,51 @@ void pixmap_copy_area(pixmap* dest, const pixmap* source, bbox b)
         const unsigned char* s = source->samples + (y - source->y) * sstride + std::size_t(r.x0 - source->x) * n;
         std::memcpy(d, s, row);
     }
+}
+
+bbox pixmap_alpha_bounds(const pixmap* pix)
+{
+    bbox r = {0, 0, 0, 0};
+    if (!pix || !pix->samples || pix->w <= 0 || pix->h <= 0)
+        return r;
+    const int n = pix->n;
+    const std::size_t stride = std::size_t(pix->w) * n;
+    int x0 = pix->w, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < pix->h; ++y) {
+        const unsigned char* a = pix->samples + y * stride + (n - 1);
+        int first = -1, last = -1;
+        for (int x = 0; x < pix->w; ++x, a += n) {
+            if (*a) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        if (y0 < 0)
+            y0 = y;
+        y1 = y;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+    }
+    if (y0 < 0)
+        return r;
+    return bbox{pix->x + x0, pix->y + y0, pix->x + x1 + 1, pix->y + y1 + 1};
+}
+
+pixmap* pixmap_crop(const pixmap* pix, bbox b)
+{
+    bbox r;
+    if (!pix || !pix->samples || !clip_to(pix, b, &r))
+        return nullptr;
+    pixmap* out = create_in_bbox(pix->colorspace, r, false);
+    if (!out)
+        return nullptr;
+    out->interpolate = pix->interpolate;
+    out->xres = pix->xres;
+    out->yres = pix->yres;
+    pixmap_copy_area(out, pix, r);
+    return out;
 }
 
 void pixmap_premultiply(pixmap* pix)

@@ -33,6 +33,10 @@ pixmap* pixmap_create(colorspace* cs, int w, int h);
 // Sized to the box and placed at its top-left corner; null for an infinite
 // box or one beyond the bounds.
 pixmap* pixmap_create_in_bbox(colorspace* cs, bbox b);
+// As pixmap_create_in_bbox, every sample 0 (fully transparent). The
+// samples are not written here: a large pixmap that nothing is drawn into
+// costs no clearing and no resident memory.
+pixmap* pixmap_create_cleared_in_bbox(colorspace* cs, bbox b);
 pixmap* pixmap_retain(pixmap* pix);
 // Null does nothing. At zero: releases the mask and colour space, frees
 // owned samples and the record.
@@ -40,6 +44,13 @@ void pixmap_release(pixmap* pix);
 
 rect pixmap_bounds(const pixmap* pix);
 bbox pixmap_int_bounds(const pixmap* pix);
+
+// The smallest box (device space) holding every pixel whose alpha byte is
+// not 0; an empty box (0, 0, 0, 0) when there is none.
+bbox pixmap_alpha_bounds(const pixmap* pix);
+// A new pixmap of the same colour space holding pix's samples inside b
+// (cut to pix's area); null when that is empty or memory is out.
+pixmap* pixmap_crop(const pixmap* pix, bbox b);
 
 // Every byte 0: fully transparent.
 void pixmap_clear(pixmap* pix);
