@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -222,7 +223,7 @@ void SplashQPainter::enterMaskedLayer(LayerStackEntry& entry, pixmap* mask, pixm
     m_raster->shape = entry.newShape;
 }
 
-pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
+pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b, bool pooled)
 {
     if (boxEmpty(b))
         return nullptr;
@@ -231,13 +232,79 @@ pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
         pdfLog("layers past their memory bound: drawn without the layer");
         return nullptr;
     }
-    // Cleared by the allocator: the pages of a layer nothing is drawn into
-    // are never touched.
-    pixmap* p = pixmap_create_cleared_in_bbox(cs, b);
+    pixmap* p = nullptr;
+    if (pooled) {
+        // The samples of a closed layer serve the next one: memory the
+        // process already has is cleared far faster than fresh pages are
+        // brought in, and a page of many groups opens a page-size layer for
+        // each.
+        unsigned char* block = takePooledBlock(bytes);
+        if (block) {
+            p = pixmap_create_with_data(cs, int(b.x1 - b.x0), int(b.y1 - b.y0), block);
+            if (!p) {
+                returnPooledBlock(block);
+                return nullptr;
+            }
+            p->x = b.x0;
+            p->y = b.y0;
+        }
+    } else {
+        p = pixmap_create_in_bbox(cs, b);
+    }
     if (!p)
         return nullptr;
+    pixmap_clear(p);
     m_raster->layerBytes += bytes;
     return p;
+}
+
+unsigned char* SplashQPainter::takePooledBlock(long long bytes)
+{
+    // The smallest kept block that holds the layer, not more than twice its
+    // size (a small layer does not take a page-size block).
+    int best = -1;
+    for (int i = 0; i < int(m_pool.free.size()); ++i) {
+        const LayerPool::Block& k = m_pool.free[size_t(i)];
+        if (k.capacity >= bytes && k.capacity <= 2 * bytes
+            && (best < 0 || k.capacity < m_pool.free[size_t(best)].capacity))
+            best = i;
+    }
+    LayerPool::Block block{nullptr, 0};
+    if (best >= 0) {
+        block = m_pool.free[size_t(best)];
+        m_pool.free.erase(m_pool.free.begin() + best);
+        m_pool.freeBytes -= block.capacity;
+    } else {
+        block.data = static_cast<unsigned char*>(std::malloc(size_t(bytes)));
+        block.capacity = bytes;
+        if (!block.data)
+            return nullptr;
+    }
+    m_pool.lent.insert(block.data, block.capacity);
+    return block.data;
+}
+
+void SplashQPainter::returnPooledBlock(unsigned char* data)
+{
+    const auto it = m_pool.lent.constFind(data);
+    if (it == m_pool.lent.constEnd())
+        return;
+    const LayerPool::Block block{data, it.value()};
+    m_pool.lent.erase(it);
+    if (m_pool.free.size() >= LayerPool::kMaxBlocks || m_pool.freeBytes + block.capacity > LayerPool::kMaxBytes) {
+        std::free(block.data);
+        return;
+    }
+    m_pool.free.push_back(block);
+    m_pool.freeBytes += block.capacity;
+}
+
+void SplashQPainter::releasePool()
+{
+    for (const LayerPool::Block& k : m_pool.free)
+        std::free(k.data);
+    m_pool.free.clear();
+    m_pool.freeBytes = 0;
 }
 
 void SplashQPainter::releaseLayer(pixmap* p)
@@ -246,7 +313,12 @@ void SplashQPainter::releaseLayer(pixmap* p)
         return;
     if (m_raster)
         m_raster->layerBytes -= pixmapBytes(p);
+    // A pooled layer's samples are lent to it: they go back to the pool
+    // when the layer goes (no layer is held by anything else).
+    unsigned char* lent = !p->free_samples && p->refs == 1 ? p->samples : nullptr;
     pixmap_release(p);
+    if (lent)
+        returnPooledBlock(lent);
 }
 
 void SplashQPainter::refreshMaskFlags()
@@ -540,7 +612,8 @@ void SplashQPainter::beginCapture(rect bounds)
     frame.masked = true;   // everything drawn until endCapture goes to pixels
     if (!stackFull()) {
         const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_raster->scissor);
-        pixmap* layer = newLayer(colorspace_device_rgb, b);
+        // Not pooled: the layer is handed to the caller.
+        pixmap* layer = newLayer(colorspace_device_rgb, b, false);
         if (layer) {
             frame.layer = true;
             LayerStackEntry& entry = pushEntry();

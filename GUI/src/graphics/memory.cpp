@@ -42,16 +42,6 @@ void* mem_alloc_array(std::int64_t count, std::int64_t elem_size)
     return checked(std::malloc(static_cast<std::size_t>(bytes)));
 }
 
-void* mem_calloc_array(std::int64_t count, std::int64_t elem_size)
-{
-    if (count == 0 || elem_size == 0)
-        return nullptr;
-    const std::int64_t bytes = request_bytes(count, elem_size);
-    if (bytes < 0)
-        return nullptr;
-    return checked(std::calloc(static_cast<std::size_t>(bytes), 1));
-}
-
 void* mem_realloc_array(void* block, std::int64_t count, std::int64_t elem_size)
 {
     if (count == 0 || elem_size == 0) {

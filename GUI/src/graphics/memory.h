@@ -1,5 +1,5 @@
 #pragma once
-// The allocation functions through which the graphics core allocates
+// The three allocation functions through which the graphics core allocates
 // its records. Blocks are freed with std::free.
 //
 // A request whose byte count is negative or above
@@ -17,10 +17,6 @@ void* mem_alloc(std::int64_t size);
 // A block of count x elem_size bytes; null when either is 0 or the request is
 // refused.
 void* mem_alloc_array(std::int64_t count, std::int64_t elem_size);
-// As mem_alloc_array, every byte 0. A large block comes from pages the
-// system hands out zeroed, so a block that is never written costs neither
-// the clearing nor resident memory.
-void* mem_calloc_array(std::int64_t count, std::int64_t elem_size);
 // `block` resized to count x elem_size bytes. When either is 0 the block is
 // freed and null returned. On refusal null is returned and `block` is left
 // as it was (still owned by the caller).

@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-pixmap* create_pixmap(colorspace* cs, int w, int h, unsigned char* samples, bool cleared)
+pixmap* pixmap_create_with_data(colorspace* cs, int w, int h, unsigned char* samples)
 {
     const int n = cs ? cs->n + 1 : 1;
     if (w < 0 || h < 0 || n < 1 || n > COLORSPACE_MAX_COMPONENTS + 1)
@@ -38,8 +36,7 @@ pixmap* create_pixmap(colorspace* cs, int w, int h, unsigned char* samples, bool
     pix->source_size = 0;
     pix->source_bpc = 0;
     if (!samples && w > 0 && h > 0) {
-        pix->samples = static_cast<unsigned char*>(cleared ? mem_calloc_array(std::int64_t(w) * n, h)
-                                                            : mem_alloc_array(std::int64_t(w) * n, h));
+        pix->samples = static_cast<unsigned char*>(mem_alloc_array(std::int64_t(w) * n, h));
         if (!pix->samples) {
             std::free(pix);
             return nullptr;
@@ -50,44 +47,23 @@ pixmap* create_pixmap(colorspace* cs, int w, int h, unsigned char* samples, bool
     return pix;
 }
 
-} // namespace
-
-pixmap* pixmap_create_with_data(colorspace* cs, int w, int h, unsigned char* samples)
-{
-    return create_pixmap(cs, w, h, samples, false);
-}
-
 pixmap* pixmap_create(colorspace* cs, int w, int h)
 {
     return pixmap_create_with_data(cs, w, h, nullptr);
 }
 
-namespace {
-
-pixmap* create_in_bbox(colorspace* cs, bbox b, bool cleared)
+pixmap* pixmap_create_in_bbox(colorspace* cs, bbox b)
 {
     const std::int64_t w = std::int64_t(b.x1) - b.x0;
     const std::int64_t h = std::int64_t(b.y1) - b.y0;
     if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX)
         return nullptr;
-    pixmap* pix = create_pixmap(cs, static_cast<int>(w), static_cast<int>(h), nullptr, cleared);
+    pixmap* pix = pixmap_create(cs, static_cast<int>(w), static_cast<int>(h));
     if (pix) {
         pix->x = b.x0;
         pix->y = b.y0;
     }
     return pix;
-}
-
-} // namespace
-
-pixmap* pixmap_create_in_bbox(colorspace* cs, bbox b)
-{
-    return create_in_bbox(cs, b, false);
-}
-
-pixmap* pixmap_create_cleared_in_bbox(colorspace* cs, bbox b)
-{
-    return create_in_bbox(cs, b, true);
 }
 
 pixmap* pixmap_retain(pixmap* pix)
@@ -232,7 +208,7 @@ pixmap* pixmap_crop(const pixmap* pix, bbox b)
     bbox r;
     if (!pix || !pix->samples || !clip_to(pix, b, &r))
         return nullptr;
-    pixmap* out = create_in_bbox(pix->colorspace, r, false);
+    pixmap* out = pixmap_create_in_bbox(pix->colorspace, r);
     if (!out)
         return nullptr;
     out->interpolate = pix->interpolate;

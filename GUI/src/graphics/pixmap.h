@@ -33,10 +33,6 @@ pixmap* pixmap_create(colorspace* cs, int w, int h);
 // Sized to the box and placed at its top-left corner; null for an infinite
 // box or one beyond the bounds.
 pixmap* pixmap_create_in_bbox(colorspace* cs, bbox b);
-// As pixmap_create_in_bbox, every sample 0 (fully transparent). The
-// samples are not written here: a large pixmap that nothing is drawn into
-// costs no clearing and no resident memory.
-pixmap* pixmap_create_cleared_in_bbox(colorspace* cs, bbox b);
 pixmap* pixmap_retain(pixmap* pix);
 // Null does nothing. At zero: releases the mask and colour space, frees
 // owned samples and the record.
