@@ -5,7 +5,8 @@
 
 The shape of a typeset reference manual (default 1,600 pages):
 - a balanced page tree (ten kids a node), every page with its own MediaBox
-  and one shared resource dictionary of three standard fonts;
+  and one shared resource dictionary of three standard fonts (each its own
+  object, as typesetting writes them);
 - every page 48 lines of text and 36 link annotations (37 on every fourth
   page: 58,000 in all for 1,600 pages), each its own object: most go to a
   named destination through a GoTo action, some name a page directly by an
@@ -136,9 +137,9 @@ def main():
 
     catalog = w.reserve()
     page_numbers = [w.reserve() for _ in range(pages)]
-    fonts = w.add(b"<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>"
-                  b" /F2 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"
-                  b" /F3 << /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >> >>")
+    fonts = w.add(b"<< /F1 %d 0 R /F2 %d 0 R /F3 %d 0 R >>" % tuple(
+        w.add(b"<< /Type /Font /Subtype /Type1 /BaseFont /%s /Encoding /WinAnsiEncoding >>" % face)
+        for face in (b"Helvetica-Bold", b"Times-Roman", b"Courier")))
     resources = w.add(b"<< /Font %d 0 R /ProcSet [/PDF /Text] >>" % fonts)
 
     # Named destinations: one a page, one per outline entry (spread over the
