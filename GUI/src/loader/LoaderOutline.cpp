@@ -153,6 +153,10 @@ void QPDFParser::readOutlineForLoop()
     if (m_outlineRead || !m_reader)
         return;
     m_outlineRead = true;
+    // The other pages' links go to these names; read now unless a link of
+    // the first page needed them.
+    if (!m_namedDestinationsRead)
+        readNamedDestinations();
     // Destinations past the last page are measured as the open measured
     // them, with the page height it left.
     const double pageHeight = m_pageHeight;

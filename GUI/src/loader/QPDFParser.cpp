@@ -285,7 +285,14 @@ void QPDFParser::loadPages()
     const int count = m_reader ? m_reader->GetPageCount() : 0;
     int i = m_startIndex < 0 ? 0 : m_startIndex;
     m_sourceIndex = i;
+    const int first = i;
     while (i < count) {
+        // What the first page did without, read once it is handed over
+        // (outside any page's share of the log): the names the other pages'
+        // links go to (unless a link of the first page needed them), and
+        // the outline the side panel fills from.
+        if (i > first)
+            readOutlineForLoop();
         const PdfLogPage pageLog;
         m_targetIndex = i;
         if (m_abort.load()) {
@@ -314,14 +321,6 @@ void QPDFParser::loadPages()
         if (m_document)
             m_document->deliverPage(i, std::move(objects));
         emit updatePage(i);
-        // What the first page did without: the names the other pages'
-        // links go to (read at the first that needs one, or here), and the
-        // outline the side panel fills from.
-        if (!m_outlineRead) {
-            if (!m_namedDestinationsRead)
-                readNamedDestinations();
-            readOutlineForLoop();
-        }
         ++i;
         m_sourceIndex = i;
     }
