@@ -8,10 +8,14 @@
 #include "ColorSpaceLoading.h"
 #include "DeviceImages.h"
 #include "ImageFixtures.h"
+#include "OnePagePdf.h"
+#include "QPDFParser.h"
 
+#include "path.h"
 #include "pixmap.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QtTest>
 
 #include <cstring>
@@ -128,6 +132,94 @@ private slots:
         const PdfShape s = drawn(matrix{200, 0, 0, 100, 50, 600}, 0.5f);
         QCOMPARE(s.type, PdfShape::Image);
         QCOMPARE(qAlpha(s.image.pixel(0, 0)), 127);
+    }
+
+    // A photograph drawn at a tenth of its size is decoded once and keeps
+    // every pixel; the object keeps the file's stream for the save, bound to
+    // the picture it holds.
+    void imageDrawnSmallerDecodedOnce()
+    {
+        QImage photo(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(photo.save(&buffer, "JPEG", 90));
+        const QString file = writePdfObjects(QStringLiteral("photo.pdf"), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            pdfStreamObject("", "q 40 0 0 30 10 10 cm /Im Do Q\n"),
+            pdfStreamObject("/Type /XObject /Subtype /Image /Width 400 /Height 300 /ColorSpace /DeviceRGB "
+                            "/BitsPerComponent 8 /Filter /DCTDecode", jpeg),
+        });
+        Document document(nullptr, 400, 400, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(document.model());
+        QCOMPARE(loader.open(file, QString()), 0);
+        loader.loadPages();
+        QCOMPARE(int(loader.device()->work.imagesDecoded), 1);
+        const QList<PdfShape>& shapes = document.page(0)->model().shapes;
+        QCOMPARE(shapes.size(), 1);
+        const PdfShape& s = shapes.first();
+        QCOMPARE(s.image.size(), QSize(400, 300));
+        QCOMPARE(s.unzoomedRect, QRectF(10, 160, 40, 30));
+        QVERIFY(s.original);
+        QCOMPARE(s.original->pictureKey, s.image.cacheKey());
+    }
+
+    // A soft-masked group over the whole page, drawn in pixels, becomes a
+    // picture of what was drawn in it, not of the page; one in which nothing
+    // was drawn makes no object.
+    void groupPictureCoversItsDrawing_data()
+    {
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("a rectangle drawn") << true;
+        QTest::newRow("nothing drawn") << false;
+    }
+
+    void groupPictureCoversItsDrawing()
+    {
+        QFETCH(bool, drawn);
+        Document doc(nullptr, 800, 600, QString());
+        doc.insertPage(595, 842, 0, 0, 595, 842, -1);
+        SplashQPainter device;
+        device.setDocument(doc.model());
+        device.beginPage(595, 842, 0);
+        device.clearObjects(0);
+        const rect page{0, 0, 595, 842};
+        path* whole = path_create();
+        path_rect(whole, 0, 0, 595, 842);
+        const float black[1] = {0.0f};
+        // An alpha mask showing the whole page.
+        device.beginMask(page, 0, colorspace_device_gray, black);
+        device.fillPath(whole, 0, matrix_identity, colorspace_device_gray, black, 1.0f);
+        device.endMask();
+        device.beginGroup(page, 1, 0, 0, 1.0f);
+        if (drawn) {
+            path* p = path_create();
+            path_rect(p, 100, 500, 140, 520);
+            const float red[3] = {1.0f, 0.0f, 0.0f};
+            device.fillPath(p, 0, matrix_identity, colorspace_device_rgb, red, 1.0f);
+            path_release(p);
+        }
+        device.endGroup();
+        device.popClip();
+        path_release(whole);
+        device.endPage();
+        const QList<PdfShape> shapes = doc.page(0)->model().shapes;
+        if (!drawn) {
+            QVERIFY(shapes.isEmpty());
+            return;
+        }
+        QCOMPARE(shapes.size(), 1);
+        QCOMPARE(shapes.first().type, PdfShape::Image);
+        QCOMPARE(shapes.first().image.size(), QSize(40, 20));
+        QCOMPARE(shapes.first().unzoomedRect, QRectF(100, 322, 40, 20));
+        QCOMPARE(shapes.first().image.pixel(20, 10), qRgb(255, 0, 0));
     }
 
     void thinStencilGetsWholePixels()
