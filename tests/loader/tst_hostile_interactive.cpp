@@ -7,6 +7,7 @@
 
 #include "DocPage.h"
 #include "Document.h"
+#include "PdfParser.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #include "input_bounds.h"
@@ -87,6 +88,8 @@ private slots:
     void directLinksInsideResolvedObjects();
     void appearancesThatCallThemselves_data();
     void appearancesThatCallThemselves();
+    void linksToAStreamDecodeNothing_data();
+    void linksToAStreamDecodeNothing();
 };
 
 void HostileInteractive::outlineOfManySiblings()
@@ -265,6 +268,62 @@ void HostileInteractive::appearancesThatCallThemselves()
         drawn += s.type == PdfShape::Path ? 1 : 0;
     QCOMPARE(drawn, paths);
     QVERIFY(logged("calling itself"));
+}
+
+// A link of a walk (/Parent, /Kids, /First, /Next) that names a stream, an
+// image here, ends that branch; the walk reads the stream's dictionary at
+// most and never decodes its data (a found fault: the image was decoded at
+// every inherited-attribute lookup). The file has no other stream, so the
+// open, the page load and the repeated lookups decode nothing at all.
+void HostileInteractive::linksToAStreamDecodeNothing_data()
+{
+    QTest::addColumn<QList<QByteArray>>("objects");   // 1 catalog, 2 pages, 3 page; 4 is the image
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] ";
+    const QByteArray tree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R ";
+    QTest::newRow("page /Parent")
+        << QList<QByteArray>{catalog + ">>", tree, "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 100] >>"};
+    QTest::newRow("tree root /Parent, /Kids entry")
+        << QList<QByteArray>{catalog + ">>", "<< /Type /Pages /Kids [4 0 R 3 0 R] /Count 1 /Parent 4 0 R >>",
+                             page + ">>"};
+    QTest::newRow("field /Parent")
+        << QList<QByteArray>{catalog + ">>", tree, page + "/Annots [5 0 R] >>", {},
+                             "<< /Subtype /Widget /T (a) /Rect [0 0 10 10] /Parent 4 0 R >>"};
+    QTest::newRow("outline /First, /Next")
+        << QList<QByteArray>{catalog + "/Outlines 5 0 R >>", tree, page + ">>", {}, "<< /First 6 0 R >>",
+                             "<< /Title (a) /First 4 0 R /Next 4 0 R >>"};
+    QTest::newRow("name tree /Kids")
+        << QList<QByteArray>{catalog + "/Names << /Dests 5 0 R /EmbeddedFiles 5 0 R >> >>", tree, page + ">>", {},
+                             "<< /Kids [4 0 R] >>"};
+    QTest::newRow("action /Next")
+        << QList<QByteArray>{catalog + ">>", tree, page + "/Annots [5 0 R] >>", {},
+                             "<< /Subtype /Widget /FT /Tx /T (a) /Rect [0 0 10 10] /A 6 0 R >>",
+                             "<< /S /URI /URI (http://a.example/) /Next 4 0 R >>"};
+}
+
+void HostileInteractive::linksToAStreamDecodeNothing()
+{
+    QFETCH(QList<QByteArray>, objects);
+    const QByteArray pixels(64 * 64, '\x5a');
+    objects.resize(qMax<qsizetype>(objects.size(), 4));
+    objects[3] = pdfStreamObject("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray"
+                                 " /BitsPerComponent 8 /Filter /FlateDecode /Resources << >> /MediaBox [0 0 9 9]",
+                                 qCompress(pixels).mid(4));
+    Opened o(writePdfObjects(QStringLiteral("link-to-stream.pdf"), objects));
+    QCOMPARE(o.result, 0);
+    PdfParser* reader = o.loader.reader();
+    QVERIFY(reader);
+    QCOMPARE(reader->GetPageCount(), 1);
+    float box[4];
+    reader->GetPageMediaBox(0, box);
+    QCOMPARE(box[2], 200.0f);
+    o.loadPages();
+    for (int k = 0; k < 3; ++k)
+        delete reader->GetPageResources(0);
+    QCOMPARE(reader->DecodedStreamCount(), std::int64_t(0));
+    // The count does see the image when it is asked for.
+    delete reader->GetObject(4);
+    QCOMPARE(reader->DecodedStreamCount(), std::int64_t(1));
 }
 
 QTEST_MAIN(HostileInteractive)

@@ -5,6 +5,7 @@
 #include "DocPage.h"
 #include "OnePagePdf.h"
 #include "Document.h"
+#include "PdfParser.h"
 #include "QPDFParser.h"
 #include "XpsParser.h"
 #include "input_bounds.h"
@@ -188,6 +189,41 @@ private slots:
         path_release(p);
         graphics_set_log(nullptr);
         QCOMPARE(linesWith(g_lines, "path too long"), 1);
+    }
+
+    // A form drawn many times is decoded once: the call looks at the form's
+    // dictionary alone and runs the cached form (a found fault: each call
+    // read and decoded the form again, 4 calls a level 20 levels deep made
+    // the load take minutes), and an image is decoded each time it is drawn.
+    void formsAndImagesDecodedOncePerDraw()
+    {
+        QByteArray content;
+        for (int i = 0; i < 50; ++i)
+            content += "q 0.1 0 0 0.1 1 1 cm /F Do Q ";
+        content += "q 10 0 0 10 0 0 cm /I Do Q q 10 0 0 10 20 0 cm /I Do Q";
+        const QString file = writePdfObjects(QStringLiteral("form-calls.pdf"), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /F 5 0 R /I 6 0 R >> >>"
+            " /Contents 4 0 R >>",
+            pdfStreamObject("", content),
+            pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f"),
+            pdfStreamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray"
+                            " /BitsPerComponent 8", "x"),
+        });
+        Document document(nullptr, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(document.model());
+        QCOMPARE(loader.open(file, QString()), 0);
+        loader.loadPages();
+        QVERIFY(loader.reader());
+        // The content, the form once, the image twice.
+        QCOMPARE(loader.reader()->DecodedStreamCount(), std::int64_t(4));
+        document.updatePage(0);
+        int paths = 0;
+        for (const PdfShape& s : document.page(0)->model().shapes)
+            paths += s.type == PdfShape::Path ? 1 : 0;
+        QCOMPARE(paths, 50);
     }
 };
 

@@ -108,7 +108,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
     run.interpolate = image->interpolate != 0;
     run.original = std::move(original);
-    addImageRun(run, ctm);
+    addImageRun(std::move(run), ctm);
 }
 
 void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
@@ -137,7 +137,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     run.mask = true;
     run.fill = colour;
     run.interpolate = mask->interpolate != 0;
-    addImageRun(run, ctm);
+    addImageRun(std::move(run), ctm);
 }
 
 void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)

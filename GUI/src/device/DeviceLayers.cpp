@@ -807,7 +807,7 @@ void SplashQPainter::emitCanvas(pixmap* canvas, float alpha)
     ImageRun run;
     run.rect = target;
     run.image = picture;
-    m_document->addImage(run, m_pageIndex);
+    m_document->addImage(std::move(run), m_pageIndex);
 }
 
 // ---- rasterised paths -----------------------------------------------------------------------

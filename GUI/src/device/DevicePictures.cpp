@@ -78,14 +78,14 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
         run.mask = p.mask;
         run.fill = p.fill;
         run.interpolate = p.interpolate;
-        m_document->addImage(run, m_pageIndex);
+        m_document->addImage(std::move(run), m_pageIndex);
     }
 }
 
-void SplashQPainter::addImageRun(const ImageRun& run, matrix ctm)
+void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
 {
     if (!m_record) {
-        m_document->addImage(run, m_pageIndex);
+        m_document->addImage(std::move(run), m_pageIndex);
         return;
     }
     // While a record is open the picture is only kept. One that stands for
@@ -96,7 +96,7 @@ void SplashQPainter::addImageRun(const ImageRun& run, matrix ctm)
         return;
     }
     RecordedPicture p;
-    p.image = run.image;
+    p.image = std::move(run.image);
     p.ctm = ctm;
     p.mask = run.mask;
     p.fill = run.fill;

@@ -217,5 +217,5 @@ void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float a
                   float(m_pageHeight - target.y() - target.height())};
     run.interpolate = true;
     run.source = std::make_shared<ShadingPicture>(s, m, b, raster::unit_byte(a), m_pageRotation, background);
-    m_document->addImage(run, m_pageIndex);
+    m_document->addImage(std::move(run), m_pageIndex);
 }

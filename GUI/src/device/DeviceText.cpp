@@ -181,15 +181,15 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     run.lineWidth = lineWidth;
     run.matrix = {t.a, t.b, t.c, t.d, t.e, t.f};
     run.box = box;
-    run.text = text;
+    run.text = std::move(text);
     run.fill = fill;
     run.stroke = stroke;
     run.fontIndex = fontIndex;
-    run.positions = positions;
-    run.glyphIds = ids;
+    run.positions = std::move(positions);
+    run.glyphIds = std::move(ids);
     run.alpha = double(fillAlpha);
     run.renderMode = mode;
-    m_document->addText(run, m_pageIndex);
+    m_document->addText(std::move(run), m_pageIndex);
 }
 
 void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
@@ -231,16 +231,16 @@ void SplashQPainter::flushText(const QRect& r, const QImage& image, matrix m)
     }
     if (fontIndex >= 0 && m_document && !positions.isEmpty()) {
         ClipImageTextRun run;
-        run.text = text;
+        run.text = std::move(text);
         run.clip = m_clipOutline;
         run.rect = QRectF(rect);
         run.image = image;
         run.imageMatrix = {m.a, m.b, m.c, m.d, m.e, m.f};
         run.textMatrix = {t.a, t.b, t.c, t.d, t.e, t.f};
-        run.positions = positions;
-        run.glyphIds = ids;
+        run.positions = std::move(positions);
+        run.glyphIds = std::move(ids);
         run.fontIndex = fontIndex;
-        m_document->addClipImageText(run, m_pageIndex);
+        m_document->addClipImageText(std::move(run), m_pageIndex);
     }
     text_span_release(item->span);
     delete item;

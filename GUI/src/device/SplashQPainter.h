@@ -311,7 +311,7 @@ private:
     void releasePendingText();
     // An Image object made by fillImage or fillImageMask under ctm; kept in
     // the record instead while one is open.
-    void addImageRun(const ImageRun& run, matrix ctm);
+    void addImageRun(ImageRun run, matrix ctm);
     // The rectangle (page pixels, before the page turn) of an image or of a
     // stencil placed by ctm.
     QRectF imageTarget(matrix ctm) const;

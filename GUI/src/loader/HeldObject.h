@@ -17,6 +17,12 @@ public:
     // Resolves one reference level of value (a direct value is held as is).
     HeldObject(PdfParser* reader, PdfObject* value)
         : m_obj(reader ? reader->Resolve(value) : value), m_owned(m_obj && m_obj->IsCallerOwned()) {}
+    // Resolves one link of a walk (/Parent, /Kids, /Next, /First): a stream
+    // is held as its dictionary alone, its data never decoded.
+    static HeldObject link(PdfParser* reader, PdfObject* value)
+    {
+        return HeldObject(reader ? reader->ResolveLink(value) : value);
+    }
     ~HeldObject() { release(); }
     HeldObject(const HeldObject&) = delete;
     HeldObject& operator=(const HeldObject&) = delete;

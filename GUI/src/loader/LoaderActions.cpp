@@ -237,7 +237,7 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
         }
         r.index = int(out.size());
         out.append(r);
-        held.emplace_back(m_reader, GetDictValue(a, "Next"));
+        held.push_back(HeldObject::link(m_reader, GetDictValue(a, "Next")));
         a = held.back().get();
     }
 }

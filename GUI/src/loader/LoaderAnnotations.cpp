@@ -110,7 +110,7 @@ void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
 
     bool open = false;
     {
-        HeldObject popup(m_reader, GetDictValue(a, "Popup"));
+        const HeldObject popup = HeldObject::link(m_reader, GetDictValue(a, "Popup"));
         open = popup.isDict() && GetDictBool(popup.get(), "Open") == 1;
     }
 
@@ -154,7 +154,7 @@ void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
         addAnnotationAttachment(rec);
     }
     shape.props = rec;
-    addInteractiveShape(shape);
+    addInteractiveShape(std::move(shape));
 
     m_device->annotKey = m_annotationNumber;
     const bool drawn = runAppearanceStream(a, r[0], r[1], r[2], r[3]);
@@ -187,10 +187,10 @@ void QPDFParser::addAnnotationAttachment(const pdf_field_prop_t& rec)
         QMetaObject::invokeMethod(app, add, Qt::QueuedConnection);
 }
 
-void QPDFParser::addInteractiveShape(const PdfShape& shape)
+void QPDFParser::addInteractiveShape(PdfShape&& shape)
 {
     if (m_document)
-        m_document->addShape(shape, m_targetIndex);
+        m_document->addShape(std::move(shape), m_targetIndex);
 }
 
 void QPDFParser::addIconShape(const QPainterPath& icon, int key)

@@ -58,7 +58,7 @@ QString QPDFParser::readFieldFullName(PdfObject* field)
             break;
         }
         parts.prepend(textStringToQString(GetDictValue(f, "T")));
-        held.emplace_back(m_reader, GetDictValue(f, "Parent"));
+        held.push_back(HeldObject::link(m_reader, GetDictValue(f, "Parent")));
         f = held.back().get();
     }
     // Empty partial names are left out: a field whose parent has no /T keeps
@@ -118,7 +118,7 @@ void QPDFParser::readFormField(PdfObject* a)
     QString fieldType;
     QString inheritedValue;
     {
-        HeldObject parent(m_reader, GetDictValue(a, "Parent"));
+        HeldObject parent = HeldObject::link(m_reader, GetDictValue(a, "Parent"));
         const bool kid = parent.isDict() && !GetDictValue(a, "FT");
         if (kid) {
             rec.caption = dictText(parent.get(), "CA");
@@ -326,5 +326,5 @@ void QPDFParser::readFormField(PdfObject* a)
     rec.rect = rect;
     shape.props = rec;
     shape.setRect(rect);
-    addInteractiveShape(shape);
+    addInteractiveShape(std::move(shape));
 }

@@ -193,7 +193,7 @@ void QPDFParser::readOutlines()
         if (!value)
             return;
         direct = direct || !value->IsReference();
-        auto held = std::make_unique<HeldObject>(m_reader, value);
+        auto held = std::make_unique<HeldObject>(HeldObject::link(m_reader, value));
         if (!held->isDict())
             return;
         if (!firstVisit(seen, held->get())) {

@@ -38,7 +38,7 @@ void walkTree(PdfParser* reader, PdfObject* root, const char* context, const cha
     auto push = [&](PdfObject* value, int depth) {
         if (!value)
             return;
-        auto h = std::make_unique<HeldObject>(reader, value);
+        auto h = std::make_unique<HeldObject>(HeldObject::link(reader, value));
         PdfObject* obj = h->get();
         if (!obj)
             return;
@@ -85,7 +85,7 @@ void walkTree(PdfParser* reader, PdfObject* root, const char* context, const cha
             continue;
         }
         if (PdfObject* names = dict->Get(leafKey)) {
-            HeldObject a(reader, names);
+            const HeldObject a = HeldObject::link(reader, names);
             if (PdfArray* arr = a.array())
                 onNames(arr);
             continue;

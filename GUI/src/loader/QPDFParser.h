@@ -245,7 +245,7 @@ private:
     void readFormField(PdfObject* annotation);
     void addAnnotationAttachment(const pdf_field_prop_t& record);
     // Builders of the interactive roads (one place that reaches the page).
-    void addInteractiveShape(const PdfShape& shape);
+    void addInteractiveShape(PdfShape&& shape);
     void addIconShape(const QPainterPath& icon, int key);
 
     // Creates the reader; the open result.

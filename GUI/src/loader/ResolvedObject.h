@@ -11,9 +11,15 @@ public:
     ResolvedObject(PdfParser* parser, PdfObject* object)
         : m_object(parser && object ? parser->Resolve(object) : object)
     {
-        if (object && object->IsReference() && m_object == object)
-            m_object = nullptr;   // a reference that nothing resolves
-        m_owned = pdfOwnsResolved(m_object, object);
+        settle(object);
+    }
+    // The same for a look at the dictionary alone: a stream comes without
+    // its data, which is neither read nor decoded (PdfParser::ResolveLink).
+    enum DictionaryOnly { dictionaryOnly };
+    ResolvedObject(PdfParser* parser, PdfObject* object, DictionaryOnly)
+        : m_object(parser && object ? parser->ResolveLink(object) : object)
+    {
+        settle(object);
     }
     ~ResolvedObject()
     {
@@ -37,6 +43,13 @@ public:
     }
 
 private:
+    void settle(PdfObject* object)
+    {
+        if (object && object->IsReference() && m_object == object)
+            m_object = nullptr;   // a reference that nothing resolves
+        m_owned = pdfOwnsResolved(m_object, object);
+    }
+
     PdfObject* m_object = nullptr;
     bool m_owned = false;
 };

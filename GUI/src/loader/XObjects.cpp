@@ -268,9 +268,10 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
     const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
     QByteArray subtype;
     {
-        // The subtype decides before the object (and its data) is loaded
-        // a second time for a form that is already running.
-        ResolvedObject x(reader, entry);
+        // The subtype decides from the dictionary alone: the data is read
+        // and decoded only for a picture, or a form not yet cached, that is
+        // drawn (a form called thousands of times was decoded at each call).
+        ResolvedObject x(reader, entry, ResolvedObject::dictionaryOnly);
         if (!x || x->GetTag() != PdfTypeStream)
             return;
         subtype = GetDictLatin1(x.get(), "Subtype");
@@ -297,7 +298,8 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
             // is parsed and decoded once per load.
             FormXObject* form = number > 0 && loader ? loader->cachedForm(number) : nullptr;
             if (!form) {
-                if (load_xobject(loader, &form, x.get()) < 0)
+                ResolvedObject full(reader, entry);
+                if (!full || full->GetTag() != PdfTypeStream || load_xobject(loader, &form, full.get()) < 0)
                     return;
                 if (number > 0) {
                     form->objectNumber = number;
@@ -308,14 +310,17 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
             runForm(loader, s, resources, form, matrix_identity, x.get());
             drop_xobject(form);
         } else if (subtype == "Image") {
+            ResolvedObject full(reader, entry);
+            if (!full || full->GetTag() != PdfTypeStream)
+                return;
             pixmap* pix = nullptr;
-            if (load_image_xobject(loader, &pix, x.get()) < 0) {
+            if (load_image_xobject(loader, &pix, full.get()) < 0) {
                 pdfLog("error load image");
                 return;
             }
             SplashQPainter* device = loader ? loader->device() : nullptr;
             if (device && pix && pix->colorspace)
-                device->pendingOriginal = originalOf(loader, x.get());
+                device->pendingOriginal = originalOf(loader, full.get());
             show_image(loader, s, pix);
             if (device)
                 device->pendingOriginal.reset();

@@ -336,7 +336,7 @@ bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
         t_buildTarget.objects->append(std::move(shape));
         return true;
     }
-    builderPage(index, currentAllowed)->appendObject(shape);
+    builderPage(index, currentAllowed)->appendObject(std::move(shape));
     return true;
 }
 
@@ -350,14 +350,15 @@ QRectF DocumentModel::pathShapeRect(const QPainterPath& path, int penWidth)
                   11.0 + truncated(r.height() + penWidth + 1));
 }
 
-void DocumentModel::addText(const TextRun& run, int index)
+void DocumentModel::addText(TextRun run, int index)
 {
     if (!canBuild(index, true))
         return;
     const QRect& b = run.box;
-    PdfShape s(PdfShape::Text, run.fill, run.text,
+    PdfShape s(PdfShape::Text, run.fill, QString(),
                QRectF(b.left(), b.top(), double(b.right()) + 1 - b.left(), double(b.bottom()) + 1 - b.top()));
-    s.setClipPath(run.clip);
+    s.text = std::move(run.text);
+    s.unzoomedClipPath = std::move(run.clip);
     s.fillColor = run.fill;
     s.strokeColor = run.stroke;
     s.zoom = 1.0;
@@ -371,8 +372,8 @@ void DocumentModel::addText(const TextRun& run, int index)
     s.selected = false;
     s.lineWidth = run.lineWidth;
     s.setFontSize(run.fontSize, false);
-    s.glyphPositions = run.positions;
-    s.glyphIds = run.glyphIds;
+    s.glyphPositions = std::move(run.positions);
+    s.glyphIds = std::move(run.glyphIds);
     s.renderMode = run.renderMode;
     s.bold = false;
     addBuilt(index, true, s);
@@ -395,7 +396,7 @@ void DocumentModel::addPathShape(const StrokeStyle* stroke, double scale, int an
     addBuilt(index, true, s);
 }
 
-void DocumentModel::addImage(const ImageRun& run, int index, bool activate)
+void DocumentModel::addImage(ImageRun run, int index, bool activate)
 {
     if (!run.placed) {
         // A picture already upright in its rectangle.
@@ -404,7 +405,7 @@ void DocumentModel::addImage(const ImageRun& run, int index, bool activate)
         if (!canBuild(index, false))
             return;
         PdfShape s(PdfShape::Image, QColor(Qt::black), QString(), run.rect);
-        s.setClipPath(run.clip);
+        s.unzoomedClipPath = std::move(run.clip);
         s.setImage(run.image);
         addBuilt(index, false, s);
         if (activate)
@@ -456,15 +457,15 @@ void DocumentModel::addImage(const ImageRun& run, int index, bool activate)
             s.original = std::move(kept);
         }
     }
-    s.setClipPath(run.clip);
+    s.unzoomedClipPath = std::move(run.clip);
     s.blocky = !run.interpolate;
     // Only a picture taken as it was drawn can be drawn again the same way.
     if (picture.cacheKey() == image.cacheKey() && picture.size() == image.size())
-        s.pictureSource = run.source;
+        s.pictureSource = std::move(run.source);
     addBuilt(index, true, s);
 }
 
-void DocumentModel::addClipImageText(const ClipImageTextRun& run, int index)
+void DocumentModel::addClipImageText(ClipImageTextRun run, int index)
 {
     if (run.image.isNull())
         return;
@@ -473,7 +474,7 @@ void DocumentModel::addClipImageText(const ClipImageTextRun& run, int index)
     const QRectF& rect = run.rect;
     const PdfShape::TextMatrix& im = run.imageMatrix;
     PdfShape s(PdfShape::ClipImageText, QColor(Qt::black), QString(), rect);
-    s.setClipPath(run.clip);
+    s.unzoomedClipPath = std::move(run.clip);
     const int W = rect.width() > 1 ? rounded(rect.width()) : 1;
     const int H = rect.height() > 1 ? rounded(rect.height()) : 1;
     const int ra = rounded(im.a), rb = rounded(im.b), rc = rounded(im.c), rd = rounded(im.d);
@@ -491,18 +492,17 @@ void DocumentModel::addClipImageText(const ClipImageTextRun& run, int index)
     s.setFontSize(run.fontSize, false);
     FT_Face face = fontListFace(&m_fonts, run.fontIndex);
     s.setFont(face, face ? run.fontIndex : -1);
-    s.text = run.text;
-    s.glyphPositions = run.positions;
-    s.glyphIds = run.glyphIds;
+    s.text = std::move(run.text);
+    s.glyphPositions = std::move(run.positions);
+    s.glyphIds = std::move(run.glyphIds);
     const PdfShape::TextMatrix& t = run.textMatrix;
     s.setTextMatrix(t.a, t.b, t.c, t.d, t.e, t.f);
     addBuilt(index, false, s);
 }
 
-void DocumentModel::addShape(const PdfShape& shape, int index)
+void DocumentModel::addShape(PdfShape shape, int index)
 {
-    PdfShape copy = shape;
-    addBuilt(index, true, copy);
+    addBuilt(index, true, shape);
 }
 
 void DocumentModel::setShapeRectByKey(int annotGroup, int index, double x, double y, double width, double height)

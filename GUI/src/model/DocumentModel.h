@@ -155,16 +155,19 @@ public:
 
     // ---- builders -----------------------------------------------------------
     // Page arguments: a negative index names the current page (GUI thread
-    // only); an index out of range makes the call do nothing.
-    void addText(const TextRun& run, int page);
+    // only); an index out of range makes the call do nothing. The records
+    // are taken by value: a caller that hands over its record with std::move
+    // gives its lists and paths to the object without a copy, and the object
+    // itself is moved on to the build list or the page, never copied.
+    void addText(TextRun run, int page);
     void addPathShape(const StrokeStyle* stroke, double scale, int annotGroup, const QPainterPath& path,
                       const QPainterPath& clip, const QBrush& brush, const QPen& pen, int page);
     // `activate` (an image the user placed) asks the view to show it
     // (imagePlaced).
-    void addImage(const ImageRun& run, int page, bool activate = false);
+    void addImage(ImageRun run, int page, bool activate = false);
     // The page must be given (no current-page shorthand).
-    void addClipImageText(const ClipImageTextRun& run, int page);
-    void addShape(const PdfShape& shape, int page);
+    void addClipImageText(ClipImageTextRun run, int page);
+    void addShape(PdfShape shape, int page);
     void setShapeRectByKey(int annotGroup, int page, double x, double y, double width, double height);
     // The description of attachment `number`: in the page being built on a
     // loader thread, else in the first loaded page that has it.

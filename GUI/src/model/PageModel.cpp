@@ -44,6 +44,14 @@ QString PageModel::appendObject(PdfShape& shape)
     return shape.objectId;
 }
 
+QString PageModel::appendObject(PdfShape&& shape)
+{
+    objectCounter += 1;
+    shape.objectId = QString::number(objectCounter);
+    shapes.append(std::move(shape));
+    return shapes.last().objectId;
+}
+
 int PageModel::findShapeById(const QString& id) const
 {
     for (int i = 0; i < shapes.size(); ++i) {

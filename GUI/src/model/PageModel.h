@@ -37,6 +37,8 @@ public:
     // is never handed out twice on a page, not even after deletions, undo
     // or clearing.
     QString appendObject(PdfShape& shape);
+    // The same for an object handed over whole: it is moved, not copied.
+    QString appendObject(PdfShape&& shape);
     // Index of the object with that id, or -1.
     int findShapeById(const QString& id) const;
     // `base` when no object has that id, else base with the first free

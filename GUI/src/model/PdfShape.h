@@ -22,6 +22,7 @@
 #include "GlyphPos.h"
 #include "OriginalImage.h"
 #include "PictureSource.h"
+#include "ShapeCopyCount.h"
 #include "stroke_style.h"
 
 #include <QBrush>
@@ -158,6 +159,7 @@ public:
     // show them.
     bool blocky = false;
     bool pendingPlacement = true;       // inserted, placement not yet recorded for undo
+    [[no_unique_address]] ShapeCopyCount copyCount;   // copies of any object (ShapeCopyCount.h)
 
     // ---- plain setters (no further effect) -------------------------------
     void setText(const QString& value) { text = value; }

@@ -64,7 +64,7 @@ static void walkParents(PdfParser* parser, PdfObject* node,
                 pdfLog("PdfParser::GetPageAttributes: /Parent chain too deep.");
             } else if (number >= 0) {
                 seen.insert(number);
-                next = parser->Resolve(parentValue);
+                next = parser->ResolveLink(parentValue);
                 nextLoaded = next != nullptr;
             } else if (!loaded) {
                 // A direct /Parent (not valid PDF) lives inside `current`,
@@ -139,7 +139,7 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
 {
     PdfDictionary* dict = asDict(node);
     PdfObject* kidsValue = dict ? dict->Get("Kids") : nullptr;
-    PdfObject* kids = Resolve(kidsValue);
+    PdfObject* kids = ResolveLink(kidsValue);
     if (!PdfObject::IsArray(kids)) {
         pdfReleaseResolved(kids, kidsValue);
         // An inner node without /Kids holds no pages: it is skipped and its
@@ -166,7 +166,7 @@ bool PdfParser::ParsePageTree(PdfObject* node, const PageAttributes& inherited, 
             }
             m_pageTreeSeen.insert(number);
         }
-        PdfObject* kid = Resolve(element);
+        PdfObject* kid = ResolveLink(element);
         PdfDictionary* kidDict = asDict(kid);
         if (!kidDict) {
             pdfReleaseResolved(kid, element);

@@ -19,6 +19,7 @@ namespace {
 void PdfParser::GetStreamBytes(PdfStream* stream)
 {
     if (!stream || !stream->GetDevice()) return;
+    ++m_decodedStreams;
 
     PdfObject* filterValue = stream->DictGet("Filter", "F");
     PdfObject* filter = Resolve(filterValue);

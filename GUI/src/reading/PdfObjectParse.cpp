@@ -187,7 +187,7 @@ PdfStream* PdfParser::LoadObjectStream(int streamNumber)
     return stream;
 }
 
-PdfObject* PdfParser::ParseSingleObject(int n)
+PdfObject* PdfParser::ParseSingleObject(int n, StreamData data)
 {
     if (n < 0 || n >= m_xref.size()) return nullptr;
     const PdfXRefEntry entry = m_xref[n];
@@ -232,7 +232,7 @@ PdfObject* PdfParser::ParseSingleObject(int n)
         // A reference keeps its target's numbers in these fields: stamping
         // the loaded number on it would make it point at itself.
         if (!obj->IsReference()) obj->SetObjectNumber(number, generation);
-        if (obj->GetTag() == PdfTypeStream) {
+        if (obj->GetTag() == PdfTypeStream && data == StreamData::Decoded) {
             PdfStream* stream = static_cast<PdfStream*>(obj);
             ReadStreamData(stream);
             GetStreamBytes(stream);
@@ -254,6 +254,14 @@ PdfObject* PdfParser::Resolve(PdfObject* obj)
 {
     if (!obj || !obj->IsReference()) return obj;
     PdfObject* target = ParseSingleObject(obj->GetObjectNumber());
+    if (target) target->SetCallerOwned(true);
+    return target;
+}
+
+PdfObject* PdfParser::ResolveLink(PdfObject* obj)
+{
+    if (!obj || !obj->IsReference()) return obj;
+    PdfObject* target = ParseSingleObject(obj->GetObjectNumber(), StreamData::DictionaryOnly);
     if (target) target->SetCallerOwned(true);
     return target;
 }

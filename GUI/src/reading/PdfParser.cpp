@@ -81,7 +81,7 @@ bool PdfParser::ReadCatalogAndPages()
     ReleasePages();
     // The catalog: the parser keeps it.
     PdfObject* rootValue = m_trailer ? m_trailer->Get("Root") : nullptr;
-    PdfObject* root = Resolve(rootValue);
+    PdfObject* root = ResolveLink(rootValue);
     if (!root || root->GetTag() != PdfTypeDictionary) {
         if (root && root != rootValue) delete root;
         pdfLog("PdfParser::ReadDocument: Cannot find the catalog.");
@@ -93,7 +93,7 @@ bool PdfParser::ReadCatalogAndPages()
 
     // The page tree.
     PdfObject* pagesValue = static_cast<PdfDictionary*>(m_catalog)->Get("Pages");
-    PdfObject* pages = Resolve(pagesValue);
+    PdfObject* pages = ResolveLink(pagesValue);
     if (!pages || pages->GetTag() != PdfTypeDictionary) {
         pdfReleaseResolved(pages, pagesValue);
         pdfLog("PdfParser::ReadDocument: Cannot find the page tree.");

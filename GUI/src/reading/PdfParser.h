@@ -104,9 +104,20 @@ public:
     PdfDictionary* ParseDictionary();      // body after "<<"
     PdfArray* ParseArray();                // body after "["
     PdfDictionary* ParseInlineImageDict(); // dictionary + /Subtype /Image
-    PdfObject* ParseSingleObject(int n);   // through the table; caller-owns not set
+    // How a load treats a stream: its data read and decoded, or its
+    // dictionary alone (the data neither read nor decoded; GetDevice() null).
+    enum class StreamData { Decoded, DictionaryOnly };
+    // Through the table; caller-owns not set.
+    PdfObject* ParseSingleObject(int n, StreamData data = StreamData::Decoded);
     PdfObject* GetObject(int n);           // caller-owns set, or null
     PdfObject* Resolve(PdfObject* obj);    // follows one reference level
+    // Follows one reference level for a walk along the links of a structure
+    // (/Parent, /Kids, /Next, /First): a stream met on the way comes back as
+    // its dictionary alone, so a walk never decodes data it does not read.
+    PdfObject* ResolveLink(PdfObject* obj);
+    // Streams whose filter chain has run since the parser was made (object
+    // streams included).
+    std::int64_t DecodedStreamCount() const { return m_decodedStreams; }
     void ReadStreamData(PdfStream* stream);
     // The stream's bytes as the file stores them (decrypted, not decoded),
     // read again from the file; empty for a stream not read from the file.
@@ -279,6 +290,7 @@ private:
     // chain): decoders measure their output against it, so a chain of
     // filters cannot multiply past the decompression-bomb bound.
     std::int64_t m_chainEncodedBytes = -1;
+    std::int64_t m_decodedStreams = 0;
     int m_xrefSectionsRead = 0;
 
     struct ScannedObject {

@@ -185,7 +185,7 @@ bool PdfParser::RebuildXRefByScan()
         PdfObject* root = trailer ? trailer->Get("Root") : nullptr;
         if (!root || !root->IsReference())
             return false;
-        PdfObject* target = ParseSingleObject(root->GetObjectNumber());
+        PdfObject* target = ParseSingleObject(root->GetObjectNumber(), StreamData::DictionaryOnly);
         const bool ok = target && target->GetTag() == PdfTypeDictionary;
         delete target;
         return ok;
@@ -233,7 +233,7 @@ bool PdfParser::RebuildXRefByScan()
     if (!found) {
         for (qsizetype i = catalogs.size() - 1; i >= 0 && !found; --i) {
             const int number = catalogs[i];
-            PdfObject* obj = ParseSingleObject(number);
+            PdfObject* obj = ParseSingleObject(number, StreamData::DictionaryOnly);
             const bool catalog = obj && obj->GetTag() == PdfTypeDictionary
                                  && static_cast<PdfDictionary*>(obj)->GetName("Type") == QLatin1String("Catalog");
             delete obj;
@@ -301,7 +301,7 @@ bool PdfParser::ReadScannedPages()
         if (m_pages.size() >= bounds::kMaxPages)
             break;
         m_pageTreeSeen.insert(number);
-        PdfObject* page = ParseSingleObject(number);
+        PdfObject* page = ParseSingleObject(number, StreamData::DictionaryOnly);
         if (!page || page->GetTag() != PdfTypeDictionary
             || static_cast<PdfDictionary*>(page)->GetName("Type") != QLatin1String("Page")) {
             delete page;

@@ -200,7 +200,7 @@ void XpsDrawState::addImage(const QImage& image, matrix imageMatrix)
     run.clip = m_clipPath;
     run.rect = QRectF(b.x0, b.y0, double(b.x1) - b.x0, double(b.y1) - b.y0);
     run.image = placed;
-    m_document->addImage(run, m_pageIndex);
+    m_document->addImage(std::move(run), m_pageIndex);
 }
 
 void XpsDrawState::fillWithGradient(const XpsGradient& g, rect area)
@@ -247,7 +247,7 @@ void XpsDrawState::fillWithGradient(const XpsGradient& g, rect area)
     run.clip = m_clipPath;
     run.rect = QRectF(x0, y0, double(w), double(h));
     run.image = picture;
-    m_document->addImage(run, m_pageIndex);
+    m_document->addImage(std::move(run), m_pageIndex);
 }
 
 void XpsDrawState::addGlyphs(const text_span* span, matrix ctm, const colorspace* cs, const float* components,
@@ -329,13 +329,13 @@ void XpsDrawState::addGlyphLine(const text_span* span, matrix ctm, const colorsp
     run.clip = m_clipPath;
     run.matrix = {t.a, t.b, t.c, t.d, t.e, t.f};
     run.box = QRect(QPoint(b.x0, b.y0), QPoint(b.x1, b.y1));
-    run.text = text;
+    run.text = std::move(text);
     run.fill = color;
     run.stroke = color;
     run.fontIndex = fontIndex;
     run.fontSize = int(size);
-    run.positions = positions;
-    run.glyphIds = ids;
+    run.positions = std::move(positions);
+    run.glyphIds = std::move(ids);
     run.alpha = double(alpha);
-    m_document->addText(run, m_pageIndex);
+    m_document->addText(std::move(run), m_pageIndex);
 }
