@@ -8,10 +8,14 @@
 #include "ColorSpaceLoading.h"
 #include "DeviceImages.h"
 #include "ImageFixtures.h"
+#include "OnePagePdf.h"
+#include "QPDFParser.h"
 
+#include "path.h"
 #include "pixmap.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QtTest>
 
 #include <cstring>
@@ -128,6 +132,145 @@ private slots:
         const PdfShape s = drawn(matrix{200, 0, 0, 100, 50, 600}, 0.5f);
         QCOMPARE(s.type, PdfShape::Image);
         QCOMPARE(qAlpha(s.image.pixel(0, 0)), 127);
+    }
+
+    // Opaque pictures without a mask are held without alpha: gray in one
+    // byte a pixel, colour in three; any hidden pixel or a constant alpha
+    // keeps the alpha channel. The pixels are those of the pixmap.
+    void opaquePicturesHeldWithoutAlpha_data()
+    {
+        QTest::addColumn<bool>("gray");
+        QTest::addColumn<int>("hiddenPixel");   // -1: none
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<int>("format");
+        QTest::newRow("gray") << true << -1 << 255 << int(QImage::Format_Grayscale8);
+        QTest::newRow("RGB") << false << -1 << 255 << int(QImage::Format_RGB888);
+        QTest::newRow("gray, one pixel hidden") << true << 3 << 255 << int(QImage::Format_ARGB32);
+        QTest::newRow("RGB, one pixel hidden") << false << 3 << 255 << int(QImage::Format_ARGB32);
+        QTest::newRow("RGB drawn at half alpha") << false << -1 << 128 << int(QImage::Format_ARGB32);
+    }
+
+    void opaquePicturesHeldWithoutAlpha()
+    {
+        QFETCH(bool, gray);
+        QFETCH(int, hiddenPixel);
+        QFETCH(int, alpha);
+        QFETCH(int, format);
+        pixmap* p = pixmap_create(gray ? colorspace_device_gray : colorspace_device_rgb, 3, 2);
+        for (int i = 0; i < 6; ++i) {
+            unsigned char* px = p->samples + i * p->n;
+            for (int k = 0; k + 1 < p->n; ++k)
+                px[k] = (unsigned char)(40 * i + 20 * k);
+            px[p->n - 1] = 255;
+        }
+        if (hiddenPixel >= 0)
+            std::memset(p->samples + hiddenPixel * p->n, 0, size_t(p->n));
+        p->source_bpc = 8;
+        bool visible = false;
+        const QImage img = pixmapToQImage(p, &visible, alpha);
+        QVERIFY(visible);
+        QCOMPARE(int(img.format()), format);
+        for (int i = 0; i < 6; ++i) {
+            const unsigned char* px = p->samples + i * p->n;
+            const QRgb got = img.pixel(i % 3, i / 3);
+            if (i == hiddenPixel) {
+                QCOMPARE(qAlpha(got), 0);
+                continue;
+            }
+            QCOMPARE(qAlpha(got), alpha);
+            QCOMPARE(qRed(got), int(px[0]));
+            QCOMPARE(qBlue(got), int(px[gray ? 0 : 2]));
+        }
+        pixmap_release(p);
+    }
+
+    // A photograph drawn at a tenth of its size is decoded once and keeps
+    // every pixel, without alpha; the object keeps the file's stream for the
+    // save, bound to the picture it holds.
+    void imageDrawnSmallerDecodedOnce()
+    {
+        QImage photo(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(photo.save(&buffer, "JPEG", 90));
+        const QString file = writePdfObjects(QStringLiteral("photo.pdf"), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            pdfStreamObject("", "q 40 0 0 30 10 10 cm /Im Do Q\n"),
+            pdfStreamObject("/Type /XObject /Subtype /Image /Width 400 /Height 300 /ColorSpace /DeviceRGB "
+                            "/BitsPerComponent 8 /Filter /DCTDecode", jpeg),
+        });
+        Document document(nullptr, 400, 400, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.setDocument(document.model());
+        QCOMPARE(loader.open(file, QString()), 0);
+        loader.loadPages();
+        QCOMPARE(int(loader.device()->work.imagesDecoded), 1);
+        const QList<PdfShape>& shapes = document.page(0)->model().shapes;
+        QCOMPARE(shapes.size(), 1);
+        const PdfShape& s = shapes.first();
+        QCOMPARE(s.image.size(), QSize(400, 300));
+        QCOMPARE(s.image.format(), QImage::Format_RGB888);
+        QCOMPARE(s.unzoomedRect, QRectF(10, 160, 40, 30));
+        QVERIFY(s.original);
+        QCOMPARE(s.original->pictureKey, s.image.cacheKey());
+    }
+
+    // A soft-masked group over the whole page, drawn in pixels, becomes a
+    // picture of what was drawn in it, not of the page; one in which nothing
+    // was drawn makes no object.
+    void groupPictureCoversItsDrawing_data()
+    {
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("a rectangle drawn") << true;
+        QTest::newRow("nothing drawn") << false;
+    }
+
+    void groupPictureCoversItsDrawing()
+    {
+        QFETCH(bool, drawn);
+        Document doc(nullptr, 800, 600, QString());
+        doc.insertPage(595, 842, 0, 0, 595, 842, -1);
+        SplashQPainter device;
+        device.setDocument(doc.model());
+        device.beginPage(595, 842, 0);
+        device.clearObjects(0);
+        const rect page{0, 0, 595, 842};
+        path* whole = path_create();
+        path_rect(whole, 0, 0, 595, 842);
+        const float black[1] = {0.0f};
+        // An alpha mask showing the whole page.
+        device.beginMask(page, 0, colorspace_device_gray, black);
+        device.fillPath(whole, 0, matrix_identity, colorspace_device_gray, black, 1.0f);
+        device.endMask();
+        device.beginGroup(page, 1, 0, 0, 1.0f);
+        if (drawn) {
+            path* p = path_create();
+            path_rect(p, 100, 500, 140, 520);
+            const float red[3] = {1.0f, 0.0f, 0.0f};
+            device.fillPath(p, 0, matrix_identity, colorspace_device_rgb, red, 1.0f);
+            path_release(p);
+        }
+        device.endGroup();
+        device.popClip();
+        path_release(whole);
+        device.endPage();
+        const QList<PdfShape> shapes = doc.page(0)->model().shapes;
+        if (!drawn) {
+            QVERIFY(shapes.isEmpty());
+            return;
+        }
+        QCOMPARE(shapes.size(), 1);
+        QCOMPARE(shapes.first().type, PdfShape::Image);
+        QCOMPARE(shapes.first().image.size(), QSize(40, 20));
+        QCOMPARE(shapes.first().unzoomedRect, QRectF(100, 322, 40, 20));
+        QCOMPARE(shapes.first().image.pixel(20, 10), qRgb(255, 0, 0));
     }
 
     void thinStencilGetsWholePixels()

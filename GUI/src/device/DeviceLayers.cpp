@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -222,7 +223,7 @@ void SplashQPainter::enterMaskedLayer(LayerStackEntry& entry, pixmap* mask, pixm
     m_raster->shape = entry.newShape;
 }
 
-pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
+pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b, bool pooled)
 {
     if (boxEmpty(b))
         return nullptr;
@@ -231,12 +232,79 @@ pixmap* SplashQPainter::newLayer(colorspace* cs, bbox b)
         pdfLog("layers past their memory bound: drawn without the layer");
         return nullptr;
     }
-    pixmap* p = pixmap_create_in_bbox(cs, b);
+    pixmap* p = nullptr;
+    if (pooled) {
+        // The samples of a closed layer serve the next one: memory the
+        // process already has is cleared far faster than fresh pages are
+        // brought in, and a page of many groups opens a page-size layer for
+        // each.
+        unsigned char* block = takePooledBlock(bytes);
+        if (block) {
+            p = pixmap_create_with_data(cs, int(b.x1 - b.x0), int(b.y1 - b.y0), block);
+            if (!p) {
+                returnPooledBlock(block);
+                return nullptr;
+            }
+            p->x = b.x0;
+            p->y = b.y0;
+        }
+    } else {
+        p = pixmap_create_in_bbox(cs, b);
+    }
     if (!p)
         return nullptr;
     pixmap_clear(p);
     m_raster->layerBytes += bytes;
     return p;
+}
+
+unsigned char* SplashQPainter::takePooledBlock(long long bytes)
+{
+    // The smallest kept block that holds the layer, not more than twice its
+    // size (a small layer does not take a page-size block).
+    int best = -1;
+    for (int i = 0; i < int(m_pool.free.size()); ++i) {
+        const LayerPool::Block& k = m_pool.free[size_t(i)];
+        if (k.capacity >= bytes && k.capacity <= 2 * bytes
+            && (best < 0 || k.capacity < m_pool.free[size_t(best)].capacity))
+            best = i;
+    }
+    LayerPool::Block block{nullptr, 0};
+    if (best >= 0) {
+        block = m_pool.free[size_t(best)];
+        m_pool.free.erase(m_pool.free.begin() + best);
+        m_pool.freeBytes -= block.capacity;
+    } else {
+        block.data = static_cast<unsigned char*>(std::malloc(size_t(bytes)));
+        block.capacity = bytes;
+        if (!block.data)
+            return nullptr;
+    }
+    m_pool.lent.insert(block.data, block.capacity);
+    return block.data;
+}
+
+void SplashQPainter::returnPooledBlock(unsigned char* data)
+{
+    const auto it = m_pool.lent.constFind(data);
+    if (it == m_pool.lent.constEnd())
+        return;
+    const LayerPool::Block block{data, it.value()};
+    m_pool.lent.erase(it);
+    if (m_pool.free.size() >= LayerPool::kMaxBlocks || m_pool.freeBytes + block.capacity > LayerPool::kMaxBytes) {
+        std::free(block.data);
+        return;
+    }
+    m_pool.free.push_back(block);
+    m_pool.freeBytes += block.capacity;
+}
+
+void SplashQPainter::releasePool()
+{
+    for (const LayerPool::Block& k : m_pool.free)
+        std::free(k.data);
+    m_pool.free.clear();
+    m_pool.freeBytes = 0;
 }
 
 void SplashQPainter::releaseLayer(pixmap* p)
@@ -245,7 +313,12 @@ void SplashQPainter::releaseLayer(pixmap* p)
         return;
     if (m_raster)
         m_raster->layerBytes -= pixmapBytes(p);
+    // A pooled layer's samples are lent to it: they go back to the pool
+    // when the layer goes (no layer is held by anything else).
+    unsigned char* lent = !p->free_samples && p->refs == 1 ? p->samples : nullptr;
     pixmap_release(p);
+    if (lent)
+        returnPooledBlock(lent);
 }
 
 void SplashQPainter::refreshMaskFlags()
@@ -539,7 +612,8 @@ void SplashQPainter::beginCapture(rect bounds)
     frame.masked = true;   // everything drawn until endCapture goes to pixels
     if (!stackFull()) {
         const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_raster->scissor);
-        pixmap* layer = newLayer(colorspace_device_rgb, b);
+        // Not pooled: the layer is handed to the caller.
+        pixmap* layer = newLayer(colorspace_device_rgb, b, false);
         if (layer) {
             frame.layer = true;
             LayerStackEntry& entry = pushEntry();
@@ -614,6 +688,17 @@ void SplashQPainter::popLayer()
         return;
     }
     pixmap* B = e.dest;
+    if (!e.softMaskContent && (e.group || e.mask) && !cropToDrawing(L, S)) {
+        // Nothing was drawn into the layer: there is nothing to composite.
+        if (atPageLevel())
+            m_rasterPending = false;
+        else if (B)
+            m_rasterPending = true;
+        releaseLayer(S);
+        releaseLayer(e.mask);
+        releaseLayer(L);
+        return;
+    }
     if (e.softMaskContent) {
         // A soft mask left open: its drawing is dropped.
     } else if (e.group) {
@@ -644,6 +729,42 @@ void SplashQPainter::popLayer()
     releaseLayer(S);
     releaseLayer(e.mask);
     releaseLayer(L);
+}
+
+bool SplashQPainter::cropToDrawing(pixmap*& layer, pixmap*& shape)
+{
+    // A layer covers its whole box, mostly the page, but what is drawn into
+    // it is often a small part: only that part is composited and becomes a
+    // picture (untouched pixels are transparent and change nothing).
+    bbox drawn = pixmap_alpha_bounds(layer);
+    if (shape) {
+        const bbox s = pixmap_alpha_bounds(shape);
+        if (boxEmpty(drawn))
+            drawn = s;
+        else if (!boxEmpty(s))
+            drawn = bbox{std::min(drawn.x0, s.x0), std::min(drawn.y0, s.y0), std::max(drawn.x1, s.x1),
+                         std::max(drawn.y1, s.y1)};
+    }
+    if (boxEmpty(drawn))
+        return false;
+    const bbox whole = pixmap_int_bounds(layer);
+    if (drawn.x0 == whole.x0 && drawn.y0 == whole.y0 && drawn.x1 == whole.x1 && drawn.y1 == whole.y1)
+        return true;
+    pixmap* smallLayer = pixmap_crop(layer, drawn);
+    pixmap* smallShape = shape ? pixmap_crop(shape, drawn) : nullptr;
+    if (!smallLayer || (shape && !smallShape)) {
+        // Out of memory for the copy: the whole layer is composited.
+        pixmap_release(smallLayer);
+        pixmap_release(smallShape);
+        return true;
+    }
+    // The copies are counted against the layer bound in place of the wholes.
+    releaseLayer(layer);
+    releaseLayer(shape);
+    m_raster->layerBytes += pixmapBytes(smallLayer) + pixmapBytes(smallShape);
+    layer = smallLayer;
+    shape = smallShape;
+    return true;
 }
 
 void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,

@@ -48,6 +48,7 @@ SplashQPainter::~SplashQPainter()
     releasePendingText();
     qDeleteAll(m_clipList);
     releaseRaster();
+    releasePool();
 }
 
 void SplashQPainter::setDocument(DocumentModel* document)

@@ -28,12 +28,15 @@
 #include "stroke_style.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPainterPath>
 #include <QRect>
 #include <QSize>
+
+#include <vector>
 
 class DocumentModel;
 struct EdgeList;
@@ -270,17 +273,23 @@ private:
     // `layer` (and a fresh shape when one is kept) until the entry is popped,
     // where `mask` scales it onto the saved destination.
     void enterMaskedLayer(LayerStackEntry& entry, pixmap* mask, pixmap* layer, bbox b);
-    // A cleared layer over b in the colour space of the current destination
-    // (DeviceRGB at page level), counted against the layer bound; null when
-    // past the bound.
-    pixmap* newLayer(colorspace* cs, bbox b);
+    // A cleared layer over b in colour space cs, counted against the layer
+    // bound; null when past the bound. A pooled layer's samples are lent
+    // from the pool and go back to it at releaseLayer.
+    pixmap* newLayer(colorspace* cs, bbox b, bool pooled = true);
     void releaseLayer(pixmap* p);
+    unsigned char* takePooledBlock(long long bytes);
+    void returnPooledBlock(unsigned char* data);
+    void releasePool();
     colorspace* destSpace() const;
     // Rasterises a fill or stroke into the current layer.
     void rasterPath(const path* p, int evenOdd, const StrokeStyle* style, matrix ctm, const colorspace* cs,
                     const float* color, float alpha);
     // A composite of layer `layer` as an Image object in its place: through
     // mask when given, else blended (mode, isolated, shape) with alpha.
+    // Replaces layer (and shape, when given) by copies over the box of what
+    // was drawn into them; false, leaving both, when nothing was drawn.
+    bool cropToDrawing(pixmap*& layer, pixmap*& shape);
     void composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
                       int isolated);
     void emitCanvas(pixmap* canvas, float alpha);
@@ -329,4 +338,18 @@ private:
     // The open record of Image objects (beginPictureRecord), null when none.
     struct OpenRecord;
     OpenRecord* m_record = nullptr;
+    // Sample blocks of closed layers kept for the next layers, and those now
+    // lent to open layers (with their capacities).
+    struct LayerPool {
+        struct Block {
+            unsigned char* data;
+            long long capacity;
+        };
+        static constexpr size_t kMaxBlocks = 8;
+        static constexpr long long kMaxBytes = 64ll * 1024 * 1024;
+        std::vector<Block> free;
+        QHash<unsigned char*, long long> lent;
+        long long freeBytes = 0;
+    };
+    LayerPool m_pool;
 };

@@ -4,6 +4,7 @@
 #include "input_bounds.h"
 #include "memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -170,6 +171,51 @@ void pixmap_copy_area(pixmap* dest, const pixmap* source, bbox b)
         const unsigned char* s = source->samples + (y - source->y) * sstride + std::size_t(r.x0 - source->x) * n;
         std::memcpy(d, s, row);
     }
+}
+
+bbox pixmap_alpha_bounds(const pixmap* pix)
+{
+    bbox r = {0, 0, 0, 0};
+    if (!pix || !pix->samples || pix->w <= 0 || pix->h <= 0)
+        return r;
+    const int n = pix->n;
+    const std::size_t stride = std::size_t(pix->w) * n;
+    int x0 = pix->w, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < pix->h; ++y) {
+        const unsigned char* a = pix->samples + y * stride + (n - 1);
+        int first = -1, last = -1;
+        for (int x = 0; x < pix->w; ++x, a += n) {
+            if (*a) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        if (y0 < 0)
+            y0 = y;
+        y1 = y;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+    }
+    if (y0 < 0)
+        return r;
+    return bbox{pix->x + x0, pix->y + y0, pix->x + x1 + 1, pix->y + y1 + 1};
+}
+
+pixmap* pixmap_crop(const pixmap* pix, bbox b)
+{
+    bbox r;
+    if (!pix || !pix->samples || !clip_to(pix, b, &r))
+        return nullptr;
+    pixmap* out = pixmap_create_in_bbox(pix->colorspace, r);
+    if (!out)
+        return nullptr;
+    out->interpolate = pix->interpolate;
+    out->xres = pix->xres;
+    out->yres = pix->yres;
+    pixmap_copy_area(out, pix, r);
+    return out;
 }
 
 void pixmap_premultiply(pixmap* pix)

@@ -41,6 +41,13 @@ void pixmap_release(pixmap* pix);
 rect pixmap_bounds(const pixmap* pix);
 bbox pixmap_int_bounds(const pixmap* pix);
 
+// The smallest box (device space) holding every pixel whose alpha byte is
+// not 0; an empty box (0, 0, 0, 0) when there is none.
+bbox pixmap_alpha_bounds(const pixmap* pix);
+// A new pixmap of the same colour space holding pix's samples inside b
+// (cut to pix's area); null when that is empty or memory is out.
+pixmap* pixmap_crop(const pixmap* pix, bbox b);
+
 // Every byte 0: fully transparent.
 void pixmap_clear(pixmap* pix);
 // Every colour byte `value`, every alpha byte 255.

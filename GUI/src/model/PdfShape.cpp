@@ -1,5 +1,7 @@
 #include "PdfShape.h"
 
+#include "PageGeometry.h"
+
 #include "GlyphOutline.h"
 #include "geometry.h"
 #include "input_bounds.h"
@@ -419,6 +421,10 @@ QImage PdfShape::renderClipImageText() const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
+    // The result is shown at the rectangle rounded to whole pixels: the
+    // glyphs and the picture are placed relative to that, so that they stay
+    // where they are on the page whatever the rounding.
+    const QRect placed = roundedRect(rect);
     const double z = zoom;
     const double s = fontSize;
     const FT_Fixed unitsScale = FT_Fixed(face->units_per_EM) * 64;
@@ -438,7 +444,7 @@ QImage PdfShape::renderClipImageText() const
         // placed at the glyph position itself; adding the bitmap's left
         // bearing as well would shift every glyph's clip right by it.
         const glyph_pos_t g = glyphPositions[i];
-        const QPointF origin(g.x * z - rect.x() - lineWidth * z, g.y * z - rect.y());
+        const QPointF origin(g.x * z - placed.x() - lineWidth * z, g.y * z - placed.y());
         outlineToPainterPath(face, face->glyph, origin, &clip, unitsScale, unitsScale);
     }
     // The face belongs to the document font list; leave no transform behind.
@@ -447,7 +453,7 @@ QImage PdfShape::renderClipImageText() const
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.setClipping(true);
     // The picture may come at its own resolution: it fills the whole rectangle.
-    painter.drawImage(QRectF(0, 0, width, height), image);
+    painter.drawImage(QRectF(rect.x() - placed.x(), rect.y() - placed.y(), rect.width(), rect.height()), image);
     painter.end();
     return out;
 }

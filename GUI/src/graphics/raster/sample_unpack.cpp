@@ -53,6 +53,29 @@ inline int read_sample(const unsigned char* row, std::int64_t index, int bits)
 
 } // namespace
 
+namespace {
+
+template <int C>
+void copy_adding_alpha(const unsigned char* row, unsigned char* out, int w)
+{
+    for (int x = 0; x < w; ++x, row += C, out += C + 1) {
+        for (int k = 0; k < C; ++k)
+            out[k] = row[k];
+        out[C] = 255;
+    }
+}
+
+void copy_adding_alpha(const unsigned char* row, unsigned char* out, int w, int components)
+{
+    for (int x = 0; x < w; ++x, row += components, out += components + 1) {
+        for (int k = 0; k < components; ++k)
+            out[k] = row[k];
+        out[components] = 255;
+    }
+}
+
+} // namespace
+
 bool pixmap_unpack_samples(pixmap* dst, const unsigned char* src, int components, int bits, int stride, int scale)
 {
     const bool add_alpha = dst->n == components + 1;
@@ -100,6 +123,16 @@ bool pixmap_unpack_samples(pixmap* dst, const unsigned char* src, int components
         }
         if (bits == 8 && !add_alpha) {
             std::memcpy(out, row, size_t(std::int64_t(w) * components));
+            continue;
+        }
+        if (bits == 8) {
+            // Whole bytes: copied pixel by pixel, an opaque alpha after each.
+            if (components == 3)
+                copy_adding_alpha<3>(row, out, w);
+            else if (components == 1)
+                copy_adding_alpha<1>(row, out, w);
+            else
+                copy_adding_alpha(row, out, w, components);
             continue;
         }
         std::int64_t index = 0;
