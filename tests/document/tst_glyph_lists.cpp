@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 glyph_pos_t glyph(float x, float y, int pdfWidth)

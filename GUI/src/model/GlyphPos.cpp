@@ -101,7 +101,8 @@ void GlyphPositions::setAdvance(qsizetype i, std::int32_t pdfWidth)
         if (m_advances.isEmpty()) {
             if (pdfWidth == 0)
                 return;
-            m_advances.resize(n);
+            // Sized exactly: a run's lists keep no room to grow.
+            m_advances = QList<std::int16_t>(n, 0);
         }
         m_advances[i] = std::int16_t(pdfWidth);
         return;
@@ -119,7 +120,9 @@ void GlyphPositions::setAdvance(qsizetype i, std::int32_t pdfWidth)
 
 void GlyphPositions::setMeasure(qsizetype i, const GlyphMeasure& m)
 {
-    if (m_measures.size() != size())
+    if (m_measures.isEmpty())
+        m_measures = QList<GlyphMeasure>(size(), GlyphMeasure{});
+    else if (m_measures.size() != size())
         m_measures.resize(size());
     m_measures[i] = m;
 }
