@@ -69,8 +69,7 @@ private slots:
         pixmap* p = filled(colorspace_device_cmyk, 1, 1, {0, 0, 0, 0, 255});
         bool visible = false;
         const QImage img = pixmapToQImage(p, &visible, 255);
-        // Opaque: held as RGB without alpha.
-        QCOMPARE(img.format(), QImage::Format_RGB888);
+        QCOMPARE(img.format(), QImage::Format_ARGB32);
         QVERIFY(visible);
         QCOMPARE(img.pixel(0, 0), qRgba(255, 255, 255, 255));
         pixmap_release(p);

@@ -134,59 +134,9 @@ private slots:
         QCOMPARE(qAlpha(s.image.pixel(0, 0)), 127);
     }
 
-    // Opaque pictures without a mask are held without alpha: gray in one
-    // byte a pixel, colour in three; any hidden pixel or a constant alpha
-    // keeps the alpha channel. The pixels are those of the pixmap.
-    void opaquePicturesHeldWithoutAlpha_data()
-    {
-        QTest::addColumn<bool>("gray");
-        QTest::addColumn<int>("hiddenPixel");   // -1: none
-        QTest::addColumn<int>("alpha");
-        QTest::addColumn<int>("format");
-        QTest::newRow("gray") << true << -1 << 255 << int(QImage::Format_Grayscale8);
-        QTest::newRow("RGB") << false << -1 << 255 << int(QImage::Format_RGB888);
-        QTest::newRow("gray, one pixel hidden") << true << 3 << 255 << int(QImage::Format_ARGB32);
-        QTest::newRow("RGB, one pixel hidden") << false << 3 << 255 << int(QImage::Format_ARGB32);
-        QTest::newRow("RGB drawn at half alpha") << false << -1 << 128 << int(QImage::Format_ARGB32);
-    }
-
-    void opaquePicturesHeldWithoutAlpha()
-    {
-        QFETCH(bool, gray);
-        QFETCH(int, hiddenPixel);
-        QFETCH(int, alpha);
-        QFETCH(int, format);
-        pixmap* p = pixmap_create(gray ? colorspace_device_gray : colorspace_device_rgb, 3, 2);
-        for (int i = 0; i < 6; ++i) {
-            unsigned char* px = p->samples + i * p->n;
-            for (int k = 0; k + 1 < p->n; ++k)
-                px[k] = (unsigned char)(40 * i + 20 * k);
-            px[p->n - 1] = 255;
-        }
-        if (hiddenPixel >= 0)
-            std::memset(p->samples + hiddenPixel * p->n, 0, size_t(p->n));
-        p->source_bpc = 8;
-        bool visible = false;
-        const QImage img = pixmapToQImage(p, &visible, alpha);
-        QVERIFY(visible);
-        QCOMPARE(int(img.format()), format);
-        for (int i = 0; i < 6; ++i) {
-            const unsigned char* px = p->samples + i * p->n;
-            const QRgb got = img.pixel(i % 3, i / 3);
-            if (i == hiddenPixel) {
-                QCOMPARE(qAlpha(got), 0);
-                continue;
-            }
-            QCOMPARE(qAlpha(got), alpha);
-            QCOMPARE(qRed(got), int(px[0]));
-            QCOMPARE(qBlue(got), int(px[gray ? 0 : 2]));
-        }
-        pixmap_release(p);
-    }
-
     // A photograph drawn at a tenth of its size is decoded once and keeps
-    // every pixel, without alpha; the object keeps the file's stream for the
-    // save, bound to the picture it holds.
+    // every pixel; the object keeps the file's stream for the save, bound to
+    // the picture it holds.
     void imageDrawnSmallerDecodedOnce()
     {
         QImage photo(400, 300, QImage::Format_RGB32);
@@ -216,7 +166,6 @@ private slots:
         QCOMPARE(shapes.size(), 1);
         const PdfShape& s = shapes.first();
         QCOMPARE(s.image.size(), QSize(400, 300));
-        QCOMPARE(s.image.format(), QImage::Format_RGB888);
         QCOMPARE(s.unzoomedRect, QRectF(10, 160, 40, 30));
         QVERIFY(s.original);
         QCOMPARE(s.original->pictureKey, s.image.cacheKey());

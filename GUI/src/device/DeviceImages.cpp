@@ -54,17 +54,6 @@ int unpremultiplied(int c, int a)
     return std::min(255, (c * 255 + a / 2) / a);
 }
 
-// True when every pixel's alpha byte is 255.
-bool opaque(const pixmap* p)
-{
-    const std::int64_t count = std::int64_t(p->w) * p->h;
-    const unsigned char* a = p->samples + (p->n - 1);
-    for (std::int64_t i = 0; i < count; ++i, a += p->n)
-        if (*a != 255)
-            return false;
-    return true;
-}
-
 bool sameSize(const pixmap* a, const pixmap* b)
 {
     return a->w == b->w && a->h == b->h;
@@ -117,32 +106,6 @@ QImage argbRows(const pixmap* p, const pixmap* mask, Pixel pixel)
     return img;
 }
 
-// An opaque picture without its alpha: one byte a pixel for gray, three
-// for RGB (the colour bytes of an opaque pixel are its own values).
-QImage opaqueRows(const pixmap* p)
-{
-    const bool gray = p->n == 2;
-    QImage img(p->w, p->h, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    if (img.isNull())
-        return img;
-    const int n = p->n;
-    for (int y = 0; y < p->h; ++y) {
-        const unsigned char* s = p->samples + std::size_t(y) * p->w * n;
-        uchar* out = img.scanLine(y);
-        if (gray) {
-            for (int x = 0; x < p->w; ++x, s += n)
-                out[x] = s[0];
-        } else {
-            for (int x = 0; x < p->w; ++x, s += n, out += 3) {
-                out[0] = s[0];
-                out[1] = s[1];
-                out[2] = s[2];
-            }
-        }
-    }
-    return img;
-}
-
 } // namespace
 
 QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
@@ -176,8 +139,6 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
             img = argbRows(p, mask, [](const unsigned char* s, int m) { return qRgba(s[0], s[0], s[0], m); });
         } else if (!mask && alpha == 255 && p->source_bpc == 1 && blackAndWhite(p)) {
             img = oneBitRows(p, [](const unsigned char* s) { return s[0] == 0; });
-        } else if (!mask && alpha == 255 && opaque(p)) {
-            img = opaqueRows(p);
         } else {
             // The pixel's own alpha (a colour key's hidden pixels) counts too.
             img = argbRows(p, nullptr, [alpha](const unsigned char* s, int) {
@@ -219,9 +180,6 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
                         row[x] = (row[x] & 0x00ffffffu) | (QRgb(*m) << 24);
                 }
             }
-        } else if (!mask && alpha == 255 && opaque(p)) {
-            *visible = true;
-            img = opaqueRows(p);
         } else {
             bool shows = false;
             img = argbRows(p, nullptr, [alpha, &shows](const unsigned char* s, int) {

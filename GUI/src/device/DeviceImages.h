@@ -11,8 +11,7 @@
 // The pixmap as a QImage drawn with constant alpha `alpha` (0..255).
 // *visible tells whether the image has a pixel that shows. Gray and RGB
 // pixmaps without a mask keep their one-bit look when they came from one-bit
-// samples and are opaque black and white; other opaque ones without a mask
-// drawn at full alpha are held without alpha (8-bit gray, 24-bit RGB). A pixmap converted to RGB first
+// samples and are opaque black and white. A pixmap converted to RGB first
 // (CMYK, Indexed, Separation, 4-bit gray) keeps its mask. A null image when
 // a needed conversion cannot be made.
 QImage pixmapToQImage(const pixmap* pix, bool* visible, int alpha);

@@ -216,11 +216,8 @@ int QPDFWriter::addColourImage(const QImage& source)
     const int w = image.width(), h = image.height();
     const bool hasAlpha = image.format() == QImage::Format_ARGB32;
     const bool big = qint64(w) * h * 3 > kSmallImageBytes;
-    // Opaque decoded pictures are held as 24-bit RGB or 8-bit gray: they are
-    // written as the 32-bit pictures they stand for.
     const bool ownIs32Bit = own == QImage::Format_RGB32 || own == QImage::Format_ARGB32
-                            || own == QImage::Format_ARGB32_Premultiplied || own == QImage::Format_RGB888
-                            || own == QImage::Format_Grayscale8;
+                            || own == QImage::Format_ARGB32_Premultiplied;
 
     QByteArray data;
     ImageEncoding encoding = ImageEncoding::Raw;
