@@ -7,6 +7,12 @@
 #   also gets the label "hostile", one named tst_threads_*.cpp (work across
 #   threads) the label "threads"; the sanitizer trees run only those.
 #
+# quill_label_tests(<label> <test>...)
+#   Adds a label to tests registered in the calling folder that exist in this
+#   tree (a sanitizer tree builds only some roles). The AddressSanitizer tree
+#   runs the "roundtrip" tests, which open, save and reopen documents, beside
+#   the hostile and thread-crossing ones.
+#
 # Tests find their inputs through compile definitions:
 #   QUILL_TEST_DATA  tests/data in the source tree
 #   QUILL_TEST_TMP   a scratch folder in the build tree for this test
@@ -48,4 +54,12 @@ function(quill_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600
     LABELS "${labels}")
+endfunction()
+
+function(quill_label_tests label)
+  foreach(name IN LISTS ARGN)
+    if(TARGET ${name})
+      set_property(TEST ${name} APPEND PROPERTY LABELS ${label})
+    endif()
+  endforeach()
 endfunction()

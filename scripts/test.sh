@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest.
-# The low layers and the loading road are also built with AddressSanitizer,
-# where the tests that feed them hostile input and the thread-crossing tests
-# run first; the thread-crossing tests also run under ThreadSanitizer; then
-# the full suite, and each fuzz target for a minute.
+# The loading and saving roads are also built with AddressSanitizer, where
+# the tests that feed them hostile input, the thread-crossing tests and the
+# open-save-reopen tests run first; the thread-crossing tests also run under
+# ThreadSanitizer; then the full suite, and each fuzz target for a minute.
+# Each stage prints how long it took.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 bash "$root/scripts/deps.sh"
 status=0
+stage_start=$SECONDS
+stage_done() {
+  echo "stage $1: $((SECONDS - stage_start)) s"
+  stage_start=$SECONDS
+}
 
 # The roles a real load passes through, for the thread-crossing tests.
 load_roles="bounds;reading;graphics;imageformats;model;document;device;loader"
-# The sanitizer tree also takes the package readers, which hostile tests feed.
-asan_roles="$load_roles;editors;zip;xps"
+# The sanitizer tree also takes the package readers, which hostile tests feed,
+# and the saving road with the PDF and package writers behind it.
+asan_roles="$load_roles;editors;zip;xps;writer;saving;xps-export"
 
 asan="$root/build-asan"
 QUILL_BUILD_DIR="$asan" bash "$root/scripts/build.sh" \
   -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=$asan_roles" >/dev/null
-(cd "$asan" && QT_QPA_PLATFORM=offscreen ctest -L "hostile|threads" --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
+(cd "$asan" && QT_QPA_PLATFORM=offscreen ctest -L "hostile|threads|roundtrip" --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
+stage_done "address sanitizer tree (build and hostile, thread and round-trip tests)"
 
 # ThreadSanitizer: only the thread-crossing tests are built and run there.
 tsan="$root/build-tsan"
@@ -33,10 +41,12 @@ cmake --build "$tsan" --parallel "$jobs" --target $threads_tests >/dev/null
 (cd "$tsan" && QT_QPA_PLATFORM=offscreen QT_NO_GLIB=1 \
   TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan-qt.supp" \
   ctest -L threads --output-on-failure --timeout 900) || status=$?
+stage_done "thread sanitizer tree (build and thread tests)"
 
 build="${QUILL_BUILD_DIR:-$root/build}"
 QUILL_BUILD_DIR="$build" bash "$root/scripts/build.sh" >/dev/null
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
+stage_done "full suite (build and every test)"
 
 # Each fuzz target a minute over the committed seeds, reproducers and
 # fixtures (clang tree build-fuzz/); a crash fails the run.
@@ -49,4 +59,5 @@ else
   echo "fuzzing found a fault or did not build:"
   tail -n 60 "$fuzz_log"
 fi
+stage_done "fuzzing (build and a minute a target)"
 exit $status

@@ -1,4 +1,4 @@
-// bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]
+// bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N] [--first-page]
 //
 // Opens the file through QPDFParser (or, for a name ending in "xps", the XPS
 // loader) into a document model (no views), runs the page loop on its thread
@@ -12,6 +12,12 @@
 // and image pixels, counted by capacity; pixels shared by several objects
 // counted once), and the time spent running Type 3 glyph procedures,
 // decoding images and rasterising transparency groups and soft masks.
+//
+// With --first-page (PDF) only the road to the first page is measured, as
+// the window takes it: the open, the page loop started on its thread, page
+// 1's objects received on this (GUI) thread and painted into an image by the
+// page painter; the loop is then stopped. The best of 3 runs (or of N with
+// --repeat) is printed with the open alone.
 
 #include "DocumentFontCache.h"
 #include "DocumentModel.h"
@@ -149,6 +155,42 @@ Result runOnce(const QString& file, const QString& password)
     return r;
 }
 
+struct FirstPage {
+    int status = 0;
+    double openMs = 0;
+    double firstPaintMs = -1;
+};
+
+FirstPage runFirstPage(const QString& file, const QString& password)
+{
+    FirstPage r;
+    DocumentModel document;
+    QPDFParser loader(nullptr, 0);
+    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    loader.setDocument(&document);
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    r.status = loader.open(file, password);
+    r.openMs = sinceOpen.nsecsElapsed() / 1e6;
+    if (r.status != 0)
+        return r;
+    PdfThread thread;
+    QEventLoop loop;
+    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(&loader, &QPDFParser::updatePage, &loop, [&](int i) {
+        if (i != 0 || r.firstPaintMs >= 0)
+            return;
+        paintFirstPage(document);
+        r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
+        // The rest of the document is not measured.
+        thread.stopProcess();
+    });
+    thread.startLoading(&loader);
+    loop.exec();
+    thread.wait();
+    return r;
+}
+
 #ifdef QUILL_HAVE_XPS
 Result runOnceXps(const QString& file)
 {
@@ -192,18 +234,40 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString file, password;
-    int repeat = 1;
+    int repeat = 0;
+    bool firstPage = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--first-page")) { firstPage = true; continue; }
         if (a == QLatin1String("--password") && i + 1 < argc) password = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--repeat") && i + 1 < argc) repeat = qMax(1, atoi(argv[++i]));
         else file = a;
     }
-    if (file.isEmpty()) {
-        std::fprintf(stderr, "usage: bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]\n");
+    if (file.isEmpty() || (firstPage && file.right(3).toLower() == QLatin1String("xps"))) {
+        std::fprintf(stderr, "usage: bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]\n"
+                             "       bench-loader FILE.pdf --first-page [--password P] [--repeat N]\n");
         return 4;
     }
     qInstallMessageHandler(countMessage);
+    if (firstPage) {
+        const int runs = repeat > 0 ? repeat : 3;
+        FirstPage best;
+        for (int k = 0; k < runs; ++k) {
+            const FirstPage r = runFirstPage(file, password);
+            if (r.status != 0) {
+                std::fprintf(stderr, "bench-loader: open failed (%d)\n", r.status);
+                return r.status == 1 ? 1 : 2;
+            }
+            if (k == 0 || r.firstPaintMs < best.firstPaintMs)
+                best = r;
+        }
+        std::printf("file: %s\n", file.toLocal8Bit().constData());
+        std::printf("open: %.2f ms\n", best.openMs);
+        std::printf("open to first page painted: %.2f ms (best of %d)\n", best.firstPaintMs, runs);
+        std::printf("peak RSS: %ld KiB\n", peakRssKiB());
+        return 0;
+    }
+    repeat = qMax(1, repeat);
     Result best;
     for (int k = 0; k < repeat; ++k) {
 #ifdef QUILL_HAVE_XPS

@@ -4,7 +4,9 @@
 #include "Document.h"
 #include "OutlineRecords.h"
 #include "QBookmarksTree.h"
+#include "PdfThread.h"
 #include "QPDFParser.h"
+#include "hang_bound.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -50,8 +52,16 @@ void BookmarksTree::loadedOutlineInOrderWithStyles()
     QPDFParser loader(nullptr, 0);
     loader.setDocument(document.model());
     QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/interactive/outline.pdf"), QString()), 0);
+    // The outline is read by the page loop after the first page, as the
+    // window has it: the tree fills when the loader says it is ready.
     QBookmarksTree tree;
-    tree.addOutline(loader.outline);
+    QObject::connect(&loader, &QPDFParser::outlineReady, &tree, [&] { tree.addOutline(loader.outline); });
+    QSignalSpy ready(&loader, &QPDFParser::outlineReady);
+    PdfThread thread;
+    thread.startLoading(&loader);
+    QVERIFY(ready.wait(kHangMs));
+    thread.stopProcess();
+    thread.wait();
 
     QCOMPARE(tree.topLevelItemCount(), 3);
     QTreeWidgetItem* chapter1 = tree.topLevelItem(0);

@@ -49,14 +49,24 @@ struct Opened {
         loader.setDocument(document.model());
         result = loader.open(file, QString());
     }
+    int outlinesReady = 0;
     void loadPages()
     {
         PdfThread thread;
         QEventLoop loop;
+        QObject::connect(&loader, &QPDFParser::outlineReady, &loop, [this] { ++outlinesReady; },
+                         Qt::QueuedConnection);
         QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         thread.startLoading(&loader);
         loop.exec();
         thread.wait();
+    }
+    // The page loop reads the outline after the first page; it says so
+    // once, before it ends.
+    bool loadOutline()
+    {
+        loadPages();
+        return outlinesReady == 1;
     }
 };
 
@@ -92,6 +102,7 @@ void HostileInteractive::outlineOfManySiblings()
     }
     Opened o(writePdfObjects(QStringLiteral("siblings.pdf"), objs));
     QCOMPARE(o.result, 0);
+    QVERIFY(o.loadOutline());
     QCOMPARE(o.loader.outline.size(), qsizetype(bounds::kMaxOutlineItems));
     QCOMPARE(o.loader.outline.first().bookmark.title, QStringLiteral("t0"));
     QCOMPARE(o.loader.outline.last().bookmark.title, QStringLiteral("t%1").arg(bounds::kMaxOutlineItems - 1));
@@ -121,6 +132,7 @@ void HostileInteractive::outlineLoops()
     objs << "<< /First 6 0 R >>" << items;
     Opened o(writePdfObjects(QStringLiteral("loop.pdf"), objs));
     QCOMPARE(o.result, 0);
+    QVERIFY(o.loadOutline());
     QStringList got;
     for (const OutlineRow& r : std::as_const(o.loader.outline))
         got << r.bookmark.title;
@@ -138,6 +150,7 @@ void HostileInteractive::deepOutline()
     objs << "<< /Title (leaf) >>";
     Opened o(writePdfObjects(QStringLiteral("deep.pdf"), objs));
     QCOMPARE(o.result, 0);
+    QVERIFY(o.loadOutline());
     QCOMPARE(o.loader.outline.size(), qsizetype(bounds::kMaxTreeDepth));
     QVERIFY(logged("outline too deep"));
 }
@@ -163,10 +176,16 @@ void HostileInteractive::nameTreesThatLoop()
     objs << objects;
     Opened o(writePdfObjects(QStringLiteral("names.pdf"), objs));
     QCOMPARE(o.result, 0);
+    // The destination names are read by the page loop (after the first
+    // page), the files by the open.
+    o.loadPages();
     QVERIFY(logged("name tree node met twice"));
     // What the tree does hold is read once.
-    if (names.contains("Dests"))
-        QCOMPARE(o.loader.namedDestinations.value(QStringLiteral("x")).page, 1);
+    if (names.contains("Dests")) {
+        const std::optional<DestinationRecord> x = o.loader.namedDestination(QStringLiteral("x"));
+        QVERIFY(x.has_value());
+        QCOMPARE(x->page, 1);
+    }
 }
 
 void HostileInteractive::fieldParentsThatLoop()

@@ -8,6 +8,8 @@
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -98,7 +100,7 @@ private slots:
         auto w = makeWindow(pages);
         w->resize(1000, 700);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
         w->document()->firstPage();
         QThumbnailsList* strip = w->thumbnails();
         QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->imageRect(clicked).center());

@@ -71,9 +71,7 @@ DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
 {
     DestinationRecord q;
     if (PdfObject::IsNameOrString(destination)) {
-        const auto it = namedDestinations.constFind(PdfObject::GetText(destination));
-        if (it != namedDestinations.constEnd())
-            q = *it;
+        q = namedDestination(PdfObject::GetText(destination)).value_or(DestinationRecord());
     } else if (PdfObject::IsArray(destination)) {
         readDestination(destination, q);
     }
@@ -192,12 +190,11 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
         if (r.kind == QLatin1String("GoTo")) {
             HeldObject d(m_reader, GetDictValue(a, "D") ? GetDictValue(a, "D") : GetDictValue(a, "Dest"));
             if (d && PdfObject::IsNameOrString(d.get())) {
-                const auto it = namedDestinations.constFind(PdfObject::GetText(d.get()));
-                if (it != namedDestinations.constEnd()) {
-                    r.page = it->page;
-                    r.left = it->left;
-                    r.top = destinationTop(it->page, it->top);
-                    r.zoom = it->zoom * 100;
+                if (const auto named = namedDestination(PdfObject::GetText(d.get()))) {
+                    r.page = named->page;
+                    r.left = named->left;
+                    r.top = destinationTop(named->page, named->top);
+                    r.zoom = named->zoom * 100;
                 }
             } else if (PdfArray* arr = d.array()) {
                 const PdfObject* first = arr->At(0);

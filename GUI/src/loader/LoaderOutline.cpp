@@ -35,39 +35,52 @@ bool firstVisit(QSet<int>& seen, const PdfObject* obj)
 
 // ---- named destinations ---------------------------------------------------
 
+DestinationRecord QPDFParser::readNamedValue(PdfObject* value)
+{
+    // A page reference, a destination array, or a dictionary (direct or
+    // referenced) holding the array under /D or /Dest.
+    DestinationRecord q;
+    if (!value)
+        return q;
+    if (value->IsReference()) {
+        const int page = m_reader->FindPageIndex(value->GetObjectNumber());
+        if (page != -1) {
+            q.page = page;
+            return q;
+        }
+    }
+    if (value->IsReference() || value->GetTag() == PdfTypeDictionary) {
+        HeldObject v(m_reader, value);
+        if (v.isDict()) {
+            PdfObject* d = v.entry("D") ? v.entry("D") : v.entry("Dest");
+            HeldObject dest(m_reader, d);
+            readDestination(dest.get(), q);
+        } else if (v.isArray()) {
+            readDestination(v.get(), q);
+        }
+    } else if (value->GetTag() == PdfTypeArray) {
+        readDestination(value, q);
+    }
+    return q;
+}
+
 void QPDFParser::readNamedDestinations()
 {
-    namedDestinations.clear();
+    m_namedDestinations.clear();
+    m_namedDestinationsRead = true;
     HeldObject root(m_reader->GetDests());
     if (!root)
         return;
 
-    // The value of one entry: a page reference, a destination array, or a
-    // dictionary (direct or referenced) holding the array under /D or /Dest.
-    auto readValue = [this](PdfObject* value) {
-        DestinationRecord q;
-        if (!value)
-            return q;
-        if (value->IsReference()) {
-            const int page = m_reader->FindPageIndex(value->GetObjectNumber());
-            if (page != -1) {
-                q.page = page;
-                return q;
-            }
-        }
-        if (value->IsReference() || value->GetTag() == PdfTypeDictionary) {
-            HeldObject v(m_reader, value);
-            if (v.isDict()) {
-                PdfObject* d = v.entry("D") ? v.entry("D") : v.entry("Dest");
-                HeldObject dest(m_reader, d);
-                readDestination(dest.get(), q);
-            } else if (v.isArray()) {
-                readDestination(v.get(), q);
-            }
-        } else if (value->GetTag() == PdfTypeArray) {
-            readDestination(value, q);
-        }
-        return q;
+    // A referenced value that is not a page is read at its first look-up:
+    // a document names far more destinations than one page uses.
+    auto keep = [this](const QString& key, PdfObject* value) {
+        NamedDestination n;
+        if (value && value->IsReference() && m_reader->FindPageIndex(value->GetObjectNumber()) == -1)
+            n.object = value->GetObjectNumber();
+        else
+            n.record = readNamedValue(value);
+        m_namedDestinations.insert(key, n);
     };
 
     walkNameTree(
@@ -80,15 +93,30 @@ void QPDFParser::readNamedDestinations()
                 if (e && e->GetTag() == PdfTypeString)
                     key = textStringToQString(e);
                 else
-                    namedDestinations.insert(key, readValue(e));
+                    keep(key, e);
             }
         },
         [&](PdfDictionary* dests) {
             // The older catalog /Dests: names as keys.
             const auto& entries = dests->Entries();
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-                namedDestinations.insert(it.key(), readValue(it.value()));
+                keep(it.key(), it.value());
         });
+}
+
+std::optional<DestinationRecord> QPDFParser::namedDestination(const QString& name)
+{
+    if (!m_namedDestinationsRead)
+        readNamedDestinations();
+    const auto it = m_namedDestinations.find(name);
+    if (it == m_namedDestinations.end())
+        return std::nullopt;
+    if (it->object >= 0) {
+        PdfIndirectReference reference(it->object, 0);
+        it->object = -1;
+        it->record = readNamedValue(&reference);
+    }
+    return it->record;
 }
 
 // ---- open action ----------------------------------------------------------
@@ -119,6 +147,24 @@ void QPDFParser::readOpenAction()
 }
 
 // ---- outlines ---------------------------------------------------------------
+
+void QPDFParser::readOutlineForLoop()
+{
+    if (m_outlineRead || !m_reader)
+        return;
+    m_outlineRead = true;
+    // The other pages' links go to these names; read now unless a link of
+    // the first page needed them.
+    if (!m_namedDestinationsRead)
+        readNamedDestinations();
+    // Destinations past the last page are measured as the open measured
+    // them, with the page height it left.
+    const double pageHeight = m_pageHeight;
+    m_pageHeight = m_outlinePageHeight;
+    readOutlines();
+    m_pageHeight = pageHeight;
+    emit outlineReady();
+}
 
 void QPDFParser::readOutlines()
 {

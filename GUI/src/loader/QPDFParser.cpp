@@ -63,6 +63,10 @@ void QPDFParser::replaceReader(const QString& fileName, const QString& password)
     m_fontCache->clear();
     delete m_reader;
     m_reader = new PdfParser(fileName, password);
+    // Named destinations name objects of one file; a road that wants them
+    // reads them again (open, importPages).
+    m_namedDestinations.clear();
+    m_namedDestinationsRead = true;
 }
 
 void QPDFParser::clearFormCache()
@@ -143,7 +147,6 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     readPageLabels();
     readOpenAction();
     readEmbeddedFiles();
-    readNamedDestinations();
     readAcroFormFonts();
     for (int i = 0; i < m_reader->GetPageCount(); ++i) {
         m_sourceIndex = i;
@@ -151,7 +154,13 @@ int QPDFParser::open(const QString& fileName, const QString& password)
         m_rotation = normaliseRotation(m_reader->GetPageRotate(i));
         setupPage(true, i);
     }
-    readOutlines();
+    // The destination names and the outline wait for the page loop: the
+    // first page is shown without them (see loadPages).
+    m_namedDestinationsRead = false;
+    m_namedDestinations.clear();
+    outline.clear();
+    m_outlineRead = false;
+    m_outlinePageHeight = m_pageHeight;
     m_startIndex = 0;
     return 0;
 }
@@ -276,10 +285,18 @@ void QPDFParser::loadPages()
     const int count = m_reader ? m_reader->GetPageCount() : 0;
     int i = m_startIndex < 0 ? 0 : m_startIndex;
     m_sourceIndex = i;
+    const int first = i;
     while (i < count) {
+        // What the first page did without, read once it is handed over
+        // (outside any page's share of the log): the names the other pages'
+        // links go to (unless a link of the first page needed them), and
+        // the outline the side panel fills from.
+        if (i > first)
+            readOutlineForLoop();
         const PdfLogPage pageLog;
         m_targetIndex = i;
         if (m_abort.load()) {
+            readOutlineForLoop();
             emit Exit();
             return;
         }
@@ -297,6 +314,7 @@ void QPDFParser::loadPages()
         DocumentModel::setBuildTarget(i, nullptr);
         releasePageFonts();
         if (m_abort.load()) {
+            readOutlineForLoop();
             emit Exit();
             return;
         }
@@ -306,6 +324,8 @@ void QPDFParser::loadPages()
         ++i;
         m_sourceIndex = i;
     }
+    // A loop that ran no page still gives the outline.
+    readOutlineForLoop();
     emit Exit();
 }
 

@@ -23,6 +23,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <optional>
 
 class AttachmentsPanel;
 class PdfShape;
@@ -181,8 +182,6 @@ public:
     AttachmentsPanel* attachmentsPanel = nullptr;
     // The outline read by open, in reading order (see OutlineRow).
     QVector<OutlineRow> outline;
-    // Named destinations by exact name; tops are PDF y coordinates.
-    QMap<QString, DestinationRecord> namedDestinations;
     // (resource name, base font) of the form's default resources.
     QList<QPair<QString, QString>> formFonts;
 
@@ -194,8 +193,16 @@ public:
     // looked up among the named destinations, an array read as by
     // readDestination; page -1 when it names none.
     DestinationRecord lookUpDestination(PdfObject* destination);
-    void readNamedDestinations();
+    // The destination named `name` (exactly), none when the file names none
+    // so; its top is a PDF y coordinate. The names are read at the
+    // first look-up after an open or import (a document's first page rarely
+    // needs them), each named destination at its own first look-up. The
+    // thread that runs the reader.
+    std::optional<DestinationRecord> namedDestination(const QString& name);
     void readOpenAction();
+    // The outline into `outline`. The page loop reads it after the first
+    // page is handed over (or, stopped before, before it ends) and then
+    // emits outlineReady(); a road without the page loop calls it itself.
     void readOutlines();
     void readPageLabels();
     void readEmbeddedFiles();
@@ -217,6 +224,10 @@ public:
 
 signals:
     void updatePage(int index);
+    // Emitted once by the page loop when `outline` holds the document's
+    // outline, before Exit(); the receiver reads it on its own thread (the
+    // loop never writes it again).
+    void outlineReady();
     void Exit();
 
 private:
@@ -224,6 +235,12 @@ private:
     // the page in PDF y; the current page's height for a page out of range.
     double destinationPageHeight(int page) const;
     int destinationTop(int page, int pdfTop) const;
+    // Every name of the destination name trees, with its value where it is
+    // cheap (a page, a direct array) and the object to read otherwise.
+    void readNamedDestinations();
+    DestinationRecord readNamedValue(PdfObject* value);
+    // The outline of the page loop, emitted once.
+    void readOutlineForLoop();
     void readMarkupAnnotation(PdfObject* annotation, const QString& subtype);
     void readFormField(PdfObject* annotation);
     void addAnnotationAttachment(const pdf_field_prop_t& record);
@@ -237,6 +254,18 @@ private:
     // parsed from the old one go.
     void replaceReader(const QString& fileName, const QString& password);
     void clearFormCache();
+
+    struct NamedDestination {
+        int object = -1;   // read at the first look-up when >= 0
+        DestinationRecord record;
+    };
+    QHash<QString, NamedDestination> m_namedDestinations;
+    bool m_namedDestinationsRead = false;
+    // False from an open until the page loop has read the outline.
+    bool m_outlineRead = true;
+    // The page height destinations out of the page range are measured with
+    // in the outline: the last page's, as the open leaves it.
+    double m_outlinePageHeight = 0;
 
     QString m_fileName;
     int m_annotationNumber = -1;

@@ -239,9 +239,15 @@ void PdfParser::GetPageCropBox(int i, float box[4]) const
 
 int PdfParser::FindPageIndex(int objectNumber) const
 {
-    for (int i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i]->objectNumber == objectNumber) return i + 1;
-    return -1;
+    if (m_pageIndexSize != m_pages.size()) {
+        m_pageIndex.clear();
+        m_pageIndex.reserve(m_pages.size());
+        // From the last page down, so that the first page of a number wins.
+        for (qsizetype i = m_pages.size(); i >= 1; --i)
+            m_pageIndex.insert(m_pages[i - 1]->objectNumber, int(i));
+        m_pageIndexSize = m_pages.size();
+    }
+    return m_pageIndex.value(objectNumber, -1);
 }
 
 void PdfParser::GetPageContents(int i, QList<PdfObject*>& list)

@@ -68,6 +68,8 @@ void PdfParser::ReleasePages()
         delete entry;
     }
     m_pages.clear();
+    m_pageIndex.clear();
+    m_pageIndexSize = -1;
     m_pageTreeSeen.clear();
     m_pageLimitReached = false;
     delete m_catalog;

@@ -16,6 +16,7 @@
 #include "PdfXRefTable.h"
 
 #include <QHash>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -71,6 +72,9 @@ public:
     PdfObject* GetPageResources(int i);
     PdfObject* GetPageAnnots(int i);
     // 1-based position of the first page with that object number, or -1.
+    // The table behind it is made at the first look-up (destinations name
+    // their pages by object number: one look-up per link and outline
+    // entry, none for the open). The thread that uses the reader.
     int FindPageIndex(int objectNumber) const;
 
     // The catalog, owned by the parser (null when not read).
@@ -237,6 +241,9 @@ private:
 
     PdfObject* m_catalog = nullptr;
     QVector<PdfPageEntry*> m_pages;
+    // Object number -> 1-based page position, made for m_pageIndexSize pages.
+    mutable QHash<int, int> m_pageIndex;
+    mutable qsizetype m_pageIndexSize = -1;
     // Page-tree nodes and pages met during the walk: a node met twice ends
     // that branch (a loop, or a page listed twice).
     QSet<int> m_pageTreeSeen;

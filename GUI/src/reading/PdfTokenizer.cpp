@@ -114,9 +114,13 @@ void PdfTokenizer::Finish()
         m_count = 0;
         return;
     }
-    m_text = m_work;
-    m_text.append('\0');
-    m_count = int(m_work.size()) + 1;
+    // Copied into the text's own buffer, which keeps its capacity from token
+    // to token: sharing the work buffer would cost an allocation a token.
+    const qsizetype n = m_work.size();
+    m_text.resize(n + 1);
+    std::memcpy(m_text.data(), m_work.constData(), size_t(n));
+    m_text[n] = '\0';
+    m_count = int(n) + 1;
 }
 
 void PdfTokenizer::Seek(std::int64_t offset)

@@ -426,6 +426,9 @@ private:
     void startPageLoop(PageLoop* loader);
     // The loader's Exit(): the page loop has ended, finished or stopped.
     void pageLoopEnded();
+    // The PDF loader's outlineReady(): the bookmark panel fills from the
+    // outline the page loop read after the first page.
+    void pdfOutlineReady();
 
     PageLoop* m_loader = nullptr;
     LoaderThread* m_loaderThread = nullptr;

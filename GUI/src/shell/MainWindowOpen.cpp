@@ -78,6 +78,15 @@ void MainWindow::pageLoopEnded()
         m_stopWait->quit();
 }
 
+void MainWindow::pdfOutlineReady()
+{
+    // Queued from the loader thread before its Exit(), which a stop waits
+    // for before the loader goes: the sender is still the window's loader.
+    auto* pdf = dynamic_cast<QPDFParser*>(m_loader);
+    if (pdf && sender() == pdf)
+        m_bookmarksTree->addOutline(pdf->outline);
+}
+
 void MainWindow::stopLoading()
 {
     if (m_stopWait)
@@ -128,6 +137,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     pdfParser->attachmentsPanel = m_attachments;
     connect(pdfParser, &QPDFParser::updatePage, this, &MainWindow::updatePage);
     connect(pdfParser, &QPDFParser::Exit, this, &MainWindow::pageLoopEnded);
+    connect(pdfParser, &QPDFParser::outlineReady, this, &MainWindow::pdfOutlineReady);
 
     int result = pdfParser->open(fileName, QString());
     QString accepted;  // the password that opened the file
@@ -188,8 +198,6 @@ void MainWindow::openPdfFile(const QString& fileName)
         m_fileSettings.open_page = 1;
     if (m_fileSettings.open_page > m_fileSettings.page_count)
         m_fileSettings.open_page = m_fileSettings.page_count;
-
-    m_bookmarksTree->addOutline(pdfParser->outline);
 
     on_actionActual_Size_triggered(false);
     m_document->firstPage();
