@@ -8,7 +8,7 @@
 // peak resident memory. Diagnostics are counted, not printed. With --repeat
 // the whole open and load runs N times and the best run is reported.
 // Also reported: the font cache's loads and hit rate (PDF), and the objects
-// by kind with the bytes they hold (the record, glyph arrays, text, paths
+// by kind with the bytes they hold (the record, glyph lists, text, paths
 // and image pixels, counted by capacity; pixels shared by several objects
 // counted once), and the time spent running Type 3 glyph procedures,
 // decoding images and rasterising transparency groups and soft masks.
@@ -61,13 +61,18 @@ struct KindBytes {
     long long bytes = 0;
 };
 
+// Glyphs held by text objects and the bytes their lists hold.
+struct GlyphBytes {
+    long long glyphs = 0;
+    long long bytes = 0;
+};
+
 // Bytes one object holds, by capacity; a picture shared by several objects
 // is counted with the first.
 long long shapeBytes(const PdfShape& s, QSet<qint64>& pictures)
 {
     long long n = sizeof(PdfShape);
-    n += (long long)s.glyphPositions.capacity() * sizeof(glyph_pos_t);
-    n += (long long)s.glyphIds.capacity() * sizeof(qint32);
+    n += s.glyphPositions.heapBytes() + s.glyphIds.heapBytes();
     n += (long long)s.text.capacity() * 2 + (long long)s.objectId.capacity() * 2;
     n += (long long)(s.unzoomedPath.elementCount() + s.unzoomedClipPath.elementCount())
          * sizeof(QPainterPath::Element);
@@ -91,6 +96,7 @@ struct Result {
     long objects = 0;
     long fontLoads = 0, fontHits = 0, fontFailures = 0;
     QMap<QString, KindBytes> kinds;
+    GlyphBytes glyphs;
     DrawingWork work;
     double openMs = 0;
     double firstPaintMs = -1;
@@ -137,6 +143,8 @@ Result runOnce(const QString& file, const QString& password)
             KindBytes& k = r.kinds[PdfShape::typeName(s.type)];
             ++k.count;
             k.bytes += shapeBytes(s, pictures);
+            r.glyphs.glyphs += s.glyphPositions.size();
+            r.glyphs.bytes += s.glyphPositions.heapBytes() + s.glyphIds.heapBytes();
         }
     }
     if (loader.device())
@@ -284,7 +292,9 @@ int main(int argc, char** argv)
     const long lookups = best.fontLoads + best.fontHits + best.fontFailures;
     std::printf("fonts: %ld loaded, %ld failed, %ld found again (hit rate %.1f%%)\n", best.fontLoads,
                 best.fontFailures, best.fontHits, lookups > 0 ? 100.0 * best.fontHits / lookups : 0.0);
-    std::printf("object record: %zu bytes, glyph: %zu bytes\n", sizeof(PdfShape), sizeof(glyph_pos_t));
+    std::printf("object record: %zu bytes, glyphs: %lld holding %.1f bytes each (positions and ids)\n",
+                sizeof(PdfShape), best.glyphs.glyphs,
+                best.glyphs.glyphs ? double(best.glyphs.bytes) / best.glyphs.glyphs : 0.0);
     for (auto it = best.kinds.cbegin(); it != best.kinds.cend(); ++it)
         std::printf("  %-14s %8ld objects  %10.1f MB  %8.0f bytes/object\n", qPrintable(it.key()), it->count,
                     it->bytes / 1048576.0, it->count ? double(it->bytes) / it->count : 0.0);

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(s.lineWidth, 0.5);
         QCOMPARE(s.renderMode, 2);
         QCOMPARE(s.glyphPositions.size(), 1);
-        QCOMPARE(s.glyphIds, QList<qint32>{1});
+        QCOMPARE(s.glyphIds.toList(), QList<qint32>{1});
 
         // A font index the list does not hold leaves the run without a font.
         addTextShape(t.doc.model(), QPainterPath(), 0.5, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, "A", Qt::red, Qt::blue, 5, 1,

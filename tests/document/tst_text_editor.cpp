@@ -113,7 +113,7 @@ private slots:
         const PdfShape& s = p.page.model().shapes.first();
         QCOMPARE(s.type, PdfShape::Text);
         QCOMPARE(s.text, QStringLiteral("ab"));
-        QCOMPARE(s.glyphIds, ids);
+        QCOMPARE(s.glyphIds.toList(), ids);
         QCOMPARE(s.fontIndex, 0);
         QCOMPARE(fontListName(&p.fonts, 0), QStringLiteral("Standart Font: Helvetica"));
         QCOMPARE(s.fillColor, QColor(Qt::black));
@@ -357,7 +357,7 @@ private slots:
         QCOMPARE(s.fontIndex, times_);
         QCOMPARE(s.text, QStringLiteral("ab"));
         FT_Face face = fontListFace(&p.fonts, times_);
-        QCOMPARE(s.glyphIds, (QList<qint32> {qint32(FT_Get_Char_Index(face, 'a')), qint32(FT_Get_Char_Index(face, 'b'))}));
+        QCOMPARE(s.glyphIds.toList(), (QList<qint32> {qint32(FT_Get_Char_Index(face, 'a')), qint32(FT_Get_Char_Index(face, 'b'))}));
     }
 
     // A font picked in a box elsewhere in the window while text is typed

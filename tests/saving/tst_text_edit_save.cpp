@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(edited.text, old.text + typed);
         QCOMPARE(edited.fontIndex, old.fontIndex);
         QCOMPARE(edited.fillColor, old.fillColor);
-        QCOMPARE(edited.glyphIds.mid(0, old.glyphIds.size()), old.glyphIds);
+        QCOMPARE(edited.glyphIds.toList().mid(0, old.glyphIds.size()), old.glyphIds.toList());
         for (qsizetype g = 0; g < edited.glyphIds.size(); ++g)
             QVERIFY2(edited.glyphIds[g] > 0, qPrintable(QString::number(g)));
         QVERIFY(qAbs(edited.glyphPositions.first().x - old.glyphPositions.first().x) <= 0.5);
@@ -179,7 +179,7 @@ private slots:
         // One undo restores it exactly; redo brings the edit back.
         page->undo();
         QCOMPARE(shapeDifferences(page->model().shapes[i], old), QStringList());
-        QCOMPARE(page->model().shapes[i].glyphIds, old.glyphIds);
+        QCOMPARE(page->model().shapes[i].glyphIds.toList(), old.glyphIds.toList());
         page->redo();
         QCOMPARE(page->model().shapes[i].text, old.text + typed);
 

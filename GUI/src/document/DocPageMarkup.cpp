@@ -68,7 +68,7 @@ void collectSegments(const PdfShape& s, const QRectF& box, int kind, QPainterPat
     const int middle = int(s.unzoomedRect.y() + s.unzoomedRect.height() / 2);
     if (middle < box.y() || middle > box.y() + box.height())
         return;
-    const QList<glyph_pos_t>& glyphs = s.glyphPositions;
+    const GlyphPositions& glyphs = s.glyphPositions;
     if (glyphs.isEmpty())
         return;
     // Left, right and height run on across the object's lines; the top and

@@ -92,7 +92,7 @@ void DocPage::editText()
     const PdfShape::TextMatrix& m = s.textMatrix;
     m_textEditor->setTextMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
     m_textEditor->setFont(s.face, s.fontIndex);
-    m_textEditor->loadRuns(s.text, s.glyphIds, s.glyphPositions, x - 4);
+    m_textEditor->loadRuns(s.text, s.glyphIds.toList(), s.glyphPositions.toList(), x - 4);
     m_textEditor->setBold(s.bold, false);
     m_textEditor->setItalic(s.italic, false);
     openEditor();

@@ -316,9 +316,9 @@ QRectF PdfShape::leftMiddleHandle() const
 
 void PdfShape::translateGlyphs(double dx, double dy)
 {
-    for (glyph_pos_t& g : glyphPositions) {
-        g.x += dx;
-        g.y += dy;
+    for (qsizetype i = 0; i < glyphPositions.size(); ++i) {
+        const glyph_pos_t g = glyphPositions[i];
+        glyphPositions.setOrigin(i, float(g.x + dx), float(g.y + dy));
     }
 }
 
@@ -335,18 +335,18 @@ void PdfShape::scaleText(const double& step)
     textMatrix.b = float(textMatrix.b * f);
     textMatrix.c = float(textMatrix.c * f);
     textMatrix.d = float(textMatrix.d * f);
-    for (glyph_pos_t& g : glyphPositions) {
-        g.x = (g.x - x0) * f + x0;
-        g.y = (g.y - y0) * f + y0;
+    for (qsizetype i = 0; i < glyphPositions.size(); ++i) {
+        const glyph_pos_t g = glyphPositions[i];
+        glyphPositions.setOrigin(i, float((g.x - x0) * f + x0), float((g.y - y0) * f + y0));
     }
 }
 
 void PdfShape::rotateGlyphs(int width, int height, int angle)
 {
-    for (glyph_pos_t& g : glyphPositions) {
+    for (qsizetype i = 0; i < glyphPositions.size(); ++i) {
+        const glyph_pos_t g = glyphPositions[i];
         const QPointF p = rotatePoint(g.x, g.y, width, height, angle);
-        g.x = p.x();
-        g.y = p.y();
+        glyphPositions.setOrigin(i, float(p.x()), float(p.y()));
     }
 }
 
@@ -443,7 +443,7 @@ QImage PdfShape::renderClipImageText() const
         // Outline points are relative to the glyph origin, so the outline is
         // placed at the glyph position itself; adding the bitmap's left
         // bearing as well would shift every glyph's clip right by it.
-        const glyph_pos_t& g = glyphPositions[i];
+        const glyph_pos_t g = glyphPositions[i];
         const QPointF origin(g.x * z - placed.x() - lineWidth * z, g.y * z - placed.y());
         outlineToPainterPath(face, face->glyph, origin, &clip, unitsScale, unitsScale);
     }

@@ -101,12 +101,13 @@ public:
     // ---- members ----------------------------------------------------------
     // Grouped by size so that the record packs tightly; the names are the
     // interface.
-    QList<glyph_pos_t> glyphPositions;  // one per glyph of a text run, in text order
+    // One per glyph of a text run, in text order (compact; see GlyphPos.h).
+    GlyphPositions glyphPositions;
     // FreeType glyph index per glyph; -1 for one more character of the glyph
     // before (a ligature's letters, the second half of a surrogate pair),
     // TEXT_WORD_SPACE_GLYPH (-2) for a word space the run's geometry gave
     // (see text_span.h): both draw nothing.
-    QList<qint32> glyphIds;
+    GlyphIds glyphIds;
     // The form-field or annotation properties, shared until changed (see
     // SharedFieldProps): read with `shape.props->member`.
     SharedFieldProps props;

@@ -241,7 +241,7 @@ void PdfShape::updateTextBounds()
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     float firstLeft = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        glyph_pos_t& g = glyphPositions[i];
+        const glyph_pos_t g = glyphPositions[i];
         const float X = float(g.x * z);
         const float Y = float(g.y * z);
         // The box of the glyph's bitmap at this transform, rendered once
@@ -260,10 +260,7 @@ void PdfShape::updateTextBounds()
             glyphMemoStoreBox(key, box);
         }
         const int bw = box.width, rows = box.rows, left = box.left, top = box.top;
-        g.width = int(bw / z);
-        g.height = int(rows / z);
-        g.top = int(top / z);
-        g.left = int(left / z);
+        glyphPositions.setMeasure(i, GlyphMeasure{int(top / z), int(rows / z), int(bw / z), int(left / z)});
         if (i == 0)
             firstLeft = float(std::abs(left));
         const float Ti = float(std::abs(top));
@@ -308,7 +305,7 @@ void PdfShape::relayoutForFont(int index)
         if (i < text.size()) {
             const FT_UInt mapped = FT_Get_Char_Index(face, text.at(i).unicode());
             if (mapped > 0) {
-                glyphIds[i] = int(mapped);
+                glyphIds.set(i, int(mapped));
                 g = int(mapped);
             }
         }
@@ -325,11 +322,9 @@ void PdfShape::relayoutForFont(int index)
         FT_Get_Advance(face, FT_UInt(g), kLoadMetrics, &advance);
         const double nextX = double(advance) * 1.52587890625e-5 * tm.a * s + curX;
 
-        glyph_pos_t& p = glyphPositions[i];
-        p.x = curX;
-        p.top = top;
-        p.height = rows;
-        p.width = bw;
+        const glyph_pos_t p = glyphPositions[i];
+        glyphPositions.setOrigin(i, float(curX), p.y);
+        glyphPositions.setMeasure(i, GlyphMeasure{top, rows, bw, p.left});
         // A glyph lower than the one before starts a new line at its own x.
         if (i + 1 < n && glyphPositions[i + 1].y > p.y)
             curX = glyphPositions[i + 1].x;
@@ -340,7 +335,7 @@ void PdfShape::relayoutForFont(int index)
     const double x0 = unzoomedRect.x(), y0 = unzoomedRect.y();
     int right = int(bounds::clampPageCoordinate(x0 + unzoomedRect.width()));
     int bottom = int(bounds::clampPageCoordinate(y0 + unzoomedRect.height()));
-    for (const glyph_pos_t& p : glyphPositions) {
+    for (const glyph_pos_t p : glyphPositions) {
         right = std::max(right, roundHalfUp(p.x + 3));
         bottom = std::max(bottom, roundHalfUp(p.y + 3 + p.height - p.top));
     }
@@ -368,7 +363,7 @@ QImage PdfShape::renderGlyphsFill() const
     // are placed from there, so that they land on their own positions.
     const QRect placed = roundedRect(rect);
     for (qsizetype i = 0; i < n; ++i) {
-        const glyph_pos_t& g = glyphPositions[i];
+        const glyph_pos_t g = glyphPositions[i];
         if (glyphIds[i] < 0)
             continue;
         const PixelPlace place = splitPosition(g.x * z - placed.x(), g.y * z - placed.y());
@@ -407,7 +402,7 @@ QImage PdfShape::renderGlyphsStroke() const
     QPainter painter(&result);
     const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const glyph_pos_t& g = glyphPositions[i];
+        const glyph_pos_t g = glyphPositions[i];
         if (!renderRunGlyph(face, base, glyphIds[i], g.pdfWidth))
             continue;
         const FT_GlyphSlot slot = face->glyph;
