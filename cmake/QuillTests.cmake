@@ -50,8 +50,12 @@ function(quill_add_test name)
   if(name MATCHES "^tst_threads_")
     list(APPEND labels threads)
   endif()
+  # One hang bound per test: Qt Test's own watchdog (five minutes for a test
+  # function with all its data rows) is raised to CTest's time-out, so that a
+  # table of heavy rows under a sanitizer on a busy machine is stopped only
+  # by the bound that stops every hung test.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=600000"
     TIMEOUT 600
     LABELS "${labels}")
 endfunction()
