@@ -705,15 +705,21 @@ void WriterInteractiveTest::nameTreeKeysStandInByteOrder()
 
 void WriterInteractiveTest::encryptedFileHidesFormStrings()
 {
+    constexpr int kCheckBoxes = 4;
     // What a plain file shows in clear, a protected one must not.
     QVector<AttachmentRecord> files{sceneFile(QStringLiteral("a.txt"), QString(), "a")};
     auto fill = [&](QPDFWriter& w) {
         pdf_field_prop_t text = sceneField(pdf_field_prop_t::KindTextField, QStringLiteral("t"), 10, 10);
         w.writeFormField(text);
-        pdf_field_prop_t check = sceneField(pdf_field_prop_t::KindCheckBox, QStringLiteral("c"), 10, 40, 12, 12);
-        check.checkChar = QStringLiteral("8");
-        check.checked = true;
-        w.writeFormField(check);
+        // A one-byte string under RC4 is its own cipher one time in 256, so the
+        // check character goes into several boxes (each its own object key).
+        for (int i = 0; i < kCheckBoxes; ++i) {
+            pdf_field_prop_t check = sceneField(pdf_field_prop_t::KindCheckBox, QStringLiteral("c%1").arg(i), 10,
+                                                40 + 20 * i, 12, 12);
+            check.checkChar = QStringLiteral("8");
+            check.checked = true;
+            w.writeFormField(check);
+        }
         QVector<AttachmentRecord> copy = files;
         w.writeEmbeddedFiles(copy);
     };
@@ -721,11 +727,13 @@ void WriterInteractiveTest::encryptedFileHidesFormStrings()
     const QString locked = scratchPath("strings-protected.pdf");
     QVERIFY(writeOnePage(plain, fill, false, false, true));
     QVERIFY(writeOnePage(locked, fill, true, false, true));
-    const QByteArray clear[] = {"/Helvetica 12 Tf", "0 Tf 0 g", "(0001)", "/CA(8)"};
+    const QByteArray clear[] = {"/Helvetica 12 Tf", "0 Tf 0 g", "(0001)"};
     for (const QByteArray& text : clear) {
         QVERIFY2(fileBytes(plain).contains(text), text);
         QVERIFY2(!fileBytes(locked).contains(text), text);
     }
+    QCOMPARE(int(fileBytes(plain).count("/CA(8)")), kCheckBoxes);
+    QVERIFY(fileBytes(locked).count("/CA(8)") < kCheckBoxes);
     const Run check = run(QStringLiteral("qpdf"), {"--check", "--password=user", locked});
     QVERIFY2(check.exitCode == 0 && !check.out.contains("WARNING"), check.out + check.err);
     QCOMPARE(qpdfFields(qpdfJson(locked, true, {"acroform"}), "t").size(), 1);
