@@ -170,12 +170,28 @@ QImage oneBitWhereSet(const pixmap* p)
 }
 
 // An opaque RGB pixmap drawn at full alpha: its rows are RGBA bytes whose
-// alpha is 255, the layout of Format_RGBA8888, which Qt's own row converter
-// turns into 32-bit pixels. The pixmap's samples are only read.
+// alpha is 255, made 32-bit pixels a whole row at a time.
 QImage opaqueRgbRows(const pixmap* p)
 {
-    const QImage rows(p->samples, p->w, p->h, qsizetype(p->w) * 4, QImage::Format_RGBA8888);
-    return rows.convertToFormat(QImage::Format_ARGB32);
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+        const QImage rows(p->samples, p->w, p->h, qsizetype(p->w) * 4, QImage::Format_RGBA8888);
+        return rows.convertToFormat(QImage::Format_ARGB32);
+    }
+    // Read as a little-endian word, an RGBA pixel is ABGR: red and blue
+    // change places.
+    QImage img(p->w, p->h, QImage::Format_ARGB32);
+    if (img.isNull())
+        return img;
+    for (int y = 0; y < p->h; ++y) {
+        const unsigned char* s = p->samples + std::size_t(y) * p->w * 4;
+        QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < p->w; ++x, s += 4) {
+            std::uint32_t v;
+            std::memcpy(&v, s, 4);
+            out[x] = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+        }
+    }
+    return img;
 }
 
 // An opaque gray pixmap drawn at full alpha, row by row.

@@ -3,6 +3,7 @@
 #include "graphics_log.h"
 #include "pixmap.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -62,6 +63,16 @@ template <int C>
 void copy_adding_alpha(const unsigned char* row, unsigned char* out, int w)
 {
     int x = 0;
+    if constexpr (C == 3 && std::endian::native == std::endian::little) {
+        // Three words hold four RGB pixels; shifted into four RGBA words.
+        for (; x + 4 <= w; x += 4, row += 12, out += 16) {
+            std::uint32_t in[3];
+            std::memcpy(in, row, sizeof in);
+            const std::uint32_t px[4] = {in[0] | 0xff000000u, (in[0] >> 24) | (in[1] << 8) | 0xff000000u,
+                                         (in[1] >> 16) | (in[2] << 16) | 0xff000000u, (in[2] >> 8) | 0xff000000u};
+            std::memcpy(out, px, sizeof px);
+        }
+    }
     for (; x + 4 <= w; x += 4, row += 4 * C, out += 4 * (C + 1)) {
         unsigned char in[4 * C], px[4 * (C + 1)];
         std::memcpy(in, row, sizeof in);
