@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 class TstDeviceConvert : public QObject {
     Q_OBJECT
 
@@ -73,6 +75,73 @@ private slots:
         QVERIFY(visible);
         QCOMPARE(img.pixel(0, 0), qRgba(255, 255, 255, 255));
         pixmap_release(p);
+    }
+
+    // Pixmaps of each kind as images: the format and every pixel. Nine
+    // pixels wide where a conversion works in groups (two, four or eight
+    // pixels), so that the row's last pixels take the single-pixel path.
+    void rowConversions_data()
+    {
+        QTest::addColumn<bool>("rgb");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<QByteArray>("samples");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QList<uint>>("pixels");
+
+        QByteArray rgb, gray, rgbBits, grayBits;
+        QList<uint> rgbOut, grayOut, bitsOut;
+        for (int i = 0; i < 9; ++i) {
+            const int r = i * 20, g = 255 - i * 20, b = i * 7, v = i * 30;
+            rgb.append(char(r)).append(char(g)).append(char(b)).append(char(255));
+            rgbOut << qRgba(r, g, b, 255);
+            gray.append(char(v)).append(char(255));
+            grayOut << qRgba(v, v, v, 255);
+            const int level = i % 3 == 0 ? 0 : 255;
+            rgbBits.append(3, char(level)).append(char(255));
+            grayBits.append(char(level)).append(char(255));
+            bitsOut << qRgb(level, level, level);
+        }
+        const int argb = QImage::Format_ARGB32, mono = QImage::Format_Mono;
+        QTest::newRow("opaque RGB") << true << 9 << 8 << 255 << rgb << argb << rgbOut;
+        QTest::newRow("RGB with hidden and see-through pixels")
+            << true << 3 << 8 << 255 << QByteArray::fromHex("0a141eff" "00000000" "32190080") << argb
+            << QList<uint>{qRgba(10, 20, 30, 255), qRgba(0, 0, 0, 0), qRgba(100, 50, 0, 128)};
+        QTest::newRow("opaque RGB drawn at half alpha")
+            << true << 2 << 8 << 128 << QByteArray::fromHex("0a141eff" "28323cff") << argb
+            << QList<uint>{qRgba(10, 20, 30, 128), qRgba(40, 50, 60, 128)};
+        QTest::newRow("opaque gray") << false << 9 << 8 << 255 << gray << argb << grayOut;
+        QTest::newRow("gray with a see-through pixel")
+            << false << 2 << 8 << 255 << QByteArray::fromHex("64ff" "3280") << argb
+            << QList<uint>{qRgba(100, 100, 100, 255), qRgba(100, 100, 100, 128)};
+        QTest::newRow("one-bit gray stays one bit") << false << 9 << 1 << 255 << grayBits << mono << bitsOut;
+        QTest::newRow("one-bit RGB stays one bit") << true << 9 << 1 << 255 << rgbBits << mono << bitsOut;
+        QTest::newRow("one-bit gray with a gray pixel")
+            << false << 2 << 1 << 255 << QByteArray::fromHex("00ff" "80ff") << argb
+            << QList<uint>{qRgba(0, 0, 0, 255), qRgba(128, 128, 128, 255)};
+    }
+
+    void rowConversions()
+    {
+        QFETCH(bool, rgb);
+        QFETCH(int, width);
+        QFETCH(int, bits);
+        QFETCH(int, alpha);
+        QFETCH(QByteArray, samples);
+        QFETCH(int, format);
+        QFETCH(QList<uint>, pixels);
+        pixmap* p = pixmap_create(rgb ? colorspace_device_rgb : colorspace_device_gray, width, 1);
+        QCOMPARE(qsizetype(p->w) * p->n, samples.size());
+        std::memcpy(p->samples, samples.constData(), size_t(samples.size()));
+        p->source_bpc = bits;
+        bool visible = false;
+        const QImage img = pixmapToQImage(p, &visible, alpha);
+        pixmap_release(p);
+        QCOMPARE(int(img.format()), format);
+        QCOMPARE(img.size(), QSize(width, 1));
+        for (int x = 0; x < width; ++x)
+            QCOMPARE(img.pixel(x, 0), QRgb(pixels[x]));
     }
 
     void oneBitGray()

@@ -195,35 +195,62 @@ private slots:
     // dictionary alone and runs the cached form (a found fault: each call
     // read and decoded the form again, 4 calls a level 20 levels deep made
     // the load take minutes), and an image is decoded each time it is drawn.
+    // Later calls parse nothing either: not the form's dictionary, not its
+    // resources, not a form refused for nesting too deeply (a found fault:
+    // each call parsed them again, 65,536 calls took half a minute under the
+    // sanitizers). A form runs the same with its resources at hand or read.
     void formsAndImagesDecodedOncePerDraw()
     {
-        QByteArray content;
-        for (int i = 0; i < 50; ++i)
-            content += "q 0.1 0 0 0.1 1 1 cm /F Do Q ";
-        content += "q 10 0 0 10 0 0 cm /I Do Q q 10 0 0 10 20 0 cm /I Do Q";
-        const QString file = writePdfObjects(QStringLiteral("form-calls.pdf"), {
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /F 5 0 R /I 6 0 R >> >>"
-            " /Contents 4 0 R >>",
-            pdfStreamObject("", content),
-            pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f"),
-            pdfStreamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray"
-                            " /BitsPerComponent 8", "x"),
-        });
-        Document document(nullptr, 800, 600, QString());
-        QPDFParser loader(nullptr, 0);
-        loader.setDocument(document.model());
-        QCOMPARE(loader.open(file, QString()), 0);
-        loader.loadPages();
-        QVERIFY(loader.reader());
-        // The content, the form once, the image twice.
-        QCOMPARE(loader.reader()->DecodedStreamCount(), std::int64_t(4));
-        document.updatePage(0);
-        int paths = 0;
-        for (const PdfShape& s : document.page(0)->model().shapes)
-            paths += s.type == PdfShape::Path ? 1 : 0;
-        QCOMPARE(paths, 50);
+        struct Load {
+            std::int64_t decoded = 0, parsed = 0;
+            int paths = 0;
+        };
+        auto load = [](int calls) {
+            QByteArray content;
+            for (int i = 0; i < calls; ++i)
+                content += "q 0.1 0 0 0.1 1 1 cm /F Do Q ";
+            content += "q 10 0 0 10 0 0 cm /I Do Q q 10 0 0 10 20 0 cm /I Do Q";
+            // Form 7 calls itself through 8 until the nesting bound refuses it.
+            QByteArray deep = "q 0.5 0 0 0.5 0 0 cm /D Do Q";
+            const QString file = writePdfObjects(QStringLiteral("form-calls-%1.pdf").arg(calls), {
+                "<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /F 5 0 R /I 6 0 R"
+                " /D 7 0 R >> >> /Contents 4 0 R >>",
+                pdfStreamObject("", content + " /D Do"),
+                pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources 9 0 R",
+                                "/G gs 0 0 10 10 re f"),
+                pdfStreamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray"
+                                " /BitsPerComponent 8", "x"),
+                pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /D 8 0 R >> >>",
+                                deep),
+                pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /D 7 0 R >> >>",
+                                deep),
+                "<< /ExtGState << /G 10 0 R >> >>",
+                "<< /Type /ExtGState /CA 1 >>",
+            });
+            Document document(nullptr, 800, 600, QString());
+            QPDFParser loader(nullptr, 0);
+            loader.setDocument(document.model());
+            Load result;
+            if (loader.open(file, QString()) != 0 || !loader.reader())
+                return result;
+            loader.loadPages();
+            result.decoded = loader.reader()->DecodedStreamCount();
+            result.parsed = loader.reader()->ParsedObjectCount();
+            document.updatePage(0);
+            for (const PdfShape& s : document.page(0)->model().shapes)
+                result.paths += s.type == PdfShape::Path ? 1 : 0;
+            return result;
+        };
+        const Load once = load(1);
+        const Load many = load(50);
+        // The content, the form once, the image twice, the two nesting forms.
+        QCOMPARE(once.decoded, std::int64_t(6));
+        QCOMPARE(many.decoded, once.decoded);
+        QCOMPARE(many.parsed, once.parsed);
+        QCOMPARE(once.paths, 1);
+        QCOMPARE(many.paths, 50);
     }
 };
 

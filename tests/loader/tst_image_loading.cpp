@@ -115,6 +115,14 @@ private slots:
         QTest::newRow("short data padded with zeros")
             << QByteArray("/ColorSpace /DeviceGray /Width 4 /Height 1 /BitsPerComponent 8")
             << QByteArray::fromHex("1020") << QByteArray::fromHex("10ff20ff00ff00ff");
+        QTest::newRow("short data: the rows after it read as zero")
+            << QByteArray("/ColorSpace /DeviceRGB /Width 2 /Height 4 /BitsPerComponent 8")
+            << QByteArray::fromHex("102030405060" "7080")
+            << QByteArray::fromHex("102030ff405060ff" "708000ff000000ff" "000000ff000000ff" "000000ff000000ff");
+        QTest::newRow("short data, Decode [1 0]: the rows after it read as white")
+            << QByteArray("/ColorSpace /DeviceGray /Width 3 /Height 3 /BitsPerComponent 8 /Decode [1 0]")
+            << QByteArray::fromHex("00ff10")
+            << QByteArray::fromHex("ffff00ffefff" "ffffffffffff" "ffffffffffff");
         QTest::newRow("indexed: index past hival shows hival")
             << QByteArray("/ColorSpace [/Indexed /DeviceRGB 1 <ff0000 0000ff>] /Width 4 /Height 1 /BitsPerComponent 2")
             << QByteArray::fromHex("1b")   // indices 0 1 2 3

@@ -34,8 +34,29 @@ bool needsRgb(const pixmap* p)
 bool blackAndWhite(const pixmap* p)
 {
     const std::int64_t count = std::int64_t(p->w) * p->h;
-    const int k = p->n - 1;
     const unsigned char* s = p->samples;
+    if (p->n == 2) {
+        // Gray and alpha, four pixels a word: every alpha byte 255 and every
+        // gray byte 0 or 255 (its low bit times 255).
+        const unsigned char alphaBytes[8] = {0, 255, 0, 255, 0, 255, 0, 255};
+        const unsigned char lowBytes[8] = {1, 0, 1, 0, 1, 0, 1, 0};
+        std::uint64_t alphaMask, lowMask;
+        std::memcpy(&alphaMask, alphaBytes, 8);
+        std::memcpy(&lowMask, lowBytes, 8);
+        std::int64_t i = 0;
+        for (; i + 4 <= count; i += 4, s += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, s, 8);
+            const std::uint64_t gray = v & ~alphaMask;
+            if ((v & alphaMask) != alphaMask || gray != (gray & lowMask) * 255)
+                return false;
+        }
+        for (; i < count; ++i, s += 2)
+            if (s[1] != 255 || (s[0] != 0 && s[0] != 255))
+                return false;
+        return true;
+    }
+    const int k = p->n - 1;
     for (std::int64_t i = 0; i < count; ++i, s += p->n) {
         if (s[k] != 255)
             return false;
@@ -44,6 +65,43 @@ bool blackAndWhite(const pixmap* p)
                 return false;
     }
     return true;
+}
+
+// True when every alpha byte (the last of each pixel) is 255.
+bool opaque(const pixmap* p)
+{
+    const std::int64_t count = std::int64_t(p->w) * p->h;
+    const unsigned char* s = p->samples;
+    if (p->n == 4) {
+        // Two pixels a word, ANDed together; alpha is every fourth byte.
+        std::uint64_t all = ~std::uint64_t(0);
+        std::int64_t i = 0;
+        for (; i + 2 <= count; i += 2, s += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, s, 8);
+            all &= v;
+        }
+        unsigned char bytes[8];
+        std::memcpy(bytes, &all, 8);
+        return (bytes[3] & bytes[7] & (i < count ? s[3] : 255)) == 255;
+    }
+    unsigned char all = 255;
+    std::int64_t i = 0;
+    if (p->n == 2) {
+        // Four pixels a word, ANDed together; alpha is every odd byte.
+        std::uint64_t words = ~std::uint64_t(0);
+        for (; i + 4 <= count; i += 4, s += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, s, 8);
+            words &= v;
+        }
+        unsigned char bytes[8];
+        std::memcpy(bytes, &words, 8);
+        all = bytes[1] & bytes[3] & bytes[5] & bytes[7];
+    }
+    for (; i < count; ++i, s += p->n)
+        all &= s[p->n - 1];
+    return all == 255;
 }
 
 // A premultiplied colour byte back on its own scale.
@@ -66,9 +124,36 @@ namespace {
 // Every conversion below fills the picture a whole row at a time: a row of
 // the pixmap in, a scan line of the QImage out.
 
-// One-bit picture, colour 1 (black) where black(source pixel) says so.
-template <typename Black>
-QImage oneBitRows(const pixmap* p, Black black)
+// One-bit picture of a black-and-white pixmap (see blackAndWhite): colour 1
+// (black) where the first colour byte is 0. Eight pixels make each byte, the
+// bit taken from the byte's low bit, before it is stored.
+QImage oneBitRows(const pixmap* p)
+{
+    QImage img = oneBit(p->w, p->h);
+    if (img.isNull())
+        return img;
+    const int n = p->n, w = p->w;
+    for (int y = 0; y < p->h; ++y) {
+        const unsigned char* s = p->samples + std::size_t(y) * w * n;
+        uchar* out = img.scanLine(y);
+        int x = 0;
+        for (; x + 8 <= w; x += 8, s += 8 * n) {
+            unsigned bits = 0;
+            for (int k = 0; k < 8; ++k)
+                bits |= ((~unsigned(s[k * n])) & 1u) << (7 - k);
+            out[x >> 3] = uchar(bits);
+        }
+        unsigned bits = 0;
+        for (int k = 0; x < w; ++x, ++k, s += n)
+            bits |= ((~unsigned(s[0])) & 1u) << (7 - k);
+        if (w & 7)
+            out[w >> 3] = uchar(bits);
+    }
+    return img;
+}
+
+// One-bit picture, colour 1 (black) where the pixel's first byte is not 0.
+QImage oneBitWhereSet(const pixmap* p)
 {
     QImage img = oneBit(p->w, p->h);
     if (img.isNull())
@@ -78,8 +163,56 @@ QImage oneBitRows(const pixmap* p, Black black)
         const unsigned char* s = p->samples + std::size_t(y) * p->w * n;
         uchar* out = img.scanLine(y);
         for (int x = 0; x < p->w; ++x, s += n)
-            if (black(s))
+            if (s[0] != 0)
                 out[x >> 3] |= uchar(0x80 >> (x & 7));
+    }
+    return img;
+}
+
+// An opaque RGB pixmap drawn at full alpha: its rows are RGBA bytes whose
+// alpha is 255, made 32-bit pixels a whole row at a time.
+QImage opaqueRgbRows(const pixmap* p)
+{
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+        const QImage rows(p->samples, p->w, p->h, qsizetype(p->w) * 4, QImage::Format_RGBA8888);
+        return rows.convertToFormat(QImage::Format_ARGB32);
+    }
+    // Read as a little-endian word, an RGBA pixel is ABGR: red and blue
+    // change places.
+    QImage img(p->w, p->h, QImage::Format_ARGB32);
+    if (img.isNull())
+        return img;
+    for (int y = 0; y < p->h; ++y) {
+        const unsigned char* s = p->samples + std::size_t(y) * p->w * 4;
+        QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < p->w; ++x, s += 4) {
+            std::uint32_t v;
+            std::memcpy(&v, s, 4);
+            out[x] = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+        }
+    }
+    return img;
+}
+
+// An opaque gray pixmap drawn at full alpha, row by row.
+QImage opaqueGrayRows(const pixmap* p)
+{
+    QImage img(p->w, p->h, QImage::Format_ARGB32);
+    if (img.isNull())
+        return img;
+    for (int y = 0; y < p->h; ++y) {
+        const unsigned char* s = p->samples + std::size_t(y) * p->w * 2;
+        QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        int x = 0;
+        for (; x + 4 <= p->w; x += 4, s += 8) {
+            unsigned char px[8];
+            std::memcpy(px, s, 8);
+            const QRgb four[4] = {0xff000000u | (QRgb(px[0]) * 0x010101u), 0xff000000u | (QRgb(px[2]) * 0x010101u),
+                                  0xff000000u | (QRgb(px[4]) * 0x010101u), 0xff000000u | (QRgb(px[6]) * 0x010101u)};
+            std::memcpy(out + x, four, sizeof four);
+        }
+        for (; x < p->w; ++x, s += 2)
+            out[x] = 0xff000000u | (QRgb(s[0]) * 0x010101u);
     }
     return img;
 }
@@ -138,7 +271,9 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
         if (maskFits) {
             img = argbRows(p, mask, [](const unsigned char* s, int m) { return qRgba(s[0], s[0], s[0], m); });
         } else if (!mask && alpha == 255 && p->source_bpc == 1 && blackAndWhite(p)) {
-            img = oneBitRows(p, [](const unsigned char* s) { return s[0] == 0; });
+            img = oneBitRows(p);
+        } else if (!mask && alpha == 255 && opaque(p)) {
+            img = opaqueGrayRows(p);
         } else {
             // The pixel's own alpha (a colour key's hidden pixels) counts too.
             img = argbRows(p, nullptr, [alpha](const unsigned char* s, int) {
@@ -155,11 +290,11 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
             });
             img = argb.convertToFormat(QImage::Format_Mono);
         } else {
-            img = oneBitRows(p, [](const unsigned char* s) { return s[0] != 0; });
+            img = oneBitWhereSet(p);
         }
     } else {   // n == 4: RGB and alpha
         if (p->source_bpc == 1 && !mask && alpha == 255 && blackAndWhite(p)) {
-            img = oneBitRows(p, [](const unsigned char* s) { return s[0] == 0; });
+            img = oneBitRows(p);
         } else if (maskFits) {
             *visible = true;
             img = argbRows(p, mask, [](const unsigned char* s, int m) { return qRgba(s[0], s[1], s[2], m); });
@@ -180,6 +315,9 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
                         row[x] = (row[x] & 0x00ffffffu) | (QRgb(*m) << 24);
                 }
             }
+        } else if (!mask && alpha == 255 && opaque(p)) {
+            *visible = true;
+            img = opaqueRgbRows(p);
         } else {
             bool shows = false;
             img = argbRows(p, nullptr, [alpha, &shows](const unsigned char* s, int) {

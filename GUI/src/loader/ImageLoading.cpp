@@ -93,19 +93,20 @@ void putRawSample(unsigned char* row, std::int64_t index, int bits, int value)
 }
 
 // Every step-th sample of every step-th row of `data` (rows of `stride`
-// bytes, pixels of n samples at `bits`), as packed rows of w x h pixels;
-// rows past the end of the data stay zero, as a short image reads.
+// bytes, pixels of n samples at `bits`), as packed rows of w pixels: as
+// many of the h rows as the data holds whole.
 QByteArray reducedSamples(const QByteArray& data, std::int64_t stride, int n, int bits, int step, int w, int h,
                           std::int64_t* reducedStride)
 {
     const std::int64_t outStride = (std::int64_t(bits) * w * n + 7) / 8;
     *reducedStride = outStride;
-    QByteArray out(qsizetype(outStride * h), '\0');
+    int rows = 0;
+    while (rows < h && std::int64_t(rows) * step * stride + stride <= data.size())
+        ++rows;
+    QByteArray out(qsizetype(outStride * rows), '\0');
     const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < rows; ++y) {
         const std::int64_t source = std::int64_t(y) * step * stride;
-        if (source + stride > data.size())
-            break;
         const unsigned char* row = in + source;
         auto* target = reinterpret_cast<unsigned char*>(out.data()) + std::int64_t(y) * outStride;
         if (bits == 8) {
@@ -160,6 +161,29 @@ bool attachMask(pixmap* pix, pixmap* mask)
 
 int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject* image, bool softMaskMode,
               bool skipMaskStreams, int maskDepth);
+
+// Unpacks the first `rows` packed rows into pix; the rows after them (the
+// data ran out) are made from one row of zero samples, copied.
+bool unpackRows(pixmap* pix, const unsigned char* packed, int rows, int n, int bpc, std::int64_t stride, int scale)
+{
+    if (rows >= pix->h)
+        return pixmap_unpack_samples(pix, packed, n, bpc, int(stride), scale);
+    const std::int64_t rowBytes = std::int64_t(pix->w) * pix->n;
+    // Views of pix's rows: the data's rows, then the first missing one.
+    pixmap* held = pixmap_create_with_data(pix->colorspace, pix->w, rows, pix->samples);
+    pixmap* first = pixmap_create_with_data(pix->colorspace, pix->w, 1, pix->samples + rows * rowBytes);
+    const std::vector<unsigned char> zero(size_t(stride), 0);
+    const bool unpacked = held && first && (rows == 0 || pixmap_unpack_samples(held, packed, n, bpc, int(stride), scale))
+                          && pixmap_unpack_samples(first, zero.data(), n, bpc, int(stride), scale);
+    pixmap_release(held);
+    pixmap_release(first);
+    if (!unpacked)
+        return false;
+    const unsigned char* model = pix->samples + rows * rowBytes;
+    for (int y = rows + 1; y < pix->h; ++y)
+        std::memcpy(pix->samples + y * rowBytes, model, size_t(rowBytes));
+    return true;
+}
 
 // The /SMask, else /Mask, stream of an image as a one-channel pixmap.
 // 0 with *mask set (or left null when there is no mask stream), -1 when a
@@ -404,8 +428,22 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
         std::int64_t reducedStride = 0;
         data = reducedSamples(data, stride, sampleCount, sampleBits, step, w, h, &reducedStride);
         stride = reducedStride;
-    } else if (data.size() < stride * h) {
-        data.append(QByteArray(qsizetype(stride * h - data.size()), '\0'));
+    }
+    // Rows past the end of the data read as zero samples. Where nothing
+    // else reads the packed rows again (a colour key, a JBIG2 or stencil
+    // image does), the data is not grown: the pixmap's first missing row is
+    // unpacked from one zero row and copied to the others.
+    const bool zeroRowsCopied = !jbig2 && !imageMask && key.empty() && stride > 0;
+    int dataRows = h;
+    if (data.size() < stride * h) {
+        const qsizetype had = data.size();
+        if (zeroRowsCopied) {
+            dataRows = int((had + stride - 1) / stride);
+            data.resize(qsizetype(stride * dataRows));   // the last row's tail
+        } else {
+            data.resize(qsizetype(stride * h));
+        }
+        std::memset(data.data() + had, 0, size_t(data.size() - had));
     }
 
     pixmap* pix = pixmap_create(cs, w, h);
@@ -428,9 +466,19 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
         if (!cs) {
             std::memcpy(pix->samples, packed, size_t(count));
         } else {
-            for (std::int64_t i = 0; i < count; ++i) {
-                pix->samples[2 * i] = (unsigned char)(255 - packed[i]);
-                pix->samples[2 * i + 1] = 255;
+            // Four pixels at a time: four bytes in, eight out.
+            unsigned char* o = pix->samples;
+            std::int64_t i = 0;
+            for (; i + 4 <= count; i += 4, o += 8) {
+                unsigned char in[4];
+                std::memcpy(in, packed + i, 4);
+                const unsigned char px[8] = {(unsigned char)~in[0], 255, (unsigned char)~in[1], 255,
+                                             (unsigned char)~in[2], 255, (unsigned char)~in[3], 255};
+                std::memcpy(o, px, 8);
+            }
+            for (; i < count; ++i, o += 2) {
+                o[0] = (unsigned char)(255 - packed[i]);
+                o[1] = 255;
             }
             pixmap_decode(pix, decode.data());
         }
@@ -440,7 +488,7 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
                 data[i] = char(~data[i]);
             packed = reinterpret_cast<const unsigned char*>(data.constData());
         }
-        if (!pixmap_unpack_samples(pix, packed, n, bpc, int(stride), indexed ? 1 : 0)) {
+        if (!unpackRows(pix, packed, dataRows, n, bpc, stride, indexed ? 1 : 0)) {
             pixmap_release(pix);
             return -1;
         }
@@ -616,11 +664,47 @@ int decodeJpx(pixmap** out, const unsigned char* data, int length, colorspace* c
         return (unsigned char)(v >> (p - 8));
     };
     const std::int64_t count = std::int64_t(img.width) * img.height;
-    unsigned char* o = pix->samples;
-    for (std::int64_t i = 0; i < count; ++i, o += pix->n) {
-        for (int k = 0; k < colours; ++k)
-            o[k] = toByte(img.components[size_t(k)][size_t(i)]);
-        o[colours] = alpha ? toByte(img.components[size_t(colours)][size_t(i)]) : 255;
+    const int n = pix->n;
+    if (p == 8 && !img.isSigned) {
+        // Eight-bit samples only need holding to 0..255: one component at a
+        // time, through its whole plane. The alpha byte follows the last
+        // colour byte: without an alpha plane, the last colour plane's pass
+        // sets it to 255.
+        const int planes = alpha ? colours + 1 : colours;
+        for (int k = 0; k < planes; ++k) {
+            unsigned char* o = pix->samples + k;
+            const bool opaqueAfter = !alpha && k == colours - 1;
+            // Held to 0..255 without a branch: negatives to 0, then anything
+            // past 255 to all ones. Four samples a step.
+            auto held = [](std::int32_t v) {
+                v &= ~(v >> 31);
+                return (unsigned char)(v | ((255 - v) >> 31));
+            };
+            const std::int32_t* plane = img.components[size_t(k)].data();
+            std::int64_t i = 0;
+            for (; i + 4 <= count; i += 4, o += 4 * n) {
+                std::int32_t four[4];
+                std::memcpy(four, plane + i, sizeof four);
+                o[0] = held(four[0]);
+                o[n] = held(four[1]);
+                o[2 * n] = held(four[2]);
+                o[3 * n] = held(four[3]);
+                if (opaqueAfter)
+                    o[1] = o[n + 1] = o[2 * n + 1] = o[3 * n + 1] = 255;
+            }
+            for (; i < count; ++i, o += n) {
+                *o = held(plane[i]);
+                if (opaqueAfter)
+                    o[1] = 255;
+            }
+        }
+    } else {
+        unsigned char* o = pix->samples;
+        for (std::int64_t i = 0; i < count; ++i, o += n) {
+            for (int k = 0; k < colours; ++k)
+                o[k] = toByte(img.components[size_t(k)][size_t(i)]);
+            o[colours] = alpha ? toByte(img.components[size_t(colours)][size_t(i)]) : 255;
+        }
     }
     if (alpha && colours == 4) {
         pixmap* rgb = pixmap_create(colorspace_device_rgb, pix->w, pix->h);

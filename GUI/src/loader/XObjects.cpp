@@ -45,28 +45,57 @@ bool formRunning(const InterpreterState* s, int number)
     return false;
 }
 
-// Runs the form's content with the resources it names, else `fallback`.
+// Keeps what `held` loaded with the form and returns the object it holds.
+PdfObject* keepWithForm(FormXObject* form, ResolvedObject& held)
+{
+    if (PdfObject* owned = held.release())
+        form->kept.emplace_back(owned);
+    return held.get();
+}
+
+// The form's own resources and their fonts, read once from the dictionary
+// kept with the form.
+void readFormResources(PdfParser* reader, FormXObject* form)
+{
+    form->resourcesRead = true;
+    ResolvedObject own(reader, GetDictValue(form->dictionary, "Resources"));
+    if (!own || !own->IsDictOrStream())
+        return;
+    form->resources = keepWithForm(form, own);
+    ResolvedObject fonts(reader, GetDictValue(form->resources, "Font"));
+    form->fonts = keepWithForm(form, fonts);
+}
+
+// Runs the form's content with its own resources, else `fallback`.
+// `formStream` is the form's dictionary when the caller has it at hand; a
+// form of the file without one keeps its dictionary from its first run.
 int runFormContent(QPDFParser* loader, InterpreterState* s, PdfObject* fallback, FormXObject* form,
                    PdfObject* formStream)
 {
-    PdfObject* holder = formStream;
-    PdfObject* fetched = nullptr;
-    if (!holder && form->objectNumber > 0 && readerOf(loader)) {
-        fetched = readerOf(loader)->GetObject(form->objectNumber);
-        holder = fetched;
+    PdfParser* reader = readerOf(loader);
+    if (!form->dictionary && !formStream && form->objectNumber > 0 && reader) {
+        // The dictionary alone: the content is already with the form.
+        if (PdfObject* dictionary =
+                reader->ParseSingleObject(form->objectNumber, PdfParser::StreamData::DictionaryOnly)) {
+            form->kept.emplace_back(dictionary);
+            form->dictionary = dictionary;
+        }
     }
-    int result = 0;
-    {
-        ResolvedObject own(readerOf(loader), GetDictValue(holder, "Resources"));
-        PdfObject* resources = own && own->IsDictOrStream() ? own.get() : fallback;
-        ResolvedObject fonts(readerOf(loader), GetDictValue(resources, "Font"));
-        ContentCursor cursor = form->content;
-        cursor.position = 0;
-        SeparatePath ownPath(s);
-        result = run_content_buffer(loader, s, resources, fonts.get(), cursor);
+    ContentCursor cursor = form->content;
+    cursor.position = 0;
+    SeparatePath ownPath(s);
+    if (form->dictionary && (!formStream || formStream == form->dictionary)) {
+        if (!form->resourcesRead)
+            readFormResources(reader, form);
+        if (form->resources)
+            return run_content_buffer(loader, s, form->resources, form->fonts, cursor);
+        ResolvedObject fonts(reader, GetDictValue(fallback, "Font"));
+        return run_content_buffer(loader, s, fallback, fonts.get(), cursor);
     }
-    delete fetched;
-    return result;
+    ResolvedObject own(reader, GetDictValue(formStream, "Resources"));
+    PdfObject* resources = own && own->IsDictOrStream() ? own.get() : fallback;
+    ResolvedObject fonts(reader, GetDictValue(resources, "Font"));
+    return run_content_buffer(loader, s, resources, fonts.get(), cursor);
 }
 
 int runForm(QPDFParser* loader, InterpreterState* s, PdfObject* resources, FormXObject* form, matrix m,
@@ -254,6 +283,29 @@ OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image)
     return original;
 }
 
+// False, logged once for the page, when the form would nest too deeply,
+// call itself or pass the page's count of form runs; else counts the run.
+bool formMayRun(QPDFParser* loader, InterpreterState* s, int number)
+{
+    if (s->formDepth >= bounds::kMaxFormNesting || (number > 0 && formRunning(s, number))) {
+        if (!loader || !loader->pageWork.formNestingLogged) {
+            if (loader)
+                loader->pageWork.formNestingLogged = true;
+            pdfLog("form XObject nested too deeply or calling itself: skipped");
+        }
+        return false;
+    }
+    if (loader && ++loader->pageWork.formRuns > bounds::kMaxFormRunsPerPage) {
+        if (!loader->pageWork.formRunsLogged) {
+            loader->pageWork.formRunsLogged = true;
+            pdfLog(("page runs more than " + QByteArray::number(qint64(bounds::kMaxFormRunsPerPage))
+                    + " form XObjects: the rest are skipped").constData());
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
@@ -266,6 +318,14 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
     if (!entry)
         return;
     const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
+    // A form drawn many times (on every page, or many times on one) is
+    // parsed and decoded once per load, and its later runs read nothing.
+    if (FormXObject* cached = number > 0 && loader ? loader->cachedForm(number) : nullptr) {
+        if (formMayRun(loader, s, number))
+            runForm(loader, s, resources, cached, matrix_identity, nullptr);
+        drop_xobject(cached);
+        return;
+    }
     QByteArray subtype;
     {
         // The subtype decides from the dictionary alone: the data is read
@@ -278,36 +338,24 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
         if (subtype == "Form" && GetDictValue(x.get(), "Subtype2"))
             subtype = GetDictLatin1(x.get(), "Subtype2");
         if (subtype == "Form") {
-            if (s->formDepth >= bounds::kMaxFormNesting || (number > 0 && formRunning(s, number))) {
-                if (!loader || !loader->pageWork.formNestingLogged) {
-                    if (loader)
-                        loader->pageWork.formNestingLogged = true;
-                    pdfLog("form XObject nested too deeply or calling itself: skipped");
-                }
+            // Loaded and cached even when refused here (nested too deeply),
+            // so that the next call refuses it without reading it again.
+            FormXObject* form = nullptr;
+            ResolvedObject full(reader, entry);
+            if (!full || full->GetTag() != PdfTypeStream || load_xobject(loader, &form, full.get()) < 0)
                 return;
-            }
-            if (loader && ++loader->pageWork.formRuns > bounds::kMaxFormRunsPerPage) {
-                if (!loader->pageWork.formRunsLogged) {
-                    loader->pageWork.formRunsLogged = true;
-                    pdfLog(("page runs more than " + QByteArray::number(qint64(bounds::kMaxFormRunsPerPage))
-                            + " form XObjects: the rest are skipped").constData());
+            if (number > 0) {
+                form->objectNumber = number;
+                // The dictionary goes with the form, for its next runs.
+                if (PdfObject* dictionary = x.release()) {
+                    form->kept.emplace_back(dictionary);
+                    form->dictionary = dictionary;
                 }
-                return;
+                if (loader)
+                    loader->cacheForm(form);
             }
-            // A form drawn many times (on every page, or many times on one)
-            // is parsed and decoded once per load.
-            FormXObject* form = number > 0 && loader ? loader->cachedForm(number) : nullptr;
-            if (!form) {
-                ResolvedObject full(reader, entry);
-                if (!full || full->GetTag() != PdfTypeStream || load_xobject(loader, &form, full.get()) < 0)
-                    return;
-                if (number > 0) {
-                    form->objectNumber = number;
-                    if (loader)
-                        loader->cacheForm(form);
-                }
-            }
-            runForm(loader, s, resources, form, matrix_identity, x.get());
+            if (formMayRun(loader, s, number))
+                runForm(loader, s, resources, form, matrix_identity, x.get());
             drop_xobject(form);
         } else if (subtype == "Image") {
             ResolvedObject full(reader, entry);

@@ -8,10 +8,14 @@
 // with one log line for the page. A page runs at most bounds::kMaxFormRunsPerPage forms
 // in all; the Do's past it are skipped, logged once for the page. A form
 // with an object number is parsed once per loader and reused
-// (QPDFParser::cachedForm).
+// (QPDFParser::cachedForm): its dictionary, resources and fonts are read at
+// the first run and kept with it, so later runs parse nothing.
 
 #include "ContentCursor.h"
 #include "geometry.h"
+
+#include <memory>
+#include <vector>
 
 class PdfObject;
 class QPDFParser;
@@ -29,6 +33,16 @@ struct FormXObject {
     colorspace* groupSpace = nullptr;  // /Group /CS, counted; null when absent
     int objectNumber = -1;
     ContentCursor content;             // owned bytes (new[])
+    // Read at the first run and kept for the next ones; each null until
+    // then or when absent. `dictionary` is the form's stream dictionary
+    // without its data; `resources` its own /Resources (null: the caller's
+    // are used) and `fonts` their /Font.
+    PdfObject* dictionary = nullptr;
+    PdfObject* resources = nullptr;
+    PdfObject* fonts = nullptr;
+    bool resourcesRead = false;
+    // What the pointers above point into.
+    std::vector<std::unique_ptr<PdfObject>> kept;
 };
 
 // 0 with a new record in *out, or -1 ("cannot load_xobject " logged) when

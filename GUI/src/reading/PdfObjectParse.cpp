@@ -193,6 +193,7 @@ PdfObject* PdfParser::ParseSingleObject(int n, StreamData data)
     const PdfXRefEntry entry = m_xref[n];
     // Free entries, and numbers no section described, hold no object.
     if (entry.GetType() != 1 && entry.GetType() != 2) return nullptr;
+    ++m_parsedObjects;
     if (m_loading.contains(n)) {
         logWithNumber("PdfParser::ParseSingleObject: Object refers back to itself while loading: ", n);
         return nullptr;

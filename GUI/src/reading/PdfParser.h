@@ -118,6 +118,9 @@ public:
     // Streams whose filter chain has run since the parser was made (object
     // streams included).
     std::int64_t DecodedStreamCount() const { return m_decodedStreams; }
+    // Objects looked up by number through the table since the parser was
+    // made (each a parse of the object's text).
+    std::int64_t ParsedObjectCount() const { return m_parsedObjects; }
     void ReadStreamData(PdfStream* stream);
     // The stream's bytes as the file stores them (decrypted, not decoded),
     // read again from the file; empty for a stream not read from the file.
@@ -291,6 +294,7 @@ private:
     // filters cannot multiply past the decompression-bomb bound.
     std::int64_t m_chainEncodedBytes = -1;
     std::int64_t m_decodedStreams = 0;
+    std::int64_t m_parsedObjects = 0;
     int m_xrefSectionsRead = 0;
 
     struct ScannedObject {

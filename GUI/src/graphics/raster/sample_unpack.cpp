@@ -3,6 +3,7 @@
 #include "graphics_log.h"
 #include "pixmap.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -55,10 +56,34 @@ inline int read_sample(const unsigned char* row, std::int64_t index, int bits)
 
 namespace {
 
+// Whole bytes, an opaque alpha after each pixel's components. Four pixels
+// are read and stored at once, made in small arrays; the row's last pixels
+// one at a time.
 template <int C>
 void copy_adding_alpha(const unsigned char* row, unsigned char* out, int w)
 {
-    for (int x = 0; x < w; ++x, row += C, out += C + 1) {
+    int x = 0;
+    if constexpr (C == 3 && std::endian::native == std::endian::little) {
+        // Three words hold four RGB pixels; shifted into four RGBA words.
+        for (; x + 4 <= w; x += 4, row += 12, out += 16) {
+            std::uint32_t in[3];
+            std::memcpy(in, row, sizeof in);
+            const std::uint32_t px[4] = {in[0] | 0xff000000u, (in[0] >> 24) | (in[1] << 8) | 0xff000000u,
+                                         (in[1] >> 16) | (in[2] << 16) | 0xff000000u, (in[2] >> 8) | 0xff000000u};
+            std::memcpy(out, px, sizeof px);
+        }
+    }
+    for (; x + 4 <= w; x += 4, row += 4 * C, out += 4 * (C + 1)) {
+        unsigned char in[4 * C], px[4 * (C + 1)];
+        std::memcpy(in, row, sizeof in);
+        for (int i = 0; i < 4; ++i) {
+            for (int k = 0; k < C; ++k)
+                px[i * (C + 1) + k] = in[i * C + k];
+            px[i * (C + 1) + C] = 255;
+        }
+        std::memcpy(out, px, sizeof px);
+    }
+    for (; x < w; ++x, row += C, out += C + 1) {
         for (int k = 0; k < C; ++k)
             out[k] = row[k];
         out[C] = 255;
@@ -126,7 +151,6 @@ bool pixmap_unpack_samples(pixmap* dst, const unsigned char* src, int components
             continue;
         }
         if (bits == 8) {
-            // Whole bytes: copied pixel by pixel, an opaque alpha after each.
             if (components == 3)
                 copy_adding_alpha<3>(row, out, w);
             else if (components == 1)

@@ -67,6 +67,12 @@ J2kImage::ColorSpace spaceOf(OPJ_COLOR_SPACE c)
 
 } // namespace
 
+J2kPlane::~J2kPlane()
+{
+    if (m_samples)
+        opj_image_data_free(m_samples);
+}
+
 bool decodeJ2k(const unsigned char* data, std::size_t length, J2kImage* out)
 {
     if (!data || length < 2 || !out)
@@ -127,12 +133,12 @@ bool decodeJ2k(const unsigned char* data, std::size_t length, J2kImage* out)
         out->precision = int(first.prec);
         out->isSigned = first.sgnd != 0;
         out->colorSpace = spaceOf(image->color_space);
-        out->components.assign(image->numcomps, {});
+        out->components.clear();
+        out->components.reserve(image->numcomps);
         const std::size_t count = std::size_t(first.w) * first.h;
-        // Each plane is released once copied: at most one plane is held twice.
+        // The planes are taken over from the image, not copied.
         for (OPJ_UINT32 k = 0; k < image->numcomps; ++k) {
-            out->components[k].assign(image->comps[k].data, image->comps[k].data + count);
-            opj_image_data_free(image->comps[k].data);
+            out->components.emplace_back(image->comps[k].data, count);
             image->comps[k].data = nullptr;
         }
     }

@@ -112,8 +112,12 @@ void JpegDecodeContext::Run(const unsigned char* data, std::size_t length)
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
     err.pub.output_message = logLibraryMessage;
+    decoding_ = false;
     if (setjmp(err.returnTo)) {
-        // A fatal error: the rows appended so far stay in the output.
+        // A fatal error: the rows decoded so far stay in the output.
+        if (decoding_)
+            output_->resize(start_ + rowsDone_ * rowBytes_);
+        decoding_ = false;
         jpeg_destroy_decompress(&cinfo);
         return;
     }
@@ -148,14 +152,20 @@ void JpegDecodeContext::Run(const unsigned char* data, std::size_t length)
         return;
     }
     jpeg_start_decompress(&cinfo);
-    const JDIMENSION rowBytes = cinfo.output_width * JDIMENSION(cinfo.output_components);
-    output_->reserve(output_->size() + qsizetype(rowBytes) * qsizetype(cinfo.output_height));
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
-                                                 JPOOL_IMAGE, rowBytes, 1);
+    // The output takes the whole image at once; each row is decoded into
+    // its place, and what was not decoded is cut off.
+    start_ = output_->size();
+    rowBytes_ = qsizetype(cinfo.output_width) * qsizetype(cinfo.output_components);
+    rowsDone_ = 0;
+    output_->resize(start_ + rowBytes_ * qsizetype(cinfo.output_height));
+    decoding_ = true;
     while (cinfo.output_scanline < cinfo.output_height) {
-        if (jpeg_read_scanlines(&cinfo, row, 1) != 1) break;
-        output_->append(reinterpret_cast<const char*>(row[0]), qsizetype(rowBytes));
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(output_->data() + start_ + rowsDone_ * rowBytes_);
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+        ++rowsDone_;
     }
+    output_->resize(start_ + rowsDone_ * rowBytes_);
+    decoding_ = false;
     // The decompression is not finished: whatever follows the image is of no use.
     jpeg_destroy_decompress(&cinfo);
 }

@@ -23,7 +23,7 @@ public:
     // Decoded rows are appended to `output` (not owned).
     explicit JpegDecodeContext(QByteArray* output) : output_(output) {}
 
-    // Decodes `length` bytes of JPEG data, appending one row at a time.
+    // Decodes `length` bytes of JPEG data, each row straight into its place.
     // Failures are logged and end the decoding; the rows already appended
     // stay: a header that cannot be read leaves the output empty, a fatal
     // library error keeps the rows decoded before it. Data that ends early
@@ -37,4 +37,10 @@ public:
 private:
     QByteArray* output_;
     int reduction_ = 1;
+    // Where this Run's rows begin in the output, their size and how many are
+    // decoded: members, so that they hold after the library's long jump.
+    qsizetype start_ = 0;
+    qsizetype rowBytes_ = 0;
+    qsizetype rowsDone_ = 0;
+    bool decoding_ = false;
 };

@@ -14,8 +14,8 @@ JBIG2Bitmap::JBIG2Bitmap(int width, int height, JBIG2Decoders* decoders, Start s
     : m_width(width < 0 ? 0 : width), m_height(height < 0 ? 0 : height), m_decoders(decoders)
 {
     const std::size_t size = std::size_t(m_width) * std::size_t(m_height);
-    if (start == Start::Clear) m_data.assign(size, 0);
-    else m_data.resize(size);
+    // Fresh storage is zero (see UnsetAllocator): clear without a write.
+    m_data.resize(size);
     m_unset = start == Start::Unset;
 }
 

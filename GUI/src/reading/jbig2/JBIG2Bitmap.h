@@ -4,6 +4,7 @@
 // its pixels; whoever creates one owns it unless it hands it to a list.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
@@ -121,12 +122,21 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::int32_t m_number = 0;
-    // Resizing leaves new bytes unset unless a value is given.
+    // Resizing writes no new bytes unless a value is given; storage comes
+    // zeroed from calloc, which for a large block hands over fresh pages
+    // without writing them, so a cleared page costs nothing until drawn on.
     template <typename T>
     struct UnsetAllocator : std::allocator<T> {
         template <typename U> struct rebind { using other = UnsetAllocator<U>; };
         UnsetAllocator() = default;
         template <typename U> UnsetAllocator(const UnsetAllocator<U>&) {}
+        T* allocate(std::size_t n)
+        {
+            void* p = std::calloc(n, sizeof(T));
+            if (!p) throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
+        void deallocate(T* p, std::size_t) { std::free(p); }
         template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
         template <typename U, typename... Args> void construct(U* p, Args&&... args)
         {

@@ -31,8 +31,11 @@ void PageInformationSegment::Read()
     m_flags.Parse(std::uint32_t(r.ReadByte()));
     m_striping = r.ReadUInt16();
     const std::int64_t height = HeightUnknown() ? (m_striping & 0x7FFF) : std::int64_t(m_pageHeight);
-    m_bitmap = JBIG2Bitmap::Create(m_pageWidth, height, Decoders(), "page", JBIG2Bitmap::Start::Unset);
-    if (m_bitmap) m_bitmap->Clear(DefaultPixel());
+    // A page of 0 pixels is made clear from the start, without a write.
+    const int fill = DefaultPixel();
+    m_bitmap = JBIG2Bitmap::Create(m_pageWidth, height, Decoders(), "page",
+                                   fill ? JBIG2Bitmap::Start::Unset : JBIG2Bitmap::Start::Clear);
+    if (m_bitmap && fill) m_bitmap->Clear(fill);
 }
 
 void PageInformationSegment::GrowTo(std::int64_t rows)
