@@ -1,5 +1,6 @@
 // Paths, text spans and shading records: building, growth, bounds, copies.
 #include "font.h"
+#include "input_bounds.h"
 #include "memory.h"
 #include "path.h"
 #include "shading.h"
@@ -46,6 +47,7 @@ class TestPath : public QObject {
 private slots:
     void emptyPathDropsSegments();
     void growthByThirtySixCells();
+    void largePathGrowthSteps();
     void shortCurveForms();
     void bounds();
     void transformInPlace();
@@ -117,6 +119,35 @@ void TestPath::growthByThirtySixCells()
         path_move_to(p, float(i), 0);
     QCOMPARE(p->len, 75);
     QCOMPARE(p->cap, 144);
+    path_release(p);
+}
+
+void TestPath::largePathGrowthSteps()
+{
+    // A path of millions of segments is copied at every growth step (under
+    // the address sanitizer realloc always copies): doubling up to
+    // PATH_LARGE_CELLS, eightfold past it, cut to the bound. Filled to the
+    // bound it takes 18 steps that copy 11.8 Mi cells, where doubling all
+    // the way took 21 that copied 37.7 Mi.
+    path* p = path_create();
+    int steps = 0;
+    std::int32_t cap = 0;
+    while (p->len + 3 <= bounds::kMaxPathCells) {
+        path_move_to(p, 1, 2);
+        if (p->cap == cap)
+            continue;
+        ++steps;
+        if (cap >= PATH_LARGE_CELLS)
+            QCOMPARE(p->cap, std::int32_t(qMin<std::int64_t>(std::int64_t(cap) * 8, bounds::kMaxPathCells)));
+        else if (cap > 0)
+            QCOMPARE(p->cap, cap * 2);
+        cap = p->cap;
+    }
+    QCOMPARE(steps, 18);
+    QCOMPARE(p->cap, std::int32_t(bounds::kMaxPathCells));
+    // The cells written before the last step survive it.
+    QCOMPARE(p->items[p->len - 3].op, int(PATH_MOVE));
+    QCOMPARE(p->items[p->len - 1].v, 2.0f);
     path_release(p);
 }
 

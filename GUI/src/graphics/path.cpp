@@ -9,20 +9,19 @@
 
 namespace {
 
-// Makes room for k more cells. The array grows only when the cells would not
-// fit (len + k > cap): to 36 cells first, then by doubling, cut to the bound.
-bool path_reserve(path* p, int k)
+// Grows the array for k more cells that do not fit (len + k > cap): to 36
+// cells first, then by doubling (eightfold once large), cut to the bound.
+bool path_grow(path* p, int k)
 {
     const std::int64_t need = std::int64_t(p->len) + k;
-    if (need <= p->cap)
-        return true;
     if (need > bounds::kMaxPathCells) {
         if (!p->overflowed)
             graphics_log("graphics: path too long, its further operations dropped");
         p->overflowed = true;
         return false;
     }
-    std::int64_t cap = p->cap < PATH_GROWTH_CELLS ? PATH_GROWTH_CELLS : std::int64_t(p->cap) * 2;
+    std::int64_t cap = p->cap < PATH_GROWTH_CELLS ? PATH_GROWTH_CELLS
+                       : std::int64_t(p->cap) * (p->cap < PATH_LARGE_CELLS ? 2 : 8);
     if (cap < need)
         cap = need;
     if (cap > bounds::kMaxPathCells)
@@ -35,14 +34,15 @@ bool path_reserve(path* p, int k)
     return true;
 }
 
-void push_op(path* p, int op)
+// Makes room for k more cells and returns where they go, or null when the
+// operation is dropped. A page of millions of segments comes through here
+// once per segment: the cells are written through the one pointer, the count
+// moved once per operation, not once per cell.
+inline path_item* path_room(path* p, int k)
 {
-    p->items[p->len++].op = op;
-}
-
-void push_value(path* p, float v)
-{
-    p->items[p->len++].v = v;
+    if (p->len > p->cap - k && !path_grow(p, k))
+        return nullptr;
+    return p->items + p->len;
 }
 
 } // namespace
@@ -63,36 +63,42 @@ path* path_create()
 
 void path_move_to(path* p, float x, float y)
 {
-    if (!p || !path_reserve(p, 3))
+    path_item* c = p ? path_room(p, 3) : nullptr;
+    if (!c)
         return;
-    push_op(p, PATH_MOVE);
-    push_value(p, x);
-    push_value(p, y);
+    c[0].op = PATH_MOVE;
+    c[1].v = x;
+    c[2].v = y;
+    p->len += 3;
     p->current = {x, y};
     p->subpath_start = {x, y};
 }
 
 void path_line_to(path* p, float x, float y)
 {
-    if (!p || p->len == 0 || !path_reserve(p, 3))
+    path_item* c = p && p->len != 0 ? path_room(p, 3) : nullptr;
+    if (!c)
         return;
-    push_op(p, PATH_LINE);
-    push_value(p, x);
-    push_value(p, y);
+    c[0].op = PATH_LINE;
+    c[1].v = x;
+    c[2].v = y;
+    p->len += 3;
     p->current = {x, y};
 }
 
 void path_curve_to(path* p, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    if (!p || p->len == 0 || !path_reserve(p, 7))
+    path_item* c = p && p->len != 0 ? path_room(p, 7) : nullptr;
+    if (!c)
         return;
-    push_op(p, PATH_CURVE);
-    push_value(p, x1);
-    push_value(p, y1);
-    push_value(p, x2);
-    push_value(p, y2);
-    push_value(p, x3);
-    push_value(p, y3);
+    c[0].op = PATH_CURVE;
+    c[1].v = x1;
+    c[2].v = y1;
+    c[3].v = x2;
+    c[4].v = y2;
+    c[5].v = x3;
+    c[6].v = y3;
+    p->len += 7;
     p->current = {x3, y3};
 }
 
@@ -110,9 +116,11 @@ void path_curve_to_end_control(path* p, float x1, float y1, float x3, float y3)
 
 void path_close(path* p)
 {
-    if (!p || p->len == 0 || !path_reserve(p, 1))
+    path_item* c = p && p->len != 0 ? path_room(p, 1) : nullptr;
+    if (!c)
         return;
-    push_op(p, PATH_CLOSE);
+    c[0].op = PATH_CLOSE;
+    ++p->len;
     p->current = p->subpath_start;
 }
 

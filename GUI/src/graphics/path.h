@@ -47,6 +47,12 @@ struct path {
 // bounds::kMaxPathCells), so a path of n operations is copied O(log n)
 // times rather than n / 36.
 inline constexpr int PATH_GROWTH_CELLS = 36;
+// From this many cells (4 MB) on, a step takes eight times the cells: the
+// copies of the last doublings of a path of millions of segments cost as
+// much as writing it (every byte copied lands in fresh memory, and under
+// the address sanitizer realloc always copies), while cells beyond `len`
+// are never touched, so the larger reserve costs address space only.
+inline constexpr int PATH_LARGE_CELLS = 1 << 20;
 
 // New empty path (len 0, cap 0, items null); null only when memory is out.
 path* path_create();
@@ -66,8 +72,8 @@ void path_close(path* p);
 // (x0, y1), and a close.
 void path_rect(path* p, float x0, float y0, float x1, float y1);
 // The builders grow the cells only when an operation would not fit
-// (len + k > cap): to PATH_GROWTH_CELLS first, then to twice the cells,
-// never past bounds::kMaxPathCells. Growing past that bound, or when memory
+// (len + k > cap): to PATH_GROWTH_CELLS first, then to twice the cells
+// (eight times from PATH_LARGE_CELLS on), never past bounds::kMaxPathCells. Growing past that bound, or when memory
 // is out, drops the operation (the path keeps what it has); the first
 // operation a path drops for the bound logs one line.
 

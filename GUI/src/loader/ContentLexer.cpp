@@ -14,12 +14,6 @@ int take(ContentCursor& c)
     return c.position < c.length ? (unsigned char)c.data[c.position++] : -1;
 }
 
-void back(ContentCursor& c)
-{
-    if (c.position > 0)
-        --c.position;
-}
-
 // The class of every byte for the loops below, made from the shared byte
 // classes: white space, a delimiter, '#' (an escape inside a name or
 // keyword), or a regular character.
@@ -46,34 +40,63 @@ struct HexValueTable {
 };
 constexpr HexValueTable kHexValue;
 
+// What the first byte of a token (or what comes before one) makes of it,
+// one look-up for the lexer's every byte: white space to skip, a comment, a
+// number (a sign, a point or a digit), a delimiter of its own, or the start
+// of a keyword.
+enum TokenStart : unsigned char { StartKeyword = 0, StartWhite, StartComment, StartNumber, StartDelimiter };
+
+struct TokenStartTable {
+    unsigned char of[256];
+    constexpr TokenStartTable() : of()
+    {
+        for (int c = 0; c < 256; ++c) {
+            if (pdfIsWhite(c))
+                of[c] = StartWhite;
+            else if (c == '%')
+                of[c] = StartComment;
+            else if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'))
+                of[c] = StartNumber;
+            else if (pdfIsDelimiter(c))
+                of[c] = StartDelimiter;
+            else
+                of[c] = StartKeyword;
+        }
+    }
+};
+constexpr TokenStartTable kTokenStart;
+
 // Regular characters up to white space, a delimiter or the end, with #xx
 // escapes; NUL-terminated. Returns the length.
 int readRegular(ContentCursor& c, char* buf, int size)
 {
     const unsigned char* data = reinterpret_cast<const unsigned char*>(c.data);
+    const int end = c.length;
+    int position = c.position;
     int n = 0;
-    while (n < size - 1 && c.position < c.length) {
-        const unsigned char ch = data[c.position];
+    while (n < size - 1 && position < end) {
+        const unsigned char ch = data[position];
         const unsigned char kind = kByteClass.of[ch];
         if (kind == Regular) {
             buf[n++] = char(ch);
-            ++c.position;
+            ++position;
             continue;
         }
         if (kind != Hash)
             break;   // white space or a delimiter: the next token's
-        ++c.position;
-        const int h1 = hexDigitValue(peek(c));
+        ++position;
+        const int h1 = position < end ? kHexValue.of[data[position]] : -1;
         if (h1 < 0) break;   // the next character starts the next token
-        take(c);
-        const int h2 = hexDigitValue(peek(c));
+        ++position;
+        const int h2 = position < end ? kHexValue.of[data[position]] : -1;
         if (h2 < 0) {
             buf[n++] = char(h1 * 16);
             break;
         }
-        take(c);
+        ++position;
         buf[n++] = char(h1 * 16 + h2);
     }
+    c.position = position;
     buf[n] = 0;
     return n;
 }
@@ -81,13 +104,14 @@ int readRegular(ContentCursor& c, char* buf, int size)
 int readNumber(ContentCursor& c, char* buf, int size, int first, int* kind)
 {
     const char* data = c.data;
+    const int end = c.length;
     int position = c.position;
     int n = 0;
     buf[n++] = char(first);
     bool real = first == '.';
-    while (n < size - 1 && position < c.length) {
+    while (n < size - 1 && position < end) {
         const char ch = data[position];
-        if (ch >= '0' && ch <= '9') {
+        if (unsigned((unsigned char)ch - '0') <= 9) {
             buf[n++] = ch;
         } else if (ch == '.' && !real) {
             real = true;
@@ -212,20 +236,49 @@ int ContentLexer::nextToken(ContentCursor& c, char* buf, int size, int* kind, in
 {
     *length = 0;
     buf[0] = 0;
-    int ch;
-    for (;;) {
-        ch = take(c);
-        if (ch < 0) {
+    // White space and comments up to the token's first byte, on local copies
+    // of the cursor and with one look-up per byte: a content stream of tens
+    // of megabytes passes here a byte at a time.
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(c.data);
+    const int end = c.length;
+    int position = c.position;
+    int ch = 0;
+    for (bool skipping = true; skipping;) {
+        if (position >= end) {
+            c.position = position;
             *kind = TokEnd;
             return 0;
         }
-        if (kByteClass.of[ch] == White) continue;
-        if (ch == '%') {
-            while ((ch = take(c)) >= 0 && ch != '\r' && ch != '\n') {}
-            continue;
+        ch = data[position++];
+        switch (kTokenStart.of[ch]) {
+        case StartWhite:
+            break;
+        case StartComment:
+            while (position < end) {
+                const unsigned char skipped = data[position++];
+                if (skipped == '\r' || skipped == '\n')
+                    break;
+            }
+            break;
+        case StartNumber:
+            c.position = position;
+            *length = readNumber(c, buf, size, ch, kind);
+            return 0;
+        case StartDelimiter:
+            skipping = false;
+            break;
+        default:
+            // A keyword (or a byte that makes none): read from its first
+            // byte on.
+            c.position = position - 1;
+            *length = readRegular(c, buf, size);
+            if (c.position == position - 1)
+                c.position = position;   // never stand still on a byte that makes no token
+            *kind = classify_keyword(buf);
+            return 0;
         }
-        break;
     }
+    c.position = position;
     switch (ch) {
     case '[': *kind = TokArrayStart; return 0;
     case ']': *kind = TokArrayEnd; return 0;
@@ -253,22 +306,9 @@ int ContentLexer::nextToken(ContentCursor& c, char* buf, int size, int* kind, in
         *length = readLiteral(c, buf, size);
         *kind = TokString;
         return 0;
-    case '/':
+    default:   // '/'
         *length = readRegular(c, buf, size);
         *kind = TokName;
         return 0;
-    default:
-        break;
     }
-    if (ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
-        *length = readNumber(c, buf, size, ch, kind);
-        return 0;
-    }
-    back(c);
-    const int start = c.position;
-    *length = readRegular(c, buf, size);
-    if (c.position == start)
-        take(c);   // never stand still on a byte that makes no token
-    *kind = classify_keyword(buf);
-    return 0;
 }

@@ -34,7 +34,7 @@ long tokenInteger(const char* text)
     if (*p == '-' || *p == '+')
         ++p;
     long long v = 0;
-    for (int digits = 0; *p >= '0' && *p <= '9'; ++p) {
+    for (int digits = 0; unsigned((unsigned char)*p - '0') <= 9; ++p) {
         if (++digits > 18)
             return std::strtol(text, nullptr, 10);
         v = v * 10 + (*p - '0');

@@ -15,8 +15,6 @@
 
 #include <QByteArray>
 
-#include <cstring>
-
 namespace {
 
 constexpr int pack(const char* k)
@@ -32,7 +30,8 @@ constexpr int pack(const char* k)
 int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resources, PdfObject* fonts,
                       ContentCursor& cursor, const char* keyword)
 {
-    if (std::strlen(keyword) > 3 || keyword[0] == 0)
+    // Longer than three characters, or empty: nothing to run.
+    if (keyword[0] == 0 || (keyword[1] != 0 && keyword[2] != 0 && keyword[3] != 0))
         return 0;
     GraphicsState& g = s->gs();
     const float* o = s->operands;

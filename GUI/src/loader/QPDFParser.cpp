@@ -245,13 +245,19 @@ int QPDFParser::loadPageContent(int pageIndex)
     m_content.clear();
     QList<PdfObject*> list;
     m_reader->GetPageContents(pageIndex, list);
-    for (PdfObject* obj : list) {
-        if (obj && obj->GetTag() == PdfTypeStream) {
+    for (PdfObject*& obj : list) {
+        const bool stream = obj && obj->GetTag() == PdfTypeStream;
+        if (stream)
             static_cast<PdfStream*>(obj)->GetData(m_content);
+        // The stream goes before its line end is added: the decoded bytes of
+        // a page's one stream are then held by m_content alone and take the
+        // line end in place, where the stream's share of them would have the
+        // append copy the whole content first.
+        delete obj;
+        obj = nullptr;
+        if (stream)
             m_content.append('\n');
-        }
     }
-    qDeleteAll(list);
     int result = 0;
     PdfObject* resources = m_reader->GetPageResources(pageIndex);
     ContentCursor cursor;
