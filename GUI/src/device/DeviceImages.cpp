@@ -67,37 +67,42 @@ bool blackAndWhite(const pixmap* p)
     return true;
 }
 
+// The bytes of `words` 8-byte words from s, ANDed together into one word.
+std::uint64_t wordsAnded(const unsigned char* s, std::int64_t words)
+{
+    std::uint64_t all = ~std::uint64_t(0);
+    for (std::int64_t w = 0; w < words; ++w, s += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, s, 8);
+        all &= v;
+    }
+    return all;
+}
+
 // True when every alpha byte (the last of each pixel) is 255.
 bool opaque(const pixmap* p)
 {
     const std::int64_t count = std::int64_t(p->w) * p->h;
     const unsigned char* s = p->samples;
+    unsigned char bytes[8];
     if (p->n == 4) {
-        // Two pixels a word, ANDed together; alpha is every fourth byte.
-        std::uint64_t all = ~std::uint64_t(0);
-        std::int64_t i = 0;
-        for (; i + 2 <= count; i += 2, s += 8) {
-            std::uint64_t v;
-            std::memcpy(&v, s, 8);
-            all &= v;
-        }
-        unsigned char bytes[8];
+        // Two pixels a word; alpha is every fourth byte.
+        const std::int64_t pairs = count / 2;
+        const std::uint64_t all = wordsAnded(s, pairs);
         std::memcpy(bytes, &all, 8);
-        return (bytes[3] & bytes[7] & (i < count ? s[3] : 255)) == 255;
+        s += pairs * 8;
+        return (bytes[3] & bytes[7] & (pairs * 2 < count ? s[3] : 255)) == 255;
     }
     unsigned char all = 255;
     std::int64_t i = 0;
     if (p->n == 2) {
-        // Four pixels a word, ANDed together; alpha is every odd byte.
-        std::uint64_t words = ~std::uint64_t(0);
-        for (; i + 4 <= count; i += 4, s += 8) {
-            std::uint64_t v;
-            std::memcpy(&v, s, 8);
-            words &= v;
-        }
-        unsigned char bytes[8];
+        // Four pixels a word; alpha is every odd byte.
+        const std::int64_t quads = count / 4;
+        const std::uint64_t words = wordsAnded(s, quads);
         std::memcpy(bytes, &words, 8);
         all = bytes[1] & bytes[3] & bytes[5] & bytes[7];
+        i = quads * 4;
+        s += quads * 8;
     }
     for (; i < count; ++i, s += p->n)
         all &= s[p->n - 1];
