@@ -12,8 +12,22 @@ bash "$root/scripts/deps.sh"
 status=0
 stage_start=$SECONDS
 stage_done() {
-  echo "stage $1: $((SECONDS - stage_start)) s"
+  echo "stage $1: $((SECONDS - stage_start)) s, $(df -h --output=avail "$root" | tail -n 1 | tr -d ' ') free on disk"
   stage_start=$SECONDS
+}
+# Builds a tree with its output kept in the tree's build.log; a failed build
+# shows the log's end and the room left, and ends the run.
+build_tree() {
+  local tree="$1"
+  shift
+  mkdir -p "$tree"
+  if ! "$@" >"$tree/build.log" 2>&1; then
+    echo "the build in $tree failed; the end of its log:"
+    tail -n 80 "$tree/build.log"
+    df -h "$root" || true
+    free -m || true
+    exit 1
+  fi
 }
 
 # The roles a real load passes through, for the thread-crossing tests.
@@ -23,19 +37,19 @@ load_roles="bounds;reading;graphics;imageformats;model;document;device;loader"
 asan_roles="$load_roles;editors;zip;xps;writer;saving;xps-export"
 
 asan="$root/build-asan"
-QUILL_BUILD_DIR="$asan" bash "$root/scripts/build.sh" \
-  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=$asan_roles" >/dev/null
+build_tree "$asan" env QUILL_BUILD_DIR="$asan" bash "$root/scripts/build.sh" \
+  -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON "-DQUILL_ROLES=$asan_roles"
 (cd "$asan" && QT_QPA_PLATFORM=offscreen ctest -L "hostile|threads|roundtrip" --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
 stage_done "address sanitizer tree (build and hostile, thread and round-trip tests)"
 
 # ThreadSanitizer: only the thread-crossing tests are built and run there.
 tsan="$root/build-tsan"
 if [ ! -f "$tsan/build.ninja" ]; then
-  cmake -S "$root" -B "$tsan" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE_THREAD=ON \
-    "-DQUILL_ROLES=$load_roles" >/dev/null
+  build_tree "$tsan" cmake -S "$root" -B "$tsan" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILL_SANITIZE_THREAD=ON "-DQUILL_ROLES=$load_roles"
 fi
 threads_tests="$(cd "$root/tests" && ls */tst_threads_*.cpp | xargs -n1 basename | sed 's/\.cpp$//')"
-cmake --build "$tsan" --parallel "$jobs" --target $threads_tests >/dev/null
+build_tree "$tsan" cmake --build "$tsan" --parallel "$jobs" --target $threads_tests
 # Qt is not built with the checker: see tests/tsan-qt.supp; Qt's own event
 # dispatcher instead of GLib's, whose threads the checker cannot follow.
 (cd "$tsan" && QT_QPA_PLATFORM=offscreen QT_NO_GLIB=1 \
@@ -44,7 +58,7 @@ cmake --build "$tsan" --parallel "$jobs" --target $threads_tests >/dev/null
 stage_done "thread sanitizer tree (build and thread tests)"
 
 build="${QUILL_BUILD_DIR:-$root/build}"
-QUILL_BUILD_DIR="$build" bash "$root/scripts/build.sh" >/dev/null
+build_tree "$build" env QUILL_BUILD_DIR="$build" bash "$root/scripts/build.sh"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
 stage_done "full suite (build and every test)"
 
