@@ -230,6 +230,65 @@ private slots:
         }
     }
 
+    // A stencil image painted with a tiling pattern shows the pattern's
+    // cells through the stencil: a disc filled with horizontal stripes,
+    // against pdftoppm at 72 dpi (the stripes are wide, so that a cell phase
+    // a pixel apart moves few pixels). Each cell's box is its stripe alone:
+    // poppler paints the part of a cell's box that the cell leaves bare
+    // black when the cell fills a stencil.
+    void stencilPaintedWithPattern_data()
+    {
+        QTest::addColumn<QByteArray>("patternEntries");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QByteArray>("paint");
+        QTest::newRow("coloured stripes") << QByteArray("/PaintType 1") << QByteArray("0 0 0.5 rg 0 0 40 20 re f")
+                                          << QByteArray("/Pattern cs /P0 scn");
+        QTest::newRow("uncoloured stripes in red") << QByteArray("/PaintType 2") << QByteArray("0 0 40 20 re f")
+                                                   << QByteArray("/PR cs 0.8 0 0 /P0 scn");
+    }
+
+    void stencilPaintedWithPattern()
+    {
+        QFETCH(QByteArray, patternEntries);
+        QFETCH(QByteArray, cell);
+        QFETCH(QByteArray, paint);
+        // A 64 x 64 disc: 0 samples paint.
+        QByteArray disc;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; x += 8) {
+                unsigned char bits = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const double dx = x + k + 0.5 - 32, dy = y + 0.5 - 32;
+                    if (dx * dx + dy * dy > 30.0 * 30.0)
+                        bits |= 0x80 >> k;
+                }
+                disc += char(bits);
+            }
+        }
+        const QString file = writePdfObjects(QStringLiteral("stencil-pattern-%1.pdf").arg(QTest::currentDataTag()[0]), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << "
+            "/XObject << /Disc 5 0 R >> /Pattern << /P0 6 0 R >> /ColorSpace << /PR [/Pattern /DeviceRGB] >> >> >>",
+            pdfStreamObject("", paint + " q 160 0 0 160 20 20 cm /Disc Do Q"),
+            pdfStreamObject("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ImageMask true", disc),
+            pdfStreamObject("/PatternType 1 " + patternEntries
+                                + " /TilingType 1 /BBox [0 0 40 20] /XStep 40 /YStep 40 /Resources << >>",
+                            cell),
+        });
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const Run r = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("objects"), file});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(!r.err.contains("skipped"), qPrintable(r.err));
+        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), file, 1, 72, scratch.path());
+        const QImage theirs = renderWithPdftoppm(file, 1, 72, scratch.path());
+        const PixelDifference d = compareGray(ours, theirs);
+        qInfo("%s: mean %.2f, p99 %d", QTest::currentDataTag(), d.mean, d.p99);
+        QVERIFY2(d.compared, qPrintable(d.why));
+        QVERIFY2(d.mean <= 10.0, qPrintable(QStringLiteral("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
+    }
+
     // The ghostscript fixture painted against ghostscript's own rendering at
     // 72 dpi. pdftoppm is not the reference here: it places pattern cells
     // one pixel off the phase ghostscript and the pattern matrix give (its

@@ -470,8 +470,12 @@ void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, 
         } else {
             m_raster->scissor = bbox{0, 0, 0, 0};
         }
+        // The mask has no outline a page object could be clipped by:
+        // whatever is drawn through it until popClip becomes pixels.
+        frame.masked = true;
     }
     m_frames.append(frame);
+    refreshMaskFlags();
 }
 
 // ---- soft masks ------------------------------------------------------------------------

@@ -138,7 +138,8 @@ public:
     // Ends the last clip, image mask or masked painting.
     void popClip();
     // A mask layer from an image mask (alpha-only pixmap) placed by ctm;
-    // bounds (user space, may be null) limit it.
+    // bounds (user space, may be null) limit it. What is drawn until the
+    // matching popClip goes into the layer as pixels.
     void clipImageMask(const pixmap* mask, const rect* bounds, matrix ctm);
     // Soft mask content: drawn into a gray layer over bounds (device space
     // of the page), started from the backdrop colour for a luminosity mask.

@@ -5,6 +5,7 @@
 #include "QPDFParser.h"
 #include "ResolvedObject.h"
 #include "SplashQPainter.h"
+#include "TilingPatterns.h"
 
 #include "PdfDevice.h"
 #include "PdfLog.h"
@@ -728,20 +729,26 @@ void show_image(QPDFParser* loader, InterpreterState* state, pixmap* pix)
     if (!device || !pix || !state)
         return;
     const matrix ctm = state->gs().transformation;
-    begin_paint_effects(loader, state, rect_transform(ctm, rect_unit));
+    const rect area = rect_transform(ctm, rect_unit);
+    begin_paint_effects(loader, state, area);
     const GraphicsState& g = state->gs();
     const PaintSource& paint = g.fillPaint;
     if (pix->colorspace) {
         device->fillImage(pix, ctm, g.fillPaint.alpha);
     } else if (paint.kind == PaintColor) {
         device->fillImageMask(pix, ctm, paint.cs, paint.components, paint.alpha);
+    } else if (paint.kind == PaintPattern && paint.pattern) {
+        // A stencil painted with a tiling pattern: the pattern's cells over
+        // the image's area, seen through the stencil. The cells run in
+        // states of their own and leave this one as it was.
+        device->clipImageMask(pix, &area, ctm);
+        show_pattern(loader, state, paint.pattern, area, 0);
+        device->popClip();
     } else if (paint.kind == PaintShading && paint.shading) {
         // A stencil painted with a shading: the shading through the stencil.
         device->clipImageMask(pix, nullptr, ctm);
         device->fillShading(paint.shading, state->baseMatrix, paint.alpha);
         device->popClip();
-    } else if (paint.kind != PaintNone) {
-        pdfLog("stencil image with a pattern paint not drawn yet: skipped");
     }
     end_paint_effects(loader, state);
 }
