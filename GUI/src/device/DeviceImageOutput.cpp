@@ -13,7 +13,9 @@
 #include "pixmap.h"
 #include "raster/pixel_math.h"
 #include "raster/image_paint.h"
+#include "raster/pixmap_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -140,28 +142,98 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     addImageRun(std::move(run), ctm);
 }
 
+pixmap* SplashQPainter::prescaleImage(const pixmap* image, matrix& m, int dx, int dy, bool gridfit)
+{
+    if (!image || image->w <= 0 || image->h <= 0 || !finite(m))
+        return nullptr;
+    if (m.a != 0 && m.b == 0 && m.c == 0 && m.d != 0) {
+        pixmap* scaled = pixmap_scale_gridfit(image, m.e, m.f, m.a, m.d, gridfit ? 1 : 0);
+        if (scaled)
+            m = matrix{float(scaled->w), 0, 0, float(scaled->h), float(scaled->x), float(scaled->y)};
+        return scaled;
+    }
+    if (m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0) {
+        // A quarter turn: the image's columns run down the device's y axis
+        // and its rows along x.
+        pixmap* scaled = pixmap_scale_gridfit(image, m.f, m.e, m.b, m.c, gridfit ? 1 : 0);
+        if (scaled) {
+            m.b = float(scaled->w);
+            m.c = float(scaled->h);
+            m.f = float(scaled->x);
+            m.e = float(scaled->y);
+        }
+        return scaled;
+    }
+    if (dx < 1 || dy < 1)
+        return nullptr;
+    return pixmap_scale(image, 0, 0, float(dx), float(dy));
+}
+
+pixmap* SplashQPainter::scaledForDrawing(const pixmap* image, matrix& m, bool gridfit)
+{
+    if (!image || image->w <= 0 || image->h <= 0 || !image->samples || !finite(m))
+        return nullptr;
+    // The resampler makes a pixmap of the image's colour space: a pixmap
+    // whose channels do not match its space is drawn as it is.
+    if (image->n != (image->colorspace ? image->colorspace->n + 1 : 1))
+        return nullptr;
+    const double sx = std::sqrt(double(m.a) * m.a + double(m.b) * m.b);
+    const double sy = std::sqrt(double(m.c) * m.c + double(m.d) * m.d);
+    // Only an image drawn smaller than its pixels both ways is averaged
+    // down (the comparisons also keep the sizes below in int range).
+    if (!(sx < image->w) || !(sy < image->h))
+        return nullptr;
+    const int dx = int(sx), dy = int(sy);
+    matrix placed = m;
+    pixmap* scaled = prescaleImage(image, placed, dx, dy, gridfit);
+    if (scaled) {
+        m = placed;
+        return scaled;
+    }
+    return pixmap_scale(image, float(image->x), float(image->y), float(std::max(dx, 1)), float(std::max(dy, 1)));
+}
+
 void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
 {
     if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace || !finite(ctm))
         return;
     if (image->w <= 0 || image->h <= 0)
         return;
-    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    matrix m = matrix_multiply(ctm, m_pageMatrix);
     colorspace* model = m_raster->dest->colorspace;
+    // Colour images take the layer's colour space before they are averaged
+    // down, gray ones after (a gray image over an RGB layer never).
+    auto convert = [model](const pixmap* from) -> pixmap* {
+        pixmap* to = pixmap_create(model, from->w, from->h);
+        if (!to || pixmap_convert(from, to) < 0) {
+            pixmap_release(to);
+            return nullptr;
+        }
+        to->x = from->x;
+        to->y = from->y;
+        return to;
+    };
     pixmap* converted = nullptr;
     const pixmap* source = image;
-    const bool grayIntoRgb = image->colorspace == colorspace_device_gray && model == colorspace_device_rgb;
-    if (image->colorspace && image->colorspace != model && !grayIntoRgb) {
-        converted = pixmap_create(model, image->w, image->h);
-        if (!converted || pixmap_convert(image, converted) < 0) {
-            pixmap_release(converted);
+    if (image->colorspace && image->colorspace != model && image->colorspace != colorspace_device_gray) {
+        converted = convert(image);
+        if (!converted)
             return;
-        }
-        converted->x = image->x;
-        converted->y = image->y;
         source = converted;
     }
-    image_paint(m_raster->dest, m_raster->scissor, m_raster->shape, source, m, raster::unit_byte(alpha));
+    pixmap* scaled = scaledForDrawing(source, m, alpha == 1.0f);
+    if (scaled)
+        source = scaled;
+    pixmap* grayConverted = nullptr;
+    if (source->colorspace == colorspace_device_gray && model != colorspace_device_gray
+        && model != colorspace_device_rgb) {
+        grayConverted = convert(source);
+        source = grayConverted;
+    }
+    if (source)
+        image_paint(m_raster->dest, m_raster->scissor, m_raster->shape, source, m, raster::unit_byte(alpha));
+    pixmap_release(grayConverted);
+    pixmap_release(scaled);
     pixmap_release(converted);
 }
 
@@ -170,7 +242,7 @@ void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const color
 {
     if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace)
         return;
-    const matrix m = matrix_multiply(ctm, m_pageMatrix);
+    matrix m = matrix_multiply(ctm, m_pageMatrix);
     pixmap* dest = m_raster->dest;
     unsigned char colour[COLORSPACE_MAX_COMPONENTS + 1] = {};
     float converted[COLORSPACE_MAX_COMPONENTS] = {};
@@ -180,6 +252,8 @@ void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const color
     for (int k = 0; k < n; ++k)
         colour[k] = (unsigned char)raster::unit_byte(converted[k]);
     colour[n] = (unsigned char)raster::unit_byte(alpha);
-    image_paint_with_color(dest, m_raster->scissor, m_raster->shape, mask, m, colour);
+    pixmap* scaled = scaledForDrawing(mask, m, alpha == 1.0f);
+    image_paint_with_color(dest, m_raster->scissor, m_raster->shape, scaled ? scaled : mask, m, colour);
+    pixmap_release(scaled);
     m_rasterPending = true;
 }

@@ -463,7 +463,12 @@ void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, 
         }
         LayerStackEntry& entry = pushEntry();
         if (layer) {
-            image_paint(mask, b, nullptr, maskImage, m, 255);
+            // Averaged down to its size on the device first, snapped to
+            // whole pixels.
+            matrix placed = m;
+            pixmap* scaled = scaledForDrawing(maskImage, placed, true);
+            image_paint(mask, b, nullptr, scaled ? scaled : maskImage, placed, 255);
+            pixmap_release(scaled);
             enterMaskedLayer(entry, mask, layer, b);
             m_rasterPending = true;
             m_raster->scissor = b;

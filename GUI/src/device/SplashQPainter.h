@@ -168,6 +168,13 @@ public:
     // Image object.
     void fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
     void addImageShape(const pixmap* image, matrix ctm, float alpha, OriginalImagePtr original = nullptr);
+    // An image resampled to dx x dy device pixels before it is drawn through
+    // the device matrix m. An axis-aligned or quarter-turn m is resampled
+    // straight onto its pixel rectangle (snapped outward to whole pixels
+    // with gridfit) and m becomes the matrix that places the result pixel
+    // for pixel; any other m keeps its value and gets a dx x dy picture.
+    // Null when nothing could be made (the caller draws the image as it is).
+    static pixmap* prescaleImage(const pixmap* image, matrix& m, int dx, int dy, bool gridfit);
     // A transparency group over bounds (device space of the page): a clip
     // entry of the group's alpha, so that every object inside takes that
     // alpha, and a layer; endGroup composes the layer (blend mode, alpha)
@@ -298,6 +305,11 @@ private:
     // Images and stencils drawn into the current layer.
     void rasterImage(const pixmap* image, matrix ctm, float alpha);
     void rasterImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
+    // An image (or mask) drawn smaller than its pixels through device
+    // matrix m, averaged down to its size there so that drawing it reads no
+    // more source pixels than it paints; m is adjusted to match. Null when
+    // the image is not drawn smaller or cannot be resampled.
+    static pixmap* scaledForDrawing(const pixmap* image, matrix& m, bool gridfit);
     void releaseRaster();
     // True when a path may become an object rather than pixels.
     bool canTakeObjects() const;
