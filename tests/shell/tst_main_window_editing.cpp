@@ -12,6 +12,8 @@
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -225,6 +227,52 @@ private slots:
         w->form().actionRedo->trigger();
         QCOMPARE(page->model().shapes.size(), 1);
         QCOMPARE(page->model().shapes[0].type, PdfShape::Image);
+    }
+
+    // Undo and redo of a change on a page that is not the current one draw
+    // that page's thumbnail again, without a visit to the page.
+    void undoOnAnotherPageRedrawsItsThumbnail()
+    {
+        auto w = makeWindow(3);
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/thumbnail.png");
+        QImage image(160, 160, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(path));
+        w->setImageFilePrompt([&path](const QString&) { return path; });
+        w->document()->gotoPage(0);
+        w->form().actionAdd_Image->trigger();
+        w->new_control(PdfShape::Image, QPoint(40, 40));
+        QCOMPARE(w->document()->page(0)->model().shapes.size(), 1);
+        w->document()->gotoPage(2);
+        QCOMPARE(w->document()->currentPageIndex(), 2);
+
+        // Green pixels in the thumbnail of page 1 as the open "Pages" tab
+        // paints it.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
+        w->leftTabCurrentChanged(0);
+        QThumbnailsList* strip = w->thumbnails();
+        QVERIFY(strip->width() >= strip->cellSize);
+        const auto greenInFirst = [strip] {
+            strip->grab(QRect(0, 0, strip->cellSize, strip->cellSize));
+            const QImage& shown = strip->items[0]->image;
+            int green = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    green += c.alpha() > 0 && c.green() > 200 && c.red() < 60 && c.blue() < 60;
+                }
+            return green;
+        };
+        QVERIFY(greenInFirst() > 0);
+        w->form().actionUndo->trigger();
+        QVERIFY(w->document()->page(0)->model().shapes.isEmpty());
+        QCOMPARE(w->document()->currentPageIndex(), 2);
+        QVERIFY(!strip->items[0]->rendered);
+        QCOMPARE(greenInFirst(), 0);
+        w->form().actionRedo->trigger();
+        QVERIFY(!strip->items[0]->rendered);
+        QVERIFY(greenInFirst() > 0);
     }
 
     // An undone deletion can be redone, and undone again, as often as asked.
