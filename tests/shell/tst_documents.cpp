@@ -59,6 +59,17 @@ class TestDocuments : public QObject {
         return path;
     }
 
+    // A text field on the first page.
+    static void addTextField(MainWindow& w)
+    {
+        PdfShape field;
+        field.type = PdfShape::TextField;
+        field.interactive = true;
+        field.annotKey = -1;
+        field.rect = QRectF(10, 10, 100, 20);
+        w.document()->model()->addShape(field, 0);
+    }
+
 private slots:
     void initTestCase() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
 
@@ -204,12 +215,7 @@ private slots:
         w->document()->model()->addShape(link, 0);
         w->updateDoc();
         QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
-        PdfShape field;
-        field.type = PdfShape::TextField;
-        field.interactive = true;
-        field.annotKey = -1;
-        field.rect = QRectF(10, 10, 100, 20);
-        w->document()->model()->addShape(field, 0);
+        addTextField(*w);
         w->updateDoc();
         QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isVisible());
         w->document()->page(0)->clearPage();
@@ -225,12 +231,7 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
-        PdfShape field;
-        field.type = PdfShape::TextField;
-        field.interactive = true;
-        field.annotKey = -1;
-        field.rect = QRectF(10, 10, 100, 20);
-        w->document()->model()->addShape(field, 0);
+        addTextField(*w);
         w->updateDoc();
         auto* bar = w->findChild<QWidget*>(QStringLiteral("msgWindow"));
         QVERIFY(bar->isVisible());

@@ -47,8 +47,26 @@ class TestMainWindowEditing : public QObject {
         return int(doc.page(doc.currentPageIndex())->model().shapes.size()) - 1;
     }
 
+    // Places an image of that size and colour with the Image tool at pos
+    // on the current page: one undo step.
+    static bool placeImage(MainWindow& w, const QString& name, const QSize& size, Qt::GlobalColor colour,
+                           const QPoint& pos)
+    {
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/") + name;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        if (!image.save(path))
+            return false;
+        w.setImageFilePrompt([path](const QString&) { return path; });
+        w.form().actionAdd_Image->trigger();
+        w.new_control(PdfShape::Image, pos);
+        return true;
+    }
+
 private slots:
-    void initTestCase() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+    // Each window stores its editing mode at exit: every test starts from
+    // an empty store, so in Edit Document.
+    void init() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
 
     // Each row triggers mode actions in turn; the last one decides.
     void editingModes_data()
@@ -211,13 +229,7 @@ private slots:
     void placedImageUndoesAndRedoes()
     {
         auto w = makeWindow(1);
-        const QString path = QStringLiteral(QUILL_TEST_TMP "/undone.png");
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QVERIFY(image.save(path));
-        w->setImageFilePrompt([&path](const QString&) { return path; });
-        w->form().actionAdd_Image->trigger();
-        w->new_control(PdfShape::Image, QPoint(50, 60));
+        QVERIFY(placeImage(*w, QStringLiteral("undone.png"), QSize(40, 30), Qt::blue, QPoint(50, 60)));
         DocPage* page = w->document()->page(0);
         QCOMPARE(page->model().shapes.size(), 1);
         QVERIFY(w->form().actionUndo->isEnabled());
@@ -234,14 +246,8 @@ private slots:
     void undoOnAnotherPageRedrawsItsThumbnail()
     {
         auto w = makeWindow(3);
-        const QString path = QStringLiteral(QUILL_TEST_TMP "/thumbnail.png");
-        QImage image(160, 160, QImage::Format_RGB32);
-        image.fill(Qt::green);
-        QVERIFY(image.save(path));
-        w->setImageFilePrompt([&path](const QString&) { return path; });
         w->document()->gotoPage(0);
-        w->form().actionAdd_Image->trigger();
-        w->new_control(PdfShape::Image, QPoint(40, 40));
+        QVERIFY(placeImage(*w, QStringLiteral("thumbnail.png"), QSize(160, 160), Qt::green, QPoint(40, 40)));
         QCOMPARE(w->document()->page(0)->model().shapes.size(), 1);
         w->document()->gotoPage(2);
         QCOMPARE(w->document()->currentPageIndex(), 2);
