@@ -44,6 +44,23 @@ QStringList imageNames(const QPDFPlainTextEdit* edit)
     return names;
 }
 
+// The pictures of the editor's characters, in text order.
+QList<QImage> glyphImages(const QPDFPlainTextEdit* edit)
+{
+    QList<QImage> images;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().isImageFormat())
+                continue;
+            const QString name = f.charFormat().toImageFormat().name();
+            if (name != QLatin1String("null"))  // not a line's placeholder
+                for (int c = 0; c < f.length(); ++c)
+                    images << edit->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        }
+    return images;
+}
+
 void sendKey(QWidget* to, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
@@ -332,6 +349,65 @@ private slots:
         QVERIFY(qAbs(p.page.model().shapes.first().textMatrix.a - 12.0f) < 1e-4);
         p.page.undo();
         QVERIFY(p.page.model().shapes.isEmpty());
+    }
+
+    // A text mode chosen while text is edited in place is the editor's: its
+    // text is drawn again at once in the mode and the commit keeps it. A
+    // chosen mode ends the synthetic bold, as it does on objects.
+    void textModeWhileEditing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("stroke, new text") << 1 << false << false;
+        QTest::newRow("fill and stroke, new text") << 2 << false << false;
+        QTest::newRow("invisible, new text") << 3 << false << false;
+        QTest::newRow("stroke, object edited") << 1 << false << true;
+        QTest::newRow("fill after bold, new text") << 0 << true << false;
+        QTest::newRow("stroke after bold, object edited") << 1 << true << true;
+    }
+    void textModeWhileEditing()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, bold);
+        QFETCH(bool, existing);
+        EditPage p;
+        p.type(QPoint(50, 60), QStringLiteral("ab"));
+        if (existing) {
+            p.escape();
+            QCOMPARE(p.page.model().shapes.size(), 1);
+            p.page.setCurrentShape(0);
+            p.page.editText();
+            QVERIFY(p.edit());
+        }
+        p.page.setTextColor(QColor(Qt::black), QColor(Qt::blue));
+        if (bold)
+            p.page.setBold(true);
+        const QList<QImage> before = glyphImages(p.edit());
+        QCOMPARE(before.size(), 2);
+        const int steps = int(p.page.model().undoStack.size());
+
+        p.page.setTextMode(mode);
+        QVERIFY(p.page.textEditor());
+        QCOMPARE(p.page.model().undoStack.size(), steps);  // the editor's, not a step
+        const PdfShape state = p.page.currentShape();
+        QCOMPARE(state.renderMode, mode);
+        QVERIFY(!state.bold);
+        const QList<QImage> after = glyphImages(p.edit());
+        QCOMPARE(after.size(), 2);
+        QVERIFY2(after != before, "the text is drawn again in the new mode");
+        QCOMPARE(p.edit()->runText, QStringLiteral("ab"));
+
+        p.escape();
+        QVERIFY(!p.page.textEditor());
+        QCOMPARE(p.page.model().shapes.size(), 1);
+        const PdfShape& s = p.page.model().shapes.first();
+        QCOMPARE(s.text, QStringLiteral("ab"));
+        QCOMPARE(s.renderMode, mode);
+        QVERIFY(!s.bold);
+        QCOMPARE(s.fillColor, QColor(Qt::black));
+        if (!bold)
+            QCOMPARE(s.strokeColor, QColor(Qt::blue));
     }
 
     void colourAndFontWhileEditing()

@@ -2,6 +2,7 @@
 // start (in a settings folder of the test's own).
 
 #include "AboutDialog.h"
+#include "DocPage.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
@@ -149,6 +150,73 @@ private slots:
         QSettings s;
         QCOMPARE(s.value(QStringLiteral("Lock_Fields")).toBool(), lock);
         QTEST(s.value(QStringLiteral("text_sesion")).toBool(), "selectTextAfter");
+    }
+
+    // The stored mode is switched on at start as its action does (Edit
+    // Document when the store holds no other); the mode at exit is stored
+    // and comes back at the next start (Edit Text as Edit Document).
+    void editingModeRestoredAndStored_data()
+    {
+        QTest::addColumn<QVariant>("lock");
+        QTest::addColumn<QVariant>("selectText");
+        QTest::addColumn<QString>("atStart");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("nextStart");
+        const QVariant none;
+        QTest::newRow("nothing stored, hand tool chosen")
+            << none << none << "actionEdit_Document" << "actionLock_Fields" << "actionLock_Fields";
+        QTest::newRow("hand tool, select text chosen")
+            << QVariant(true) << QVariant(false) << "actionLock_Fields" << "actionSelect_Text" << "actionSelect_Text";
+        QTest::newRow("select text, edit document chosen")
+            << QVariant(true) << QVariant(true) << "actionSelect_Text" << "actionEdit_Document"
+            << "actionEdit_Document";
+        QTest::newRow("select text without hand tool, edit text chosen")
+            << QVariant(false) << QVariant(true) << "actionEdit_Document" << "actionEdit_Text"
+            << "actionEdit_Document";
+        QTest::newRow("hand tool kept") << QVariant(true) << QVariant(false) << "actionLock_Fields" << QString()
+                                        << "actionLock_Fields";
+    }
+    void editingModeRestoredAndStored()
+    {
+        QFETCH(QVariant, lock);
+        QFETCH(QVariant, selectText);
+        QFETCH(QString, atStart);
+        QFETCH(QString, chosen);
+        QFETCH(QString, nextStart);
+        {
+            QSettings s;
+            if (lock.isValid())
+                s.setValue(QStringLiteral("Lock_Fields"), lock);
+            if (selectText.isValid())
+                s.setValue(QStringLiteral("text_sesion"), selectText);
+        }
+        // The document's flags for each mode action: lock, select text.
+        const QHash<QString, QPair<bool, bool>> flags = {
+            {QStringLiteral("actionEdit_Document"), {false, false}},
+            {QStringLiteral("actionEdit_Text"), {false, false}},
+            {QStringLiteral("actionLock_Fields"), {true, false}},
+            {QStringLiteral("actionSelect_Text"), {true, true}}};
+        const auto verifyMode = [&](MainWindow& w, const QString& mode) {
+            for (const QString& name : flags.keys())
+                QVERIFY2(w.findChild<QAction*>(name)->isChecked() == (name == mode), qPrintable(name));
+            QCOMPARE(w.document()->lockFields(), flags.value(mode).first);
+            QCOMPARE(w.document()->selectTextMode(), flags.value(mode).second);
+            QCOMPARE(w.document()->page(0)->lockFields(), flags.value(mode).first);
+        };
+        {
+            auto w = makeWindow();
+            verifyMode(*w, atStart);
+            if (!chosen.isEmpty())
+                w->findChild<QAction*>(chosen)->trigger();
+        }
+        const QString stored = chosen.isEmpty() ? atStart : chosen;
+        {
+            QSettings s;
+            QCOMPARE(s.value(QStringLiteral("Lock_Fields")).toBool(), flags.value(stored).first);
+            QCOMPARE(s.value(QStringLiteral("text_sesion")).toBool(), flags.value(stored).second);
+        }
+        auto next = makeWindow();
+        verifyMode(*next, nextStart);
     }
 
     // What one run holds at exit, the next run reads at start.

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -56,6 +57,17 @@ class TestDocuments : public QObject {
             return QString();
         f.write("not a document\n");
         return path;
+    }
+
+    // A text field on the first page.
+    static void addTextField(MainWindow& w)
+    {
+        PdfShape field;
+        field.type = PdfShape::TextField;
+        field.interactive = true;
+        field.annotKey = -1;
+        field.rect = QRectF(10, 10, 100, 20);
+        w.document()->model()->addShape(field, 0);
     }
 
 private slots:
@@ -203,17 +215,46 @@ private slots:
         w->document()->model()->addShape(link, 0);
         w->updateDoc();
         QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
-        PdfShape field;
-        field.type = PdfShape::TextField;
-        field.interactive = true;
-        field.annotKey = -1;
-        field.rect = QRectF(10, 10, 100, 20);
-        w->document()->model()->addShape(field, 0);
+        addTextField(*w);
         w->updateDoc();
         QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isVisible());
         w->document()->page(0)->clearPage();
         w->needReloadDoc(0);
         QVERIFY(w->findChild<QWidget*>(QStringLiteral("msgWindow"))->isHidden());
+    }
+
+    // The message bar's "Highlight Fields" button and View > Highlight
+    // Fields are one switch: each one changes the document's highlighting
+    // (every page draws it) and both show what it is.
+    void highlightButtonAndActionInStep()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
+        addTextField(*w);
+        w->updateDoc();
+        auto* bar = w->findChild<QWidget*>(QStringLiteral("msgWindow"));
+        QVERIFY(bar->isVisible());
+        QToolButton* button = nullptr;
+        for (QToolButton* b : bar->findChildren<QToolButton*>())
+            if (b->text() == QLatin1String("Highlight Fields"))
+                button = b;
+        QVERIFY(button);
+        QAction* action = w->form().actionHighlight_Fields;
+        action->setChecked(false);  // the form starts it checked
+
+        const auto shows = [&](bool on) {
+            return w->document()->highlightFields() == on && w->document()->page(0)->highlightFields() == on
+                   && action->isChecked() == on && button->isChecked() == on;
+        };
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(shows(true));
+        action->trigger();
+        QVERIFY(shows(false));
+        action->trigger();
+        QVERIFY(shows(true));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(shows(false));
     }
 
     // A cancelled New leaves the open document exactly as it was.

@@ -12,6 +12,8 @@
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
 
+#include "hang_bound.h"
+
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -45,8 +47,26 @@ class TestMainWindowEditing : public QObject {
         return int(doc.page(doc.currentPageIndex())->model().shapes.size()) - 1;
     }
 
+    // Places an image of that size and colour with the Image tool at pos
+    // on the current page: one undo step.
+    static bool placeImage(MainWindow& w, const QString& name, const QSize& size, Qt::GlobalColor colour,
+                           const QPoint& pos)
+    {
+        const QString path = QStringLiteral(QUILL_TEST_TMP "/") + name;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        if (!image.save(path))
+            return false;
+        w.setImageFilePrompt([path](const QString&) { return path; });
+        w.form().actionAdd_Image->trigger();
+        w.new_control(PdfShape::Image, pos);
+        return true;
+    }
+
 private slots:
-    void initTestCase() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
+    // Each window stores its editing mode at exit: every test starts from
+    // an empty store, so in Edit Document.
+    void init() { useScratchSettings(QStringLiteral(QUILL_TEST_TMP "/settings")); }
 
     // Each row triggers mode actions in turn; the last one decides.
     void editingModes_data()
@@ -209,13 +229,7 @@ private slots:
     void placedImageUndoesAndRedoes()
     {
         auto w = makeWindow(1);
-        const QString path = QStringLiteral(QUILL_TEST_TMP "/undone.png");
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QVERIFY(image.save(path));
-        w->setImageFilePrompt([&path](const QString&) { return path; });
-        w->form().actionAdd_Image->trigger();
-        w->new_control(PdfShape::Image, QPoint(50, 60));
+        QVERIFY(placeImage(*w, QStringLiteral("undone.png"), QSize(40, 30), Qt::blue, QPoint(50, 60)));
         DocPage* page = w->document()->page(0);
         QCOMPARE(page->model().shapes.size(), 1);
         QVERIFY(w->form().actionUndo->isEnabled());
@@ -225,6 +239,46 @@ private slots:
         w->form().actionRedo->trigger();
         QCOMPARE(page->model().shapes.size(), 1);
         QCOMPARE(page->model().shapes[0].type, PdfShape::Image);
+    }
+
+    // Undo and redo of a change on a page that is not the current one draw
+    // that page's thumbnail again, without a visit to the page.
+    void undoOnAnotherPageRedrawsItsThumbnail()
+    {
+        auto w = makeWindow(3);
+        w->document()->gotoPage(0);
+        QVERIFY(placeImage(*w, QStringLiteral("thumbnail.png"), QSize(160, 160), Qt::green, QPoint(40, 40)));
+        QCOMPARE(w->document()->page(0)->model().shapes.size(), 1);
+        w->document()->gotoPage(2);
+        QCOMPARE(w->document()->currentPageIndex(), 2);
+
+        // Green pixels in the thumbnail of page 1 as the open "Pages" tab
+        // paints it.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kHangMs));
+        w->leftTabCurrentChanged(0);
+        QThumbnailsList* strip = w->thumbnails();
+        QVERIFY(strip->width() >= strip->cellSize);
+        const auto greenInFirst = [strip] {
+            strip->grab(QRect(0, 0, strip->cellSize, strip->cellSize));
+            const QImage& shown = strip->items[0]->image;
+            int green = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    green += c.alpha() > 0 && c.green() > 200 && c.red() < 60 && c.blue() < 60;
+                }
+            return green;
+        };
+        QVERIFY(greenInFirst() > 0);
+        w->form().actionUndo->trigger();
+        QVERIFY(w->document()->page(0)->model().shapes.isEmpty());
+        QCOMPARE(w->document()->currentPageIndex(), 2);
+        QVERIFY(!strip->items[0]->rendered);
+        QCOMPARE(greenInFirst(), 0);
+        w->form().actionRedo->trigger();
+        QVERIFY(!strip->items[0]->rendered);
+        QVERIFY(greenInFirst() > 0);
     }
 
     // An undone deletion can be redone, and undone again, as often as asked.

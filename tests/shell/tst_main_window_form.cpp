@@ -170,7 +170,10 @@ private slots:
     {
         QVERIFY(window->form().actionStatusbar->isChecked());
         QVERIFY(window->form().actionHighlight_Fields->isChecked());
-        QVERIFY(!window->form().actionEdit_Document->isChecked());
+        // The form leaves the four modes unchecked; the settings then switch
+        // one on, Edit Document when they hold no other.
+        QVERIFY(window->form().actionEdit_Document->isChecked());
+        QVERIFY(!window->form().actionLock_Fields->isChecked());
         QVERIFY(window->form().actionEdit_Document->isCheckable());
         QVERIFY(!window->form().actionNew->isCheckable());
     }

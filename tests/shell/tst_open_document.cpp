@@ -5,7 +5,9 @@
 // running load first. PDF and XPS files share the window's one loader road:
 // one loader, one thread, one stop.
 
+#include "DocFont.h"
 #include "DocPage.h"
+#include "FileUtil.h"
 #include "Document.h"
 #include "MainWindow.h"
 #include "PasswordOpenDialog.h"
@@ -16,6 +18,7 @@
 #include "ui_MainWindow.h"
 #include "ui_PasswordOpenDialog.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +27,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <atomic>
 #include <memory>
@@ -50,6 +54,15 @@ class TestOpenDocument : public QObject {
         w.loaderThread()->wait();
         QCoreApplication::sendPostedEvents();
         return !w.isLoading();
+    }
+
+    // The message bar's "Highlight Fields" button.
+    static QToolButton* highlightButton(MainWindow& w)
+    {
+        for (QToolButton* b : w.findChild<QWidget*>(QStringLiteral("msgWindow"))->findChildren<QToolButton*>())
+            if (b->text() == QLatin1String("Highlight Fields"))
+                return b;
+        return nullptr;
     }
 
     static void verifyBlank(MainWindow& w)
@@ -495,6 +508,95 @@ private slots:
         d.pushButton_Cancel();
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(d.password.isEmpty());
+    }
+
+    // Field highlighting belongs to the document it was switched on for:
+    // every open ends with it off, shown off by View > Highlight Fields and
+    // by the message bar's button (the form starts with the action checked).
+    void openTurnsHighlightingOff_data()
+    {
+        QTest::addColumn<bool>("switchedOn");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("first open") << false << data(QStringLiteral("paths.pdf"));
+        QTest::newRow("left on, then a pdf")
+            << true << QStringLiteral(QUILL_TEST_DATA "/interactive/form.pdf");
+        QTest::newRow("left on, then an xps") << true << QStringLiteral(QUILL_TEST_DATA "/xps/paths.xps");
+    }
+    void openTurnsHighlightingOff()
+    {
+        QFETCH(bool, switchedOn);
+        QFETCH(QString, next);
+        ModalCloser closer;
+        auto w = makeWindow();
+        QToolButton* button = highlightButton(*w);
+        QVERIFY(button);
+        if (switchedOn) {
+            w->openFileByType(QStringLiteral(QUILL_TEST_DATA "/interactive/form.pdf"));
+            QVERIFY(waitForLoad(*w));
+            QVERIFY(w->document()->hasFormFields());
+            w->on_actionHighlight_Fields_triggered(true);
+            QVERIFY(w->document()->highlightFields());
+        }
+        w->openFileByType(next);
+        QVERIFY(waitForLoad(*w));
+        QVERIFY(closer.seen.isEmpty());
+        QVERIFY(!w->document()->highlightFields());
+        for (DocPage* page : w->document()->pages())
+            QVERIFY(!page->highlightFields());
+        QVERIFY(!w->form().actionHighlight_Fields->isChecked());
+        QVERIFY(!button->isChecked());
+        // The first Ctrl+H now switches it on.
+        w->form().actionHighlight_Fields->trigger();
+        QVERIFY(w->document()->highlightFields());
+    }
+
+    // An XPS file proposes its own name for Save as Image, in the folder
+    // proposed last, and the font box drops the fonts of the document
+    // before.
+    void xpsOpenSetsImageNameAndFontBox()
+    {
+        ModalCloser closer;
+        auto w = makeWindow();
+        {
+            ShellSettings settings = w->settings();
+            settings.exportImagePath = QStringLiteral(QUILL_TEST_TMP "/pictures/old");
+            w->setSettings(settings);
+        }
+        w->openFileByType(QStringLiteral(QUILL_TEST_DATA "/text/texstyle.pdf"));
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(w->settings().exportImagePath, QStringLiteral(QUILL_TEST_TMP "/pictures/texstyle"));
+        auto* fonts = w->findChild<QComboBox*>(QStringLiteral("fontCombo"));
+        QVERIFY(fonts);
+        const QString pdfFont = w->document()->model()->fontName(fontListSize(w->document()->fontList()) - 1);
+        QVERIFY2(pdfFont.contains(QLatin1String("QM")), qPrintable(pdfFont));
+        QVERIFY(fonts->findText(pdfFont) >= 0);
+
+        w->openFileByType(QStringLiteral(QUILL_TEST_DATA "/xps/paths.xps"));
+        QVERIFY(waitForLoad(*w));
+        QVERIFY(closer.seen.isEmpty());
+        QCOMPARE(w->settings().exportImagePath, QStringLiteral(QUILL_TEST_TMP "/pictures/paths"));
+        QCOMPARE(fonts->findText(pdfFont), -1);
+        QVERIFY(fonts->findText(QStringLiteral("Standart Font: Helvetica")) >= 0);
+    }
+
+    // A print hand-over has no file name of its own to propose: its images
+    // are proposed under the name the window shows it by.
+    void handOverProposesItsShownName()
+    {
+        const QString shown = QStringLiteral("qm%1Letter").arg(QCoreApplication::applicationPid());
+        const QString printed = tempDirPath() + shown + QStringLiteral(".doc_printer");
+        QFile::remove(printed);
+        QVERIFY(QFile::copy(QStringLiteral(QUILL_TEST_DATA "/xps/paths.xps"), printed));
+        QSettings().setValue(QStringLiteral("export_image_path"), QStringLiteral(QUILL_TEST_TMP "/pictures/old"));
+        {
+            ModalCloser closer;
+            MainWindow w(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), printed, &credentials);
+            QVERIFY(w.isPrinterHandOverOpen());
+            QVERIFY(closer.seen.isEmpty());
+            QCOMPARE(w.documentName(), shown);
+            QCOMPARE(w.settings().exportImagePath, QStringLiteral(QUILL_TEST_TMP "/pictures/") + shown);
+        }
+        QFile::remove(printed);
     }
 };
 

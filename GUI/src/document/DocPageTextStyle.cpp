@@ -150,8 +150,19 @@ void DocPage::setTextColor(const QColor& fill, const QColor& stroke)
 
 void DocPage::setTextMode(int mode)
 {
-    if (m_editIndex >= 0)
+    if (m_editIndex >= 0) {
+        // The editor's text takes the mode (a chosen mode ends the synthetic
+        // bold, as on objects) and is drawn again in its colours; the commit
+        // stores it with the text.
+        if (!m_textEditor)
+            return;
+        m_textEditor->setBold(false, false);
+        if (m_textEditor->renderMode() != mode) {
+            m_textEditor->setRenderMode(mode);
+            m_textEditor->setColors(m_textEditor->fillColor(), m_textEditor->strokeColor());
+        }
         return;
+    }
     restyleChosen(
         [mode](const PdfShape&, PdfShape* target) {
             if (target) {

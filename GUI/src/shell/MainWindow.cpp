@@ -211,6 +211,9 @@ void MainWindow::buildMessageBar()
         "QToolButton:pressed { border-image: url(:/prefix1/msoffice/h_fields_down.png); }"
         "QToolButton:checked { border-image: url(:/prefix1/msoffice/h_fields_down.png); }"));
     row->addWidget(highlightFieldsButton);
+    // The button and View > Highlight Fields are one switch: either one
+    // sets the document's highlighting and both show it.
+    connect(highlightFieldsButton, &QToolButton::clicked, this, &MainWindow::on_actionHighlight_Fields_triggered);
 
     auto* close = new QToolButton;
     close->setFixedSize(19, 19);

@@ -452,6 +452,8 @@ private:
     void openCommandLineFile(const QString& fileName);
     // The failure road of every open: message, then the blank document.
     void openFailed();
+    // Save as Image proposes baseName in the folder it proposed last.
+    void proposeExportImageName(const QString& baseName);
     void clearDocument();
     void applyNewDocument(const NewDocumentValues& values);
     void applyEditingSettings();

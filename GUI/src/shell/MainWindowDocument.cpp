@@ -194,10 +194,13 @@ bool MainWindow::hasFormFields() const
     return m_document->hasFormFields();
 }
 
-void MainWindow::needReloadDoc(int)
+void MainWindow::needReloadDoc(int page)
 {
     if (updatingControls)
         return;
+    // The page named may be another than the current one (an undo or redo
+    // there): its thumbnail is drawn again from its objects.
+    m_thumbnails->refreshPage(page);
     PageChange();
     // The bar goes when the last form field has been removed; it is never
     // shown from here.

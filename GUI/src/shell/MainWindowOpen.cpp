@@ -118,6 +118,8 @@ void MainWindow::stopLoading()
 void MainWindow::openPdfFile(const QString& fileName)
 {
     stopLoading();
+    // Highlighting belongs to the document it was switched on for.
+    on_actionHighlight_Fields_triggered(false);
     show();
     msgWindow->hide();
     m_printerHandOver = false;
@@ -214,10 +216,15 @@ void MainWindow::openPdfFile(const QString& fileName)
     setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + fileName);
     m_currentFile = fileName;
     m_settings.openPath = QFileInfo(fileName).path();
-    m_settings.exportImagePath = folderOfPath(m_settings.exportImagePath) + fileNameOfPath(m_currentFile).chopped(
-        qMin(4, int(fileNameOfPath(m_currentFile).size())));
+    const QString name = fileNameOfPath(m_currentFile);
+    proposeExportImageName(name.chopped(qMin(4, int(name.size()))));
     m_isPdfFile = true;
     m_isXpsFile = false;
+}
+
+void MainWindow::proposeExportImageName(const QString& baseName)
+{
+    m_settings.exportImagePath = folderOfPath(m_settings.exportImagePath) + baseName;
 }
 
 void MainWindow::setKeptProtection(std::optional<KeptProtection> kept)

@@ -7,6 +7,7 @@
 #include "FileUtil.h"
 #include "MainWindow.h"
 #include "QThumbnailsList.h"
+#include "QtFontComboBox.h"
 #include "SearchFormTab.h"
 
 #include "QBookmarksTree.h"
@@ -19,6 +20,8 @@
 void MainWindow::openXPSFile(const QString& fileName)
 {
     clearDocument();
+    // Highlighting belongs to the document it was switched on for.
+    on_actionHighlight_Fields_triggered(false);
     show();
     setCursor(Qt::WaitCursor);
 
@@ -49,17 +52,25 @@ void MainWindow::openXPSFile(const QString& fileName)
         m_currentFile = fileName;
         m_settings.openPath = QFileInfo(fileName).path();
         m_documentName = fileName;
+        const QString name = fileNameOfPath(fileName);
+        proposeExportImageName(name.chopped(qMin(4, int(name.size()))));
     } else {
-        // "Letter.doc_printer" shows as "Letter".
+        // "Letter.doc_printer" shows as "Letter", and its images are
+        // proposed under that name.
         const QString shown = fileNameOfPath(fileName).chopped(qMin(12, int(fileNameOfPath(fileName).size())));
         setWindowTitle(QString::fromLatin1(g_productName) + QStringLiteral("- ") + shown);
         m_modified = true;
         m_documentName = shown;
+        proposeExportImageName(shown);
     }
 
     on_actionActual_Size_triggered(false);
     m_document->firstPage();
     scrollArea->scrollToWidgetTop();
+    // The font box lists the standard and system fonts again; the pages'
+    // fonts join them as they arrive.
+    fontCombo->refresh();
+    fillFontCombo();
     enabledDocActions(true);
     if (!m_printerHandOver)
         addRecentFile(fileName);

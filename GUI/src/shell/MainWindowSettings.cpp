@@ -60,10 +60,15 @@ void MainWindow::readSettings()
     m_fileSettings.jp2_lossless = s.value(QStringLiteral("jp2_lossless"), false).toBool();
     m_fileSettings.monochrome_images = monoCompressionCode(s.value(QStringLiteral("monochrome_images"), 0).toInt());
 
-    // The editing mode is restored by the editing tools; until they exist
-    // the page stays in Edit Document and the stored mode is kept as it was.
-    m_settings.storedLockFields = s.value(QStringLiteral("Lock_Fields"), false).toBool();
-    m_settings.storedSelectText = m_settings.storedLockFields && s.value(QStringLiteral("text_sesion"), false).toBool();
+    // The editing mode of the last run, switched on as its action does:
+    // Select Text only together with the hand tool, Edit Document otherwise.
+    if (s.value(QStringLiteral("Lock_Fields"), false).toBool()) {
+        on_actionLock_Fields_triggered(true);
+        if (s.value(QStringLiteral("text_sesion"), false).toBool())
+            on_actionSelect_Text_triggered(true);
+    } else {
+        on_actionEdit_Document_triggered(true);
+    }
 
     m_settings.imageFormat = s.value(QStringLiteral("image_format"), QString()).toString();
     m_settings.tiffFormat = s.value(QStringLiteral("tiff_format"), 0).toInt();
@@ -135,8 +140,9 @@ void MainWindow::writeSettings()
     s.setValue(QStringLiteral("pdf_protect_assemble"), m_fileSettings.assemble);
     s.setValue(QStringLiteral("pdf_protect_highprint"), m_fileSettings.highprint);
     s.setValue(QStringLiteral("Highlight_Fields"), m_document->highlightFields());
-    s.setValue(QStringLiteral("Lock_Fields"), m_settings.storedLockFields);
-    s.setValue(QStringLiteral("text_sesion"), m_settings.storedSelectText);
+    // Edit Text is kept as neither, and comes back as Edit Document.
+    s.setValue(QStringLiteral("Lock_Fields"), m_document->lockFields());
+    s.setValue(QStringLiteral("text_sesion"), m_document->selectTextMode());
     s.setValue(QStringLiteral("color_images"), m_fileSettings.color_images);
     s.setValue(QStringLiteral("q_jpg_colorImages"), m_fileSettings.jpeg_quality);
     s.setValue(QStringLiteral("jp2_lossless"), m_fileSettings.jp2_lossless);

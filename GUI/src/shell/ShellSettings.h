@@ -31,8 +31,4 @@ struct ShellSettings {
     bool createBackupFile = true;
     int destinationSaveAs = 0;
     QString strDestinationSaveAs;
-    // The editing mode of the last run (hand tool, select text), kept for
-    // the next one.
-    bool storedLockFields = false;
-    bool storedSelectText = false;
 };
