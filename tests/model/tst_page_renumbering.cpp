@@ -2,10 +2,13 @@
 // the page it named: links on the pages, the copies undo steps keep, the
 // outline and the page shown by a bookmark, whatever the operation does to
 // the order. A target on a deleted page becomes none; targets of other
-// kinds and targets that named no page are left alone.
+// kinds and targets that named no page are left alone. The actions of the
+// field above a widget follow as the widget's own do; the opening page and
+// the page labels follow the pages too.
 
 #include "DocumentModel.h"
 #include "PageRetarget.h"
+#include "pdf_page_settings.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -96,11 +99,17 @@ private slots:
             uri.kind = QStringLiteral("URI");
             uri.page = n;
             PdfShape s = link({goTo(n % kPages + 1), goTo(1), uri, goTo(kPages + 3)});
+            // The field above it (a radio group, say) goes to the page
+            // before it.
+            s.props->parentActions = {goTo((n + kPages - 2) % kPages + 1)};
             document.addShape(s, n - 1);
-            // An undo step keeps a copy of the link naming page n.
+            // An undo step keeps a copy of the link naming page n, its
+            // field's action naming page n too.
             PageModel* page = document.pageModel(n - 1);
             page_undo_t step;
-            step.append(0, link({goTo(n)}), false);
+            PdfShape kept = link({goTo(n)});
+            kept.props->parentActions = {goTo(n)};
+            step.append(0, kept, false);
             page->recordUndo(step);
             pdf_outline_item_t item;
             item.text = QString::number(n);
@@ -126,8 +135,12 @@ private slots:
             QCOMPARE(targetWidth(document, actions[1].page), expected(1));
             QCOMPARE(actions[2].page, n);                // not a GoTo
             QCOMPARE(actions[3].page, -1);              // named no page before
+            QCOMPARE(targetWidth(document, page->shapes[0].props->parentActions[0].page),
+                     expected((n + kPages - 2) % kPages + 1));
             QCOMPARE(page->undoStack.size(), 1);
-            QCOMPARE(targetWidth(document, page->undoStack[0].shapes[0].props->actions[0].page), expected(n));
+            const PdfShape& kept = page->undoStack[0].shapes[0];
+            QCOMPARE(targetWidth(document, kept.props->actions[0].page), expected(n));
+            QCOMPARE(targetWidth(document, kept.props->parentActions[0].page), expected(n));
         }
         const QVector<pdf_outline_item_t> items = document.outline();
         for (const pdf_outline_item_t& item : items) {
@@ -139,6 +152,73 @@ private slots:
                 QCOMPARE(item.bookmark.actions[0].page, -1);
             }
         }
+    }
+
+    // The settings a save writes follow the pages as the window keeps them
+    // (through pagesRenumbered): the opening page goes with its page, to the
+    // first when it is gone; each page keeps its label and a new page
+    // continues the numbering of the page before it.
+    void settingsFollowTheirPages_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<int>("opening");
+        QTest::addColumn<QStringList>("labels");
+        // Before: i ii 1 2 3 A-1, opening on page 4 ("2").
+        QTest::newRow("delete a range") << Operation([](DocumentModel& d) { d.deletePageRange(1, 2); }) << 2
+                                        << QStringList{"i", "2", "3", "A-1"};
+        QTest::newRow("move toward the end")
+            << Operation([](DocumentModel& d) { QCOMPARE(d.movePageRange(1, 2, 5), 0); }) << 2
+            << QStringList{"1", "2", "3", "i", "ii", "A-1"};
+        QTest::newRow("drag a list") << Operation([](DocumentModel& d) { QVERIFY(d.movePages({0, 5}, 3)); }) << 3
+                                     << QStringList{"ii", "1", "2", "i", "A-1", "3"};
+        QTest::newRow("insert blank pages")
+            << Operation([](DocumentModel& d) { d.insertBlankPages(2, 50, 50, 0, 0, 50, 50, 1); }) << 6
+            << QStringList{"i", "ii", "iii", "ii", "1", "2", "3", "A-1"};
+        QTest::newRow("insert blank pages at the front")
+            << Operation([](DocumentModel& d) {
+                   QCOMPARE(d.movePageRange(4, 4, 1), 0);
+                   d.insertBlankPages(2, 50, 50, 0, 0, 50, 50, 0);
+               })
+            << 3 << QStringList{"1", "1", "2", "i", "ii", "1", "3", "A-1"};
+        QTest::newRow("delete the opening page") << Operation([](DocumentModel& d) { d.deletePageRange(3, 3); }) << 1
+                                                 << QStringList{"i", "ii", "1", "3", "A-1"};
+    }
+    void settingsFollowTheirPages()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(int, opening);
+        QFETCH(QStringList, labels);
+        DocumentModel document;
+        for (int n = 1; n <= kPages; ++n)
+            document.addPage(widthOf(n), 300, 0, 0, 0, 0);
+        file_settings_t settings;
+        settings.open_page = 4;
+        settings.page_count = kPages;
+        settings.page_labels = {{0, QStringLiteral("r"), QString(), 1},
+                                {2, QStringLiteral("D"), QString(), 1},
+                                {5, QStringLiteral("D"), QStringLiteral("A-"), 1}};
+        file_settings_t unlabelled = settings;
+        unlabelled.page_labels.clear();
+        connect(&document, &DocumentModel::pagesRenumbered, this, [&](const QVector<int>& newNumbers) {
+            settings.followPages(newNumbers, document.pageCount());
+            unlabelled.followPages(newNumbers, document.pageCount());
+        });
+
+        operation(document);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(settings.open_page, opening);
+        QCOMPARE(settings.page_count, document.pageCount());
+        QCOMPARE(pageLabelTexts(settings.page_labels, document.pageCount()), labels);
+        // Ranges that run on are one range.
+        for (qsizetype i = 1; i < settings.page_labels.size(); ++i) {
+            const page_label_t& a = settings.page_labels[i - 1];
+            const page_label_t& b = settings.page_labels[i];
+            QVERIFY(a.style != b.style || a.prefix != b.prefix || a.start + (b.firstPage - a.firstPage) != b.start);
+        }
+        // A document without labels gets none: its pages are numbered by
+        // their places.
+        QVERIFY(unlabelled.page_labels.isEmpty());
+        QCOMPARE(unlabelled.open_page, opening);
     }
 
     // A turn keeps the page's undo copies in step with its objects: undoing

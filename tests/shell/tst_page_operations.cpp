@@ -5,7 +5,8 @@
 // Pages writes valid files and says so, Document Properties replaces the
 // record only on OK, and a running page loop finishes before pages move. A
 // document keeps a page, and a save that cannot be made says why. A form
-// field turns with its page; imported attachments reach the panel.
+// field turns with its page; imported attachments reach the panel. The
+// opening page and the page labels follow their pages.
 
 #include "DialogDeletePages.h"
 #include "DialogRotatePage.h"
@@ -22,6 +23,7 @@
 #include "QBookmarksTree.h"
 #include "QThumbnailsList.h"
 #include "ShellTestSupport.h"
+#include "pdf_page_settings.h"
 #include "pdf_targets.h"
 #include "process_run.h"
 #include "ui_DialogDeletePages.h"
@@ -611,6 +613,45 @@ private slots:
             const int target = t.outline.value(it.key());
             QCOMPARE(target >= 1 ? saved.value(target - 1) : 0.0, widthOf(it.value()));
         }
+    }
+
+    // A file labelled i-iv, 1-6, A-1, A-2 that opens on the page labelled
+    // "2" (page 6): after each operation the saved file opens on that page
+    // (no open action when it is the first, or gone) and each page has the
+    // label it had; new pages continue the numbering of the page before
+    // them (ahead of every old page, counting down to "i").
+    void openingPageAndLabelsFollowTheirPages_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("page");      // the operation's page, see runOperation
+        QTest::addColumn<int>("opening");   // 0: no open action
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("insert before the first page")
+            << "insert" << 0 << 7
+            << QStringList{"i", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
+        QTest::newRow("move pages 1-2 to the end")
+            << "move" << 1 << 4 << QStringList{"iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2", "i", "ii"};
+        QTest::newRow("import before the first page")
+            << "import" << 0 << 8
+            << QStringList{"i", "i", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
+        QTest::newRow("delete the opening page")
+            << "delete" << 6 << 0 << QStringList{"i", "ii", "iii", "iv", "1", "3", "4", "5", "6", "A-1", "A-2"};
+    }
+    void openingPageAndLabelsFollowTheirPages()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, page);
+        QFETCH(int, opening);
+        QFETCH(QStringList, labels);
+        auto w = openFile(data("labels.pdf"));
+        QVERIFY(w);
+        QCOMPARE(w->document()->currentPageIndex(), 5);   // opened on page 6
+        runOperation(*w, operation, page);
+        QVERIFY(w->isModified());
+        const QString name = QStringLiteral("labels-") + operation + QStringLiteral(".pdf");
+        QCOMPARE(savedWidths(*w, name).size(), labels.size());
+        QCOMPARE(openActionPage(scratch(name)), opening);
+        QCOMPARE(filePageLabels(scratch(name)), labels);
     }
 
     void importsPagesOfAnotherFile()

@@ -127,7 +127,12 @@ int inspectPagesEdit(int argc, char** argv, const QStringList& args, const QStri
     }
     if (file.isEmpty() || out.isEmpty() || operations.isEmpty())
         return 4;
-    return withLoadedDocument(argc, argv, file, password, [&](DocumentModel& document, const file_settings_t& options) {
+    return withLoadedDocument(argc, argv, file, password, [&](DocumentModel& document, const file_settings_t& opened) {
+        // The opening page and the page labels follow the pages, as the
+        // window keeps them.
+        file_settings_t options = opened;
+        QObject::connect(&document, &DocumentModel::pagesRenumbered, &document,
+                         [&](const QVector<int>& newNumbers) { options.followPages(newNumbers, document.pageCount()); });
         for (const PageOperation& op : std::as_const(operations)) {
             if (!runOperation(document, op)) {
                 std::fprintf(stderr, "quillmark-inspect: %s: not possible on %d pages\n",

@@ -3,7 +3,9 @@
 // loader into a document model as `save` opens it, the document's own page
 // operations run on the model in the order given, and the model saved
 // through the save road as `save` saves it (an XPS package for OUT ending
-// in ".xps"). Operations (pages numbered from 1 at the moment each runs):
+// in ".xps"). Targets, the opening page and the page labels follow their
+// pages as in the window. Operations (pages numbered from 1 at the moment
+// each runs):
 //   --insert-blank N      an empty page becomes page N (1 to count + 1), of
 //                         the size of the page it goes before (the last
 //                         page's when appended)

@@ -44,4 +44,9 @@ struct file_settings_t {
     QVector<page_label_t> page_labels;
 
     void clearInformation();
+    // After a page operation (DocumentModel::pagesRenumbered: the page
+    // numbered n is newNumbers[n - 1] now, -1 when gone) that left pageCount
+    // pages: the opening page follows its page, to the first page when that
+    // page is gone, and each page keeps its label (pageLabelsAfterRenumbering).
+    void followPages(const QVector<int>& newNumbers, int pageCount);
 };

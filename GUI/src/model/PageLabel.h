@@ -17,3 +17,13 @@ struct page_label_t {
 // `labels`, renumbered from 0: the pages keep the labels they had. A range
 // that began before `first` begins at 0 with its number moved on.
 QVector<page_label_t> pageLabelsOfRange(const QVector<page_label_t>& labels, int first, int end);
+
+// The ranges after the pages were renumbered (newNumbers[i] the new number
+// from 1 of the page that had index i, -1 when it is gone) into pageCount
+// pages: each page keeps its label, wherever it now stands. A page new to
+// the document continues the numbering of the page before it, in that
+// page's style and prefix; new pages ahead of every old one count down to
+// the first old page's number (not below 1). No ranges stay no ranges: the
+// viewer numbers such a document's pages by their places.
+QVector<page_label_t> pageLabelsAfterRenumbering(const QVector<page_label_t>& labels,
+                                                 const QVector<int>& newNumbers, int pageCount);

@@ -50,6 +50,23 @@ bool holdsTarget(const QVector<pdf_action_t>& actions)
     return false;
 }
 
+// A widget's own actions and those of the field above it (a radio group's,
+// say) that a save writes there again.
+bool objectHoldsTarget(const PdfShape& s)
+{
+    return holdsTarget(s.props->actions) || holdsTarget(s.props->parentActions);
+}
+
+bool retargetObject(PdfShape& s, const PageRenumbering& renumbering)
+{
+    bool changed = false;
+    if (holdsTarget(std::as_const(s).props->actions))
+        changed |= retargetActions(s.props->actions, renumbering);
+    if (holdsTarget(std::as_const(s).props->parentActions))
+        changed |= retargetActions(s.props->parentActions, renumbering);
+    return changed;
+}
+
 } // namespace
 
 bool retargetActions(QVector<pdf_action_t>& actions, const PageRenumbering& renumbering)
@@ -95,9 +112,9 @@ bool retargetObjects(QList<PdfShape>& objects, const PageRenumbering& renumberin
     bool changed = false;
     for (qsizetype i = 0; i < objects.size(); ++i) {
         // Read first: most objects share the empty record and stay shared.
-        if (!holdsTarget(std::as_const(objects)[i].props->actions))
+        if (!objectHoldsTarget(std::as_const(objects)[i]))
             continue;
-        changed |= retargetActions(objects[i].props->actions, renumbering);
+        changed |= retargetObject(objects[i], renumbering);
     }
     return changed;
 }
@@ -110,8 +127,8 @@ bool retargetPage(PageModel& page, const PageRenumbering& renumbering)
     for (QVector<page_undo_t>* stack : {&page.undoStack, &page.redoStack}) {
         for (page_undo_t& step : *stack) {
             for (PdfShape& s : step.shapes) {
-                if (holdsTarget(std::as_const(s).props->actions))
-                    changed |= retargetActions(s.props->actions, renumbering);
+                if (objectHoldsTarget(std::as_const(s)))
+                    changed |= retargetObject(s, renumbering);
             }
         }
     }

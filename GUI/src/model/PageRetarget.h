@@ -42,6 +42,7 @@ int retargetedPage(int page, const PageRenumbering& renumbering);
 bool retargetActions(QVector<pdf_action_t>& actions, const PageRenumbering& renumbering);
 bool retargetBookmark(pdf_bookmarks& bookmark, const PageRenumbering& renumbering);
 bool retargetOutline(QVector<pdf_outline_item_t>& items, const PageRenumbering& renumbering);
+// A field's own actions and those of the field above it (parentActions).
 bool retargetObjects(QList<PdfShape>& objects, const PageRenumbering& renumbering);
 // The page's objects and the copies its undo and redo steps keep.
 bool retargetPage(PageModel& page, const PageRenumbering& renumbering);

@@ -175,6 +175,9 @@ void MainWindow::buildSidePanel()
     connect(m_bookmarksTree, &QBookmarksTree::act_properties_bookmark, this, &MainWindow::act_properties_bookmark);
     // The bookmarks' targets follow their pages through page operations.
     connect(m_document->model(), &DocumentModel::pagesRenumbered, m_bookmarksTree, &QBookmarksTree::retargetPages);
+    // So do the opening page and the page labels a save writes.
+    connect(m_document->model(), &DocumentModel::pagesRenumbered, this,
+            [this](const QVector<int>& newNumbers) { m_fileSettings.followPages(newNumbers, m_document->pageCount()); });
 
     m_attachments = new QAttachment;
     m_sideTabs->addTab(m_attachments, tr("Attachment"));

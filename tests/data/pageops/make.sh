@@ -8,6 +8,8 @@
 #   locked.pdf  other.pdf encrypted (128-bit AES) with user password "secret"
 #   destinations.pdf  made by destinations.py (outline, links, named
 #               destinations, a field action, an attachment)
+#   opening.pdf, labels.pdf, parent-fields.pdf  made by page-settings.py (an
+#               opening page, page labels, actions of fields above widgets)
 set -e
 pages() {
     # $1 count, $2 base width, $3 height
@@ -27,3 +29,4 @@ rm -f five.ps other.ps
 qpdf --empty empty.pdf
 qpdf --encrypt secret owner 256 -- other.pdf locked.pdf
 python3 destinations.py
+python3 page-settings.py
