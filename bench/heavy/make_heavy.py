@@ -2,12 +2,21 @@
 """Writes the heavy-page documents the loader benchmark is measured on.
 
   python3 make_heavy.py type3 OUT.pdf [PAGES]     dense text in a bitmap font
+  python3 make_heavy.py bitmap OUT.pdf [PAGES]    a manual in flipped bitmap fonts
   python3 make_heavy.py photos OUT.pdf [PAGES]    one 4000 x 3000 photograph a page
   python3 make_heavy.py groups OUT.pdf [PAGES]    shadings inside soft-masked groups
 
 type3 (default 30 pages): every page is 70 lines of 96 characters in one
 Type 3 font whose glyph procedures each draw a 24 x 32 stencil image
 (an inline image mask), as bitmap fonts of typeset documents do.
+
+bitmap (default 30 pages): a manual set in three bitmap fonts (roman, bold,
+italic) as dvips and Ghostscript write them: each glyph procedure draws an
+image mask of its own size (600 dpi pixels, 18 to 40 wide, 44 high) with
+its rows flipped (a negative image matrix height, the rows stored bottom
+up), at a size that is not its pixel size. Every page has a heading line at
+14.4 pt and 75 lines of body text at 10 pt, about 8,300 glyph uses a page
+(250,000 in 30 pages), spaces made by TJ kerning as TeX makes them.
 
 photos (default 100 pages): every page draws its own 4000 x 3000 DCT image
 (separate image objects holding the same JPEG, which Ghostscript makes
@@ -80,6 +89,81 @@ def type3(out, pages):
     pdf.write(out, out_pages)
 
 
+BITMAP_H = 44          # rows of every glyph image, 600 dpi pixels
+BITMAP_DEPTH = 10      # rows below the baseline
+
+
+def bitmap_width(font, code):
+    """The width in pixels of a glyph image: 18 to 40, per font and code."""
+    return 18 + (code * 7 + font * 13) % 23
+
+
+def bitmap_rows(font, code, width):
+    """A width x BITMAP_H stencil, rows bottom up (the image matrix flips
+    them), 1 bit a pixel; it differs per font and code."""
+    stride = (width + 7) // 8
+    rows = []
+    seed = (font * 131 + code) * 2654435761 & 0xffffffff
+    for y in range(BITMAP_H):
+        row = 0
+        for x in range(width):
+            seed = (seed * 1103515245 + 12345) & 0x7fffffff
+            inside = 2 <= x < width - 2 and 4 <= y < BITMAP_H - 3
+            if inside and (seed >> 16) % 3 != 0:
+                row |= 1 << (stride * 8 - 1 - x)
+        rows.append(row.to_bytes(stride, "big"))
+    return b"".join(reversed(rows))
+
+
+def bitmap(out, pages):
+    pdf = Pdf()
+    fonts = []
+    for font in range(3):
+        procs, names, widths = [], [], []
+        for code in range(33, 127):
+            w = bitmap_width(font, code)
+            advance = w + 4
+            body = (b"%d 0 0 %d %d %d d1\nq %d 0 0 -%d 0 %d cm\n"
+                    % (advance, -BITMAP_DEPTH, w, BITMAP_H - BITMAP_DEPTH, w, BITMAP_H, BITMAP_H - BITMAP_DEPTH)
+                    + b"BI /IM true /W %d /H %d /BPC 1 /D [1 0] /F /AHx ID\n" % (w, BITMAP_H)
+                    + bitmap_rows(font, code, w).hex().encode() + b">\nEI Q\n")
+            name = b"g%d" % code
+            procs.append(b"/" + name + b" %d 0 R" % pdf.add_stream(b"", body, compress=True))
+            names.append(b"/" + name)
+            widths.append(b"%d" % advance)
+        # Glyph space is the font's 600 dpi pixels: one pixel is 0.12 pt at 10 pt.
+        fonts.append(pdf.add(b"<< /Type /Font /Subtype /Type3 /FontBBox [0 -%d 44 %d] "
+                             % (BITMAP_DEPTH, BITMAP_H - BITMAP_DEPTH)
+                             + b"/FontMatrix [0.012 0 0 0.012 0 0] /FirstChar 33 /LastChar 126 /Widths ["
+                             + b" ".join(widths) + b"] /Encoding << /Type /Encoding /Differences [33 "
+                             + b" ".join(names) + b"] >> /CharProcs << " + b" ".join(procs)
+                             + b" >> /Resources << >> >>"))
+    resources = b"<< /Font << " + b" ".join(b"/F%d %d 0 R" % (i, f) for i, f in enumerate(fonts)) + b" >> >>"
+    words = [b"The", b"reader", b"sets", b"every", b"glyph", b"from", b"its", b"bitmap;", b"see", b"Section",
+             b"4.2,", b"(figure", b"7)", b"and", b"the", b"index.", b"Fonts", b"at", b"600", b"dpi", b"were",
+             b"made", b"by", b"METAFONT", b"for", b"this", b"printer", b"in", b"1994.", b"Note:", b"x+y=z",
+             b"[option]", b"{group}", b"<tag>", b"page", b"width", b"height", b"depth", b"kern", b"glue"]
+    out_pages = []
+    k = 0
+    for p in range(pages):
+        content = bytearray(b"BT 40 815 Td /F1 14.4 Tf [(Chapter)-400(%d:)-400(Bitmap)-400(fonts)] TJ\n" % (p + 1))
+        content += b"0 -20 Td 10.5 TL\n"
+        for line in range(75):
+            parts = []
+            length = 0
+            while length < 110:
+                word = words[k % len(words)]
+                font = 1 if k % 7 == 3 else 2 if k % 11 == 5 else 0
+                parts.append(b"/F%d 10 Tf [(" % font + word.replace(b"(", b"\\(").replace(b")", b"\\)")
+                             + b")-333] TJ")
+                length += len(word)
+                k += 3
+            content += b"T* " + b" ".join(parts) + b"\n"
+        content += b"ET\n"
+        out_pages.append((bytes(content), resources, b""))
+    pdf.write(out, out_pages)
+
+
 PHOTO_PS = b"""
 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 4000 3000] /Extend [true true]
    /Function << /FunctionType 2 /Domain [0 1] /C0 [0.12 0.3 0.6] /C1 [0.9 0.75 0.4] /N 1 >> >> shfill
@@ -143,9 +227,9 @@ def groups(out, pages):
 
 def main():
     kind, out = sys.argv[1], sys.argv[2]
-    default = {"type3": 30, "photos": 100, "groups": 100}[kind]
+    default = {"type3": 30, "bitmap": 30, "photos": 100, "groups": 100}[kind]
     pages = int(sys.argv[3]) if len(sys.argv) > 3 else default
-    {"type3": type3, "photos": photos, "groups": groups}[kind](out, pages)
+    {"type3": type3, "bitmap": bitmap, "photos": photos, "groups": groups}[kind](out, pages)
 
 
 if __name__ == "__main__":

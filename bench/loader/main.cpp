@@ -7,11 +7,12 @@
 // handed over and painted, and to load every page, the objects made and the
 // peak resident memory. Diagnostics are counted, not printed. With --repeat
 // the whole open and load runs N times and the best run is reported.
-// Also reported: the font cache's loads and hit rate (PDF), and the objects
-// by kind with the bytes they hold (the record, glyph lists, text, paths
-// and image pixels, counted by capacity; pixels shared by several objects
-// counted once), and the time spent running Type 3 glyph procedures,
-// decoding images and rasterising transparency groups and soft masks.
+// Also reported: the font cache's loads and hit rate (PDF), the objects by
+// kind with the bytes they hold (the record, glyph lists, text, paths and
+// image pixels, counted by capacity; pixels shared by several objects
+// counted once), the pictures held once and the objects sharing them, and
+// the time spent running Type 3 glyph procedures, decoding images and
+// rasterising transparency groups and soft masks.
 //
 // With --first-page (PDF) only the road to the first page is measured, as
 // the window takes it: the open, the page loop started on its thread, page
@@ -35,8 +36,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <QHash>
 #include <QMap>
-#include <QSet>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -67,20 +68,56 @@ struct GlyphBytes {
     long long bytes = 0;
 };
 
+// The pictures the objects hold: each picture's pixel bytes and how many
+// objects hold it.
+struct HeldPicture {
+    long long bytes = 0;
+    long objects = 0;
+};
+
 // Bytes one object holds, by capacity; a picture shared by several objects
 // is counted with the first.
-long long shapeBytes(const PdfShape& s, QSet<qint64>& pictures)
+long long shapeBytes(const PdfShape& s, QHash<qint64, HeldPicture>& pictures)
 {
     long long n = sizeof(PdfShape);
     n += s.glyphPositions.heapBytes() + s.glyphIds.heapBytes();
     n += (long long)s.text.capacity() * 2 + (long long)s.objectId.capacity() * 2;
     n += (long long)(s.unzoomedPath.elementCount() + s.unzoomedClipPath.elementCount())
          * sizeof(QPainterPath::Element);
-    if (!s.image.isNull() && !pictures.contains(s.image.cacheKey())) {
-        pictures.insert(s.image.cacheKey());
-        n += s.image.sizeInBytes();
+    if (!s.image.isNull()) {
+        HeldPicture& held = pictures[s.image.cacheKey()];
+        if (held.objects++ == 0) {
+            held.bytes = s.image.sizeInBytes();
+            n += held.bytes;
+        }
     }
     return n;
+}
+
+// What sharing saves: the pictures held once, the objects holding them, and
+// of those the pictures that more than one object holds.
+struct PictureSharing {
+    long pictures = 0, objects = 0;
+    long long bytes = 0;
+    long sharedPictures = 0, sharingObjects = 0;
+    long long sharedBytes = 0, bytesIfOwn = 0;
+};
+
+PictureSharing pictureSharing(const QHash<qint64, HeldPicture>& pictures)
+{
+    PictureSharing r;
+    for (const HeldPicture& p : pictures) {
+        ++r.pictures;
+        r.objects += p.objects;
+        r.bytes += p.bytes;
+        r.bytesIfOwn += p.bytes * p.objects;
+        if (p.objects > 1) {
+            ++r.sharedPictures;
+            r.sharingObjects += p.objects;
+            r.sharedBytes += p.bytes;
+        }
+    }
+    return r;
 }
 
 // The first page as the view shows it at 100 %.
@@ -97,6 +134,7 @@ struct Result {
     long fontLoads = 0, fontHits = 0, fontFailures = 0;
     QMap<QString, KindBytes> kinds;
     GlyphBytes glyphs;
+    PictureSharing pictures;
     DrawingWork work;
     double openMs = 0;
     double firstPaintMs = -1;
@@ -135,7 +173,7 @@ Result runOnce(const QString& file, const QString& password)
     thread.wait();
     r.loadMs = timer.nsecsElapsed() / 1e6;
     r.pages = document.pageCount();
-    QSet<qint64> pictures;
+    QHash<qint64, HeldPicture> pictures;
     for (int i = 0; i < r.pages; ++i) {
         const PageModel* page = document.pageModel(i);
         r.objects += page->shapes.size();
@@ -147,6 +185,7 @@ Result runOnce(const QString& file, const QString& password)
             r.glyphs.bytes += s.glyphPositions.heapBytes() + s.glyphIds.heapBytes();
         }
     }
+    r.pictures = pictureSharing(pictures);
     if (loader.device())
         r.work = loader.device()->work;
     r.fontLoads = loader.fontCache().loads();
@@ -298,6 +337,11 @@ int main(int argc, char** argv)
     for (auto it = best.kinds.cbegin(); it != best.kinds.cend(); ++it)
         std::printf("  %-14s %8ld objects  %10.1f MB  %8.0f bytes/object\n", qPrintable(it.key()), it->count,
                     it->bytes / 1048576.0, it->count ? double(it->bytes) / it->count : 0.0);
+    const PictureSharing& p = best.pictures;
+    std::printf("pictures: %ld held once, %.1f MB, by %ld objects; %ld of them shared by %ld objects "
+                "(%.1f MB held once, %.1f MB if each object held its own copy)\n",
+                p.pictures, p.bytes / 1048576.0, p.objects, p.sharedPictures, p.sharingObjects,
+                p.sharedBytes / 1048576.0, p.bytesIfOwn / 1048576.0);
     const DrawingWork& w = best.work;
     std::printf("Type 3 procedures: %.2f ms, %ld run, %ld glyphs repeated from an earlier run\n",
                 w.type3Nanos / 1e6, w.type3Runs, w.type3Repeats);

@@ -43,6 +43,55 @@ QString glyphPagePdf(const QString& name, int rotate, const QByteArray& procedur
     });
 }
 
+// Four glyphs (codes a to d), each drawing its own 16 x 20 image mask of
+// two-pixel strokes with its rows flipped (a negative image matrix height),
+// set at 12 pt so that a glyph is 7.2 x 9.6 points: not its pixel size. One
+// page of 100 lines of 100 glyphs, each glyph used 2,500 times.
+QString flippedGlyphsPdf(const QString& name)
+{
+    QByteArray content = "BT /F1 12 Tf 10 1215 Td 12 TL\n";
+    for (int i = 0; i < 100; ++i) {
+        QByteArray line;
+        for (int k = 0; k < 100; ++k)
+            line += char('a' + (i + k * 3) % 4);
+        content += "(" + line + ") '\n";
+    }
+    content += "ET\n";
+    QList<QByteArray> procs;
+    for (int code = 0; code < 4; ++code) {
+        // Rows from the bottom of the glyph up, as the flipped matrix draws them.
+        QByteArray bits;
+        for (int row = 19; row >= 0; --row) {
+            int on = 0;
+            if (row >= 3 && row <= 16) {
+                on = 0x3000;                                      // left stem
+                if (code % 2)
+                    on |= 0x000c;                                 // right stem
+                if (row <= 4 || (code >= 2 && (row == 9 || row == 10)) || (code % 2 == 0 && row >= 15))
+                    on |= 0x3ffc;                                 // bars
+            }
+            bits += QByteArray::number(on, 16).rightJustified(4, '0');
+        }
+        procs << "600 0 0 -150 600 700 d1 q 600 0 0 -800 0 650 cm BI /IM true /W 16 /H 20 /BPC 1 /D [1 0] "
+                 "/F /AHx ID\n" + bits + ">\nEI Q";
+    }
+    return writePdfObjects(name, {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 740 1230] /Resources << /Font << /F1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        pdfStreamObject("", content),
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 -150 600 700] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/FirstChar 97 /LastChar 100 /Widths [600 600 600 600] "
+        "/Encoding << /Differences [97 /a /b /c /d] >> "
+        "/CharProcs << /a 6 0 R /b 7 0 R /c 8 0 R /d 9 0 R >> /Resources << >> >>",
+        pdfStreamObject("", procs[0]),
+        pdfStreamObject("", procs[1]),
+        pdfStreamObject("", procs[2]),
+        pdfStreamObject("", procs[3]),
+    });
+}
+
 } // namespace
 
 class TstType3Pictures : public QObject {
@@ -93,10 +142,71 @@ private slots:
         QCOMPARE(int(loader.device()->work.type3Repeats), 10000 - pictures);
     }
 
+    // Glyphs whose images are drawn flipped and scaled: every use is its own
+    // Image object, but the model holds one picture per glyph shape; the
+    // page still matches pdftoppm as it did when each use had its own
+    // picture; and an edit of one object changes no other.
+    void flippedGlyphsHeldOncePerShape()
+    {
+        const QString file = flippedGlyphsPdf(QStringLiteral("flipped-glyphs.pdf"));
+        Document document(nullptr, 400, 400, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
+        loader.setDocument(document.model());
+        QCOMPARE(loader.open(file, QString()), 0);
+        loader.loadPages();
+        PageModel& page = document.page(0)->model();
+        QHash<qint64, int> uses;   // picture -> objects holding it
+        for (const PdfShape& s : std::as_const(page.shapes)) {
+            if (s.type == PdfShape::Image)
+                ++uses[s.image.cacheKey()];
+        }
+        QCOMPARE(int(loader.device()->work.type3Runs), 4);
+        QCOMPARE(int(uses.size()), 4);
+        for (int n : std::as_const(uses))
+            QCOMPARE(n, 2500);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const PixelDifference d = compareGray(
+            renderWithInspect(QStringLiteral(QUILL_INSPECT), file, 1, 144, scratch.path()),
+            renderWithPdftoppm(file, 1, 144, scratch.path()));
+        QVERIFY2(d.compared, qPrintable(d.why));
+        // 23.71 when every use made its own picture (the edges of the
+        // glyphs are smoothed here, sharp in pdftoppm).
+        QVERIFY2(d.mean <= 24.0, qPrintable(QString::number(d.mean)));
+
+        // Three objects of one glyph edited three ways: one turned, one
+        // painted over, one moved and resized.
+        QList<int> same;
+        const qint64 picture = page.shapes[0].image.cacheKey();
+        for (int i = 0; i < page.shapes.size(); ++i) {
+            if (page.shapes[i].image.cacheKey() == picture)
+                same << i;
+        }
+        const QImage pixels = page.shapes[same[0]].image.copy();
+        const QRectF rect3 = page.shapes[same[3]].rect;
+        page.shapes[same[0]].rotate(90, int(page.pageWidth), int(page.pageHeight));
+        page.shapes[same[1]].image.fill(Qt::red);
+        const QRectF moved(page.shapes[same[2]].rect.topLeft() + QPointF(50, 50), QSizeF(40, 30));
+        page.moveObject(page.shapes[same[2]].objectId, moved);
+        QCOMPARE(page.shapes[same[0]].image.size(), pixels.size().transposed());
+        QCOMPARE(page.shapes[same[1]].image.pixel(0, 0), QColor(Qt::red).rgb());
+        QCOMPARE(page.shapes[same[2]].rect, moved);
+        QCOMPARE(page.shapes[same[3]].rect, rect3);
+        for (int k = 2; k < same.size(); ++k) {
+            const PdfShape& s = page.shapes[same[k]];
+            QCOMPARE(s.image.cacheKey(), picture);
+            QCOMPARE(s.image, pixels);
+        }
+    }
+
     // The committed bitmap-font fixture (upright and turned page, two
     // colours, two sizes, a clipping and a flipped glyph) renders pixel for
     // pixel as it did when every glyph ran its procedure (the expected
-    // images were rendered then).
+    // images were rendered then, and made again when pictures scaled to
+    // their places came to be shared by every use at one shape: uses after
+    // the first take its sampling phase, 0.1 to 0.2 of 255 in mean gray).
     void renderUnchanged_data()
     {
         QTest::addColumn<int>("page");

@@ -231,6 +231,12 @@ inline constexpr std::int64_t kMaxPlacedImagePixels = std::int64_t(64) << 20;  /
 // here (the rest of the page still loads).
 inline constexpr std::int64_t kMaxPagePlacedImagePixels = 2 * kMaxPlacedImagePixels;  // 512 MiB ARGB
 
+// Pictures made for placements that later placements of the same source at
+// the same shape share (PlacedPictures), and the pixel bytes they hold; past
+// either, a picture is made for its own use only.
+inline constexpr int kMaxPlacedPictures = 65536;
+inline constexpr std::int64_t kMaxPlacedPictureBytes = std::int64_t(128) << 20;  // 128 MiB
+
 // True when a transformed image of width x height pixels (fractions count as
 // a whole pixel) may be made. NaN and infinite sizes never fit.
 inline bool fitsPlacedImage(double width, double height)

@@ -103,6 +103,7 @@ void Document::clear()
     m_totalHeight = 0;
     // Objects delivered for pages that are gone; the loader has stopped.
     m_model->dropDeliveries();
+    m_model->dropPlacedPictures();
 }
 
 DocumentModel* Document::model() const

@@ -113,6 +113,7 @@ void DocumentModel::clearPages(bool freeFontList)
     m_currentPage = -1;
     if (freeFontList)
         freeFonts();
+    dropPlacedPictures();
     // Objects delivered for pages that are gone; the loader has stopped.
     dropDeliveries();
 }
@@ -270,6 +271,11 @@ void DocumentModel::dropDeliveries()
     std::lock_guard<std::mutex> lock(m_handOverLock);
     m_delivered.clear();
     m_cutShort.clear();
+}
+
+void DocumentModel::dropPlacedPictures()
+{
+    m_placed.clear();
 }
 
 bool DocumentModel::takeCutShort(int index)
@@ -430,17 +436,31 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
     const int ra = truncated(m.a), rb = truncated(m.b), rc = truncated(m.c), rd = truncated(m.d);
 
     QImage picture;
+    // A turned or transformed picture is made at the first use of its
+    // source at this shape; later uses share it.
+    const auto shared = [&](auto make) {
+        const PlacementShape shape = placementShape(image, m.a, m.b, m.c, m.d, W, H);
+        picture = m_placed.find(shape);
+        if (!picture.isNull())
+            return true;
+        if (!make())
+            return false;
+        m_placed.keep(shape, picture);
+        return true;
+    };
     const bool axisAligned = rb == 0 && rc == 0;
     if (axisAligned && ra == W && (rd == H || rd == 0))
         picture = image;
     else if (axisAligned && ra == -H && rd == -W)
-        picture = rotateImage(image, 180);
+        shared([&] { picture = rotateImage(image, 180); return true; });
     else if (axisAligned && ra == H && rd == W)
         picture = image;
     else if (ra == 1 && axisAligned && rd == -1)
         picture = image;
-    else if (!placeImage(image, W, H, m.a, m.b, m.c, m.d, m.e, m.f, "Document::addPDFImageData w||h > max",
-                         "addPDFImageData:: image is null ", &picture))
+    else if (!shared([&] {
+                 return placeImage(image, W, H, m.a, m.b, m.c, m.d, m.e, m.f, "Document::addPDFImageData w||h > max",
+                                   "addPDFImageData:: image is null ", &picture);
+             }))
         return;
     s.setImage(picture);
     // The file's own stream stands for the picture when the picture is its

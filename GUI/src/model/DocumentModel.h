@@ -31,6 +31,7 @@
 #include "PageModel.h"
 #include "PdfBookmark.h"
 #include "PdfShape.h"
+#include "PlacedPictures.h"
 
 #include <QBrush>
 #include <QHash>
@@ -149,6 +150,9 @@ public:
     bool hasDeliveries() const;
     // Drops every delivery (the pages they were for are gone).
     void dropDeliveries();
+    // Forgets the transformed pictures kept for later placements (the pages
+    // are gone); objects that hold one keep it.
+    void dropPlacedPictures();
     // True (once) when the build list of page `index` was cut short at the
     // object bound; a view receiving the page marks it.
     bool takeCutShort(int index);
@@ -240,6 +244,10 @@ private:
     bool m_pdfA = false;
     int m_resolution = 72;
     qint32 m_permissions = 0;
+
+    // Turned and transformed pictures, shared by the Image objects placed
+    // from one source at one shape (guards itself).
+    PlacedPictures m_placed;
 
     // A standard mutex: the thread checkers see its hand-over directly.
     mutable std::mutex m_handOverLock;          // guards m_delivered and m_cutShort
