@@ -96,11 +96,15 @@ QVector<NamedDestinationRow> namedDestinationsToWrite(const QVector<NamedDestina
         if (it != numberOf.constEnd())
             out.append({n.name, *it, n.view});
     }
-    // Byte order; of equal names the last one given stands.
-    std::stable_sort(out.begin(), out.end(),
+    return sortedByName(out);
+}
+
+QVector<NamedDestinationRow> sortedByName(QVector<NamedDestinationRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
                      [](const NamedDestinationRow& a, const NamedDestinationRow& b) { return a.name < b.name; });
     QVector<NamedDestinationRow> unique;
-    for (const NamedDestinationRow& r : out) {
+    for (const NamedDestinationRow& r : std::as_const(rows)) {
         if (!unique.isEmpty() && unique.last().name == r.name)
             unique.last() = r;
         else

@@ -58,6 +58,10 @@ struct NamedDestinationRow {
 QVector<NamedDestination> namedDestinationsOnPages(const QVector<NamedDestinationRow>& rows,
                                                    const QVector<int>& pageIds);
 
+// The rows in byte order of their names, one per name: of equal names the
+// last given stands.
+QVector<NamedDestinationRow> sortedByName(QVector<NamedDestinationRow> rows);
+
 // The names a file of the pages at indexes first..end - 1 of `pageIds`
 // holds, each on its page's number in that file (from 1), sorted by the
 // names' bytes, one row per name. A name whose page is not among them is

@@ -8,7 +8,6 @@
 
 #include "NumberFormat.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,16 +63,7 @@ void QPDFWriter::writeNamedDestinations()
     for (const NamedDestinationRow& row : std::as_const(namedDestinations))
         if (row.page >= 1 && row.page <= pageObjects.size())
             rows.append(row);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const NamedDestinationRow& a, const NamedDestinationRow& b) { return a.name < b.name; });
-    // One entry per name: of equal names the last given stands.
-    QVector<NamedDestinationRow> names;
-    for (const NamedDestinationRow& r : std::as_const(rows)) {
-        if (!names.isEmpty() && names.last().name == r.name)
-            names.last() = r;
-        else
-            names.append(r);
-    }
+    const QVector<NamedDestinationRow> names = sortedByName(rows);
 
     auto writeLimits = [this](const QByteArray& low, const QByteArray& high, int object) {
         writeBytes("/Limits [");
