@@ -6,7 +6,7 @@
 // through a tree of several levels, with ordered keys and true /Limits, and
 // a second save of that file keeps them all.
 
-#include "pdf_targets.h"
+#include "pdf_names.h"
 #include "process_run.h"
 
 #include <QFile>
@@ -14,107 +14,12 @@
 
 namespace {
 
-using namespace pdf_targets_detail;
-
 const QString kNames = QStringLiteral(QUILL_TEST_DATA "/names/names.pdf");
 const QString kMany = QStringLiteral(QUILL_TEST_DATA "/names/many.pdf");
 
 QString scratch(const QString& name)
 {
     return QStringLiteral(QUILL_TEST_TMP "/") + name;
-}
-
-// The /Dests name tree of a file as qpdf reads it.
-struct SavedNames {
-    bool ok = false;
-    // name -> "Page N /Fit v ..." (values as numbers or "null")
-    QMap<QString, QString> names;
-    int levels = 0;          // nodes from the root to the deepest leaf
-    bool ordered = true;     // keys ascending over the whole tree
-    bool limitsTrue = true;  // every /Limits names its subtree's first and last key
-    bool rootLimits = false; // the root has /Limits
-    bool catalogDests = false;
-};
-
-QString qpdfString(const QJsonValue& v)
-{
-    const QString s = v.toString();
-    return s.startsWith(QLatin1String("u:")) ? s.mid(2) : s;
-}
-
-SavedNames readNames(const QString& pdf)
-{
-    SavedNames r;
-    const PdfTargets targets = readTargets(pdf);
-    const Run q = run(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), pdf}, 300000);
-    if (!targets.ok || q.exitCode != 0)
-        return r;
-    const QJsonObject root = QJsonDocument::fromJson(q.out).object();
-    const QJsonObject objects = root.value(QStringLiteral("qpdf")).toArray().at(1).toObject();
-    QStringList pageRefs;
-    for (const QJsonValue& p : root.value(QStringLiteral("pages")).toArray())
-        pageRefs << p.toObject().value(QStringLiteral("object")).toString();
-    const QString trailerRoot = objects.value(QStringLiteral("trailer")).toObject().value(QStringLiteral("value"))
-                                    .toObject().value(QStringLiteral("/Root")).toString();
-    const QJsonObject catalog = resolve(objects, trailerRoot).toObject();
-    r.catalogDests = catalog.contains(QStringLiteral("/Dests"));
-    const QJsonValue tree =
-        resolve(objects, resolve(objects, catalog.value(QStringLiteral("/Names"))).toObject().value(QStringLiteral("/Dests")));
-    QString last;
-    bool first = true;
-    // Returns the node's first and last key.
-    std::function<QPair<QString, QString>(const QJsonObject&, int)> walk = [&](const QJsonObject& node, int depth) {
-        r.levels = qMax(r.levels, depth);
-        QPair<QString, QString> span;
-        bool any = false;
-        auto see = [&](const QString& key) {
-            if (!first && !(last < key))
-                r.ordered = false;
-            first = false;
-            last = key;
-            if (!any)
-                span.first = key;
-            span.second = key;
-            any = true;
-        };
-        if (node.contains(QStringLiteral("/Kids"))) {
-            for (const QJsonValue& kid : node.value(QStringLiteral("/Kids")).toArray()) {
-                const QPair<QString, QString> s = walk(resolve(objects, kid).toObject(), depth + 1);
-                if (!any)
-                    span.first = s.first;
-                span.second = s.second;
-                any = true;
-            }
-        } else {
-            const QJsonArray pairs = node.value(QStringLiteral("/Names")).toArray();
-            for (int i = 0; i + 1 < pairs.size(); i += 2) {
-                const QString key = qpdfString(pairs[i]);
-                see(key);
-                const QJsonArray dest = resolve(objects, pairs[i + 1]).toArray();
-                const int page = int(pageRefs.indexOf(dest.at(0).toString())) + 1;
-                QStringList text{targets.textOf(page).isEmpty() ? QStringLiteral("no page") : targets.textOf(page)};
-                for (int k = 1; k < dest.size(); ++k)
-                    text << (dest[k].isNull() ? QStringLiteral("null")
-                             : dest[k].isDouble() ? QString::number(dest[k].toDouble())
-                                                  : dest[k].toString());
-                r.names.insert(key, text.join(QLatin1Char(' ')));
-            }
-        }
-        if (node.contains(QStringLiteral("/Limits"))) {
-            const QJsonArray limits = node.value(QStringLiteral("/Limits")).toArray();
-            if (depth == 1)
-                r.rootLimits = true;
-            if (qpdfString(limits.at(0)) != span.first || qpdfString(limits.at(1)) != span.second)
-                r.limitsTrue = false;
-        } else if (depth > 1) {
-            r.limitsTrue = false;
-        }
-        return span;
-    };
-    if (tree.isObject())
-        walk(tree.toObject(), 1);
-    r.ok = true;
-    return r;
 }
 
 using NameMap = QMap<QString, QString>;

@@ -22,7 +22,7 @@
 #include "QBookmarksTree.h"
 #include "QThumbnailsList.h"
 #include "ShellTestSupport.h"
-#include "pdf_targets.h"
+#include "pdf_names.h"
 #include "process_run.h"
 #include "ui_DialogDeletePages.h"
 #include "ui_DialogRotatePage.h"
@@ -544,7 +544,8 @@ private slots:
     // operations: a click on a bookmark shows the page it showed before, and
     // the saved file's outline (read by qpdf) leads to the same pages; a
     // target on a deleted page is no target (the bookmark stays, its click
-    // shows nothing, the file has no destination for it).
+    // shows nothing, the file has no destination for it). The named
+    // destinations are saved on their pages.
     void destinationsFollowTheirPages_data()
     {
         QTest::addColumn<QString>("operation");
@@ -611,6 +612,11 @@ private slots:
             const int target = t.outline.value(it.key());
             QCOMPARE(target >= 1 ? saved.value(target - 1) : 0.0, widthOf(it.value()));
         }
+        // The file's named destinations are written again, on their pages.
+        const SavedNames names = readNames(scratch(QStringLiteral("destinations-") + operation + QStringLiteral(".pdf")));
+        QVERIFY(names.ok);
+        QCOMPARE(names.names, (QMap<QString, QString>{{QStringLiteral("five"), QStringLiteral("Page 5 /XYZ 0 300 0")},
+                                                      {QStringLiteral("two"), QStringLiteral("Page 2 /Fit")}}));
     }
 
     void importsPagesOfAnotherFile()
