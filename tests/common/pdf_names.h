@@ -15,6 +15,7 @@ struct SavedNames {
     bool ok = false;
     // name -> "Page N /Fit v ..." (values as numbers or "null")
     QMap<QString, QString> names;
+    QMap<QString, int> pages;   // name -> page number from 1, 0 for none
     int levels = 0;          // nodes from the root to the deepest leaf
     bool ordered = true;     // keys ascending over the whole tree
     bool limitsTrue = true;  // every /Limits names its subtree's first and last key
@@ -84,6 +85,7 @@ inline SavedNames readNames(const QString& pdf)
                 see(key);
                 const QJsonArray dest = resolve(objects, pairs[i + 1]).toArray();
                 const int page = int(pageRefs.indexOf(dest.at(0).toString())) + 1;
+                r.pages.insert(key, page);
                 QStringList text{targets.textOf(page).isEmpty() ? QStringLiteral("no page") : targets.textOf(page)};
                 for (int k = 1; k < dest.size(); ++k)
                     text << (dest[k].isNull() ? QStringLiteral("null")

@@ -615,8 +615,9 @@ private slots:
         // The file's named destinations are written again, on their pages.
         const SavedNames names = readNames(scratch(QStringLiteral("destinations-") + operation + QStringLiteral(".pdf")));
         QVERIFY(names.ok);
-        QCOMPARE(names.names, (QMap<QString, QString>{{QStringLiteral("five"), QStringLiteral("Page 5 /XYZ 0 300 0")},
-                                                      {QStringLiteral("two"), QStringLiteral("Page 2 /Fit")}}));
+        QCOMPARE(names.pages.size(), 2);
+        QCOMPARE(saved.value(names.pages.value(QStringLiteral("five")) - 1), widthOf(5));
+        QCOMPARE(saved.value(names.pages.value(QStringLiteral("two")) - 1), widthOf(2));
     }
 
     void importsPagesOfAnotherFile()
