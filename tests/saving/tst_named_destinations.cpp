@@ -33,6 +33,7 @@ NameMap sourceNames()
         {QStringLiteral("epsilon"), QStringLiteral("Page 3 /XYZ null null null")},
         {QStringLiteral("gamma"), QStringLiteral("Page 3 /FitH 200")},
         {QStringLiteral("old"), QStringLiteral("Page 4 /FitV 50")},
+        {QStringLiteral("zeta"), QStringLiteral("Page 3 /XYZ null null null")},
     };
 }
 
@@ -52,6 +53,7 @@ private slots:
         NameMap withoutThree = sourceNames();
         withoutThree.remove(QStringLiteral("epsilon"));
         withoutThree.remove(QStringLiteral("gamma"));
+        withoutThree.remove(QStringLiteral("zeta"));
         QTest::newRow("save") << QStringList{"save"} << all << sourceNames();
         QTest::newRow("delete page 3") << QStringList{"pages-edit", "--delete", "3"}
                                        << QStringList{"Page 1", "Page 2", "Page 4"} << withoutThree;
@@ -132,6 +134,7 @@ private slots:
                             {QStringLiteral("epsilon"), QStringLiteral("3 XYZ null null null")},
                             {QStringLiteral("gamma"), QStringLiteral("3 FitH 100")},
                             {QStringLiteral("old"), QStringLiteral("4 FitV 50")},
+                            {QStringLiteral("zeta"), QStringLiteral("3 XYZ null null null")},
                         }));
     }
 };

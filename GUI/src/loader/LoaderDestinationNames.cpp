@@ -13,17 +13,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The bytes of a name-tree key (a string) or of a dictionary key (a name,
-// read one character per byte).
-QByteArray keyBytes(const PdfObject* key)
-{
-    return static_cast<const PdfString*>(key)->GetBytes();
-}
-
-} // namespace
-
 bool QPDFParser::readDestinationView(PdfObject* destination, NamedDestinationRow& row)
 {
     if (!PdfObject::IsArray(destination))
@@ -68,6 +57,15 @@ void QPDFParser::readDestinationNames()
             return;
         NamedDestinationRow row;
         row.name = name;
+        // A page itself: the page as the viewer shows it.
+        if (value->IsReference()) {
+            const int page = m_reader->FindPageIndex(value->GetObjectNumber());
+            if (page >= 1) {
+                row.page = page;
+                namedDestinationRows.append(row);
+                return;
+            }
+        }
         // A destination array, or a dictionary holding it under /D.
         HeldObject v(m_reader, value);
         bool read = false;
@@ -93,7 +91,7 @@ void QPDFParser::readDestinationNames()
                 for (int i = 0; i < arr->GetSize(); ++i) {
                     PdfObject* e = arr->At(i);
                     if (e && e->GetTag() == PdfTypeString) {
-                        key = keyBytes(e);
+                        key = static_cast<const PdfString*>(e)->GetBytes();
                         haveKey = true;
                     } else if (haveKey) {
                         keep(key, e);

@@ -9,6 +9,7 @@
 #                (epsilon) [page 3 /XYZ null null null]
 #                (gamma)   a dictionary << /D [page 3 /FitH 200] >>
 #                (nowhere) [99 /Fit] (no such page: dropped)
+#                (zeta)    page 3 itself (a reference to the page)
 #              and the older catalog /Dests dictionary holds
 #                /old      [page 4 /FitV 50]
 #   many.pdf   three pages as above and 300 names n000..n299 in one flat
@@ -62,8 +63,8 @@ objects[1] = ("<< /Type /Catalog /Pages 2 0 R /Names << /Dests 40 0 R >>"
 objects[40] = "<< /Kids [41 0 R 42 0 R] >>"
 objects[41] = ("<< /Limits [(alpha) (delta)] /Names [(alpha) [%s /XYZ 10 250 2] (beta) [%s /Fit]"
                " (delta) [%s /FitR 10 20 110 220]] >>" % (page_ref(1), page_ref(2), page_ref(4)))
-objects[42] = ("<< /Limits [(epsilon) (nowhere)] /Names [(epsilon) [%s /XYZ null null null]"
-               " (gamma) 43 0 R (nowhere) [99 /Fit]] >>" % page_ref(3))
+objects[42] = ("<< /Limits [(epsilon) (zeta)] /Names [(epsilon) [%s /XYZ null null null]"
+               " (gamma) 43 0 R (nowhere) [99 /Fit] (zeta) %s] >>" % (page_ref(3), page_ref(3)))
 objects[43] = "<< /D [%s /FitH 200] >>" % page_ref(3)
 write("names.pdf", objects, streams)
 
