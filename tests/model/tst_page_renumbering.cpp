@@ -4,7 +4,8 @@
 // the order. A target on a deleted page becomes none; targets of other
 // kinds and targets that named no page are left alone. The actions of the
 // field above a widget follow as the widget's own do; the opening page and
-// the page labels follow the pages too.
+// the page labels follow the pages too. Named destinations stay on their
+// pages the same way, and a save leaves out those whose page went.
 
 #include "DocumentModel.h"
 #include "PageRetarget.h"
@@ -118,6 +119,11 @@ private slots:
             outline.append(item);
         }
         document.setOutline(outline);
+        // A named destination on every page, named by the page's number.
+        QVector<NamedDestinationRow> names;
+        for (int n = 1; n <= kPages; ++n)
+            names.append({QByteArray::number(n), n, DestinationView()});
+        document.setNamedDestinations(namedDestinationsOnPages(names, document.pageIds()));
         QSignalSpy renumbered(&document, &DocumentModel::pagesRenumbered);
 
         operation(document);
@@ -152,6 +158,36 @@ private slots:
                 QCOMPARE(item.bookmark.actions[0].page, -1);
             }
         }
+        // The names a save writes: each on its page's new number, none for
+        // a page that is gone.
+        const QVector<NamedDestinationRow> written =
+            namedDestinationsToWrite(document.namedDestinations(), document.pageIds(), 0, document.pageCount());
+        QCOMPARE(written.size(), kPages - gone.size());
+        for (const NamedDestinationRow& row : written) {
+            const int n = row.name.toInt();
+            QVERIFY(!gone.contains(n));
+            QCOMPARE(targetWidth(document, row.page), widthOf(n));
+        }
+    }
+
+    // A save of a page range writes the names of its pages only, numbered
+    // within the range.
+    void namesOfAPageRange()
+    {
+        DocumentModel document;
+        QVector<NamedDestinationRow> names;
+        for (int n = 1; n <= kPages; ++n) {
+            document.addPage(widthOf(n), 300, 0, 0, 0, 0);
+            names.append({QByteArray::number(n), n, DestinationView()});
+        }
+        document.setNamedDestinations(namedDestinationsOnPages(names, document.pageIds()));
+        const QVector<NamedDestinationRow> written =
+            namedDestinationsToWrite(document.namedDestinations(), document.pageIds(), 2, 4);
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(written[0].name, QByteArray("3"));
+        QCOMPARE(written[0].page, 1);
+        QCOMPARE(written[1].name, QByteArray("4"));
+        QCOMPARE(written[1].page, 2);
     }
 
     // The settings a save writes follow the pages as the window keeps them

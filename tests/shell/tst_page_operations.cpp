@@ -23,6 +23,7 @@
 #include "QBookmarksTree.h"
 #include "QThumbnailsList.h"
 #include "ShellTestSupport.h"
+#include "pdf_names.h"
 #include "pdf_page_settings.h"
 #include "pdf_targets.h"
 #include "process_run.h"
@@ -546,7 +547,8 @@ private slots:
     // operations: a click on a bookmark shows the page it showed before, and
     // the saved file's outline (read by qpdf) leads to the same pages; a
     // target on a deleted page is no target (the bookmark stays, its click
-    // shows nothing, the file has no destination for it).
+    // shows nothing, the file has no destination for it). The named
+    // destinations are saved on their pages.
     void destinationsFollowTheirPages_data()
     {
         QTest::addColumn<QString>("operation");
@@ -613,6 +615,12 @@ private slots:
             const int target = t.outline.value(it.key());
             QCOMPARE(target >= 1 ? saved.value(target - 1) : 0.0, widthOf(it.value()));
         }
+        // The file's named destinations are written again, on their pages.
+        const SavedNames names = readNames(scratch(QStringLiteral("destinations-") + operation + QStringLiteral(".pdf")));
+        QVERIFY(names.ok);
+        QCOMPARE(names.pages.size(), 2);
+        QCOMPARE(saved.value(names.pages.value(QStringLiteral("five")) - 1), widthOf(5));
+        QCOMPARE(saved.value(names.pages.value(QStringLiteral("two")) - 1), widthOf(2));
     }
 
     // A file labelled i-iv, 1-6, A-1, A-2 that opens on the page labelled

@@ -3,12 +3,16 @@
 // {"startPage": n,
 //  "bookmarks": [{"title", "color": "#rrggbb", "style", "page", "actions": [...],
 //                 "children": [...]}],
-//  "attachments": [{"name", "description", "size", "bytes", "embedded", "id"}]}
+//  "attachments": [{"name", "description", "size", "bytes", "embedded", "id"}],
+//  "destinations": [{"name", "page", "fit", "values": [n or null, ...]}]}
 //
 // The file is opened into a document model through the same roads the main
 // window takes; the outline is the list the bookmark panel builds from the
 // loaded rows, and the page loop runs so that the files of attachment
-// annotations are listed.
+// annotations are listed. The named destinations are those the model keeps
+// (in their order there), each on its page's number; the view's numbers are
+// in page space (points, y down from the page's top), null for none. A name
+// is shown as text: UTF-16 after a FE FF mark, else one character a byte.
 
 #include "InspectOutline.h"
 #include "InspectLoad.h"
@@ -21,6 +25,9 @@
 
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QStringDecoder>
+
+#include <cmath>
 
 #include <cstdio>
 
@@ -44,6 +51,29 @@ QJsonObject bookmarkValue(const QVector<pdf_outline_item_t>& outline, int at)
     return o;
 }
 
+QJsonArray destinationsValue(const DocumentModel& document)
+{
+    const QVector<int> ids = document.pageIds();
+    QJsonArray list;
+    for (const NamedDestination& n : document.namedDestinations()) {
+        QJsonObject o;
+        if (n.name.startsWith("\xFE\xFF"))
+            o["name"] = QString(QStringDecoder(QStringDecoder::Utf16BE).decode(n.name.mid(2)));
+        else
+            o["name"] = QString::fromLatin1(n.name);
+        o["page"] = int(ids.indexOf(n.pageId)) + 1;
+        o["fit"] = QString::fromLatin1(destinationFitName(n.view.fit));
+        QJsonArray values;
+        for (int i = 0; i < destinationFitValueCount(n.view.fit); ++i) {
+            const double x = n.view.values[size_t(i)];
+            values.append(std::isfinite(x) ? QJsonValue(x) : QJsonValue());
+        }
+        o["values"] = values;
+        list.append(o);
+    }
+    return list;
+}
+
 } // namespace
 
 int inspectOutline(int argc, char** argv, const QString& file, const QString& password)
@@ -60,6 +90,8 @@ int inspectOutline(int argc, char** argv, const QString& file, const QString& pa
     if (r != 0)
         return r;
     const QVector<pdf_outline_item_t> outline = outlineFromRows(xps ? xpsOutline : loader.outline);
+    if (!xps)
+        document.setNamedDestinations(namedDestinationsOnPages(loader.namedDestinationRows, document.pageIds()));
     // Rows queued by the page loop before its end.
     QCoreApplication::processEvents();
 
@@ -82,6 +114,7 @@ int inspectOutline(int argc, char** argv, const QString& file, const QString& pa
     root["startPage"] = loader.startPage;
     root["bookmarks"] = bookmarks;
     root["attachments"] = files;
+    root["destinations"] = destinationsValue(document);
     const QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return 0;

@@ -30,9 +30,9 @@ bool parseRange(const QString& text, int* first, int* last)
 } // namespace
 
 // Opens file through the loader into a document model as the window does
-// (every page waited for, the outline and the attachment records the side
-// panel would hold put into the model) and hands the model and its
-// information strings to `save`. Returns the loader's code when the file
+// (every page waited for; the outline, the named destinations and the
+// attachment records the side panel would hold put into the model) and
+// hands the model and its information strings to `save`. Returns the loader's code when the file
 // cannot be opened.
 int withLoadedDocument(int argc, char** argv, const QString& file, const QString& password,
                        const std::function<int(DocumentModel&, const file_settings_t&)>& save)
@@ -56,6 +56,8 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
     // outline, and the files of attachment annotations queued by the page
     // loop. The save road reads both from the model.
     document.setOutline(outlineFromRows(xps ? xpsOutline : loader.outline));
+    if (!xps)
+        document.setNamedDestinations(namedDestinationsOnPages(loader.namedDestinationRows, document.pageIds()));
     QCoreApplication::processEvents();
     if (attachments.hasEmbeddedFiles())
         document.setAttachmentRecords(attachments.records());

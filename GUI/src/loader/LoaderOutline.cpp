@@ -157,6 +157,7 @@ void QPDFParser::readOutlineForLoop()
     // the first page needed them.
     if (!m_namedDestinationsRead)
         readNamedDestinations();
+    readDestinationNames();
     // Destinations past the last page are measured as the open measured
     // them, with the page height it left.
     const double pageHeight = m_pageHeight;

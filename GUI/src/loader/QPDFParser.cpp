@@ -158,6 +158,7 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     // first page is shown without them (see loadPages).
     m_namedDestinationsRead = false;
     m_namedDestinations.clear();
+    namedDestinationRows.clear();
     outline.clear();
     m_outlineRead = false;
     m_outlinePageHeight = m_pageHeight;

@@ -15,6 +15,7 @@
 #include "PdfInfo.h"
 #include "geometry.h"
 #include "InteractiveRecords.h"
+#include "NamedDestination.h"
 #include "LoaderThread.h"
 
 #include <QHash>
@@ -182,6 +183,9 @@ public:
     AttachmentsPanel* attachmentsPanel = nullptr;
     // The outline read by open, in reading order (see OutlineRow).
     QVector<OutlineRow> outline;
+    // The named destinations on pages of the document, read with the
+    // outline (same thread and hand-over), in reading order.
+    QVector<NamedDestinationRow> namedDestinationRows;
     // (resource name, base font) of the form's default resources.
     QList<QPair<QString, QString>> formFonts;
 
@@ -239,6 +243,11 @@ private:
     // cheap (a page, a direct array) and the object to read otherwise.
     void readNamedDestinations();
     DestinationRecord readNamedValue(PdfObject* value);
+    // Every name with its page and view into namedDestinationRows.
+    void readDestinationNames();
+    // Fills row's page and view from a destination array; false when it
+    // names no page of the document.
+    bool readDestinationView(PdfObject* destination, NamedDestinationRow& row);
     // The outline of the page loop, emitted once.
     void readOutlineForLoop();
     void readMarkupAnnotation(PdfObject* annotation, const QString& subtype);

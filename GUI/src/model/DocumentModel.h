@@ -28,6 +28,7 @@
 #include "BuildRecords.h"
 #include "DocFont.h"
 #include "FileSettings.h"
+#include "NamedDestination.h"
 #include "PageModel.h"
 #include "PdfBookmark.h"
 #include "PdfShape.h"
@@ -184,6 +185,10 @@ public:
     // panel's editors keep them here as they change.
     QVector<pdf_outline_item_t> outline() const { return m_outline; }
     void setOutline(const QVector<pdf_outline_item_t>& outline) { m_outline = outline; }
+    // The document's named destinations, each on its page by identity
+    // (NamedDestination.h): page operations leave them as they are.
+    QVector<NamedDestination> namedDestinations() const { return m_namedDestinations; }
+    void setNamedDestinations(const QVector<NamedDestination>& names) { m_namedDestinations = names; }
     QVector<AttachmentRecord> attachmentRecords() const { return m_attachments; }
     void setAttachmentRecords(const QVector<AttachmentRecord>& files) { m_attachments = files; }
     bool pdfA() const { return m_pdfA; }
@@ -241,6 +246,7 @@ private:
     int m_nextPageId = 0;
     QVector<pdf_outline_item_t> m_outline;
     QVector<AttachmentRecord> m_attachments;
+    QVector<NamedDestination> m_namedDestinations;
     bool m_pdfA = false;
     int m_resolution = 72;
     qint32 m_permissions = 0;

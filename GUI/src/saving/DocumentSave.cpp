@@ -83,6 +83,9 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     for (int i = first; i < end; ++i)
         heights.append(document.pageModel(i)->pageHeight);
     writer->setPageHeights(heights);
+    // Names go with their pages: a name on a page outside the range, or on
+    // a page that is gone, is not written.
+    writer->namedDestinations = namedDestinationsToWrite(document.namedDestinations(), document.pageIds(), first, end);
     if (!writer->begin(hasForms, !outline.isEmpty(), !files.isEmpty())) {
         result.error = writer->errorString();
         return result;

@@ -93,6 +93,7 @@ void MainWindow::clearDocument()
     m_bookmarksTree->clear();
     m_attachments->clear();
     m_document->clear();
+    m_document->model()->setNamedDestinations({});
     m_thumbnails->clear();
     m_searchTab->clearResults();
     m_document->model()->setResolution(72);

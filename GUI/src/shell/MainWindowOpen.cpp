@@ -83,8 +83,13 @@ void MainWindow::pdfOutlineReady()
     // Queued from the loader thread before its Exit(), which a stop waits
     // for before the loader goes: the sender is still the window's loader.
     auto* pdf = dynamic_cast<QPDFParser*>(m_loader);
-    if (pdf && sender() == pdf)
+    if (pdf && sender() == pdf) {
         m_bookmarksTree->addOutline(pdf->outline);
+        // The page list is still the one the open made: names go to those
+        // pages and follow them from here on.
+        DocumentModel* model = m_document->model();
+        model->setNamedDestinations(namedDestinationsOnPages(pdf->namedDestinationRows, model->pageIds()));
+    }
 }
 
 void MainWindow::stopLoading()

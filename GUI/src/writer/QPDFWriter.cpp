@@ -89,9 +89,20 @@ void QPDFWriter::writeHeader()
         acroFormObject = reserveObjectNumber();
         xprintf("/AcroForm %d 0 R\n", acroFormObject);
     }
-    if (hasEmbeddedFiles) {
-        embeddedFilesObject = reserveObjectNumber();
-        xprintf("/Names <</EmbeddedFiles %d 0 R>>\n", embeddedFilesObject);
+    bool hasNamedDests = false;
+    for (const NamedDestinationRow& row : std::as_const(namedDestinations))
+        hasNamedDests = hasNamedDests || (row.page >= 1 && row.page <= pageCount);
+    if (hasEmbeddedFiles || hasNamedDests) {
+        writeBytes("/Names <<");
+        if (hasEmbeddedFiles) {
+            embeddedFilesObject = reserveObjectNumber();
+            xprintf("/EmbeddedFiles %d 0 R", embeddedFilesObject);
+        }
+        if (hasNamedDests) {
+            namedDestsObject = reserveObjectNumber();
+            xprintf("/Dests %d 0 R", namedDestsObject);
+        }
+        writeBytes(">>\n");
     }
     for (int i = 0; i < pageCount; ++i)
         pageObjects.append(reserveObjectNumber());
@@ -323,6 +334,8 @@ void QPDFWriter::writeTail()
     writePage();
     writeFonts();
     writePageTree();
+    if (namedDestsObject > 0)
+        writeNamedDestinations();
     if (encrypt)
         writeEncryptDictionary();
 

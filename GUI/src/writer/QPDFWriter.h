@@ -34,6 +34,7 @@
 #include "FileSettings.h"
 #include "OriginalImage.h"
 #include "GlyphPos.h"
+#include "NamedDestination.h"
 #include "PageContentBuffer.h"
 #include "PdfAction.h"
 #include "PdfBookmark.h"
@@ -105,6 +106,10 @@ public:
     // here, stays the file's. Empty: ownerPassword is used.
     QByteArray ownerEntry;
     bool compress = true;           // Flate-compress streams
+    // The named destinations, each on a page of the file (from 1; a row on
+    // no page of it is left out), written by end() as the catalog's
+    // /Names /Dests tree (WriterNamedDestinations.cpp).
+    QVector<NamedDestinationRow> namedDestinations;
 
     // ---- lifecycle ----------------------------------------------------------
     // Sets up encryption, stores the flags and writes the beginning of the
@@ -399,6 +404,11 @@ private:
     int formFont(const QString& resourceName, const QString& baseFont, bool withEncoding);
     void writeLiteralBytes(QByteArray bytes, int objectNumber);
     void writeRadioGroups();
+    // The /Dests name tree under namedDestsObject: keys in byte order, a
+    // balanced tree of /Kids with /Limits when one node would hold too many.
+    void writeNamedDestinations();
+    // One destination array "[P 0 R /Fit ...]" of page `page` (from 1).
+    void writeDestinationArray(const NamedDestinationRow& row);
     void writeFormDictionary();
     void writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject);
     QByteArray makeDocumentId() const;
@@ -420,6 +430,7 @@ private:
     int outlinesObject = 0;
     int acroFormObject = 0;
     int embeddedFilesObject = 0;
+    int namedDestsObject = 0;
     int defaultGStateObject = 0;
     int patternColorSpaceObject = 0;
     int encryptObject = 0;

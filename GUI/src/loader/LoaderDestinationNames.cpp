@@ -1,0 +1,115 @@
+// The document's named destinations as the model keeps them: every name of
+// the /Names /Dests tree and of the older catalog /Dests dictionary, with
+// its page and its whole view, so that a save can write them again. (The
+// links and the outline look names up in their own map; see
+// LoaderOutline.cpp.) The trees are walked within the name-tree bounds
+// (NameTreeWalk.h).
+
+#include "QPDFParser.h"
+
+#include "HeldObject.h"
+#include "NameTreeWalk.h"
+#include "PdfObject.h"
+
+#include <cmath>
+
+bool QPDFParser::readDestinationView(PdfObject* destination, NamedDestinationRow& row)
+{
+    if (!PdfObject::IsArray(destination))
+        return false;
+    const PdfArray* a = static_cast<PdfArray*>(destination);
+    if (a->GetSize() < 1)
+        return false;
+    const PdfObject* first = a->At(0);
+    row.page = -1;
+    if (first && first->IsReference())
+        row.page = m_reader->FindPageIndex(first->GetObjectNumber());
+    else if (first && first->IsNumber())
+        row.page = pdfTruncToInt(PdfObject::NumberValue(first)) + 1;
+    if (row.page < 1 || row.page > m_reader->GetPageCount())
+        return false;
+    // An unknown or missing fit shows the page as the viewer shows it.
+    DestinationView view;
+    const PdfObject* kind = a->At(1);
+    if (!kind || kind->GetTag() != PdfTypeName
+        || !destinationFitFromName(PdfObject::GetText(kind).toLatin1(), &view.fit)) {
+        view.fit = DestinationFit::XYZ;
+        row.view = view;
+        return true;
+    }
+    const double height = destinationPageHeight(row.page);
+    for (int i = 0; i < destinationFitValueCount(view.fit); ++i) {
+        const PdfObject* v = a->At(2 + i);
+        if (!v || !v->IsNumber() || !std::isfinite(PdfObject::NumberValue(v)))
+            continue;   // null
+        const double x = PdfObject::NumberValue(v);
+        view.values[size_t(i)] = destinationValueIsY(view.fit, i) ? height - x : x;
+    }
+    row.view = view;
+    return true;
+}
+
+void QPDFParser::readDestinationNames()
+{
+    namedDestinationRows.clear();
+    auto keep = [this](const QByteArray& name, PdfObject* value) {
+        if (!value)
+            return;
+        NamedDestinationRow row;
+        row.name = name;
+        // A page itself: the page as the viewer shows it.
+        if (value->IsReference()) {
+            const int page = m_reader->FindPageIndex(value->GetObjectNumber());
+            if (page >= 1) {
+                row.page = page;
+                namedDestinationRows.append(row);
+                return;
+            }
+        }
+        // A destination array, or a dictionary holding it under /D.
+        HeldObject v(m_reader, value);
+        bool read = false;
+        if (v.isDict()) {
+            PdfObject* d = v.entry("D") ? v.entry("D") : v.entry("Dest");
+            HeldObject dest(m_reader, d);
+            read = readDestinationView(dest.get(), row);
+        } else if (v.isArray()) {
+            read = readDestinationView(v.get(), row);
+        }
+        // A name that leads to no page of the document is not kept.
+        if (read)
+            namedDestinationRows.append(row);
+    };
+    auto walk = [&](PdfObject* root) {
+        walkNameTree(
+            m_reader, root, "QPDFParser::readDestinationNames",
+            [&](PdfArray* arr) {
+                // Every value stands under the last string before it; one
+                // before the first string is skipped.
+                QByteArray key;
+                bool haveKey = false;
+                for (int i = 0; i < arr->GetSize(); ++i) {
+                    PdfObject* e = arr->At(i);
+                    if (e && e->GetTag() == PdfTypeString) {
+                        key = static_cast<const PdfString*>(e)->GetBytes();
+                        haveKey = true;
+                    } else if (haveKey) {
+                        keep(key, e);
+                    }
+                }
+            },
+            [&](PdfDictionary* dests) {
+                const auto& entries = dests->Entries();
+                for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+                    keep(it.key().toLatin1(), it.value());
+            });
+    };
+    // The older catalog dictionary first: a name in both takes the tree's
+    // destination.
+    if (GetDictValue(m_reader->GetCatalog(), "Names")) {
+        HeldObject old(m_reader, GetDictValue(m_reader->GetCatalog(), "Dests"));
+        walk(old.get());
+    }
+    HeldObject tree(m_reader->GetDests());
+    walk(tree.get());
+}
