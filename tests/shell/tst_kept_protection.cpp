@@ -63,8 +63,9 @@ class TestKeptProtection : public QObject {
 
     MemoryCredentials credentials;
 
-    // A window whose own protection choice is off, with `name` opened using
-    // `password` (a prompt that gives it whenever asked) and fully loaded.
+    // A window whose own protection choice is off, with `name` (a fixture,
+    // or a whole path) opened using `password` (a prompt that gives it
+    // whenever asked) and fully loaded.
     std::unique_ptr<MainWindow> openWith(const QString& name, const QString& password)
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
@@ -78,7 +79,7 @@ class TestKeptProtection : public QObject {
             d->pushButton_OK();
             return d->result();
         });
-        w->openPdfFile(fixture(name));
+        w->openPdfFile(QDir::isAbsolutePath(name) ? name : fixture(name));
         w->loaderThread()->wait();
         QCoreApplication::sendPostedEvents();
         return w;
@@ -252,6 +253,45 @@ private slots:
                      protectionSeenBy(fixture(QStringLiteral("rc4-128-print-forms.pdf")), QStringLiteral("owner")));
         else
             QCOMPARE(protectionSeenBy(saved, QString()), QStringList{"File is not encrypted"});
+    }
+
+    // File > Print on a file that withholds printing: refused when it was
+    // opened with the user password, offered with the owner password.
+    void printingFollowsThePermissions_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("user password") << "user" << false;
+        QTest::newRow("owner password") << "owner" << true;
+    }
+    void printingFollowsThePermissions()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, offered);
+        const QString file = freshFolder(QStringLiteral("print")) + QStringLiteral("/no-print.pdf");
+        QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user"),
+                                              QStringLiteral("owner"), QStringLiteral("128"),
+                                              QStringLiteral("--use-aes=y"), QStringLiteral("--print=none"), QStringLiteral("--"),
+                                              fixture(QStringLiteral("base.pdf")), file})
+                     .exitCode,
+                 0);
+        ModalCloser closer;
+        auto w = openWith(file, password);
+        QCOMPARE(w->currentFile(), file);
+        bool dialogRun = false;
+        w->setRunDialog([&](QDialog*) {
+            dialogRun = true;
+            return int(QDialog::Rejected);
+        });
+        w->on_actionPrint_triggered(false);
+        QCOMPARE(dialogRun, offered);
+        if (offered) {
+            QVERIFY(closer.texts.isEmpty());
+        } else {
+            QCOMPARE(closer.texts.size(), 1);
+            QVERIFY2(closer.texts.first().contains(QStringLiteral("not allow printing")),
+                     qPrintable(closer.texts.first()));
+        }
     }
 
     // A 40-bit file's owner entry cannot be written into the writer's 128-bit
