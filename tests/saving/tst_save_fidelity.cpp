@@ -2,7 +2,8 @@
 // through the loader, saved by `quillmark-inspect save`, and the new file is
 // checked by outside tools: qpdf finds nothing wrong, the pages keep their
 // count and sizes, poppler renders every page within a mean gray difference
-// of 3 of the original, and the extracted text is the same.
+// of 3 of the original, and the extracted text is the same. A protected
+// original's copy keeps its protection and opens with the same password.
 
 #include "render_compare.h"
 
@@ -208,11 +209,16 @@ void SaveFidelityTest::fixtureSurvivesSave()
     const Run s = run(QStringLiteral(QUILL_INSPECT), args, 300000);
     QVERIFY2(s.exitCode == 0, s.err.constData());
 
-    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
+    // A protected original is saved with its protection: the same password
+    // opens the copy.
+    QStringList checkArgs{QStringLiteral("--check"), saved};
+    if (!password.isEmpty())
+        checkArgs << QStringLiteral("--password=") + password;
+    const Run check = run(QStringLiteral("qpdf"), checkArgs);
     QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
 
     const QStringList before = pageSizes(source, password);
-    const QStringList after = pageSizes(saved, QString());
+    const QStringList after = pageSizes(saved, password);
     QVERIFY(!before.isEmpty());
     QCOMPARE(after, before);
 
@@ -220,7 +226,7 @@ void SaveFidelityTest::fixtureSurvivesSave()
     QVERIFY(QDir().mkpath(savedScratch));
     for (int page = 1; page <= before.size(); ++page) {
         const QImage a = renderWithPdftoppm(source, page, 72, scratch, password);
-        const QImage b = renderWithPdftoppm(saved, page, 72, savedScratch, QString());
+        const QImage b = renderWithPdftoppm(saved, page, 72, savedScratch, password);
         const PixelDifference d = compareGray(a, b);
         QVERIFY2(d.compared, qPrintable(QStringLiteral("page %1: %2").arg(page).arg(d.why)));
         // Type 1 and CFF faces are saved as TrueType subsets of the same
@@ -231,7 +237,7 @@ void SaveFidelityTest::fixtureSurvivesSave()
         QEXPECT_FAIL("text/texstyle.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
-    QCOMPARE(normalisedText(saved, QString()), normalisedText(source, password));
+    QCOMPARE(normalisedText(saved, password), normalisedText(source, password));
 
     // Opened again, the saved file gives the objects the original gave.
     // Known differences: a text run's bounds are measured from its font, and
@@ -241,7 +247,7 @@ void SaveFidelityTest::fixtureSurvivesSave()
     // appearance gets one when saved (its icon as a fill and an outline), and
     // an annotation's appearance becomes page content ahead of the
     // annotations.
-    const QString objects = objectsDiffer(objectsOf(source, password), objectsOf(saved, QString()));
+    const QString objects = objectsDiffer(objectsOf(source, password), objectsOf(saved, password));
     for (const char* row : {"text/standard14.pdf", "text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf",
                             "text/type3.pdf", "text/cjk-identity.pdf", "text/japan1.pdf", "text/texstyle.pdf",
                             "text/type3text.pdf"})

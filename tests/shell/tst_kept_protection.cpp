@@ -1,7 +1,9 @@
-// A protected file opened with its user password only keeps its protection:
-// saved again, qpdf finds the same user and owner passwords and the same
-// permissions; Document Properties refuses to change the security until
-// the owner password is given; the status bar says so. A file whose owner
+// A protected file keeps its protection: saved again, qpdf finds the same
+// user and owner passwords and the same permissions, whether the file was
+// opened with its user or its owner password. Opened with the user password
+// only, Document Properties refuses to change the security until the owner
+// password is given; opened with the owner password, it shows the file's
+// protection and lets it be changed or taken off. The status bar says so. A file whose owner
 // entry cannot be written again is not saved unprotected but refused.
 
 #include "Document.h"
@@ -61,8 +63,9 @@ class TestKeptProtection : public QObject {
 
     MemoryCredentials credentials;
 
-    // A window whose own protection choice is off, with `name` opened using
-    // `password` (a prompt that gives it whenever asked) and fully loaded.
+    // A window whose own protection choice is off, with `name` (a fixture,
+    // or a whole path) opened using `password` (a prompt that gives it
+    // whenever asked) and fully loaded.
     std::unique_ptr<MainWindow> openWith(const QString& name, const QString& password)
     {
         auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
@@ -76,7 +79,7 @@ class TestKeptProtection : public QObject {
             d->pushButton_OK();
             return d->result();
         });
-        w->openPdfFile(fixture(name));
+        w->openPdfFile(QDir::isAbsolutePath(name) ? name : fixture(name));
         w->loaderThread()->wait();
         QCoreApplication::sendPostedEvents();
         return w;
@@ -102,38 +105,103 @@ private slots:
     void savedWithTheSamePasswordsAndPermissions_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("revision 3, printing and forms only") << "rc4-128-print-forms.pdf" << "user" << true;
-        QTest::newRow("revision 4, printing and forms only") << "aes-128-print-forms.pdf" << "user" << true;
-        QTest::newRow("empty user password") << "rc4-128-empty-user.pdf" << "" << true;
-        // Opened as owner, the window's own choice (no protection) applies.
-        QTest::newRow("opened with the owner password") << "rc4-128-print-forms.pdf" << "owner" << false;
+        QTest::addColumn<QString>("password");  // given at open
+        QTest::addColumn<QString>("user");      // the file's user password
+        QTest::newRow("revision 3, printing and forms only") << "rc4-128-print-forms.pdf" << "user" << "user";
+        QTest::newRow("revision 4, printing and forms only") << "aes-128-print-forms.pdf" << "user" << "user";
+        QTest::newRow("empty user password") << "rc4-128-empty-user.pdf" << "" << "";
+        // Opened as owner, the file's protection is kept too, untouched
+        // Document Properties or not.
+        QTest::newRow("revision 3, owner password") << "rc4-128-print-forms.pdf" << "owner" << "user";
+        QTest::newRow("revision 4, owner password") << "aes-128-print-forms.pdf" << "owner" << "user";
+        QTest::newRow("revision 2, owner password") << "rc4-40.pdf" << "owner" << "user";
     }
     void savedWithTheSamePasswordsAndPermissions()
     {
         QFETCH(QString, file);
+        QFETCH(QString, password);
         QFETCH(QString, user);
-        QFETCH(bool, kept);
         ModalCloser closer;
-        auto w = openWith(file, user);
+        auto w = openWith(file, password);
         QCOMPARE(w->currentFile(), fixture(file));
-        QCOMPARE(noteShown(*w), kept);
+        QVERIFY(noteShown(*w));
         const QString saved = freshFolder(QStringLiteral("same")) + QStringLiteral("/saved.pdf");
         QVERIFY(saveAs(*w, saved));
         QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('\n'))));
 
-        if (!kept) {
-            QCOMPARE(protectionSeenBy(saved, QString()), QStringList{"File is not encrypted"});
-            return;
-        }
         const QStringList original = protectionSeenBy(fixture(file), QStringLiteral("owner"));
         QVERIFY(original.contains(QStringLiteral("Supplied password is owner password")));
         QCOMPARE(protectionSeenBy(saved, QStringLiteral("owner")), original);
         QCOMPARE(protectionSeenBy(saved, user), protectionSeenBy(fixture(file), user));
+        QVERIFY(protectionSeenBy(saved, user).contains(QStringLiteral("Supplied password is user password")));
         // Saved again, it is still the same.
         QVERIFY(w->saveDocument());
         QCOMPARE(protectionSeenBy(saved, QStringLiteral("owner")), original);
+    }
+
+    // Opened with the owner password, the Security tab shows the file's
+    // protection, unlocked: OK keeps it, "No Encryption" takes it off, and
+    // new permissions are written.
+    void ownerSeesAndChangesTheProtection_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("change");  // 0 none, 1 "No Encryption", 2 copying allowed too
+        for (const auto& [file, method] : {std::pair{"rc4-128-print-forms.pdf", "RC4 128-bit"},
+                                           std::pair{"aes-128-print-forms.pdf", "AES 128-bit"}}) {
+            QTest::addRow("%s, OK", method) << file << method << 0;
+            QTest::addRow("%s, no encryption", method) << file << method << 1;
+            QTest::addRow("%s, copying allowed", method) << file << method << 2;
+        }
+    }
+    void ownerSeesAndChangesTheProtection()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, method);
+        QFETCH(int, change);
+        ModalCloser closer;
+        auto w = openWith(file, QStringLiteral("owner"));
+        QVERIFY(noteShown(*w));
+        bool shown = false;
+        QString note;
+        w->setRunDialog([&](QDialog* dialog) {
+            auto* d = qobject_cast<FileSettings*>(dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            const auto* ui = d->ui;
+            shown = ui->cb_security->isEnabled() && ui->cb_security->currentIndex() == 1
+                && ui->gb_pdf_protect->isEnabled() && ui->ch_pdf_print->isChecked() && ui->ch_pdf_highprint->isChecked()
+                && ui->ch_pdf_fillandsign->isChecked() && !ui->ch_pdf_copy->isChecked() && !ui->ch_pdf_edit->isChecked()
+                && !ui->ch_pdf_editnotes->isChecked() && !ui->ch_pdf_assemble->isChecked()
+                && d->findChild<QPushButton*>(QStringLiteral("pb_owner_password"))->isHidden();
+            const auto* label = d->findChild<QLabel*>(QStringLiteral("lb_protection_kept"));
+            note = label->isHidden() ? QString() : label->text();
+            if (change == 1)
+                ui->cb_security->setCurrentIndex(0);
+            if (change == 2)
+                ui->ch_pdf_copy->setChecked(true);
+            ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+            return d->result();
+        });
+        w->on_actionProperties_triggered(false);
+        QVERIFY(shown);
+        QVERIFY2(note.contains(method), qPrintable(note));
+
+        const QString saved = freshFolder(QStringLiteral("owner")) + QStringLiteral("/saved.pdf");
+        QVERIFY(saveAs(*w, saved));
+        QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('\n'))));
+        const QStringList original = protectionSeenBy(fixture(file), QStringLiteral("owner"));
+        if (change == 1) {
+            QCOMPARE(protectionSeenBy(saved, QString()), QStringList{"File is not encrypted"});
+            return;
+        }
+        QStringList expected = original;
+        if (change == 2)
+            expected.replaceInStrings(QStringLiteral("extract for any purpose: not allowed"),
+                                      QStringLiteral("extract for any purpose: allowed"));
+        QCOMPARE(protectionSeenBy(saved, QStringLiteral("owner")), expected);
+        QVERIFY(protectionSeenBy(saved, QStringLiteral("user")).contains(
+            QStringLiteral("Supplied password is user password")));
     }
 
     // Document Properties on a kept protection: a change is refused until the
@@ -185,6 +253,45 @@ private slots:
                      protectionSeenBy(fixture(QStringLiteral("rc4-128-print-forms.pdf")), QStringLiteral("owner")));
         else
             QCOMPARE(protectionSeenBy(saved, QString()), QStringList{"File is not encrypted"});
+    }
+
+    // File > Print on a file that withholds printing: refused when it was
+    // opened with the user password, offered with the owner password.
+    void printingFollowsThePermissions_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("user password") << "user" << false;
+        QTest::newRow("owner password") << "owner" << true;
+    }
+    void printingFollowsThePermissions()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, offered);
+        const QString file = freshFolder(QStringLiteral("print")) + QStringLiteral("/no-print.pdf");
+        QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user"),
+                                              QStringLiteral("owner"), QStringLiteral("128"),
+                                              QStringLiteral("--use-aes=y"), QStringLiteral("--print=none"), QStringLiteral("--"),
+                                              fixture(QStringLiteral("base.pdf")), file})
+                     .exitCode,
+                 0);
+        ModalCloser closer;
+        auto w = openWith(file, password);
+        QCOMPARE(w->currentFile(), file);
+        bool dialogRun = false;
+        w->setRunDialog([&](QDialog*) {
+            dialogRun = true;
+            return int(QDialog::Rejected);
+        });
+        w->on_actionPrint_triggered(false);
+        QCOMPARE(dialogRun, offered);
+        if (offered) {
+            QVERIFY(closer.texts.isEmpty());
+        } else {
+            QCOMPARE(closer.texts.size(), 1);
+            QVERIFY2(closer.texts.first().contains(QStringLiteral("not allow printing")),
+                     qPrintable(closer.texts.first()));
+        }
     }
 
     // A 40-bit file's owner entry cannot be written into the writer's 128-bit

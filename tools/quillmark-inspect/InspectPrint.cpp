@@ -9,8 +9,10 @@
 #include "InspectLoad.h"
 
 #include "DocumentModel.h"
+#include "KeptProtection.h"
 #include "PagePaint.h"
 #include "PagePrint.h"
+#include "PdfParser.h"
 #include "QPDFParser.h"
 
 #include <QFile>
@@ -62,6 +64,13 @@ int inspectPrint(int argc, char** argv, const QStringList& args, const QString& 
     if (const int r = inspectIsXps(plain[0]) ? inspectLoadXps(document, plain[0], nullptr)
                                              : inspectLoad(document, loader, plain[0], password))
         return r;
+    // A protected file prints only when its permissions allow it, as in the window.
+    if (const auto kept = keptProtectionFor(loader.reader() ? loader.reader()->GetDecryptor() : nullptr, password)) {
+        if (!kept->allowsPrinting()) {
+            std::fprintf(stderr, "quillmark-inspect: %s\n", kept->printingRefusal().toLocal8Bit().constData());
+            return 5;
+        }
+    }
     const PrintRange range = clampPrintRange(first, last, document.pageCount());
     if (range.isEmpty()) {
         std::fprintf(stderr, "quillmark-inspect: no page to print (the document has %d)\n", document.pageCount());

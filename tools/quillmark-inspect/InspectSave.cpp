@@ -5,7 +5,9 @@
 
 #include "AttachmentList.h"
 #include "DocumentModel.h"
+#include "KeptProtection.h"
 #include "OutlineRecords.h"
+#include "PdfParser.h"
 #include "QPDFParser.h"
 
 #include <QGuiApplication>
@@ -77,6 +79,9 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
     if (!xps) {
         options.has_metadata = loader.hasMetadata;
         options.page_labels = loader.pageLabels;
+        // A protected file is saved with its protection, as the window saves it.
+        if (const auto kept = keptProtectionFor(loader.reader() ? loader.reader()->GetDecryptor() : nullptr, password))
+            kept->applyTo(&options);
     }
     return save(document, options);
 }
@@ -98,6 +103,8 @@ int saveModel(DocumentModel& document, const QString& out, const file_settings_t
 {
     // A name ending in ".xps", either case, is saved as an XPS package.
     const bool asXps = out.endsWith(QLatin1String(".xps"), Qt::CaseInsensitive);
+    // The permission flags of a protected file, as the window sets them before a save.
+    document.setPermissions(options);
     return reportSaved(asXps ? saveXps(document, out, options, from, to) : savePdf(document, out, options, from, to),
                        out);
 }

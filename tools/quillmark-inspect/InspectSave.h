@@ -26,8 +26,10 @@ int inspectExport(int argc, char** argv, const QStringList& args, const QString&
 // Opens FILE through the loader into a document model as the window does
 // (every page waited for; the outline and the attachment records the side
 // panel would hold put into the model) and hands the model and the file's
-// information strings to `save`, whose result it returns; the loader's
-// exit code (1, 2) when the file cannot be opened.
+// information strings to `save`, with the protection of a protected file in
+// place of none (KeptProtection.h), as the window saves it; returns what
+// `save` returns, or the loader's exit code (1, 2) when the file cannot be
+// opened.
 int withLoadedDocument(int argc, char** argv, const QString& file, const QString& password,
                        const std::function<int(DocumentModel&, const file_settings_t&)>& save);
 

@@ -68,10 +68,21 @@ void FileSettings::setTexts()
 {
     ui->treeWidget->setHeaderLabels({tr("Fonts used in this document")});
     if (m_lockNote) {
-        m_lockNote->setText(tr("This document was opened with its user password: its protection is kept as it "
-                               "is. Give the owner password to change it."));
+        QString note = protectionUnlocked()
+            ? tr("This document is protected: its protection is kept as it is unless you change it here.")
+            : tr("This document was opened with its user password: its protection is kept as it is. Give the "
+                 "owner password to change it.");
+        if (!m_fileMethod.isEmpty())
+            note += QLatin1Char(' ') + tr("Encryption: %1.").arg(m_fileMethod);
+        m_lockNote->setText(note);
         m_unlockButton->setText(tr("Owner Password..."));
     }
+}
+
+void FileSettings::showFileProtection(const QString& method)
+{
+    m_fileMethod = method;
+    showProtectionLock();
 }
 
 void FileSettings::lockProtection(std::function<bool(const QString&)> isOwnerPassword)
@@ -83,7 +94,8 @@ void FileSettings::lockProtection(std::function<bool(const QString&)> isOwnerPas
 void FileSettings::showProtectionLock()
 {
     const bool locked = !protectionUnlocked();
-    m_lockNote->setVisible(locked);
+    setTexts();
+    m_lockNote->setVisible(locked || !m_fileMethod.isEmpty());
     m_unlockButton->setVisible(locked);
     ui->cb_security->setEnabled(!locked);
     ui->gb_pdf_protect->setEnabled(!locked && values.protect);

@@ -13,8 +13,9 @@
 // "Password Encryption" without any password is refused with a message:
 // such a file would be saved unencrypted.
 //
-// A protected document opened with its user password only keeps its
-// protection (lockProtection): the Security tab shows it and cannot be
+// A protected document keeps its protection: the Security tab shows it with
+// the file's encryption method (showFileProtection). Opened with its user
+// password only, it is locked as well (lockProtection): it cannot be
 // changed until the user gives the owner password ("Owner Password...");
 // a wrong one is refused with a message, and so is a change tried before.
 
@@ -38,6 +39,9 @@ public:
     // A font entry with two lines under it.
     void addFontItem(const QString& name, const QString& firstLine, const QString& secondLine);
 
+    // Says on the Security tab that it shows the opened file's protection,
+    // encrypted by `method` (call after setValues).
+    void showFileProtection(const QString& method);
     // Locks the Security tab (call after setValues): its settings change
     // only after a password that isOwnerPassword accepts was given.
     void lockProtection(std::function<bool(const QString&)> isOwnerPassword);
@@ -85,6 +89,9 @@ private:
     bool m_passwordsShown = false;
     // Set while the protection is locked.
     std::function<bool(const QString&)> m_isOwnerPassword;
+    // The file's encryption method while its protection is shown; empty
+    // for the window's own choice.
+    QString m_fileMethod;
     class QLabel* m_lockNote = nullptr;
     class QPushButton* m_unlockButton = nullptr;
 };

@@ -28,6 +28,10 @@ struct file_settings_t {
     // owner entry (/O, 32 bytes) it had, its owner password being unknown;
     // empty otherwise. Set by the main window for each save, never stored.
     QByteArray kept_owner_entry;
+    // Set instead when the opened file's protection cannot be written again
+    // as it was (KeptProtection.h): a PDF save is refused with this reason
+    // rather than written with less protection. Never stored.
+    QString unwritable_protection;
     QString page_mode = QStringLiteral("UseNone");
     int open_page = 1;         // counted from 1
     int page_count = 0;        // upper bound of open_page

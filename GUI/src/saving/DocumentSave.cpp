@@ -26,6 +26,11 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
                            .arg(from + 1).arg(to);
         return result;
     }
+    // A protection that cannot be written again is not dropped either.
+    if (options.protect && !options.unwritable_protection.isEmpty()) {
+        result.error = options.unwritable_protection;
+        return result;
+    }
     // A page not filled yet would be written empty over what the source holds.
     for (int i = first; i < end; ++i) {
         if (!document.pageModel(i)->loaded) {

@@ -176,9 +176,10 @@ public:
     // next save writes them.
     const file_settings_t& fileSettings() const { return m_fileSettings; }
     void setFileSettings(const file_settings_t& settings) { m_fileSettings = settings; }
-    // A protected file opened with its user password only: its protection,
-    // which every save keeps until the owner password is given in Document
-    // Properties (KeptProtection.h). The status bar says so.
+    // A protected file's protection, which every save keeps: opened with the
+    // user password only, until the owner password is given in Document
+    // Properties; with the owner password, until it is changed there
+    // (KeptProtection.h). The status bar says so.
     const std::optional<KeptProtection>& keptProtection() const { return m_keptProtection; }
     // A print hand-over file opened as a modified document without a
     // current file (see isPrinterHandOver), and that file.

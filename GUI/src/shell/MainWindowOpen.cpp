@@ -186,7 +186,7 @@ void MainWindow::openPdfFile(const QString& fileName)
 
     enabledDocActions(true);
     m_documentName = fileName;
-    // Opened with the user password alone, the file keeps its protection.
+    // A protected file keeps its protection (KeptProtection.h).
     setKeptProtection(keptProtectionFor(pdfParser->reader()->GetDecryptor(), accepted));
     m_fileSettings.page_count = pdfParser->reader()->GetPageCount();
     m_fileSettings.open_page = pdfParser->startPage;
@@ -235,6 +235,13 @@ void MainWindow::proposeExportImageName(const QString& baseName)
 void MainWindow::setKeptProtection(std::optional<KeptProtection> kept)
 {
     m_keptProtection = std::move(kept);
-    if (m_protectionNote)
-        m_protectionNote->setVisible(m_keptProtection.has_value());
+    if (!m_protectionNote)
+        return;
+    if (m_keptProtection && m_keptProtection->openedWithOwnerPassword())
+        m_protectionNote->setText(tr("Protected: the file's protection is kept; change it under Document "
+                                     "Properties, Security."));
+    else
+        m_protectionNote->setText(tr("Protected: opened with the user password. The protection is kept; "
+                                     "the owner password is needed to change it."));
+    m_protectionNote->setVisible(m_keptProtection.has_value());
 }

@@ -362,10 +362,14 @@ void MainWindow::on_actionProperties_triggered(bool)
     const bool typedHere = passwordsTypedFor.has_value() && *passwordsTypedFor == m_currentFile;
     m_fileSettings.page_count = m_document->pageCount();
     if (m_keptProtection) {
-        // The kept protection is shown, locked until the owner password is given.
+        // The file's protection is shown; opened with the user password, it
+        // is locked until the owner password is given.
         dialog.setValues(saveOptions(), false);
-        const ProtectionRecord record = m_keptProtection->record;
-        dialog.lockProtection([record](const QString& password) { return record.isOwnerPassword(password); });
+        dialog.showFileProtection(m_keptProtection->methodName());
+        if (!m_keptProtection->openedWithOwnerPassword()) {
+            const KeptProtection kept = *m_keptProtection;
+            dialog.lockProtection([kept](const QString& password) { return kept.isOwnerPassword(password); });
+        }
     } else {
         dialog.setValues(m_fileSettings, typedHere);
     }
@@ -375,6 +379,7 @@ void MainWindow::on_actionProperties_triggered(bool)
     if (execDialog(&dialog) == QDialog::Accepted) {
         file_settings_t values = dialog.values;
         values.kept_owner_entry.clear();
+        values.unwritable_protection.clear();
         if (m_keptProtection && !dialog.protectionUnlocked()) {
             // Still locked: the window's own protection choice stays as it was.
             values.protect = m_fileSettings.protect;
@@ -390,10 +395,15 @@ void MainWindow::on_actionProperties_triggered(bool)
             values.highprint = m_fileSettings.highprint;
         } else {
             if (m_keptProtection) {
-                // The owner password was given: from now on the document's
+                // The owner password is known: from now on the document's
                 // protection is what the dialog holds, as for any document.
-                setKeptProtection(std::nullopt);
-                passwordsTypedFor = m_currentFile;
+                // A user password the file hid from its owner stays to be
+                // given: until then the file's protection is still kept.
+                const bool ownerOpened = m_keptProtection->openedWithOwnerPassword();
+                if (!ownerOpened)
+                    passwordsTypedFor = m_currentFile;
+                if (!(ownerOpened && !m_keptProtection->writable() && values.protect && values.user_pw.isEmpty()))
+                    setKeptProtection(std::nullopt);
             }
             if (values.user_pw != m_fileSettings.user_pw || values.owner_pw != m_fileSettings.owner_pw)
                 passwordsTypedFor = m_currentFile;

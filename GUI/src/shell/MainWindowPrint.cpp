@@ -14,6 +14,12 @@ void MainWindow::on_actionPrint_triggered(bool)
     const int count = m_document->pageCount();
     if (count == 0)
         return;
+    // Opened with the user password, a protected file prints only when its
+    // permissions allow it.
+    if (m_keptProtection && !m_keptProtection->allowsPrinting()) {
+        showPlainMessage(KeptProtection::printingRefusal());
+        return;
+    }
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setDocName(windowTitle());
     QPrintDialog dialog(&printer, this);

@@ -92,9 +92,7 @@ bool MainWindow::canKeepProtection(const QString& path)
 {
     if (!m_keptProtection || m_keptProtection->writable())
         return true;
-    showSaveFailed(path, tr("The document was opened with its user password, and its protection cannot be "
-                            "written again without the owner password. Give the owner password under "
-                            "Document Properties, Security, first."));
+    showSaveFailed(path, m_keptProtection->unwritableReason());
     return false;
 }
 

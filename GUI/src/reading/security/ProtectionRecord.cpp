@@ -4,6 +4,8 @@
 #include "crypto/SecureZero.h"
 #include "security/StandardSecurity.h"
 
+#include <cstring>
+
 namespace {
 
 const std::uint8_t* bytes(const QByteArray& b)
@@ -15,6 +17,7 @@ const std::uint8_t* bytes(const QByteArray& b)
 
 ProtectionRecord::ProtectionRecord(const PdfDecryptor& d)
     : m_r(d.m_r), m_keyLength(d.m_keyLength), m_p(d.m_p), m_encryptMetadata(d.m_encryptMetadata),
+      m_method(d.m_streamMethod != PdfCryptNone ? d.m_streamMethod : d.m_stringMethod),
       m_o(reinterpret_cast<const char*>(d.m_o), 48), m_u(reinterpret_cast<const char*>(d.m_u), 48),
       m_oe(reinterpret_cast<const char*>(d.m_oe), 32), m_fileId(d.m_fileId)
 {
@@ -73,4 +76,23 @@ bool ProtectionRecord::checkOwner(const QByteArray& password) const
     secureZero(key, sizeof key);
     secureZero(userPadded, sizeof userPadded);
     return match;
+}
+
+bool ProtectionRecord::userPasswordFromOwner(const QString& owner, QByteArray* user) const
+{
+    if (m_r < 2 || m_r > 4 || m_keyLength < 1 || m_keyLength > 16 || !isOwnerPassword(owner))
+        return false;
+    QByteArray latin1 = owner.toLatin1();
+    std::uint8_t padded[32];
+    stdsec::recoverUserPassword(m_r, m_keyLength, bytes(latin1), std::size_t(qMin<qsizetype>(latin1.size(), 127)),
+                                bytes(m_o), padded);
+    secureZero(latin1.data(), std::size_t(latin1.size()));
+    // The password is what stands before the padding string's beginning;
+    // the shortest such prefix pads to the same 32 bytes.
+    int length = 0;
+    while (length < 32 && std::memcmp(padded + length, stdsec::kPadding, std::size_t(32 - length)) != 0)
+        ++length;
+    *user = QByteArray(reinterpret_cast<const char*>(padded), length);
+    secureZero(padded, sizeof padded);
+    return true;
 }
