@@ -305,6 +305,10 @@ private slots:
             return w;
         });
         ScrollArea area;
+        // The page forgets the area before the area goes, however the test ends.
+        struct Forget {
+            ~Forget() { setPageScrollArea(nullptr); }
+        } forget;
         auto page = std::make_unique<DocPage>(nullptr, 612, 792, QString(), nullptr);
         DocPage* p = page.get();
         p->model().loaded = true;
@@ -336,7 +340,6 @@ private slots:
         p->openNotePopup(0);
         QCOMPARE(g_made.size(), 2);
         QCOMPARE(g_made[1]->geometry(), g_made[0]->geometry());
-        setPageScrollArea(nullptr);
     }
 
     void undoWithAWindowOpen()
