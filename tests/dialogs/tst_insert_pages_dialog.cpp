@@ -1,15 +1,17 @@
-// The Insert Pages dialog: Browse counts the chosen file's pages with the
-// loader and tells an unreadable file, a protected one and one without
-// pages apart; Ok accepts only a counted file and remembers its folder;
-// the range and position it hands out.
+// The Insert Pages dialog: Browse, or a typed name, counts the chosen
+// file's pages with the loader and tells a missing file, an unreadable one,
+// a protected one and one without pages apart; Ok accepts only a counted
+// file and remembers its folder; the range and position it hands out.
 
 #include "ImportPageDialog.h"
 #include "ui_ImportPageDialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -98,6 +100,73 @@ private slots:
             QVERIFY(!r.accepted);  // Ok does nothing without a counted file
             QVERIFY(!QSettings().contains(QStringLiteral("ImportPagesPath")));
         }
+    }
+
+    // A name typed into the field is read as a chosen one, when its editing
+    // finishes or on Ok; a missing or unreadable file is named as such.
+    void typedNameIsRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("finishEditing");  // else Ok straight after typing
+        QTest::addColumn<QString>("message");
+        const QString folder = QStringLiteral(QUILL_TEST_DATA "/pageops");
+        QTest::newRow("five pages, Ok") << data("five.pdf") << false << QString();
+        QTest::newRow("five pages, editing finished") << data("five.pdf") << true << QString();
+        QTest::newRow("missing, Ok") << data("missing.pdf") << false
+                                     << QStringLiteral("Can't find the file:\n") + data("missing.pdf");
+        QTest::newRow("missing, editing finished") << data("missing.pdf") << true
+                                                   << QStringLiteral("Can't find the file:\n") + data("missing.pdf");
+        QTest::newRow("a folder") << folder << false
+                                  << QStringLiteral("Can't read the file:\n") + folder + QStringLiteral("\nIt is a folder.");
+        QTest::newRow("not a PDF") << QStringLiteral(QUILL_TEST_DATA "/loader/notpdf.pdf") << false
+                                   << QStringLiteral("Error read pdf!");
+    }
+    void typedNameIsRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, finishEditing);
+        QFETCH(QString, message);
+        Driven r;
+        QTest::keyClicks(r.d.ui->lineEdit_fileName, file);
+        if (finishEditing) {
+            emit r.d.ui->lineEdit_fileName->editingFinished();
+            QCOMPARE(r.d.pageCount, message.isEmpty() ? 5 : -1);
+        }
+        okButton(r.d.ui->buttonBox)->click();
+        QCOMPARE(r.d.fileName, file);
+        if (message.isEmpty()) {
+            QVERIFY(r.messages.isEmpty());
+            QCOMPARE(r.d.pageCount, 5);
+            QCOMPARE(r.d.ui->label->text(), QStringLiteral("Total pages : 5"));
+            QVERIFY(r.accepted);
+            QCOMPARE(QSettings().value(QStringLiteral("ImportPagesPath")).toString(),
+                     QStringLiteral(QUILL_TEST_DATA "/pageops/"));
+        } else {
+            QCOMPARE(r.messages, QStringList{message});  // said once, not again on Ok
+            QVERIFY(!r.accepted);
+            QCOMPARE(r.d.ui->label->text(), QStringLiteral("Total pages :"));
+        }
+    }
+
+    // The message box is titled with the operation's name.
+    void refusalIsTitledInsertPages()
+    {
+        ImportPageDialog d(nullptr);
+        QString title, text;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        closer.start(0);
+        d.ui->lineEdit_fileName->setText(data("missing.pdf"));
+        okButton(d.ui->buttonBox)->click();
+        QCOMPARE(title, QStringLiteral("Insert Pages"));
+        QCOMPARE(text, QStringLiteral("Can't find the file:\n") + data("missing.pdf"));
     }
 
     void namesNotEndingInPdfChangeNothing()

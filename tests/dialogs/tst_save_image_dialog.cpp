@@ -1,9 +1,12 @@
 // The "Export to Image" dialog: the state after setValues, the format
-// buttons, the pixel preview, the page range and the writability check.
+// buttons, the pixel preview, the page range and the writability check,
+// which makes a missing folder and names what stands in its way.
 
 #include "SaveImageDialog.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -38,18 +41,24 @@ State state(SaveImageDialog& d)
             child<QCheckBox>(d, "ch_multipage")->isEnabled(), child<QCheckBox>(d, "ch_multipage")->isChecked()};
 }
 
-// Presses "Save" and closes the message box it may open; true when the
-// dialog was accepted.
-bool pressSave(SaveImageDialog& d, bool* messageShown)
+// Presses "Save" and closes the message box it may open (its text in
+// `text`); true when the dialog was accepted.
+bool pressSave(SaveImageDialog& d, bool* messageShown, QString* text = nullptr)
 {
     *messageShown = false;
-    QTimer::singleShot(0, [&] {
+    // A timer of this call's own: when no box opens it goes with the call.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             *messageShown = box->windowTitle() == QLatin1String("Quillmark")
                 && box->text().startsWith(QLatin1String("Can't save to the file:"));
+            if (text)
+                *text = box->text();
             box->accept();
         }
     });
+    closer.start(0);
     d.setResult(QDialog::Rejected);
     for (QAbstractButton* b : child<QDialogButtonBox>(d, "buttonBox")->buttons())
         if (b->text() == QLatin1String("Save")) b->click();
@@ -67,6 +76,10 @@ private slots:
     void pixelPreviewFollowsPointsAndDpi();
     void pageRangeNeverReverses();
     void saveChecksTheFileCanBeWritten();
+    void missingFolderIsMade_data();
+    void missingFolderIsMade();
+    void refusalNamesItsCause_data();
+    void refusalNamesItsCause();
 };
 
 void TestSaveImageDialog::restoredChoices_data()
@@ -178,7 +191,10 @@ void TestSaveImageDialog::saveChecksTheFileCanBeWritten()
     SaveImageDialog d(nullptr);
     bool message = false;
 
-    d.setValues(dir.path() + QStringLiteral("/no-such-folder/x"), QStringLiteral("png"), 0, 80);
+    // A folder that cannot be made: a file stands in its way.
+    const QString blocker = dir.path() + QStringLiteral("/plain-file");
+    { QFile f(blocker); QVERIFY(f.open(QIODevice::WriteOnly)); }
+    d.setValues(blocker + QStringLiteral("/no-such-folder/x"), QStringLiteral("png"), 0, 80);
     QVERIFY(!pressSave(d, &message));
     QVERIFY(message);
     d.setValues(QString(), QStringLiteral("png"), 0, 80);
@@ -199,6 +215,57 @@ void TestSaveImageDialog::saveChecksTheFileCanBeWritten()
     QFile f(existing);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep"));
+}
+
+// The proposed folder (the documents folder of a new account, say) need
+// not exist: "Save" makes it, and leaves no file in it.
+void TestSaveImageDialog::missingFolderIsMade_data()
+{
+    QTest::addColumn<QString>("folder");  // below the scratch folder
+    QTest::newRow("one level") << "Documents";
+    QTest::newRow("two levels") << "home/Documents";
+}
+
+void TestSaveImageDialog::missingFolderIsMade()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString made = dir.path() + QLatin1Char('/') + folder;
+    SaveImageDialog d(nullptr);
+    d.setValues(made + QStringLiteral("/report"), QStringLiteral("png"), 0, 80);
+    bool message = false;
+    QString text;
+    QVERIFY2(pressSave(d, &message, &text), qPrintable(text));
+    QVERIFY(!message);
+    QVERIFY(QFileInfo(made).isDir());
+    QVERIFY(QDir(made).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A refusal says what stands in the way, not a guess.
+void TestSaveImageDialog::refusalNamesItsCause_data()
+{
+    QTest::addColumn<QString>("name");    // below the scratch folder; "" for no name
+    QTest::addColumn<QString>("cause");   // the message's last line, %1 the scratch folder
+    QTest::newRow("a file where a folder goes") << "plain-file/Documents/report"
+                                              << "%1/plain-file is a file, not a folder.";
+    QTest::newRow("a folder of that name") << "Documents" << "Is a directory";
+    QTest::newRow("no name") << "" << "No file name was given.";
+}
+
+void TestSaveImageDialog::refusalNamesItsCause()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    { QFile f(dir.path() + QStringLiteral("/plain-file")); QVERIFY(f.open(QIODevice::WriteOnly)); }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Documents")));
+    SaveImageDialog d(nullptr);
+    d.setValues(name.isEmpty() ? QString() : dir.path() + QLatin1Char('/') + name, QStringLiteral("png"), 0, 80);
+    bool message = false;
+    QString text;
+    QVERIFY(!pressSave(d, &message, &text));
+    QVERIFY(message);
+    QCOMPARE(text.section(QLatin1Char('\n'), -1), QString(cause).replace(QStringLiteral("%1"), dir.path()));
 }
 
 QTEST_MAIN(TestSaveImageDialog)

@@ -1,5 +1,6 @@
 // Sticky notes and note windows on the page: a note's two objects and
-// their boxes at a zoom, its window opened beside it; applying a window's
+// their boxes at a zoom, its window opened beside it, or moved into the
+// visible page view when beside it would be out of sight; applying a window's
 // values (one undo step, the dates, the drawing's colour); opening, closing
 // and undoing with windows open; and writing an attachment's file or an
 // image's picture where the user says, with failures reported and no
@@ -10,13 +11,17 @@
 #include "FakeNoteWindow.h"
 #include "PageEditing.h"
 #include "PageNeighbours.h"
+#include "ScrollArea.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -279,6 +284,62 @@ private slots:
         t.page.openNotePopup(2);
         QCOMPARE(g_made.size(), 2);
         QCOMPARE(g_made.last()->text, QStringLiteral("closing text"));
+    }
+
+    // A note near the far corner of what is seen: beside it, its window
+    // would hang out of sight (scrolling carries it along); it opens moved
+    // in, inside the visible page view, as it does when reopened.
+    void windowOpensInsideTheView_data()
+    {
+        QTest::addColumn<bool>("inScrollArea");
+        QTest::newRow("page alone") << false;
+        QTest::newRow("page in the scroll area, scrolled to its corner") << true;
+    }
+    void windowOpensInsideTheView()
+    {
+        QFETCH(bool, inScrollArea);
+        FakeWindows windows;
+        setNoteWindowFactory([](QWidget* parent) -> NoteWindow* {
+            NoteWindow* w = makeFake(parent);
+            w->resize(200, 150);
+            return w;
+        });
+        ScrollArea area;
+        // The page forgets the area before the area goes, however the test ends.
+        struct Forget {
+            ~Forget() { setPageScrollArea(nullptr); }
+        } forget;
+        auto page = std::make_unique<DocPage>(nullptr, 612, 792, QString(), nullptr);
+        DocPage* p = page.get();
+        p->model().loaded = true;
+        p->resize(612, 792);
+        if (inScrollArea) {
+            area.resize(400, 300);
+            area.setWidget(page.release());
+            setPageScrollArea(&area);
+            area.show();
+            area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
+            area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        } else {
+            p->show();
+        }
+        const QRect view = inScrollArea ? area.viewport()->geometry() : p->rect();
+        const QRect noteSeen(inScrollArea ? area.mapFromGlobal(p->mapToGlobal(QPoint(570, 750))) : QPoint(570, 750),
+                             QSize(30, 30));
+        QVERIFY(view.contains(noteSeen));
+
+        p->addStickyNote(570, 750);
+        QCOMPARE(g_made.size(), 1);
+        QVERIFY2(view.contains(g_made[0]->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g_made[0]->x())
+                     .arg(g_made[0]->y()).arg(g_made[0]->width()).arg(g_made[0]->height())));
+        // Moved in no further than needed: against the far corner.
+        QCOMPARE(g_made[0]->geometry().bottomRight(), view.bottomRight());
+
+        emit g_made[0]->IsClose(g_made[0]->name);
+        QCOMPARE(p->noteEditorCount(), 0);
+        p->openNotePopup(0);
+        QCOMPARE(g_made.size(), 2);
+        QCOMPARE(g_made[1]->geometry(), g_made[0]->geometry());
     }
 
     void undoWithAWindowOpen()

@@ -84,6 +84,8 @@ private slots:
     void fieldFlags_data();
     void fieldFlags();
     void listEntries();
+    void exportValueTypedForANewEntry_data();
+    void exportValueTypedForANewEntry();
     void actions();
     void deletingTriggerRowDeletesItsActions();
     void kindPages_data();
@@ -374,6 +376,32 @@ void FormPropertiesDialog::listEntries()
     QCOMPARE(r.selectedIndex, 0);
     QVERIFY(r.value.isEmpty());
     QVERIFY(r.exportValue.isEmpty());
+}
+
+// An item and its export value typed for a new entry, then "Add": the
+// entry still selected (Large, "l") keeps its export value.
+void FormPropertiesDialog::exportValueTypedForANewEntry_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("combo box") << int(Field::KindComboBox);
+    QTest::newRow("list box") << int(Field::KindListBox);
+}
+
+void FormPropertiesDialog::exportValueTypedForANewEntry()
+{
+    QFETCH(int, kind);
+    FormDialogProp dialog;
+    dialog.setProperties(field(kind, kind == Field::KindComboBox ? Field::FlagCombo : 0));
+    Ui::FormDialogProp& ui = *dialog.ui;
+    emit ui.listWidget_listbox->itemClicked(ui.listWidget_listbox->item(1));
+    type(ui.lineEdit_listbox, "Medium");
+    type(ui.lineEdit_listbox_export, "m");
+    ui.pushButton_ListBox_AddItem->click();
+    ui.pushButton_close->click();
+    const Field r = dialog.properties();
+    QCOMPARE(r.items, (QVector<QString>{"Small", "Large", "Huge", "Medium"}));
+    QCOMPARE(r.exportValues, (QVector<QString>{"s", "l", "h", "m"}));
+    QCOMPARE(r.selectedIndex, 3);
 }
 
 void FormPropertiesDialog::actions()

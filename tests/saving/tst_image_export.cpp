@@ -77,6 +77,8 @@ private slots:
     void faxPagesKeepAWhiteBackground();
     void onePageTiffsAndUnknownFormats();
     void failuresAreReported();
+    void missingFolderIsNamed_data();
+    void missingFolderIsNamed();
 };
 
 void TestImageExport::pixelSizesNamesAndPixels_data()
@@ -251,6 +253,27 @@ void TestImageExport::failuresAreReported()
     QVERIFY(!r.ok());
     QCOMPARE(readAll(dir.path() + "/joined_1.tif"), QByteArray("II*\0 damaged", 12));
     QCOMPARE(readTiff(dir.path() + "/joined.tiff").size(), 1);
+}
+
+// A failure says what made it: a missing folder by name, not a guess about
+// the files.
+void TestImageExport::missingFolderIsNamed_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("png") << "png";
+    QTest::newRow("jpg") << "jpg";
+    QTest::newRow("tif") << "tif";
+}
+
+void TestImageExport::missingFolderIsNamed()
+{
+    QFETCH(QString, format);
+    ThreePages t;
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/no-such-folder");
+    const ImageExportResult r = exportPages(t.doc, missing + "/x", format, 1, 2, 1.0, 0, 80, 72, false);
+    QVERIFY(!r.failedFiles.isEmpty());
+    QCOMPARE(r.reason, QStringLiteral("The folder %1 does not exist.").arg(missing));
 }
 
 QTEST_MAIN(TestImageExport)

@@ -4,8 +4,9 @@
 // pdftoppm), actions added to a link and to a bookmark through the action
 // editor (they come back from the saved file in their order), a bookmark
 // made with Add Bookmark (in qpdf's outline with its title, colour and
-// style), and fields whose values the dialog cannot show, which come out of
-// an opened-and-closed dialog byte for byte as they went in.
+// style), a radio group's tool tip (saved on the group and shown again
+// after reopening), and fields whose values the dialog cannot show, which
+// come out of an opened-and-closed dialog byte for byte as they went in.
 
 #include "BookmarksDialogProp.h"
 #include "DocPage.h"
@@ -391,6 +392,47 @@ private slots:
     // Opening the dialog on fields whose values it has no control for and
     // closing it changes nothing: the saved fields are byte for byte those
     // of the same document saved without the dialog.
+    // A tool tip given to a radio button in the dialog is its group's: it
+    // is saved on the group's field (the kids' parent in qpdf's list), and
+    // the dialog shows it again on each kid of the reopened file.
+    void radioGroupToolTipComesBack()
+    {
+        auto w = openFile(data(QStringLiteral("form.pdf")));
+        QVERIFY(w);
+        PdfShape* radio = fieldNamed(*w, QStringLiteral("colour"));
+        QVERIFY(radio);
+        QVERIFY(radio->props->tooltip.isEmpty());
+        editProperties(*radio, [](FormDialogProp& d) { type(d.ui->lineEdit_tooltip, QStringLiteral("Pick one")); });
+        const QString saved = scratch(QStringLiteral("form-radio-tip.pdf"));
+        QVERIFY(saveAs(*w, saved));
+
+        int kids = 0;
+        const QJsonArray fields = qpdfJson(saved, QStringLiteral("acroform")).value(QStringLiteral("acroform"))
+                                      .toObject().value(QStringLiteral("fields")).toArray();
+        for (const QJsonValue& v : fields) {
+            const QJsonObject f = v.toObject();
+            if (f.value(QStringLiteral("fullname")).toString() != QStringLiteral("colour"))
+                continue;
+            ++kids;
+            const QJsonObject group = objectDict(saved, f.value(QStringLiteral("parent")).toString());
+            QCOMPARE(group.value(QStringLiteral("/TU")).toString(), QStringLiteral("u:Pick one"));
+        }
+        QCOMPARE(kids, 2);
+
+        w = openFile(saved);
+        QVERIFY(w);
+        int shown = 0;
+        for (PdfShape& s : w->document()->page(0)->model().shapes) {
+            if (!s.interactive || s.props->kind != pdf_field_prop_t::KindRadioButton)
+                continue;
+            FormDialogProp dialog;
+            dialog.setProperties(*s.props);
+            QCOMPARE(dialog.ui->lineEdit_tooltip->text(), QStringLiteral("Pick one"));
+            ++shown;
+        }
+        QCOMPARE(shown, 2);
+    }
+
     void unshownValuesSavedAsLoaded()
     {
         const QString plain = scratch(QStringLiteral("odd-plain.pdf"));

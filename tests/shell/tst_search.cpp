@@ -140,12 +140,14 @@ private slots:
         QCOMPARE(closer.texts, QStringList{QStringLiteral("Can't find : zzz")});
     }
 
-    // After pages moved, went or came, no listed hit names a page by its
-    // old number: the list is emptied with the operation.
+    // After pages moved, went, came or turned, no listed hit names a page
+    // by its old number or a place of its old layout: the list is emptied
+    // with the operation; a turned page's mark goes with it.
     void pageOperationsDropTheHits_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::newRow("move") << "move";
+        QTest::newRow("rotate") << "rotate";
         QTest::newRow("delete") << "delete";
         QTest::newRow("insert") << "insert";
         QTest::newRow("drag in the thumbnail strip") << "drag";
@@ -157,9 +159,15 @@ private slots:
         QVERIFY(w);
         panelSearch(*w, QStringLiteral("page"), false);
         QCOMPARE(w->searchTab()->ui->searchList->count(), 2);
+        const int marked = w->searchTab()->results[0].page;
+        showHit(*w, 0);
+        QCOMPARE(w->document()->page(marked)->selectedTextRects().size(), 1);
         if (operation == "move") {
             answer<MovePagesDlg>(*w, [](MovePagesDlg* d) { d->ui->rb_last->click(); });
             w->form().actionMove_Pages->trigger();
+        } else if (operation == "rotate") {
+            answer<DialogRotatePage>(*w, [](DialogRotatePage* d) { d->ui->rb_current->click(); });
+            w->form().actionRotate_Pages->trigger();
         } else if (operation == "delete") {
             answer<DialogDeletePages>(*w, [](DialogDeletePages* d) { d->ui->rb_current->click(); });
             w->form().actionDelete_Page->trigger();
@@ -172,6 +180,10 @@ private slots:
         QCOMPARE(w->searchTab()->ui->searchList->count(), 0);
         QVERIFY(w->searchTab()->results.isEmpty());
         QCOMPARE(w->searchTab()->ui->label->text(), QStringLiteral("0 result"));
+        // A moved page keeps its mark over the text; a turned one's text went
+        // elsewhere, and so does the mark.
+        if (operation == "rotate")
+            QVERIFY(w->document()->page(marked)->selectedTextRects().isEmpty());
     }
 
     // Showing a hit on another page takes the mark of the one shown before

@@ -204,6 +204,9 @@ inline void writeScenePage1Fields(QPDFWriter& w)
         radio.exportValue = QLatin1String(colours[i]);
         radio.checkChar = QStringLiteral("l");
         radio.checked = i == 1;
+        // The group's tool tip, carried by a kid other than the first.
+        if (i == 1)
+            radio.tooltip = QStringLiteral("Pick a colour");
         w.writeFormField(radio);
     }
 

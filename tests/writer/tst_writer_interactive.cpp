@@ -232,6 +232,11 @@ void WriterInteractiveTest::fieldsAsQpdfSeesThem()
     }
     QCOMPARE(states, (QStringList{"/Off", "/Green", "/Off", "/Off"}));
     QCOMPARE(pages, (QList<int>{1, 1, 1, 2}));
+    // The group's tool tip, carried by its second kid, is the parent field's.
+    const QJsonArray objects = qpdfJson(protect ? protectedScene() : plainScene(), protect, {"qpdf"})
+                                   .value("qpdf").toArray();
+    const QJsonObject group = objects.at(1).toObject().value("obj:" + parent).toObject().value("value").toObject();
+    QCOMPARE(group.value("/TU").toString(), QStringLiteral("u:Pick a colour"));
 }
 
 void WriterInteractiveTest::outlineAsQpdfSeesIt_data()
@@ -375,6 +380,7 @@ void WriterInteractiveTest::ownLoaderReadsTheFieldsBack()
         const QJsonObject r = fields[QStringLiteral("colour=") + QLatin1String(c)];
         QCOMPARE(r.value("fieldKind").toInt(), 4);
         QCOMPARE(r.value("checked").toBool(), QLatin1String(c) == QLatin1String("Green"));
+        QCOMPARE(r.value("tooltip").toString(), QStringLiteral("Pick a colour"));
     }
     QCOMPARE(fields["country"].value("fieldKind").toInt(), 5);
     QCOMPARE(fields["country"].value("value").toString(), QStringLiteral("DE"));

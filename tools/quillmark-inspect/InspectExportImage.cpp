@@ -105,6 +105,8 @@ int inspectExportImage(int argc, char** argv, const QStringList& args, const QSt
                        o.compression, o.quality, o.dpi, o.multiPage);
     for (const QString& f : result.failedFiles)
         std::fprintf(stderr, "quillmark-inspect: not written: %s\n", f.toLocal8Bit().constData());
+    if (!result.reason.isEmpty())
+        std::fprintf(stderr, "quillmark-inspect: %s\n", result.reason.toLocal8Bit().constData());
     for (const QString& f : result.keptPageFiles)
         std::fprintf(stderr, "quillmark-inspect: not joined, kept: %s\n", f.toLocal8Bit().constData());
     return result.ok() ? 0 : 5;

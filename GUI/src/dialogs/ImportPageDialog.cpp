@@ -6,6 +6,7 @@
 #include "ui_ImportPageDialog.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -22,14 +23,16 @@ ImportPageDialog::ImportPageDialog(QWidget* parent) : QDialog(parent), ui(new Ui
     connect(ui->sp_to, qOverload<int>(&QSpinBox::valueChanged), this, &ImportPageDialog::valueChangedTo);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &ImportPageDialog::pb_ok);
     connect(ui->pb_Browse, &QPushButton::clicked, this, &ImportPageDialog::pb_browse);
+    connect(ui->lineEdit_fileName, &QLineEdit::editingFinished, this, &ImportPageDialog::fileNameTyped);
     connect(ui->rb_all, &QRadioButton::clicked, this, &ImportPageDialog::rb_all);
     connect(ui->rb_select, &QRadioButton::clicked, this, &ImportPageDialog::rb_select);
 
     askFileName = [this](const QString& startFolder) {
         return QFileDialog::getOpenFileName(this, tr("Open File"), startFolder, tr("PDF Files (*.pdf)"));
     };
-    showMessage = [](const QString& text) {
+    showMessage = [this](const QString& text) {
         QMessageBox box;
+        box.setWindowTitle(windowTitle());
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.exec();
@@ -81,8 +84,37 @@ void ImportPageDialog::pb_browse()
     const QString name = askFileName(path);
     if (!name.toLower().endsWith(QLatin1String(".pdf")))
         return;
-    fileName = name;
     ui->lineEdit_fileName->setText(name);
+    countFile(name);
+}
+
+void ImportPageDialog::fileNameTyped()
+{
+    const QString name = ui->lineEdit_fileName->text().trimmed();
+    // Unchanged since it was counted (or reported): nothing new to say.
+    if (name.isEmpty() || name == fileName)
+        return;
+    fileName = name;
+    const QFileInfo info(name);
+    if (!info.exists()) {
+        pageCount = -1;
+        showMessage(tr("Can't find the file:") + QLatin1Char('\n') + name);
+        return;
+    }
+    QFile file(name);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        pageCount = -1;
+        const QString reason = info.isDir() ? tr("It is a folder.") : file.errorString();
+        showMessage(tr("Can't read the file:") + QLatin1Char('\n') + name + QLatin1Char('\n') + reason);
+        return;
+    }
+    file.close();
+    countFile(name);
+}
+
+void ImportPageDialog::countFile(const QString& name)
+{
+    fileName = name;
     pageCount = countPages(name);
     if (pageCount == -1) {
         showMessage(QStringLiteral("Error read pdf!"));
@@ -109,6 +141,8 @@ void ImportPageDialog::pb_browse()
 
 void ImportPageDialog::pb_ok()
 {
+    // A name typed into the field counts as one chosen with Browse.
+    fileNameTyped();
     if (pageCount <= 0)
         return;
     QSettings().setValue(QStringLiteral("ImportPagesPath"), path);

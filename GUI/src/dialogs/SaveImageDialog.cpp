@@ -4,8 +4,10 @@
 
 #include "ui_SaveImageDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -199,22 +201,44 @@ void SaveImageDialog::valueChangedTo(int value)
 void SaveImageDialog::pb_ok()
 {
     // Open for appending so an existing file keeps its bytes; a file made
-    // by the check is removed again.
+    // by the check is removed again. A missing folder is made first: the
+    // proposed one (the documents folder, say) may not exist yet.
     const QString name = ui->le_filename->text();
-    QFile file(name);
-    const bool existed = !name.isEmpty() && file.exists();
-    const bool writable = !name.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append);
-    if (writable) {
-        file.close();
-        if (!existed) file.remove();
-        accept();
-        return;
+    QString reason = tr("No file name was given.");
+    if (!name.isEmpty() && makeFolderOf(name, &reason)) {
+        QFile file(name);
+        const bool existed = file.exists();
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            file.close();
+            if (!existed) file.remove();
+            accept();
+            return;
+        }
+        reason = file.errorString();
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillmark"),
-                    tr("Can't save to the file:") + name
-                        + tr("\nThe file may be read-only or used by another application."),
-                    QMessageBox::Ok, this);
+                    tr("Can't save to the file:") + name + QLatin1Char('\n') + reason, QMessageBox::Ok, this);
     box.exec();
+}
+
+bool SaveImageDialog::makeFolderOf(const QString& name, QString* reason)
+{
+    const QString folder = QFileInfo(name).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (QDir().mkpath(folder))
+        return true;
+    // The nearest part of the path that exists tells why.
+    QFileInfo part(folder);
+    while (!part.exists() && !part.isRoot() && part.absolutePath() != part.absoluteFilePath())
+        part = QFileInfo(part.absolutePath());
+    if (part.exists() && !part.isDir())
+        *reason = tr("%1 is a file, not a folder.").arg(QDir::toNativeSeparators(part.absoluteFilePath()));
+    else if (part.exists() && !part.isWritable())
+        *reason = tr("The folder %1 cannot be written to.").arg(QDir::toNativeSeparators(part.absoluteFilePath()));
+    else
+        *reason = tr("The folder %1 could not be made.").arg(QDir::toNativeSeparators(folder));
+    return false;
 }
 
 // ---- events and helpers -------------------------------------------------

@@ -7,7 +7,8 @@
 // The dialog only collects values: the main window fills it (setPageCount,
 // setValues, setPageWidth, then setPageHeight), runs exec() and reads the
 // getters and `dpi` after Accepted. It writes no file and no setting; "Save"
-// only checks that the named file can be written.
+// makes the file's folder when it is missing and checks that the named file
+// can be written, saying why when it cannot.
 
 #include <QDialog>
 #include <QString>
@@ -61,6 +62,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Makes the folder `name` lies in when it is missing; false, with the
+    // cause in reason, when it cannot be made.
+    static bool makeFolderOf(const QString& name, QString* reason);
     void showPixelSize();
     void setJpegQualityOn(bool on);
     void setTiffOptionsOn(bool on);

@@ -241,7 +241,14 @@ void DocPage::openNotePopup(int index)
                       true, note.objectId);
     const QPoint beside(int(bounds::clampPageCoordinate(note.rect.x() + note.rect.width() + 20)),
                         int(bounds::clampPageCoordinate(note.rect.y() + note.rect.height() + 20)));
-    window->move(parent == this ? beside : parent->mapFromGlobal(mapToGlobal(beside)));
+    QPoint place = parent == this ? beside : parent->mapFromGlobal(mapToGlobal(beside));
+    // Beside a note near the view's far edges the window would hang out of
+    // sight, where scrolling (which carries it along) never shows it: it is
+    // moved in until it lies inside the visible page view.
+    const QRect view = parent == this ? visibleRegion().boundingRect() : area->pageViewRect();
+    if (!view.isEmpty())
+        place = placedInside(QRect(place, window->size()), view);
+    window->move(place);
 
     connect(window, &NoteWindow::IsClose, this, &DocPage::IsClose);
     connect(window, &NoteWindow::isAccept, this, &DocPage::isAccept);

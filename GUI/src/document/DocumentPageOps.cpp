@@ -63,6 +63,8 @@ void Document::rotatePages(int from, int to, int direction)
     if (m_pages.isEmpty() || !pagesSettled())
         return;
     m_model->rotatePages(from, to, direction);
+    // A search mark stands where the text was before the turn.
+    clearSearchMarks(nullptr);
     layoutPages(false);
     emit contentChanged();
     emit pageChange();

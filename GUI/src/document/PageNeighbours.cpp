@@ -1,5 +1,7 @@
 #include "PageNeighbours.h"
 
+#include <QWidget>
+
 namespace {
 PageScrollArea* g_scrollArea = nullptr;
 }
@@ -12,4 +14,10 @@ PageScrollArea* pageScrollArea()
 void setPageScrollArea(PageScrollArea* area)
 {
     g_scrollArea = area;
+}
+
+QRect PageScrollArea::pageViewRect()
+{
+    QWidget* w = areaWidget();
+    return w ? w->rect() : QRect();
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -18,6 +19,9 @@ public:
     virtual ~PageScrollArea() = default;
     // The widget whose coordinates note popups and connectors use.
     virtual QWidget* areaWidget() = 0;
+    // The part of areaWidget in which the pages show, in its coordinates.
+    // By default the whole of it.
+    virtual QRect pageViewRect();
     // Shows or hides the part of a note connector drawn over the viewport.
     virtual void setHighlight(bool on) = 0;
     // Stores the connector wedge (apex in area coordinates, popup corners,

@@ -51,6 +51,7 @@ public:
     void setHighlightShape(const QPoint& apex, int left, int top, int right, int bottom,
                            const QColor& colour) override;
     QWidget* areaWidget() override { return this; }
+    QRect pageViewRect() override { return viewport()->geometry(); }
     bool highlightVisible() const { return highlightShown; }
 
     // Puts the vertical bar where the held widget really is (after scrolling

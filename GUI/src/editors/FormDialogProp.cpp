@@ -619,8 +619,12 @@ void FormDialogProp::lineEdit_listbox(const QString& text)
 void FormDialogProp::lineEdit_listbox_export(const QString& text)
 {
     m_record.exportValue = text;
+    // The export value belongs to the selected entry only while the item
+    // edit still shows that entry: once another item text is typed, the
+    // pair describes the entry "Add" is about to make.
     const int i = m_record.selectedIndex;
-    if (i >= 0 && i < m_record.exportValues.size())
+    if (i >= 0 && i < m_record.exportValues.size() && i < m_record.items.size()
+        && m_record.items[i] == m_record.value)
         m_record.exportValues[i] = text;
 }
 

@@ -7,6 +7,9 @@
 struct ImageExportResult {
     // Files that could not be written (page files, the multi-page file).
     QStringList failedFiles;
+    // Why the first of them failed, when that is known ("The folder ... does
+    // not exist.", a file system error); empty otherwise.
+    QString reason;
     // Page files of a multi-page TIFF that could not be added to it; each
     // one is kept beside the user's files under the page file name.
     QStringList keptPageFiles;

@@ -35,10 +35,18 @@ unsigned short tiffCompressionCode(int index)
 
 namespace {
 
+// The file system's word on a failed save, kept when none was kept before.
+bool noteFailure(const QSaveFile& file, QString* reason)
+{
+    if (reason->isEmpty() && file.error() != QFileDevice::NoError)
+        *reason = file.errorString();
+    return false;
+}
+
 // BMP and PNG through Qt's writers, which record the image's dots per metre
 // (the BMP header, the PNG pHYs chunk): set to the export's resolution, so a
 // 150 dpi page does not claim the screen's 96.
-bool saveQtImage(QImage image, const QString& path, const char* format, int dpi)
+bool saveQtImage(QImage image, const QString& path, const char* format, int dpi, QString* reason)
 {
     if (image.isNull()) return false;
     if (dpi > 0) {
@@ -46,10 +54,10 @@ bool saveQtImage(QImage image, const QString& path, const char* format, int dpi)
         image.setDotsPerMeterY(pelsPerMetre(dpi));
     }
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, format) && file.commit();
+    return (file.open(QIODevice::WriteOnly) && image.save(&file, format) && file.commit()) || noteFailure(file, reason);
 }
 
-bool saveJpeg(const QImage& image, const QString& path, int quality)
+bool saveJpeg(const QImage& image, const QString& path, int quality, QString* reason)
 {
     if (image.isNull()) return false;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -60,7 +68,8 @@ bool saveJpeg(const QImage& image, const QString& path, int quality)
     const QByteArray jpeg = jpegCompressRgb(reinterpret_cast<const uchar*>(packed.constData()), w, h, quality);
     if (jpeg.isEmpty()) return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() && file.commit();
+    return (file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() && file.commit())
+        || noteFailure(file, reason);
 }
 
 // One page through a BMP into a one-page TIFF at tiffPath (inside the
@@ -94,6 +103,10 @@ ImageExportResult savePageImages(const PageImageRenderer& render, const QString&
     if (format != QLatin1String("bmp") && format != QLatin1String("png") && format != QLatin1String("jpg") && !tif)
         return result;
 
+    const QString folder = QFileInfo(baseName).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        result.reason = QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+
     // The private folder of the TIFF road's BMP and page files.
     std::unique_ptr<QTemporaryDir> work;
     if (tif) {
@@ -112,11 +125,11 @@ ImageExportResult savePageImages(const PageImageRenderer& render, const QString&
         const QImage image = render(i, z);
         bool ok = false;
         if (format == QLatin1String("bmp")) {
-            ok = saveQtImage(image, pageFile, "bmp", dpi);
+            ok = saveQtImage(image, pageFile, "bmp", dpi, &result.reason);
         } else if (format == QLatin1String("png")) {
-            ok = saveQtImage(image, pageFile, "png", dpi);
+            ok = saveQtImage(image, pageFile, "png", dpi, &result.reason);
         } else if (format == QLatin1String("jpg")) {
-            ok = saveJpeg(image, pageFile, jpegQuality);
+            ok = saveJpeg(image, pageFile, jpegQuality, &result.reason);
         } else {
             const QString tiffPath = work->path() + QStringLiteral("/page_") + QString::number(i) + QStringLiteral(".tif");
             ok = writePageTiff(image, work->path(), i, tiffCompression, dpi, jpegQuality, tiffPath);

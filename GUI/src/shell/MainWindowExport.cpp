@@ -59,7 +59,8 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     QString text;
     if (!result.failedFiles.isEmpty())
         text = tr("Can't save to the file:") + result.failedFiles.join(QLatin1Char('\n'))
-            + tr("\nThe file may be read-only or used by another application.");
+            + (result.reason.isEmpty() ? tr("\nThe file may be read-only or used by another application.")
+                                       : QLatin1Char('\n') + result.reason);
     if (!result.keptPageFiles.isEmpty()) {
         if (!text.isEmpty()) text += QStringLiteral("\n\n");
         text += tr("These pages could not be added to the multi-page file and were kept as:\n")

@@ -144,6 +144,7 @@ void MainWindow::on_actionRotate_Pages_triggered(bool)
     if (!settlePages())
         return;
     m_document->model()->setResolution(72);
+    m_searchTab->clearResults();  // hits name places on the pages as they stood
     m_document->rotatePages(from - 1, to - 1, direction);
     afterPagesTurnedOrMoved();
 }

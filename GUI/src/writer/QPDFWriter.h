@@ -358,6 +358,7 @@ public:
         QByteArray onState;    // name bytes of the checked kid's state, empty for none
         QVector<int> kids;
         QByteArray actionEntries;  // the group's own /A and /AA entries
+        QString tooltip;           // the first tool tip a kid carries
     };
     QVector<RadioGroup> radioGroups;
     // The markup annotation between writeAnnotation and writeAppearanceXObject.

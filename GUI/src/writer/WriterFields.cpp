@@ -227,7 +227,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
                 break;
             }
         if (!group) {
-            radioGroups.append({field.name, reserveObjectNumber(), ff, QByteArray(), {}, QByteArray()});
+            radioGroups.append({field.name, reserveObjectNumber(), ff, QByteArray(), {}, QByteArray(), QString()});
             group = &radioGroups.last();
             QVector<pdf_action_t> groupActions = field.parentActions;
             QString groupEntries;
@@ -350,6 +350,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         if (group) {
             // The checked kid's state is the group's value.
             group->kids.append(W);
+            // The tool tip is the field's: the kids' widgets carry none.
+            if (group->tooltip.isEmpty())
+                group->tooltip = field.tooltip;
             if (field.checked && group->onState.isEmpty())
                 group->onState = on;
             fieldObject = group->object;
@@ -447,6 +450,10 @@ void QPDFWriter::writeRadioGroups()
         addXrefEntry(g.object, true);
         xprintf("<</FT/Btn/Ff %d/T", g.fieldFlags);
         writeString(g.name, g.object);
+        if (!g.tooltip.isEmpty()) {
+            writeBytes("/TU");
+            writeString(g.tooltip, g.object);
+        }
         writeBytes("/V /" + (g.onState.isEmpty() ? QByteArray("Off") : g.onState) + "/Kids[");
         for (int kid : g.kids)
             xprintf("%d 0 R ", kid);
