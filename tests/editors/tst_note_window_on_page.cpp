@@ -1,7 +1,7 @@
 // The sticky-note pop-up as the page opens it: made through the window
 // maker the main window registers, filled from the note, and applying what
 // the user does to the note: OK in the note properties dialog is one undo
-// step, Escape there changes nothing, and the close button hands the typed
+// step, as Escape there is, and the close button hands the typed
 // text to the note and disposes of the pop-up.
 
 #include "CLabel.h"
@@ -83,9 +83,9 @@ private slots:
 
     void optionsDialogEndings_data()
     {
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("ok");   // else Escape
         QTest::newRow("OK: one step") << true;
-        QTest::newRow("Escape: nothing") << false;
+        QTest::newRow("Escape: one step as well") << false;
     }
     void optionsDialogEndings()
     {
@@ -112,12 +112,10 @@ private slots:
         QVERIFY(sawDialog);
 
         const pdf_field_prop_t& r = *std::as_const(t.page.model().shapes[0]).props;
-        QCOMPARE(t.page.model().undoStack.size(), steps + (ok ? 1 : 0));
-        QCOMPARE(r.caption, ok ? QStringLiteral("from the dialog") : QString());
-        QCOMPARE(r.opacity, ok ? 0.25 : 0.6);
+        QCOMPARE(t.page.model().undoStack.size(), steps + 1);
+        QCOMPARE(r.caption, QStringLiteral("from the dialog"));
+        QCOMPARE(r.opacity, 0.25);
         QVERIFY(popup->isVisible());
-        if (!ok)
-            return;
         // One undo takes the dialog's values back; the pop-up, which holds
         // just those values, closes first without a step of its own.
         t.page.undo();

@@ -34,12 +34,14 @@ QString summary(const pdf_action_t& a)
 }
 
 // Three pages 792, 500 and 300 high (the last page's height differs from
-// every destination page's), a named destination n5 on page 2, and objects
+// every destination page's), named destinations n5 on page 2 and one on
+// page 3 whose name holds the byte 0x85, and objects
 // 7, 8 and 9 from the caller.
 QString writeActionFile(const QString& name, const QByteArray& catalogExtra, const QList<QByteArray>& extra)
 {
     QList<QByteArray> objs = {
-        "<< /Type /Catalog /Pages 2 0 R /Names << /Dests << /Names [(n5) [4 0 R /XYZ 72 400 1]] >> >> " + catalogExtra + " >>",
+        "<< /Type /Catalog /Pages 2 0 R /Names << /Dests << /Names [(caf\x85) [5 0 R /XYZ 10 250 2] (n5) [4 0 R /XYZ 72 400 1]] >> >> "
+        + catalogExtra + " >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 500] /Contents 6 0 R >>",
@@ -102,6 +104,11 @@ void LoaderActions::actions_data()
     // A destination that names no page gives a GoTo without page.
     row("dest unknown", true, {"<< /Dest (nope) >>"}, {"GoTo:A page=-1 left=0 top=0 zoom=0"});
     row("dest named", true, {"<< /Dest /n5 >>"}, {"GoTo:A page=2 left=72 top=100 zoom=100"});
+    // Destination names match by their bytes, whether a name or a string
+    // names them (a string is not read as text here).
+    row("dest name with a high byte", true, {"<< /Dest /caf#85 >>"}, {"GoTo:A page=3 left=10 top=50 zoom=200"});
+    row("goto string with a high byte", false, {"<< /S /GoTo /D (caf\\205) >>"},
+        {"GoTo:A page=3 left=10 top=50 zoom=200"});
     row("dest array", true, {"<< /Dest [5 0 R /XYZ 10 250 2] >>"}, {"GoTo:A page=3 left=10 top=50 zoom=200"});
     row("nothing", true, {"<< /Foo 1 >>"}, {});
     row("a before aa", true, {"<< /A << /S /URI /URI (a) >> /AA << /U << /S /URI /URI (u) >> >> >>"},

@@ -1,7 +1,9 @@
 // The object model: typed getters, rectangles and matrices, dictionary
-// insertion and ownership, string text from Latin-1 and UTF-16BE bytes, and
-// the shared text helpers (dates, UTF-16BE, document ID).
+// insertion and ownership, string text from PDFDocEncoding and UTF-16BE
+// bytes (and PDFDocEncoding back to bytes), and the shared text helpers
+// (dates, UTF-16BE, document ID).
 
+#include "PdfDocEncoding.h"
 #include "PdfLog.h"
 #include "PdfObject.h"
 #include "PdfText.h"
@@ -44,6 +46,9 @@ private slots:
     void releaseResolved();
     void stringText_data();
     void stringText();
+    void docEncodingBytes_data();
+    void docEncodingBytes();
+    void docEncodingKeepsEveryByte();
     void longUtf16StringKeepsEveryCharacter();
     void utf16beToUtf8_data();
     void utf16beToUtf8();
@@ -220,6 +225,23 @@ void TestObjectModel::stringText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("latin1 stops at zero") << QByteArray("A\0B", 3) << QString("A");
     QTest::newRow("latin1 high byte") << QByteArray("caf\xe9") << QString::fromLatin1("caf\xe9");
+    // Single-byte text strings are PDFDocEncoding: Latin-1 but for the
+    // characters below (values from the PDF Reference's table).
+    QTest::newRow("en dash") << QByteArray("Football ducks \x85 contributed by")
+                             << QString::fromUtf8("Football ducks \u2013 contributed by");
+    QTest::newRow("accents 18..1F") << QByteArray("\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f")
+                                    << QString::fromUtf8("\u02d8\u02c7\u02c6\u02d9\u02dd\u02db\u02da\u02dc");
+    QTest::newRow("punctuation 80..8F")
+        << QByteArray("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f")
+        << QString::fromUtf8("\u2022\u2020\u2021\u2026\u2014\u2013\u0192\u2044\u2039\u203a\u2212\u2030"
+                             "\u201e\u201c\u201d\u2018");
+    QTest::newRow("punctuation and letters 90..9E")
+        << QByteArray("\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e")
+        << QString::fromUtf8("\u2019\u201a\u2122\ufb01\ufb02\u0141\u0152\u0160\u0178\u017d\u0131\u0142"
+                             "\u0153\u0161\u017e");
+    QTest::newRow("euro at A0") << QByteArray("5 \xa0") << QString::fromUtf8("5 \u20ac");
+    // Codes the encoding leaves undefined keep their byte's value.
+    QTest::newRow("undefined codes") << QByteArray("\x7f\x9f\xad\x01") << QString::fromUtf8("\u007f\u009f\u00ad\u0001");
     QTest::newRow("utf16be") << QByteArray("\xfe\xff\x00" "A\x00" "B", 6) << QString("AB");
     QTest::newRow("utf16be surrogate pair") << QByteArray("\xfe\xff\xd8\x3d\xde\x00", 6) << QString::fromUtf8("\xf0\x9f\x98\x80");
     QTest::newRow("utf16be lone surrogate") << QByteArray("\xfe\xff\xd8\x3d\x00" "A", 6) << QString::fromUtf8("\xef\xbf\xbd" "A");
@@ -237,6 +259,46 @@ void TestObjectModel::stringText()
     int got = -1;
     const char* data = s.GetData(got);
     QCOMPARE(QByteArray(data, got), bytes);
+}
+
+void TestObjectModel::docEncodingBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("ascii") << QStringLiteral("report.txt") << QByteArray("report.txt") << true;
+    QTest::newRow("latin1 shared") << QString::fromUtf8("caf\u00e9") << QByteArray("caf\xe9") << true;
+    QTest::newRow("en dash, euro, fi") << QString::fromUtf8("a \u2013 \u20ac \ufb01") << QByteArray("a \x85 \xa0 \x93")
+                                       << true;
+    // U+0085 and U+00A0 are Latin-1 but have no code here.
+    QTest::newRow("latin1 the encoding lacks") << QString::fromUtf8("\u0085\u00a0") << QByteArray("??") << false;
+    QTest::newRow("cjk") << QString::fromUtf8("\u4e2d.txt") << QByteArray("?.txt") << false;
+    QTest::newRow("surrogate pair is one character")
+        << QString::fromUtf8("\xf0\x9f\x98\x80!") << QByteArray("?!") << false;
+}
+
+void TestObjectModel::docEncodingBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, complete);
+    bool all = !complete;
+    QCOMPARE(pdfDocEncodingFromText(text, &all), bytes);
+    QCOMPARE(all, complete);
+}
+
+void TestObjectModel::docEncodingKeepsEveryByte()
+{
+    // Whatever single-byte string was read writes back to its own bytes.
+    QByteArray every;
+    for (int b = 1; b < 256; ++b)
+        every += char(b);
+    int len = int(every.size());
+    const PdfString s(every.constData(), len);
+    QCOMPARE(s.GetText().size(), every.size());
+    bool all = false;
+    QCOMPARE(pdfDocEncodingFromText(s.GetText(), &all), every);
+    QVERIFY(all);
 }
 
 void TestObjectModel::longUtf16StringKeepsEveryCharacter()

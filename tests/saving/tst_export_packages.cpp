@@ -232,7 +232,12 @@ void ExportPackagesTest::xpsReadsBackThroughOurReader()
     QCOMPARE(source.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const QJsonObject page = back[i].toObject();
-        QVERIFY(std::abs(page.value(QLatin1String("width")).toDouble() - 595) < 0.5);
+        // An A4 page comes back A4: the 1/96-inch sides are read with their
+        // fractions.
+        const double width = page.value(QLatin1String("width")).toDouble();
+        const double height = page.value(QLatin1String("height")).toDouble();
+        QVERIFY2(std::abs(width - 595) < 0.01 && std::abs(height - 842) < 0.01,
+                 qPrintable(QStringLiteral("page %1 is %2 x %3").arg(i + 1).arg(width).arg(height)));
         QCOMPARE(kindCounts(page), kindCountsByLine(page));
         QCOMPARE(kindCounts(page), kindCountsByLine(source[i].toObject()));
         const double f1 = wordF1(words(pageText(page)), words(pdfText(kSource, i + 1)));

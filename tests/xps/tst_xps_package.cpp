@@ -95,11 +95,11 @@ void TestXpsPackage::walksToThePages()
 
     XpsPageEntry* page = nullptr;
     QCOMPARE(xps_load_page(&package.ctx, &page, package.doc, 0), 0);
-    QCOMPARE(page->width, 816);
-    QCOMPARE(page->height, 1056);
+    QCOMPARE(page->width, 816.0);
+    QCOMPARE(page->height, 1056.0);
     QCOMPARE(xps_load_page(&package.ctx, &page, package.doc, 1), 0);
-    QCOMPARE(page->width, 793);   // integers: the fraction is dropped
-    QCOMPARE(page->height, 1122);
+    QCOMPARE(page->width, 793.7);   // lengths are real numbers: the fraction stays
+    QCOMPARE(page->height, 1122.5);
     QVERIFY(page->root && page->root->down);
     xps_free_page(&package.ctx, page);
     QVERIFY(!page->root);
@@ -109,29 +109,40 @@ void TestXpsPackage::walksToThePages()
 
 void TestXpsPackage::loadPage_data()
 {
-    const int kMaxSide = int(bounds::kMaxPageSide * 96 / 72);
+    const double kMaxSide = bounds::kMaxPageSide * 96 / 72;
     QTest::addColumn<QByteArray>("markup");   // the second page
     QTest::addColumn<int>("result");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::newRow("sound page") << QByteArray("<FixedPage Width=\"100\" Height=\"+200px\"/>") << 0 << 100 << 200;
-    QTest::newRow("zero width") << QByteArray("<FixedPage Width=\"0\" Height=\"10\"/>") << -1 << 0 << 0;
-    QTest::newRow("negative height") << QByteArray("<FixedPage Width=\"10\" Height=\"-5\"/>") << -1 << 0 << 0;
-    QTest::newRow("width no number") << QByteArray("<FixedPage Width=\"wide\" Height=\"5\"/>") << -1 << 0 << 0;
-    QTest::newRow("no height") << QByteArray("<FixedPage Width=\"10\"/>") << -1 << 0 << 0;
-    QTest::newRow("not a FixedPage") << QByteArray("<Canvas Width=\"10\" Height=\"10\"/>") << -1 << 0 << 0;
-    QTest::newRow("malformed") << QByteArray("<FixedPage Width=\"10\" Height=\"10\"") << -1 << 0 << 0;
-    QTest::newRow("empty part") << QByteArray() << -1 << 0 << 0;
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("sound page") << QByteArray("<FixedPage Width=\"100\" Height=\"+200px\"/>") << 0 << 100.0 << 200.0;
+    // What the XPS writer makes of an A4 page (595 x 842 points).
+    QTest::newRow("fractional sides")
+        << QByteArray("<FixedPage Width=\"793.3333\" Height=\"1122.6667\"/>") << 0 << 793.3333 << 1122.6667;
+    QTest::newRow("exponent and bare fraction")
+        << QByteArray("<FixedPage Width=\"7.5E2\" Height=\".5\"/>") << 0 << 750.0 << 0.5;
+    QTest::newRow("zero width") << QByteArray("<FixedPage Width=\"0\" Height=\"10\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("negative height") << QByteArray("<FixedPage Width=\"10\" Height=\"-5\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("width no number") << QByteArray("<FixedPage Width=\"wide\" Height=\"5\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("width not a number") << QByteArray("<FixedPage Width=\"NaN\" Height=\"5\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("infinite height") << QByteArray("<FixedPage Width=\"5\" Height=\"INF\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("height too small for a double")
+        << QByteArray("<FixedPage Width=\"5\" Height=\"1e-999\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("no height") << QByteArray("<FixedPage Width=\"10\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("not a FixedPage") << QByteArray("<Canvas Width=\"10\" Height=\"10\"/>") << -1 << 0.0 << 0.0;
+    QTest::newRow("malformed") << QByteArray("<FixedPage Width=\"10\" Height=\"10\"") << -1 << 0.0 << 0.0;
+    QTest::newRow("empty part") << QByteArray() << -1 << 0.0 << 0.0;
     QTest::newRow("huge sides cut to the bound")
         << QByteArray("<FixedPage Width=\"99999999999\" Height=\"50000\"/>") << 0 << kMaxSide << kMaxSide;
+    QTest::newRow("sides beyond a double cut to the bound")
+        << QByteArray("<FixedPage Width=\"1e999\" Height=\"1e400\"/>") << 0 << kMaxSide << kMaxSide;
 }
 
 void TestXpsPackage::loadPage()
 {
     QFETCH(QByteArray, markup);
     QFETCH(int, result);
-    QFETCH(int, width);
-    QFETCH(int, height);
+    QFETCH(double, width);
+    QFETCH(double, height);
     Package package(writePackage(QStringLiteral("page.xps"), standardParts(markup)));
     QCOMPARE(xps_count_pages(&package.ctx, package.doc), 2);
     XpsPageEntry* page = nullptr;
@@ -139,6 +150,14 @@ void TestXpsPackage::loadPage()
     if (result == 0) {
         QCOMPARE(page->width, width);
         QCOMPARE(page->height, height);
+    }
+    // The size read from the start tag alone agrees with the loaded page.
+    Package fresh(writePackage(QStringLiteral("page-head.xps"), standardParts(markup)));
+    double headWidth = 0, headHeight = 0;
+    QCOMPARE(xps_read_page_size(&fresh.ctx, fresh.doc, 1, &headWidth, &headHeight), result);
+    if (result == 0) {
+        QCOMPARE(headWidth, width);
+        QCOMPARE(headHeight, height);
     }
 }
 

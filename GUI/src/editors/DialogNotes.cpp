@@ -4,7 +4,6 @@
 #include "ui_DialogNotes.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 
@@ -94,22 +93,12 @@ void DialogNotes::mouseMoveEvent(QMouseEvent* event)
 void DialogNotes::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    escaped = false;
     setWindowOpacity(0.0);
     auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
     fade->setDuration(400);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void DialogNotes::keyPressEvent(QKeyEvent* event)
-{
-    // Escape means "leave the note as it was"; closing the window keeps the
-    // edits like OK does.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        escaped = true;
-    QDialog::keyPressEvent(event);
 }
 
 void DialogNotes::changeEvent(QEvent* event)

@@ -3,10 +3,10 @@
 // lock. The caller creates it without a parent, fills it with setValues,
 // runs exec() and reads it back with getValues, then deletes it.
 //
-// OK and closing the window keep what was edited; Escape abandons it
-// (abandoned() tells the caller not to read the dialog back). The dialog
-// fades in over 400 ms each time it is shown and can be dragged by any part
-// that does not take the mouse itself. GUI thread only.
+// However it ends (OK, the window's close button or Escape), what was edited
+// is kept: the caller reads the dialog back without looking at the result.
+// The dialog fades in over 400 ms each time it is shown and can be dragged
+// by any part that does not take the mouse itself. GUI thread only.
 
 #include <QColor>
 #include <QDialog>
@@ -31,9 +31,6 @@ public:
     void getValues(QColor& colour, QString& text, QString& author, QString& subject, double& opacity,
                    bool& locked) const;
 
-    // True when the last run ended with Escape: the edits are to be dropped.
-    bool abandoned() const { return escaped; }
-
     // The percentage the opacity box shows for an opacity of 0..1.
     static int opacityPercent(double opacity);
 
@@ -46,11 +43,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int pressX = 0;
     int pressY = 0;
     bool dragging = false;
-    bool escaped = false;
 };

@@ -273,12 +273,8 @@ void StickyNoteDlg::label_options()
     auto* dialog = new DialogNotes(nullptr);
     dialog->setValues(m_colour, ui->plainTextEdit->toPlainText(), m_author, m_subject, m_opacity, m_locked,
                       m_colourEditable);
+    // The edits are kept however the dialog was closed, Escape included.
     dialog->exec();
-    if (dialog->abandoned()) {
-        delete dialog;
-        pressed = false;
-        return;
-    }
     QColor colour;
     double opacity = 1.0;
     bool locked = false;

@@ -50,6 +50,18 @@ QString QPDFParser::textStringToQString(const PdfObject* object)
     return t.isNull() ? QStringLiteral("") : t;
 }
 
+QString QPDFParser::destinationKey(const PdfObject* object)
+{
+    if (object && object->GetTag() == PdfTypeString) {
+        const QByteArray& bytes = static_cast<const PdfString*>(object)->GetBytes();
+        if (!bytes.startsWith("\xFE\xFF")) {
+            const qsizetype zero = bytes.indexOf('\0');
+            return QString::fromLatin1(bytes.constData(), zero >= 0 ? zero : bytes.size());
+        }
+    }
+    return PdfObject::GetText(object);
+}
+
 double QPDFParser::destinationPageHeight(int page) const
 {
     if (m_reader && page >= 1 && page <= m_reader->GetPageCount()) {
@@ -71,7 +83,7 @@ DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
 {
     DestinationRecord q;
     if (PdfObject::IsNameOrString(destination)) {
-        q = namedDestination(PdfObject::GetText(destination)).value_or(DestinationRecord());
+        q = namedDestination(destinationKey(destination)).value_or(DestinationRecord());
     } else if (PdfObject::IsArray(destination)) {
         readDestination(destination, q);
     }
@@ -190,7 +202,7 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
         if (r.kind == QLatin1String("GoTo")) {
             HeldObject d(m_reader, GetDictValue(a, "D") ? GetDictValue(a, "D") : GetDictValue(a, "Dest"));
             if (d && PdfObject::IsNameOrString(d.get())) {
-                if (const auto named = namedDestination(PdfObject::GetText(d.get()))) {
+                if (const auto named = namedDestination(destinationKey(d.get()))) {
                     r.page = named->page;
                     r.left = named->left;
                     r.top = destinationTop(named->page, named->top);

@@ -91,7 +91,7 @@ void QPDFParser::readNamedDestinations()
             for (int i = 0; i < arr->GetSize(); ++i) {
                 PdfObject* e = arr->At(i);
                 if (e && e->GetTag() == PdfTypeString)
-                    key = textStringToQString(e);
+                    key = destinationKey(e);
                 else
                     keep(key, e);
             }

@@ -197,7 +197,12 @@ public:
     // looked up among the named destinations, an array read as by
     // readDestination; page -1 when it names none.
     DestinationRecord lookUpDestination(PdfObject* destination);
-    // The destination named `name` (exactly), none when the file names none
+    // The key a name or string destination is looked up by: a name's text,
+    // a UTF-16 string's text, any other string's bytes one character each
+    // up to a zero byte (not decoded as PDFDocEncoding, so /caf#85 and
+    // (caf\205) name the same destination).
+    static QString destinationKey(const PdfObject* object);
+    // The destination named `name` (exactly, a destinationKey), none when the file names none
     // so; its top is a PDF y coordinate. The names are read at the
     // first look-up after an open or import (a document's first page rarely
     // needs them), each named destination at its own first look-up. The

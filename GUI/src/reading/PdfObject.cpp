@@ -1,6 +1,7 @@
 #include "PdfObject.h"
 
 #include "PdfDevice.h"
+#include "PdfDocEncoding.h"
 #include "PdfText.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ PdfString::PdfString(const char* bytes, int& length) : PdfObject(PdfTypeString)
         m_text = QString::fromUtf8(utf8.constData());
     } else {
         const int zero = int(m_bytes.indexOf('\0'));
-        m_text = QString::fromLatin1(m_bytes.constData(), zero >= 0 ? zero : n);
+        m_text = pdfDocEncodingToText(m_bytes.constData(), zero >= 0 ? zero : n);
     }
 }
 

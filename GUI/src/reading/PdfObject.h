@@ -114,8 +114,8 @@ private:
 class PdfString : public PdfObject {
 public:
     // Copies `length` bytes. A string starting with FE FF is UTF-16BE text
-    // (the marker is not part of the text); anything else reads as Latin-1
-    // up to the first zero byte.
+    // (the marker is not part of the text); anything else reads as
+    // PDFDocEncoding up to the first zero byte.
     PdfString(const char* bytes, int& length);
     // Raw bytes, all of them, whatever the text shows.
     const char* GetData(int& length) const;

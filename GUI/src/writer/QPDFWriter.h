@@ -321,10 +321,10 @@ public:
     // hexadecimal and encrypted in an encrypted file, hexadecimal in a PDF/A
     // file, otherwise a literal of UTF-16BE bytes.
     void writeString(const QString& text, int objectNumber);
-    // A single-byte literal string with its parentheses (Latin-1; other
-    // characters become "?"), encrypted with the object's key in an
-    // encrypted file.
-    void writeLatin1String(const QString& text, int objectNumber);
+    // A single-byte literal string with its parentheses, in PDFDocEncoding
+    // as the reader reads such strings (characters it does not hold become
+    // "?"), encrypted with the object's key in an encrypted file.
+    void writeDocEncodedString(const QString& text, int objectNumber);
     // Bytes without compression, encrypted first in an encrypted file.
     void writeEncryptedBytes(QByteArray& data, int objectNumber);
     // A stream body ready to write: Flate-compressed when `compress` is on

@@ -68,7 +68,7 @@ void QPDFWriter::writeAnnotation(const pdf_field_prop_t& annotation)
     } else {
         const QString date = !annotation.value.isEmpty() ? annotation.value : annotation.creationDate;
         writeBytes("\n/M ");
-        writeLatin1String(date, A);
+        writeDocEncodedString(date, A);
         writeBytes(" ");
     }
     // A fully transparent colour is the empty array (no colour); an invalid
@@ -228,7 +228,7 @@ int QPDFWriter::writeAnnotationFileSpec(const pdf_field_prop_t& annotation)
 {
     const int S = addXrefEntry(-1, true);
     writeBytes("<<\n/Type /Filespec\n/F ");
-    writeLatin1String(annotation.fileName, S);
+    writeDocEncodedString(annotation.fileName, S);
     writeBytes(" /UF ");
     writeString(annotation.fileName, S);
     const int E = reserveObjectNumber();

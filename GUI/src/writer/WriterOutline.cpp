@@ -179,7 +179,7 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
         const int f = addXrefEntry(-1, true);
         r.fileSpecNumber = f;
         writeBytes("<<\n/Type /Filespec\n/F ");
-        writeLatin1String(r.fileName, f);
+        writeDocEncodedString(r.fileName, f);
         writeBytes("\n/UF ");
         writeString(r.fileName, f);
         writeBytes("\n/Desc ");

@@ -4,6 +4,7 @@
 
 #include "security/PdfEncrypt.h"
 #include "FlateCompressor.h"
+#include "PdfDocEncoding.h"
 #include "PdfStrings.h"
 #include "input_bounds.h"
 
@@ -91,9 +92,9 @@ void QPDFWriter::writeString(const QString& text, int objectNumber)
     writeBytes("(" + escapeLiteralBytes(bytes) + ")");
 }
 
-void QPDFWriter::writeLatin1String(const QString& text, int objectNumber)
+void QPDFWriter::writeDocEncodedString(const QString& text, int objectNumber)
 {
-    QByteArray bytes = text.toLatin1();
+    QByteArray bytes = pdfDocEncodingFromText(text);
     if (encryptor)
         encryptor->Encrypt(objectNumber, 0, bytes);
     writeBytes("(" + escapeLiteralBytes(bytes) + ")");

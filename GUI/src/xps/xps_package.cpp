@@ -12,6 +12,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,11 +22,14 @@ namespace {
 
 constexpr std::size_t kNameSize = 1024;
 // The page-side bound, in the 1/96-inch units of a FixedPage.
-constexpr long kMaxPageSideXps = long(bounds::kMaxPageSide * 96.0 / 72.0);
+constexpr double kMaxPageSideXps = bounds::kMaxPageSide * 96.0 / 72.0;
 
-// Leading sign and digits, the rest ignored; 0 when there are none. Values
-// beyond an int saturate.
-long read_int(const char* text)
+// The number at the start of a Width or Height value: XPS lengths are real
+// numbers (a page of 595 points is 793.333... units), so the fraction is
+// kept. Leading blanks and a sign are taken, the rest after the number is
+// ignored; no number, NaN or an infinity gives 0, and values beyond the
+// range of a double saturate.
+double read_side(const char* text)
 {
     if (!text)
         return 0;
@@ -31,15 +37,26 @@ long read_int(const char* text)
     while (*s == ' ' || *s == '\t') ++s;
     bool negative = false;
     if (*s == '+' || *s == '-') negative = *s++ == '-';
-    long value = 0;
-    for (; *s >= '0' && *s <= '9'; ++s) {
-        value = value * 10 + (*s - '0');
-        if (value > 0x7fffffff) value = 0x7fffffff;
+    // from_chars would also read "inf" and "nan"; a length starts with a
+    // digit or a point.
+    if (!((*s >= '0' && *s <= '9') || *s == '.'))
+        return 0;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(s, s + std::strlen(s), value);
+    if (error == std::errc::invalid_argument || stop == s)
+        return 0;
+    if (error == std::errc::result_out_of_range) {
+        // Too small to hold reads as 0, too large as the largest double.
+        const char* e = std::find_if(s, stop, [](char c) { return c == 'e' || c == 'E'; });
+        const bool tiny = e + 1 < stop && e[1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::max();
     }
+    if (!std::isfinite(value))
+        return 0;
     return negative ? -value : value;
 }
 
-void add_page(XpsDocument* doc, const char* name, int width, int height)
+void add_page(XpsDocument* doc, const char* name, double width, double height)
 {
     if (doc->page_count >= bounds::kMaxPages || !doc->page_names.insert(name).second)
         return;
@@ -87,11 +104,11 @@ void look_at_element(XpsDocument* doc, const xml_node* node)
                 doc->fixed_documents.emplace_back(resolved);
         }
     } else if (std::strcmp(node->name, "PageContent") == 0) {
-        const long width = read_int(xml_attribute_get(node, "Width"));
-        const long height = read_int(xml_attribute_get(node, "Height"));
+        const double width = read_side(xml_attribute_get(node, "Width"));
+        const double height = read_side(xml_attribute_get(node, "Height"));
         if (const char* source = xml_attribute_get(node, "Source")) {
             url_resolve(resolved, doc->walk_base, source, sizeof resolved);
-            add_page(doc, resolved, int(width), int(height));
+            add_page(doc, resolved, width, height);
         }
     }
 }
@@ -260,10 +277,10 @@ namespace {
 // The page sides as xps_load_page takes them from the FixedPage element:
 // false when the element is not a FixedPage or a side is missing or not
 // positive; sides past the page bound are cut to it with a log line.
-bool page_sides(const char* element, const char* width_text, const char* height_text, long* width,
-                long* height)
+bool page_sides(const char* element, const char* width_text, const char* height_text, double* width,
+                double* height)
 {
-    long w = read_int(width_text), h = read_int(height_text);
+    double w = read_side(width_text), h = read_side(height_text);
     if (std::strcmp(element, "FixedPage") != 0 || !width_text || !height_text || w <= 0 || h <= 0)
         return false;
     if (w > kMaxPageSideXps || h > kMaxPageSideXps) {
@@ -278,7 +295,7 @@ bool page_sides(const char* element, const char* width_text, const char* height_
 
 } // namespace
 
-int xps_read_page_size(XpsContext* ctx, XpsDocument* doc, int index, int* width, int* height)
+int xps_read_page_size(XpsContext* ctx, XpsDocument* doc, int index, double* width, double* height)
 {
     XpsPageEntry* page = doc ? page_at(doc, index) : nullptr;
     if (!page)
@@ -302,12 +319,12 @@ int xps_read_page_size(XpsContext* ctx, XpsDocument* doc, int index, int* width,
         const bool hasHeight = attributes.hasAttribute(QLatin1String("Height"));
         const QByteArray w = attributes.value(QLatin1String("Width")).toUtf8();
         const QByteArray h = attributes.value(QLatin1String("Height")).toUtf8();
-        long pw = 0, ph = 0;
+        double pw = 0, ph = 0;
         if (!page_sides(element.constData(), hasWidth ? w.constData() : nullptr,
                         hasHeight ? h.constData() : nullptr, &pw, &ph))
             return -1;
-        *width = int(pw);
-        *height = int(ph);
+        *width = pw;
+        *height = ph;
         return 0;
     }
     return -1;
@@ -328,14 +345,14 @@ int xps_load_page(XpsContext* ctx, XpsPageEntry** out, XpsDocument* doc, int ind
     part_buffer_release(part);
     if (!root)
         return -1;
-    long width = 0, height = 0;
+    double width = 0, height = 0;
     if (!page_sides(root->name, xml_attribute_get(root, "Width"), xml_attribute_get(root, "Height"), &width,
                     &height)) {
         xml_node_release(root);
         return -1;
     }
-    page->width = int(width);
-    page->height = int(height);
+    page->width = width;
+    page->height = height;
     page->root = root;
     return 0;
 }

@@ -34,7 +34,7 @@ struct XpsContext {
 
 struct XpsPageEntry {
     char* name;             // owned, resolved, with its leading "/"
-    int width, height;      // XPS units (1/96 inch)
+    double width, height;   // XPS units (1/96 inch), fraction kept
     xml_node* root;         // the loaded FixedPage tree, null while not loaded
     XpsPageEntry* next;
 };
@@ -87,7 +87,7 @@ int xps_load_page(XpsContext* ctx, XpsPageEntry** page, XpsDocument* doc, int in
 // know). The page is not loaded, so opening a package does not inflate
 // every page in full before the pages are drawn.
 inline constexpr qint64 kXpsPageHeadBytes = 64 * 1024;
-int xps_read_page_size(XpsContext* ctx, XpsDocument* doc, int index, int* width, int* height);
+int xps_read_page_size(XpsContext* ctx, XpsDocument* doc, int index, double* width, double* height);
 // The first maxBytes bytes of a part (or of its first piece), as
 // readXpsPart finds it.
 QByteArray readXpsPartPrefix(ZipReaderHandle* zip, const QString& name, qint64 maxBytes);

@@ -20,6 +20,12 @@ range-links.pdf      four pages labelled A, B, C, D; links between pages 2
                      or leaves them out)
 mixed.pdf            outline with GoTo, GoToR and Named; links; labels; Info
                      dates; XMP; no form
+doc-encoding.pdf     single-byte text strings using the PDFDocEncoding codes
+                     that differ from Latin-1 (0x85 en dash, 0x8D/0x8E curly
+                     quotes, 0x93 fi, 0x95 L-slash, 0xA0 euro, 0x18 breve) in
+                     outline titles, Info, a text field's name and value, a
+                     note's text and author, and an embedded file's name and
+                     description
 
 images-icc.pdf       the JPEG of ../codecs/dct-rgb.pdf with an ICCBased
                      colour space (a made-up three-component profile), drawn
@@ -350,6 +356,29 @@ def make_images_flipped():
     d.write("images-flipped.pdf")
 
 
+def make_doc_encoding():
+    d = Doc()
+    d.add(); d.add()
+    field = d.add(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (Score \x85 home) /V (Ducks \x8d3\x8e \x85 Geese 1)"
+                  b" /Rect [72 600 272 630] /DA (/Helv 12 Tf 0 g) >>")
+    note = d.add(b"<< /Type /Annot /Subtype /Text /Rect [300 700 320 720] /T (\x95ukasz)"
+                 b" /Contents (Check the \x93gures \x85 5\xa0) >>")
+    p = pages(d, 2, {0: [field, note]})
+    root = outline(d, [
+        (b"Football ducks \x85 contributed by Ann", b"/Dest [%d 0 R /Fit]" % p[0], True, [
+            (b"Caf\xe9 prices in \xa0 \x18", b"/Dest [%d 0 R /Fit]" % p[1], True, []),
+        ]),
+    ])
+    data = b"home,away\n3,1\n"
+    ef = d.add((b"<< /Type /EmbeddedFile /Params << /Size %d >>" % len(data), data))
+    spec = d.add(b"<< /Type /Filespec /F (scores \x85 2024.csv) /Desc (Results \x84 final) /EF << /F %d 0 R >> >>"
+                 % ef)
+    info = d.add(b"<< /Title (Football ducks \x85 contributed by Ann) /Author (\x95ukasz) >>")
+    d.set(1, catalog(b" /Outlines %d 0 R /AcroForm << /Fields [%d 0 R] >>" % (root, field)
+                     + b" /Names << /EmbeddedFiles << /Names [(scores \x85 2024.csv) %d 0 R] >> >>" % spec))
+    d.write("doc-encoding.pdf", info)
+
+
 if __name__ == "__main__":
     make_images_icc()
     make_images_flipped()
@@ -365,3 +394,4 @@ if __name__ == "__main__":
     make_xmp()
     make_form_labels()
     make_mixed()
+    make_doc_encoding()

@@ -84,7 +84,7 @@ bool xpsParser::open(const QString& fileName, DocumentModel* document)
     // Sizes come from each page's start tag; a page is loaded here only
     // when its start tag cannot be read that way.
     for (int i = 0; i < count; ++i) {
-        int width = 0, height = 0;
+        double width = 0, height = 0;
         if (xps_read_page_size(m_context, m_package, i, &width, &height) != 0) {
             XpsPageEntry* page = nullptr;
             if (xps_load_page(m_context, &page, m_package, i) != 0)
