@@ -105,7 +105,8 @@ public:
 
     // The records as builders and writers take them.
     QList<glyph_pos_t> toList() const;
-    // Heap bytes the lists hold, by capacity.
+    // Heap bytes the lists hold, by capacity (the small shared block that
+    // holds the lists themselves not counted).
     qsizetype heapBytes() const;
 
     bool operator==(const GlyphPositions& other) const;
