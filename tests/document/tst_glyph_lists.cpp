@@ -1,8 +1,9 @@
 // A text run's glyphs are kept in compact lists: every id and advance read
 // back is the one stored, whether it fits the 16-bit form or forces the
 // 32-bit one (fonts with more glyphs, hostile widths), -1 and -2 keep their
-// meaning, the bitmap measures come back once stored, and an ordinary run
-// costs at most 12 bytes a glyph.
+// meaning, the bitmap measures come back once stored, an ordinary run
+// costs at most 12 bytes a glyph, and an object without text carries no
+// more than one pointer for each list.
 
 #include "GlyphPos.h"
 
@@ -33,6 +34,7 @@ private slots:
     void advances();
     void measures();
     void ordinaryRunIsSmall();
+    void emptyListsAreOnePointer();
 };
 
 void TestGlyphLists::ids_data()
@@ -72,6 +74,22 @@ void TestGlyphLists::ids()
     QCOMPARE(overwritten.toList(), ids);
     for (qsizetype i = 0; i < ids.size(); ++i)
         QCOMPARE(overwritten[i], ids[i]);
+
+    // A copy changed (and widened) leaves the list it was copied from alone.
+    GlyphIds copy = whole;
+    copy.set(0, 70000);
+    QCOMPARE(whole.toList(), ids);
+    QCOMPARE(whole.isNarrow(), narrow);
+    QCOMPARE(copy[0], 70000);
+    QVERIFY(!copy.isNarrow());
+    // Cleared, the copy is empty and narrow again.
+    copy.clear();
+    QVERIFY(copy.isEmpty());
+    QVERIFY(copy.isNarrow());
+    QVERIFY(copy == GlyphIds());
+    copy << 7;
+    QCOMPARE(copy.toList(), QList<int>{7});
+    QCOMPARE(whole.toList(), ids);
 }
 
 void TestGlyphLists::advances_data()
@@ -151,6 +169,27 @@ void TestGlyphLists::ordinaryRunIsSmall()
     const GlyphIds glyphIds(ids);
     QVERIFY2(positions.heapBytes() + glyphIds.heapBytes() <= 12 * 100,
              qPrintable(QString::number(positions.heapBytes() + glyphIds.heapBytes())));
+}
+
+void TestGlyphLists::emptyListsAreOnePointer()
+{
+    // Every image and path on a page has these lists, empty.
+    QCOMPARE(sizeof(GlyphPositions), sizeof(void*));
+    QCOMPARE(sizeof(GlyphIds), sizeof(void*));
+    const GlyphPositions positions;
+    const GlyphIds ids;
+    QCOMPARE(positions.size(), 0);
+    QCOMPARE(ids.size(), 0);
+    QCOMPARE(positions.heapBytes() + ids.heapBytes(), 0);
+    QVERIFY(positions == GlyphPositions(QList<glyph_pos_t>{}));
+    QVERIFY(ids == GlyphIds(QList<int>{}));
+    QCOMPARE(positions.begin(), positions.end());
+    // Filled and cleared, a list is the empty one again.
+    GlyphPositions filled{glyph(1, 2, 3)};
+    QCOMPARE(filled.size(), 1);
+    filled.clear();
+    QVERIFY(filled.isEmpty());
+    QVERIFY(filled == positions);
 }
 
 QTEST_APPLESS_MAIN(TestGlyphLists)

@@ -18,13 +18,23 @@ bool hasMeasure(const glyph_pos_t& g)
 
 // ---- GlyphPositions --------------------------------------------------------
 
+GlyphPositions::Data& GlyphPositions::lists()
+{
+    if (!d)
+        d = new Data;
+    return *d;  // detached: the caller changes the lists
+}
+
 GlyphPositions::GlyphPositions(const QList<glyph_pos_t>& list)
 {
     const qsizetype n = list.size();
-    m_origins.reserve(n);
+    if (n == 0)
+        return;
+    Data& l = lists();
+    l.origins.reserve(n);
     bool measured = false;
     for (const glyph_pos_t& g : list) {
-        m_origins.append(Origin{g.x, g.y});
+        l.origins.append(Origin{g.x, g.y});
         measured = measured || hasMeasure(g);
     }
     for (qsizetype i = 0; i < n; ++i) {
@@ -32,9 +42,9 @@ GlyphPositions::GlyphPositions(const QList<glyph_pos_t>& list)
             setAdvance(i, list[i].pdfWidth);
     }
     if (measured) {
-        m_measures.reserve(n);
+        l.measures.reserve(n);
         for (const glyph_pos_t& g : list)
-            m_measures.append(GlyphMeasure{g.top, g.height, g.width, g.left});
+            l.measures.append(GlyphMeasure{g.top, g.height, g.width, g.left});
     }
 }
 
@@ -42,17 +52,18 @@ GlyphPositions::GlyphPositions(std::initializer_list<glyph_pos_t> list) : GlyphP
 
 const glyph_pos_t GlyphPositions::operator[](qsizetype i) const
 {
+    const Data& l = *d;
     glyph_pos_t g;
-    const Origin& o = m_origins[i];
+    const Origin& o = l.origins[i];
     g.x = o.x;
     g.y = o.y;
-    if (m_advances.size() > size())
-        g.pdfWidth = std::int32_t(std::uint32_t(std::uint16_t(m_advances[2 * i]))
-                                  | std::uint32_t(std::uint16_t(m_advances[2 * i + 1])) << 16);
-    else if (!m_advances.isEmpty())
-        g.pdfWidth = m_advances[i];
-    if (i < m_measures.size()) {
-        const GlyphMeasure& m = m_measures[i];
+    if (l.advances.size() > l.origins.size())
+        g.pdfWidth = std::int32_t(std::uint32_t(std::uint16_t(l.advances[2 * i]))
+                                  | std::uint32_t(std::uint16_t(l.advances[2 * i + 1])) << 16);
+    else if (!l.advances.isEmpty())
+        g.pdfWidth = l.advances[i];
+    if (i < l.measures.size()) {
+        const GlyphMeasure& m = l.measures[i];
         g.top = m.top;
         g.height = m.height;
         g.width = m.width;
@@ -63,68 +74,69 @@ const glyph_pos_t GlyphPositions::operator[](qsizetype i) const
 
 void GlyphPositions::append(const glyph_pos_t& g)
 {
-    const bool wide = m_advances.size() > size();
-    m_origins.append(Origin{g.x, g.y});
-    const qsizetype i = m_origins.size() - 1;
+    Data& l = lists();
+    const bool wide = l.advances.size() > l.origins.size();
+    l.origins.append(Origin{g.x, g.y});
+    const qsizetype i = l.origins.size() - 1;
     if (wide)
-        m_advances.append({0, 0});
-    else if (!m_advances.isEmpty())
-        m_advances.append(0);
+        l.advances.append({0, 0});
+    else if (!l.advances.isEmpty())
+        l.advances.append(0);
     setAdvance(i, g.pdfWidth);
-    if (!m_measures.isEmpty() || hasMeasure(g)) {
-        m_measures.resize(i);
-        m_measures.append(GlyphMeasure{g.top, g.height, g.width, g.left});
+    if (!l.measures.isEmpty() || hasMeasure(g)) {
+        l.measures.resize(i);
+        l.measures.append(GlyphMeasure{g.top, g.height, g.width, g.left});
     }
 }
 
 void GlyphPositions::clear()
 {
-    m_origins.clear();
-    m_advances.clear();
-    m_measures.clear();
+    d.reset();
 }
 
 void GlyphPositions::setOrigin(qsizetype i, float x, float y)
 {
-    m_origins[i] = Origin{x, y};
+    lists().origins[i] = Origin{x, y};
 }
 
 void GlyphPositions::setAdvance(qsizetype i, std::int32_t pdfWidth)
 {
-    const qsizetype n = size();
-    if (m_advances.size() > n) {
-        m_advances[2 * i] = std::int16_t(std::uint16_t(std::uint32_t(pdfWidth) & 0xFFFF));
-        m_advances[2 * i + 1] = std::int16_t(std::uint16_t(std::uint32_t(pdfWidth) >> 16));
+    Data& l = lists();
+    const qsizetype n = l.origins.size();
+    if (l.advances.size() > n) {
+        l.advances[2 * i] = std::int16_t(std::uint16_t(std::uint32_t(pdfWidth) & 0xFFFF));
+        l.advances[2 * i + 1] = std::int16_t(std::uint16_t(std::uint32_t(pdfWidth) >> 16));
         return;
     }
     if (fits16(pdfWidth)) {
-        if (m_advances.isEmpty()) {
+        if (l.advances.isEmpty()) {
             if (pdfWidth == 0)
                 return;
             // Sized exactly: a run's lists keep no room to grow.
-            m_advances = QList<std::int16_t>(n, 0);
+            l.advances = QList<std::int16_t>(n, 0);
         }
-        m_advances[i] = std::int16_t(pdfWidth);
+        l.advances[i] = std::int16_t(pdfWidth);
         return;
     }
     // Past 16 bits: the whole run takes two units a glyph.
     QList<std::int16_t> wide(2 * n, 0);
-    for (qsizetype k = 0; k < m_advances.size(); ++k) {
-        const std::uint32_t v = std::uint32_t(std::int32_t(m_advances[k]));
+    for (qsizetype k = 0; k < l.advances.size(); ++k) {
+        const std::uint32_t v = std::uint32_t(std::int32_t(l.advances[k]));
         wide[2 * k] = std::int16_t(std::uint16_t(v & 0xFFFF));
         wide[2 * k + 1] = std::int16_t(std::uint16_t(v >> 16));
     }
-    m_advances = wide;
+    l.advances = wide;
     setAdvance(i, pdfWidth);
 }
 
 void GlyphPositions::setMeasure(qsizetype i, const GlyphMeasure& m)
 {
-    if (m_measures.isEmpty())
-        m_measures = QList<GlyphMeasure>(size(), GlyphMeasure{});
-    else if (m_measures.size() != size())
-        m_measures.resize(size());
-    m_measures[i] = m;
+    Data& l = lists();
+    if (l.measures.isEmpty())
+        l.measures = QList<GlyphMeasure>(l.origins.size(), GlyphMeasure{});
+    else if (l.measures.size() != l.origins.size())
+        l.measures.resize(l.origins.size());
+    l.measures[i] = m;
 }
 
 QList<glyph_pos_t> GlyphPositions::toList() const
@@ -138,8 +150,10 @@ QList<glyph_pos_t> GlyphPositions::toList() const
 
 qsizetype GlyphPositions::heapBytes() const
 {
-    return m_origins.capacity() * qsizetype(sizeof(Origin)) + m_advances.capacity() * qsizetype(sizeof(std::int16_t))
-           + m_measures.capacity() * qsizetype(sizeof(GlyphMeasure));
+    if (!d)
+        return 0;
+    return d->origins.capacity() * qsizetype(sizeof(Origin)) + d->advances.capacity() * qsizetype(sizeof(std::int16_t))
+           + d->measures.capacity() * qsizetype(sizeof(GlyphMeasure));
 }
 
 bool GlyphPositions::operator==(const GlyphPositions& other) const
@@ -157,18 +171,28 @@ bool GlyphPositions::operator==(const GlyphPositions& other) const
 
 // ---- GlyphIds --------------------------------------------------------------
 
+GlyphIds::Data& GlyphIds::units()
+{
+    if (!d)
+        d = new Data;
+    return *d;  // detached: the caller changes the list
+}
+
 GlyphIds::GlyphIds(const QList<int>& list)
 {
+    if (list.isEmpty())
+        return;
     bool narrow = true;
     for (int id : list)
         narrow = narrow && fitsNarrow(id);
-    m_wide = !narrow;
-    m_units.reserve(m_wide ? 2 * list.size() : list.size());
+    Data& u = units();
+    u.wide = !narrow;
+    u.units.reserve(u.wide ? 2 * list.size() : list.size());
     for (int id : list) {
         const std::uint32_t v = std::uint32_t(id);
-        m_units.append(std::uint16_t(v & 0xFFFF));
-        if (m_wide)
-            m_units.append(std::uint16_t(v >> 16));
+        u.units.append(std::uint16_t(v & 0xFFFF));
+        if (u.wide)
+            u.units.append(std::uint16_t(v >> 16));
     }
 }
 
@@ -176,47 +200,49 @@ GlyphIds::GlyphIds(std::initializer_list<int> list) : GlyphIds(QList<int>(list))
 
 void GlyphIds::widen()
 {
-    if (m_wide)
+    Data& u = units();
+    if (u.wide)
         return;
     QList<std::uint16_t> wide;
-    wide.reserve(2 * m_units.size());
-    for (qsizetype i = 0; i < m_units.size(); ++i) {
+    wide.reserve(2 * u.units.size());
+    for (qsizetype i = 0; i < u.units.size(); ++i) {
         const std::uint32_t v = std::uint32_t((*this)[i]);
         wide.append(std::uint16_t(v & 0xFFFF));
         wide.append(std::uint16_t(v >> 16));
     }
-    m_units = wide;
-    m_wide = true;
+    u.units = wide;
+    u.wide = true;
 }
 
 void GlyphIds::append(int id)
 {
-    if (!m_wide && fitsNarrow(id)) {
-        m_units.append(std::uint16_t(std::uint32_t(id) & 0xFFFF));
+    Data& u = units();
+    if (!u.wide && fitsNarrow(id)) {
+        u.units.append(std::uint16_t(std::uint32_t(id) & 0xFFFF));
         return;
     }
     widen();
     const std::uint32_t v = std::uint32_t(id);
-    m_units.append(std::uint16_t(v & 0xFFFF));
-    m_units.append(std::uint16_t(v >> 16));
+    u.units.append(std::uint16_t(v & 0xFFFF));
+    u.units.append(std::uint16_t(v >> 16));
 }
 
 void GlyphIds::clear()
 {
-    m_units.clear();
-    m_wide = false;
+    d.reset();
 }
 
 void GlyphIds::set(qsizetype i, int id)
 {
-    if (!m_wide && fitsNarrow(id)) {
-        m_units[i] = std::uint16_t(std::uint32_t(id) & 0xFFFF);
+    Data& u = units();
+    if (!u.wide && fitsNarrow(id)) {
+        u.units[i] = std::uint16_t(std::uint32_t(id) & 0xFFFF);
         return;
     }
     widen();
     const std::uint32_t v = std::uint32_t(id);
-    m_units[2 * i] = std::uint16_t(v & 0xFFFF);
-    m_units[2 * i + 1] = std::uint16_t(v >> 16);
+    u.units[2 * i] = std::uint16_t(v & 0xFFFF);
+    u.units[2 * i + 1] = std::uint16_t(v >> 16);
 }
 
 QList<int> GlyphIds::toList() const
@@ -230,7 +256,7 @@ QList<int> GlyphIds::toList() const
 
 qsizetype GlyphIds::heapBytes() const
 {
-    return m_units.capacity() * qsizetype(sizeof(std::uint16_t));
+    return d ? d->units.capacity() * qsizetype(sizeof(std::uint16_t)) : 0;
 }
 
 bool GlyphIds::operator==(const GlyphIds& other) const

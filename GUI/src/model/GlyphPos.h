@@ -15,8 +15,14 @@
 // id of a font with more than 65,534 glyphs) switch that run's list to a
 // 32-bit form. The bitmap measures are kept only once a run has been
 // measured (painted), in a list of their own.
+//
+// Most page objects are not text: each class keeps its lists behind one
+// implicitly shared pointer that stays null while the lists are empty, so an
+// image or a path carries one pointer for each, not the lists themselves.
 
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -77,8 +83,8 @@ public:
     GlyphPositions(const QList<glyph_pos_t>& list);  // NOLINT: converts as the lists it stands for
     GlyphPositions(std::initializer_list<glyph_pos_t> list);
 
-    qsizetype size() const { return m_origins.size(); }
-    bool isEmpty() const { return m_origins.isEmpty(); }
+    qsizetype size() const { return d ? d->origins.size() : 0; }
+    bool isEmpty() const { return size() == 0; }
     const glyph_pos_t operator[](qsizetype i) const;
     const glyph_pos_t at(qsizetype i) const { return (*this)[i]; }
     const glyph_pos_t first() const { return (*this)[0]; }
@@ -99,7 +105,8 @@ public:
 
     // The records as builders and writers take them.
     QList<glyph_pos_t> toList() const;
-    // Heap bytes the lists hold, by capacity.
+    // Heap bytes the lists hold, by capacity (the small shared block that
+    // holds the lists themselves not counted).
     qsizetype heapBytes() const;
 
     bool operator==(const GlyphPositions& other) const;
@@ -109,11 +116,16 @@ private:
     struct Origin {
         float x, y;
     };
-    QList<Origin> m_origins;
-    // Advances: all zero while empty; one 16-bit value per glyph; or, once
-    // a value did not fit in 16 bits, two per glyph (low half first).
-    QList<std::int16_t> m_advances;
-    QList<GlyphMeasure> m_measures;  // empty until the run is measured
+    struct Data : QSharedData {
+        QList<Origin> origins;
+        // Advances: all zero while empty; one 16-bit value per glyph; or,
+        // once a value did not fit in 16 bits, two per glyph (low half first).
+        QList<std::int16_t> advances;
+        QList<GlyphMeasure> measures;  // empty until the run is measured
+    };
+    // The lists, made by the first change; null while there are none.
+    Data& lists();
+    QSharedDataPointer<Data> d;
 };
 
 // The FreeType glyph index of each glyph of a run. -1 (one more character of
@@ -127,13 +139,14 @@ public:
     GlyphIds(const QList<int>& list);  // NOLINT: converts as the list it stands for
     GlyphIds(std::initializer_list<int> list);
 
-    qsizetype size() const { return m_wide ? m_units.size() / 2 : m_units.size(); }
-    bool isEmpty() const { return m_units.isEmpty(); }
+    qsizetype size() const { return d ? (d->wide ? d->units.size() / 2 : d->units.size()) : 0; }
+    bool isEmpty() const { return size() == 0; }
     int operator[](qsizetype i) const
     {
-        if (m_wide)
-            return int(std::uint32_t(m_units[2 * i]) | std::uint32_t(m_units[2 * i + 1]) << 16);
-        const std::uint16_t v = m_units[i];
+        const Data& data = *d;
+        if (data.wide)
+            return int(std::uint32_t(data.units[2 * i]) | std::uint32_t(data.units[2 * i + 1]) << 16);
+        const std::uint16_t v = data.units[i];
         return v >= kFirstSpecial ? int(v) - 0x10000 : int(v);
     }
     int at(qsizetype i) const { return (*this)[i]; }
@@ -152,7 +165,7 @@ public:
     QList<int> toList() const;
     qsizetype heapBytes() const;
     // True when the ids are held in 16 bits each.
-    bool isNarrow() const { return !m_wide; }
+    bool isNarrow() const { return !d || !d->wide; }
 
     bool operator==(const GlyphIds& other) const;
     bool operator!=(const GlyphIds& other) const { return !(*this == other); }
@@ -163,10 +176,15 @@ private:
     static bool fitsNarrow(int id) { return id >= -2 && id < int(kFirstSpecial); }
     void widen();
 
-    // One unit per id; or, once an id did not fit 16 bits, two per id (low
-    // half first).
-    QList<std::uint16_t> m_units;
-    bool m_wide = false;
+    struct Data : QSharedData {
+        // One unit per id; or, once an id did not fit 16 bits, two per id
+        // (low half first).
+        QList<std::uint16_t> units;
+        bool wide = false;
+    };
+    // The list, made by the first change; null while there is none.
+    Data& units();
+    QSharedDataPointer<Data> d;
 };
 
 Q_DECLARE_TYPEINFO(GlyphMeasure, Q_PRIMITIVE_TYPE);
