@@ -371,11 +371,11 @@ def make_doc_encoding():
     ])
     data = b"home,away\n3,1\n"
     ef = d.add((b"<< /Type /EmbeddedFile /Params << /Size %d >>" % len(data), data))
-    spec = d.add(b"<< /Type /Filespec /F (scores \x85 2024.csv) /Desc (Results \x84 final) /EF << /F %d 0 R >> >>"
+    filespec = d.add(b"<< /Type /Filespec /F (scores \x85 2024.csv) /Desc (Results \x84 final) /EF << /F %d 0 R >> >>"
                  % ef)
     info = d.add(b"<< /Title (Football ducks \x85 contributed by Ann) /Author (\x95ukasz) >>")
     d.set(1, catalog(b" /Outlines %d 0 R /AcroForm << /Fields [%d 0 R] >>" % (root, field)
-                     + b" /Names << /EmbeddedFiles << /Names [(scores \x85 2024.csv) %d 0 R] >> >>" % spec))
+                     + b" /Names << /EmbeddedFiles << /Names [(scores \x85 2024.csv) %d 0 R] >> >>" % filespec))
     d.write("doc-encoding.pdf", info)
 
 
