@@ -32,6 +32,16 @@ int channel(double v)
     return qBound(0, int(v * 255.0), 255);
 }
 
+// The dictionary that holds a field entry for a widget: the widget itself,
+// else its parent field (where the entries shared by several widgets of
+// one field live).
+PdfObject* fieldEntryHolder(PdfObject* widget, PdfObject* parent, const char* key)
+{
+    if (GetDictValue(widget, key) || !parent)
+        return widget;
+    return GetDictValue(parent, key) ? parent : widget;
+}
+
 } // namespace
 
 QString QPDFParser::readFieldFullName(PdfObject* field)
@@ -117,8 +127,9 @@ void QPDFParser::readFormField(PdfObject* a)
     // kid of its field and inherits them.
     QString fieldType;
     QString inheritedValue;
+    HeldObject parent = HeldObject::link(m_reader, GetDictValue(a, "Parent"));
+    PdfObject* const fieldDict = parent.isDict() ? parent.get() : nullptr;
     {
-        HeldObject parent = HeldObject::link(m_reader, GetDictValue(a, "Parent"));
         const bool kid = parent.isDict() && !GetDictValue(a, "FT");
         if (kid) {
             rec.caption = dictText(parent.get(), "CA");
@@ -139,13 +150,16 @@ void QPDFParser::readFormField(PdfObject* a)
         }
         if (parent.isDict() && rec.exportValue.isEmpty())
             rec.exportValue = inheritedValue;
+        // A kid without a name of its own is a widget of its parent field,
+        // which may have more than this one.
+        rec.sharesField = parent.isDict() && !GetDictValue(a, "T");
     }
     rec.name = readFieldFullName(a);
     if (fieldType.isEmpty())
         fieldType = dictName(a, "Subtype");
 
     if (fieldType == QLatin1String("Ch")) {
-        HeldObject opt(m_reader, GetDictValue(a, "Opt"));
+        HeldObject opt(m_reader, GetDictValue(fieldEntryHolder(a, fieldDict, "Opt"), "Opt"));
         if (PdfArray* list = opt.array()) {
             for (int i = 0; i < list->GetSize(); ++i) {
                 PdfObject* e = list->At(i);
@@ -257,8 +271,8 @@ void QPDFParser::readFormField(PdfObject* a)
     } else if (fieldType == QLatin1String("Tx")) {
         shape.type = PdfShape::TextField;
         rec.kind = pdf_field_prop_t::KindTextField;
-        rec.maxLength = pdfTruncToInt(GetDictReal(a, "MaxLen"));
-        rec.alignment = pdfTruncToInt(GetDictReal(a, "Q"));
+        rec.maxLength = pdfTruncToInt(GetDictReal(fieldEntryHolder(a, fieldDict, "MaxLen"), "MaxLen"));
+        rec.alignment = pdfTruncToInt(GetDictReal(fieldEntryHolder(a, fieldDict, "Q"), "Q"));
         rec.value = textStringToQString(GetDictValue(a, "V"));
         if (rec.value.isEmpty())
             rec.value = rec.exportValue;
@@ -271,7 +285,7 @@ void QPDFParser::readFormField(PdfObject* a)
             rec.exportValue = textStringToQString(GetDictValue(a, "DV"));
         if (rec.exportValue.isEmpty())
             rec.exportValue = inheritedValue;
-        const PdfObject* sel = GetDictValue(a, "I");
+        const PdfObject* sel = GetDictValue(fieldEntryHolder(a, fieldDict, "I"), "I");
         rec.selectedIndex = PdfObject::IsArray(sel) ? pdfTruncToInt(static_cast<const PdfArray*>(sel)->GetNumber(0)) : 0;
         if (!rec.items.isEmpty()) {
             rec.selectedIndex = qBound(0, rec.selectedIndex, int(rec.items.size()) - 1);
@@ -287,7 +301,7 @@ void QPDFParser::readFormField(PdfObject* a)
     }
 
     // Default appearance: "/Font size Tf colour-operands operator".
-    const QString da = dictText(a, "DA");
+    const QString da = dictText(fieldEntryHolder(a, fieldDict, "DA"), "DA");
     if (da.startsWith(QLatin1Char('/'))) {
         const QStringList tokens = da.mid(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QString font = tokens.value(0);

@@ -60,6 +60,11 @@ struct pdf_field_prop_t {
     // tree, such as a radio group), kept so that a save writes them there
     // again; not edited by the properties dialog.
     QVector<pdf_action_t> parentActions;
+    // Set on a widget that is one of the widgets of a field (a kid without a
+    // name of its own): every widget of that field carries the field's full
+    // name, and a save writes those of one name and kind as the kids of one
+    // field again, so that they keep sharing its value.
+    bool sharesField = false;
     QColor fillColor;               // background (MK BG); annotation colour (C)
     QColor borderColor;             // border (MK BC); Highlight paint colour
     int kind = 0;                   // see Kind
