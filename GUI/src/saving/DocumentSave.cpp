@@ -8,6 +8,7 @@
 #include "PageModel.h"
 #include "PageObjectsWriter.h"
 #include "QPDFWriter.h"
+#include "SharedFieldWidgets.h"
 
 #include <QCoreApplication>
 
@@ -74,8 +75,11 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     }
 
     bool hasForms = false;
-    for (int i = first; i < end && !hasForms; ++i)
-        hasForms = document.pageModel(i)->hasFormFields();
+    SharedFieldWidgets shared;
+    for (int i = first; i < end; ++i) {
+        hasForms = hasForms || document.pageModel(i)->hasFormFields();
+        shared.count(*document.pageModel(i));
+    }
     // The whole document carries the outline and the embedded files.
     QVector<pdf_outline_item_t> outline;
     QVector<AttachmentRecord> files;
@@ -99,7 +103,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         const PageModel& p = *document.pageModel(i);
         const page_margin_t& m = p.marginBox;
         writer->newPage(0.0f, 0.0f, float(p.pageWidth), float(p.pageHeight), m.left, m.top, m.right, m.bottom);
-        writePageObjects(p, writer.get());
+        writePageObjects(p, writer.get(), &shared);
     }
     if (whole) {
         writer->writeOutlines(outline);

@@ -17,6 +17,7 @@
 #include "PageObjectsWriter.h"
 
 #include "PageModel.h"
+#include "SharedFieldWidgets.h"
 #include "TextColourState.h"
 
 #include "QPDFWriter.h"
@@ -117,7 +118,7 @@ void writeClipImageText(QPDFWriter& writer, const PdfShape& s)
 
 } // namespace
 
-void writePageObjects(const PageModel& page, QPDFWriter* writer)
+void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFieldWidgets* shared)
 {
     const QList<PdfShape>& shapes = page.shapes;
     if (!writer || !writer->currentPage)
@@ -148,6 +149,7 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer)
             if (s.interactive && s.annotKey == -1) {
                 pdf_field_prop_t record = *s.props;
                 record.rect = s.unzoomedRect;
+                record.sharesField = shared && shared->writtenTogether(record);
                 writer->writeFormField(record);
             }
             break;

@@ -4,8 +4,11 @@
 // after all content. Called once per page, after the writer began the page.
 // The page is read, never changed: only the copies of the form-field and
 // annotation records handed to the writer take their objects' rectangles.
+// `shared` tells which widgets go as kids of one field with widgets of other
+// pages; without it every widget is written as a field of its own.
 
 class PageModel;
 class QPDFWriter;
+class SharedFieldWidgets;
 
-void writePageObjects(const PageModel& page, QPDFWriter* writer);
+void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFieldWidgets* shared = nullptr);

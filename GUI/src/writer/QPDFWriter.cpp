@@ -320,8 +320,8 @@ void QPDFWriter::writePageTree()
         xprintf("%d 0 R\n", p);
     xprintf("]\n/Count %d\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n", int(pageObjects.size()));
 
-    // Radio groups are fields whether or not the form is listed.
-    writeRadioGroups();
+    // Grouped fields are fields whether or not the form is listed.
+    writeFieldGroups();
     if (hasAcroForm)
         writeFormDictionary();
 }

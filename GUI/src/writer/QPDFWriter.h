@@ -283,8 +283,10 @@ public:
     // One form field (kinds 1 to 7) or link (kind 0) of the current page,
     // with its fonts, its actions and, for check boxes and radio buttons,
     // its on and Off appearances. The record's rect is the object's unzoomed
-    // rectangle (points, y down). Radio buttons sharing a name become the
-    // kids of one field, written by end(). Lists the annotation on the page
+    // rectangle (points, y down). Radio buttons sharing a name, and the
+    // widgets of one text field, check box, combo or list box marked
+    // sharesField with one name, become the kids of one field, written by
+    // end(). Lists the annotation on the page
     // and the field in the form. The record may be changed (defaults).
     void writeFormField(pdf_field_prop_t& field);
 
@@ -350,17 +352,24 @@ public:
     QVector<int> formFields;
     QList<QPair<QString, int>> formFonts;  // resource name -> font object, in order of use
     int formEncodingObject = -1;
-    // Radio buttons grouped by name; written by end() as parent fields.
-    struct RadioGroup {
+    // Widgets grouped into one field by name and kind; written by end() as
+    // parent fields.
+    struct FieldGroup {
         QString name;
+        int kind = 0;
         int object = 0;        // the parent field
         int fieldFlags = 0;
         QByteArray onState;    // name bytes of the checked kid's state, empty for none
         QVector<int> kids;
         QByteArray actionEntries;  // the group's own /A and /AA entries
         QString tooltip;           // the first tool tip a kid carries
+        // Text, combo and list fields: the field's value, options, alignment
+        // and maximum length as the first widget holds them, and its default
+        // appearance (the text inside the string's parentheses).
+        pdf_field_prop_t field;
+        QByteArray defaultAppearance;
     };
-    QVector<RadioGroup> radioGroups;
+    QVector<FieldGroup> fieldGroups;
     // The markup annotation between writeAnnotation and writeAppearanceXObject.
     struct OpenAnnotation {
         ByteStream content;
@@ -404,7 +413,12 @@ private:
     double goToPageHeight(int page) const;
     int formFont(const QString& resourceName, const QString& baseFont, bool withEncoding);
     void writeLiteralBytes(QByteArray bytes, int objectNumber);
-    void writeRadioGroups();
+    // The group's field, found or begun (its number reserved, its own
+    // actions written); null for a widget written as a field of its own.
+    FieldGroup* fieldGroupFor(const pdf_field_prop_t& field, int fieldFlags, const QByteArray& defaultAppearance);
+    void writeFieldGroups();
+    // "/Opt[...]": each item, as a pair with its export value when they differ.
+    void writeChoiceOptions(const pdf_field_prop_t& field, int object);
     // The /Dests name tree under namedDestsObject: keys in byte order, a
     // balanced tree of /Kids with /Limits when one node would hold too many.
     void writeNamedDestinations();

@@ -1,7 +1,7 @@
 // Form fields and links: the widget or link annotation of each, the
 // standard fonts their default appearances name, the appearances of check
-// boxes and radio buttons, the parent fields of radio groups and the form
-// dictionary.
+// boxes and radio buttons and the form dictionary. The parent fields of
+// grouped widgets are in WriterFieldGroups.cpp.
 #include "QPDFWriter.h"
 
 #include "NumberFormat.h"
@@ -176,6 +176,23 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
     xprintf("%lld\nendobj\n", static_cast<long long>(body.bytes.size()));
 }
 
+void QPDFWriter::writeChoiceOptions(const pdf_field_prop_t& field, int object)
+{
+    writeBytes("/Opt[");
+    for (qsizetype i = 0; i < field.items.size(); ++i) {
+        const QString& item = field.items[i];
+        if (i >= field.exportValues.size() || field.exportValues[i] == item) {
+            writeString(item, object);
+        } else {
+            writeBytes("[");
+            writeString(field.exportValues[i], object);
+            writeString(item, object);
+            writeBytes("]");
+        }
+    }
+    writeBytes("]");
+}
+
 void QPDFWriter::writeFormField(pdf_field_prop_t& field)
 {
     using P = pdf_field_prop_t;
@@ -214,27 +231,16 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         const QString base = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
         formFont(daFont, base, !symbolic(base));
     }
+    QByteArray defaultAppearance;
+    if (writesDA)
+        defaultAppearance = "/" + pdfNameBytes(daFont) + ' ' + QByteArray::number(field.fontSize) + " Tf "
+                            + components(field.textColor.toRgb()) + " rg";
 
-    // Radio buttons sharing a name are the kids of one field, which holds
-    // the type, the flags, the value and the group's own actions (written
-    // with the first kid, before the kid's object begins).
+    // A widget of a grouped field is a kid of that field, which holds the
+    // type, the flags, the value and the field's own actions (written with
+    // the first kid, before the kid's object begins).
     const int ff = flagsForKind(kind, field.fieldFlags);
-    RadioGroup* group = nullptr;
-    if (kind == P::KindRadioButton) {
-        for (RadioGroup& g : radioGroups)
-            if (g.name == field.name) {
-                group = &g;
-                break;
-            }
-        if (!group) {
-            radioGroups.append({field.name, reserveObjectNumber(), ff, QByteArray(), {}, QByteArray(), QString()});
-            group = &radioGroups.last();
-            QVector<pdf_action_t> groupActions = field.parentActions;
-            QString groupEntries;
-            writeActions(groupEntries, groupActions);
-            group->actionEntries = groupEntries.toLatin1();
-        }
-    }
+    FieldGroup* group = fieldGroupFor(field, ff, defaultAppearance);
 
     QString actionEntries;
     if (group || field.parentActions.isEmpty()) {
@@ -276,7 +282,18 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     };
     const int pageObject = pageObjects.value(pageIndex - 1);
     int appearance = -1;    // on state, its length, Off state, its length
-    int fieldObject = W;    // what the form lists
+    // What the form lists: the field, which is the widget unless grouped.
+    int fieldObject = W;
+    if (group) {
+        group->kids.append(W);
+        // The tool tip is the field's: the kids' widgets carry none.
+        if (group->tooltip.isEmpty())
+            group->tooltip = field.tooltip;
+        fieldObject = group->object;
+    }
+    auto writeKidEntries = [&] {
+        xprintf("/F %d\n/Parent %d 0 R\n/P %d 0 R\n", F, group->object, pageObject);
+    };
 
     switch (kind) {
     case P::KindLink:
@@ -295,6 +312,16 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         break;
     case P::KindTextField:
         writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect);
+        if (group) {
+            writeBytes("\n");
+            writeKidEntries();
+            xprintf("/MK<</R %d \n", field.rotation);
+            writeMkColours();
+            writeBytes(">>\n");
+            writeBorderStyle();
+            writeBytes("\n" + entries);
+            break;
+        }
         xprintf("\n/FT/Tx \n/Ff %d\n/F %d\n/T", ff, F);
         writeString(field.name, W);
         writeBytes("\n/V");
@@ -349,14 +376,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect + "\n");
         if (group) {
             // The checked kid's state is the group's value.
-            group->kids.append(W);
-            // The tool tip is the field's: the kids' widgets carry none.
-            if (group->tooltip.isEmpty())
-                group->tooltip = field.tooltip;
             if (field.checked && group->onState.isEmpty())
                 group->onState = on;
-            fieldObject = group->object;
-            xprintf("/F %d\n/Parent %d 0 R\n/P %d 0 R\n", F, group->object, pageObject);
+            writeKidEntries();
         } else {
             xprintf("/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
             writeString(field.name, W);
@@ -384,6 +406,14 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     case P::KindComboBox:
     case P::KindListBox:
         writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect + "\n");
+        if (group) {
+            writeKidEntries();
+            writeBorderStyle();
+            xprintf("\n/MK<</R %d \n", field.rotation);
+            writeMkColours();
+            writeBytes(">>\n" + entries);
+            break;
+        }
         writeBytes(kind == P::KindComboBox ? "/FT /Ch" : "/FT /Ch\n");
         xprintf("/Ff %d\n/F %d\n\n/T", ff, F);
         writeString(field.name, W);
@@ -392,19 +422,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         writeBorderStyle();
         xprintf("\n/MK<</R %d \n", field.rotation);
         writeMkColours();
-        writeBytes(">>\n/Opt[");
-        for (qsizetype i = 0; i < field.items.size(); ++i) {
-            const QString& item = field.items[i];
-            if (i >= field.exportValues.size() || field.exportValues[i] == item) {
-                writeString(item, W);
-            } else {
-                writeBytes("[");
-                writeString(field.exportValues[i], W);
-                writeString(item, W);
-                writeBytes("]");
-            }
-        }
-        xprintf("]\n/I[ %d] /V", field.selectedIndex);
+        writeBytes(">>\n");
+        writeChoiceOptions(field, W);
+        xprintf("\n/I[ %d] /V", field.selectedIndex);
         writeString(field.exportValue.isEmpty() ? field.value : field.exportValue, W);
         writeBytes("/DV");
         writeString(field.exportValue.isEmpty() ? field.value : field.exportValue, W);
@@ -425,11 +445,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     }
 
     if (writesDA) {
-        const QColor text = field.textColor.toRgb();
         writeBytes("/DA");
-        writeLiteralBytes("/" + pdfNameBytes(daFont) + ' ' + QByteArray::number(field.fontSize) + " Tf "
-                              + components(text) + " rg",
-                          W);
+        writeLiteralBytes(defaultAppearance, W);
         writeBytes("\n");
     }
     writeBytes(">>\nendobj\n");
@@ -442,23 +459,6 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         currentPage->annotations.append(W);
     if (kind != P::KindLink && !formFields.contains(fieldObject))
         formFields.append(fieldObject);
-}
-
-void QPDFWriter::writeRadioGroups()
-{
-    for (const RadioGroup& g : std::as_const(radioGroups)) {
-        addXrefEntry(g.object, true);
-        xprintf("<</FT/Btn/Ff %d/T", g.fieldFlags);
-        writeString(g.name, g.object);
-        if (!g.tooltip.isEmpty()) {
-            writeBytes("/TU");
-            writeString(g.tooltip, g.object);
-        }
-        writeBytes("/V /" + (g.onState.isEmpty() ? QByteArray("Off") : g.onState) + "/Kids[");
-        for (int kid : g.kids)
-            xprintf("%d 0 R ", kid);
-        writeBytes("]" + g.actionEntries + ">>\nendobj\n");
-    }
 }
 
 void QPDFWriter::writeFormDictionary()

@@ -1,0 +1,97 @@
+// Fields shown by several widgets: radio buttons sharing a name, and the
+// widgets a loaded field had (text fields, check boxes, combo and list
+// boxes marked sharesField). Each such field is one parent dictionary with
+// the widgets as its /Kids: it holds the name, the type, the flags, the
+// value and the field's own actions, so that every widget shows one value
+// and the form has one field of that name.
+#include "QPDFWriter.h"
+
+namespace {
+
+// Kinds whose widgets are grouped when the save road marks them shared;
+// radio buttons are grouped by name always.
+bool groupedWhenShared(int kind)
+{
+    using P = pdf_field_prop_t;
+    return kind == P::KindTextField || kind == P::KindCheckBox || kind == P::KindComboBox
+           || kind == P::KindListBox;
+}
+
+} // namespace
+
+QPDFWriter::FieldGroup* QPDFWriter::fieldGroupFor(const pdf_field_prop_t& field, int fieldFlags,
+                                                  const QByteArray& defaultAppearance)
+{
+    const bool radio = field.kind == pdf_field_prop_t::KindRadioButton;
+    if (!radio && !(field.sharesField && groupedWhenShared(field.kind)))
+        return nullptr;
+    for (FieldGroup& g : fieldGroups)
+        if (g.kind == field.kind && g.name == field.name)
+            return &g;
+    FieldGroup g;
+    g.name = field.name;
+    g.kind = field.kind;
+    g.object = reserveObjectNumber();
+    g.fieldFlags = fieldFlags;
+    g.field = field;
+    g.defaultAppearance = defaultAppearance;
+    QVector<pdf_action_t> fieldActions = field.parentActions;
+    QString entries;
+    writeActions(entries, fieldActions);
+    g.actionEntries = entries.toLatin1();
+    fieldGroups.append(g);
+    return &fieldGroups.last();
+}
+
+void QPDFWriter::writeFieldGroups()
+{
+    using P = pdf_field_prop_t;
+    for (const FieldGroup& g : std::as_const(fieldGroups)) {
+        addXrefEntry(g.object, true);
+        const P& f = g.field;
+        switch (g.kind) {
+        case P::KindTextField: xprintf("<</FT/Tx/Ff %d/T", g.fieldFlags); break;
+        case P::KindComboBox:
+        case P::KindListBox: xprintf("<</FT/Ch/Ff %d/T", g.fieldFlags); break;
+        default: xprintf("<</FT/Btn/Ff %d/T", g.fieldFlags); break;
+        }
+        writeString(g.name, g.object);
+        if (!g.tooltip.isEmpty()) {
+            writeBytes("/TU");
+            writeString(g.tooltip, g.object);
+        }
+        switch (g.kind) {
+        case P::KindTextField:
+            writeBytes("/V");
+            writeString(f.value, g.object);
+            writeBytes("/DV");
+            writeString(f.value, g.object);
+            xprintf("/Q %d", f.alignment);
+            if (f.maxLength > 0)
+                xprintf("/MaxLen %d", f.maxLength);
+            break;
+        case P::KindComboBox:
+        case P::KindListBox: {
+            const QString& value = f.exportValue.isEmpty() ? f.value : f.exportValue;
+            writeChoiceOptions(f, g.object);
+            xprintf("/I[ %d]/V", f.selectedIndex);
+            writeString(value, g.object);
+            writeBytes("/DV");
+            writeString(value, g.object);
+            break;
+        }
+        default:
+            // A check box or radio group: the checked kid's state, else Off.
+            writeBytes("/V /" + (g.onState.isEmpty() ? QByteArray("Off") : g.onState));
+            break;
+        }
+        if (!g.defaultAppearance.isEmpty() && g.kind != P::KindCheckBox && g.kind != P::KindRadioButton) {
+            writeBytes("/DA");
+            writeLiteralBytes(g.defaultAppearance, g.object);
+        }
+        writeBytes("/Kids[");
+        for (int kid : g.kids)
+            xprintf("%d 0 R ", kid);
+        writeBytes("]" + g.actionEntries + ">>\nendobj\n");
+    }
+}
