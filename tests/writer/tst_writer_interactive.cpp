@@ -40,6 +40,8 @@ private slots:
     void goToViewNamesTheTargetPage();
     void annotationFlags_data();
     void annotationFlags();
+    void sharedWidgetsAreKidsOfOneField_data();
+    void sharedWidgetsAreKidsOfOneField();
     void emptyNamesTakeDefaults();
     void everyDefaultAppearanceFontIsAResource();
     void nameTreeKeysStandInByteOrder();
@@ -545,6 +547,74 @@ void WriterInteractiveTest::actionChains()
     if (!additional.isEmpty())
         QCOMPARE(objectBody(file, first + int(actions.size())), numbers(additional).toLatin1() + "\n");
     QVERIFY(run(QStringLiteral("qpdf"), {"--check", path}).exitCode == 0);
+}
+
+void WriterInteractiveTest::sharedWidgetsAreKidsOfOneField_data()
+{
+    using P = pdf_field_prop_t;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");   // the field's value as qpdf prints it
+    QTest::newRow("text field") << int(P::KindTextField) << true << "/Tx" << "u:Grace";
+    QTest::newRow("check box") << int(P::KindCheckBox) << true << "/Btn" << "/On";
+    QTest::newRow("combo box") << int(P::KindComboBox) << true << "/Ch" << "u:b";
+    QTest::newRow("list box") << int(P::KindListBox) << true << "/Ch" << "u:b";
+    // Widgets not marked stay fields of their own, as before.
+    QTest::newRow("text fields not shared") << int(P::KindTextField) << false << "/Tx" << "u:Grace";
+}
+
+void WriterInteractiveTest::sharedWidgetsAreKidsOfOneField()
+{
+    using P = pdf_field_prop_t;
+    QFETCH(int, kind);
+    QFETCH(bool, shared);
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    const QString path = scratchPath(QStringLiteral("shared-widgets-%1-%2.pdf").arg(kind).arg(shared));
+    {
+        QPDFWriter w(path, 2);
+        w.pdfA = false;
+        w.compress = false;
+        QVERIFY(w.begin(true, false, false));
+        for (int page = 0; page < 2; ++page) {
+            w.newPage(0, 0, 612, 792, 0, 0, 612, 792);
+            pdf_field_prop_t f = sceneField(kind, QStringLiteral("one"), 50 + 100 * page, 50);
+            f.sharesField = shared;
+            f.value = QStringLiteral("Grace");
+            f.items = {QStringLiteral("Apple"), QStringLiteral("Banana")};
+            f.exportValues = {QStringLiteral("a"), QStringLiteral("b")};
+            f.exportValue = kind == P::KindCheckBox ? QStringLiteral("On") : QStringLiteral("b");
+            f.selectedIndex = 1;
+            f.checked = true;
+            w.writeFormField(f);
+        }
+        QVERIFY(w.end());
+    }
+    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    QVERIFY2(check.exitCode == 0 && !check.out.contains("WARNING"), check.out + check.err);
+
+    // qpdf lists each widget with its field's full name, type, value and
+    // parent: one parent for both when shared, none otherwise.
+    const QJsonObject root = qpdfJson(path, false, {"acroform"});
+    const QJsonArray widgets = qpdfFields(root, QStringLiteral("one"));
+    QCOMPARE(widgets.size(), 2);
+    QStringList parents;
+    QList<int> pages;
+    for (const QJsonValue& v : widgets) {
+        const QJsonObject f = v.toObject();
+        QCOMPARE(f.value("fieldtype").toString(), type);
+        QCOMPARE(f.value("value").toString(), value);
+        parents << f.value("parent").toString();
+        pages << f.value("pageposfrom1").toInt();
+    }
+    QCOMPARE(pages, (QList<int>{1, 2}));
+    if (shared) {
+        QVERIFY(!parents[0].isEmpty());
+        QCOMPARE(parents[1], parents[0]);
+    } else {
+        QVERIFY(parents[0].isEmpty() && parents[1].isEmpty());
+    }
 }
 
 void WriterInteractiveTest::goToViewNamesTheTargetPage()

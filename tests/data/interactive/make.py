@@ -11,6 +11,10 @@ form-odd.pdf  fields holding values the properties dialog has no control for
               (border width 0 and 5, alignment 7, font sizes 200 and 1500,
               maximum lengths 200 and 40000, a comb with /MaxLen 0, field
               flags it does not show)
+shared-fields.pdf  two pages; a text field and a check box, each one field
+              whose two widgets (kids without a name of their own) lie one
+              on each page; the field's value, default appearance, maximum
+              length, tool tip and focus action are on the parent only
 outline.pdf   four pages; an outline three levels deep with colours, styles
               and named destinations; four embedded files, one two levels
               down in the name tree and one with /F only; /OpenAction to
@@ -211,8 +215,39 @@ def make_outline():
     write_pdf("outline.pdf", objects)
 
 
+# -------------------------------------------------------- shared-fields.pdf
+def make_shared_fields():
+    o = [None] * 16
+    o[0] = b"<< /Type /Catalog /Pages 2 0 R /AcroForm 11 0 R >>"
+    o[1] = b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"
+    o[2] = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 16 0 R /Annots [6 0 R 9 0 R] >>"
+    o[3] = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 16 0 R /Annots [7 0 R 10 0 R] >>"
+    # 5: the text field, shown on both pages by its kids 6 and 7
+    o[4] = (b"<< /FT /Tx /T (txt) /V (Grace) /DA (/Helv 12 Tf 0 0 1 rg) /MaxLen 30 /TU (Your name) /Kids [6 0 R 7 0 R]"
+            b" /AA << /Fo << /S /URI /URI (https://example.org/focus) >> >> >>")
+    o[5] = (b"<< /Type /Annot /Subtype /Widget /Parent 5 0 R /P 3 0 R /Rect [50 700 250 720] /F 4"
+            b" /MK << /BG [1 1 0.8] >> >>")
+    o[6] = (b"<< /Type /Annot /Subtype /Widget /Parent 5 0 R /P 4 0 R /Rect [300 400 500 420] /F 4"
+            b" /MK << /BG [1 1 0.8] >> >>")
+    # 8: the check box, checked, with kids 9 and 10
+    o[7] = b"<< /FT /Btn /T (agree) /V /Yes /Kids [9 0 R 10 0 R] >>"
+    o[8] = (b"<< /Type /Annot /Subtype /Widget /Parent 8 0 R /P 3 0 R /AS /Yes /Rect [50 650 64 664] /F 4"
+            b" /DA (/ZaDb 0 Tf 0 g) /MK << /CA (4) >> /AP << /N << /Yes 14 0 R /Off 15 0 R >> >> >>")
+    o[9] = (b"<< /Type /Annot /Subtype /Widget /Parent 8 0 R /P 4 0 R /AS /Yes /Rect [300 350 314 364] /F 4"
+            b" /DA (/ZaDb 0 Tf 0 g) /MK << /CA (4) >> /AP << /N << /Yes 14 0 R /Off 15 0 R >> >> >>")
+    o[10] = (b"<< /Fields [5 0 R 8 0 R] /DA (/Helv 0 Tf 0 g) /NeedAppearances true"
+             b" /DR << /Font << /Helv 12 0 R /ZaDb 13 0 R >> >> >>")
+    o[11] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+    o[12] = b"<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"
+    o[13] = stream(b"/Type /XObject /Subtype /Form /BBox [0 0 14 14]", b"0 0 0 rg 2 2 10 10 re f")
+    o[14] = stream(b"/Type /XObject /Subtype /Form /BBox [0 0 14 14]", b"")
+    o[15] = stream(b"", b"0 0 0 RG 1 w 40 380 m 560 380 l S")
+    write_pdf("shared-fields.pdf", o)
+
+
 make_form()
 make_form_odd()
 make_annots("annots.pdf", False)
 make_annots("annots-rot90.pdf", True)
 make_outline()
+make_shared_fields()
