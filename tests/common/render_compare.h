@@ -88,3 +88,17 @@ inline QImage renderWithPdftoppm(const QString& pdf, int page, int dpi, const QS
     const Run r = run(QStringLiteral("pdftoppm"), args, 300000);
     return r.exitCode == 0 ? QImage(base + QStringLiteral(".png")) : QImage();
 }
+
+// The darkest gray inside a rectangle given in PDF points (y up) of a page
+// rendered at 72 dpi, one pixel in from the rectangle's edges: below about
+// 128 where a renderer drew a value, a check mark or a dot.
+inline int darkestInPdfRect(const QImage& page, const QRect& pdfRect)
+{
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    const int h = gray.height();
+    int darkest = 255;
+    for (int y = std::max(0, h - pdfRect.bottom() + 1); y < std::min(h, h - pdfRect.top() - 1); ++y)
+        for (int x = std::max(0, pdfRect.left() + 1); x < std::min(gray.width(), pdfRect.right() - 1); ++x)
+            darkest = std::min(darkest, int(gray.constScanLine(y)[x]));
+    return darkest;
+}

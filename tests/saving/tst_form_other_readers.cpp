@@ -22,18 +22,6 @@ QString daFont(const QJsonValue& da)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// The darkest gray inside a field's rectangle (PDF points, y up) of a page
-// 792 points high rendered at 72 dpi, one pixel in from its edges.
-int darkestIn(const QImage& page, const QRect& pdfRect)
-{
-    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
-    int darkest = 255;
-    for (int y = 792 - pdfRect.bottom() + 1; y < 792 - pdfRect.top() - 1; ++y)
-        for (int x = pdfRect.left() + 1; x < pdfRect.right() - 1; ++x)
-            darkest = qMin(darkest, int(gray.constScanLine(y)[x]));
-    return darkest;
-}
-
 } // namespace
 
 class FormOtherReadersTest : public QObject {
@@ -67,8 +55,8 @@ private slots:
         const PixelDifference d = compareGray(original, ours);
         QVERIFY2(d.compared, qPrintable(d.why));
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("mean difference %1").arg(d.mean)));
-        QVERIFY2(darkestIn(original, field) < 128, "the original shows no mark here");
-        QVERIFY2(darkestIn(ours, field) < 128, "the saved file shows no mark where the original has one");
+        QVERIFY2(darkestInPdfRect(original, field) < 128, "the original shows no mark here");
+        QVERIFY2(darkestInPdfRect(ours, field) < 128, "the saved file shows no mark where the original has one");
 
         // Poppler draws check boxes and radio buttons from the form's fonts.
         const Run r = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),

@@ -41,18 +41,6 @@ QStringList refs(const QpdfObjects& q, const QJsonValue& array)
     return out;
 }
 
-// The darkest gray inside a rectangle (PDF points, y up) of a page 792
-// points high rendered at 72 dpi, two pixels in from its edges.
-int darkestIn(const QImage& page, const QRect& pdfRect)
-{
-    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
-    int darkest = 255;
-    for (int y = 792 - pdfRect.bottom() + 2; y < 792 - pdfRect.top() - 2; ++y)
-        for (int x = pdfRect.left() + 2; x < pdfRect.right() - 2; ++x)
-            darkest = qMin(darkest, int(gray.constScanLine(y)[x]));
-    return darkest;
-}
-
 } // namespace
 
 class SharedFieldWidgetsTest : public QObject {
@@ -202,8 +190,8 @@ private slots:
         const QImage original = renderWithPdftoppm(kFixture, page, 72, scratch);
         const QImage saved = renderWithPdftoppm(files.value(file), page, 72, folder);
         QVERIFY(!original.isNull() && !saved.isNull());
-        QVERIFY2(darkestIn(original, widget) < 128, "the fixture shows nothing here");
-        QVERIFY2(darkestIn(saved, widget) < 128, "the saved widget shows no value");
+        QVERIFY2(darkestInPdfRect(original, widget) < 128, "the fixture shows nothing here");
+        QVERIFY2(darkestInPdfRect(saved, widget) < 128, "the saved widget shows no value");
     }
 };
 
