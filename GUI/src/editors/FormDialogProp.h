@@ -14,7 +14,9 @@
 // an unknown style, a font size or length past a box's range) stays in the
 // record until the user sets that control. Of the field flags it changes
 // only the bits its controls stand for. A colour is taken when the user
-// chooses an entry, not while the list is browsed. GUI thread only.
+// chooses an entry, not while the list is browsed. An export value typed
+// for a combo or list entry is the selected entry's only if the item edit
+// still names that entry when the user moves on. GUI thread only.
 
 #include "ActionTree.h"
 #include "FieldProperties.h"
