@@ -84,8 +84,8 @@ private slots:
     void fieldFlags_data();
     void fieldFlags();
     void listEntries();
-    void exportValueTypedForANewEntry_data();
-    void exportValueTypedForANewEntry();
+    void exportValueBelongsToTheNamedEntry_data();
+    void exportValueBelongsToTheNamedEntry();
     void actions();
     void deletingTriggerRowDeletesItsActions();
     void kindPages_data();
@@ -378,30 +378,67 @@ void FormPropertiesDialog::listEntries()
     QVERIFY(r.exportValue.isEmpty());
 }
 
-// An item and its export value typed for a new entry, then "Add": the
-// entry still selected (Large, "l") keeps its export value.
-void FormPropertiesDialog::exportValueTypedForANewEntry_data()
+// An export value typed with "Large" (export "l") selected belongs to
+// Large only if the item edit still names Large when the user moves on
+// (Add, another entry, closing). Typed with a new item's text, before or
+// after it, it goes with the entry "Add" makes and Large keeps its own.
+void FormPropertiesDialog::exportValueBelongsToTheNamedEntry_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("combo box") << int(Field::KindComboBox);
-    QTest::newRow("list box") << int(Field::KindListBox);
+    QTest::addColumn<QStringList>("steps");   // "item:TEXT", "export:TEXT", "add", "click:ROW"
+    QTest::addColumn<QVector<QString>>("items");
+    QTest::addColumn<QVector<QString>>("exportValues");
+    QTest::addColumn<int>("selected");
+    const QVector<QString> three{"Small", "Large", "Huge"};
+    const QVector<QString> four{"Small", "Large", "Huge", "Medium"};
+    for (int kind : {int(Field::KindComboBox), int(Field::KindListBox)}) {
+        const QByteArray box = kind == Field::KindComboBox ? "combo: " : "list: ";
+        QTest::newRow(box + "item, then export, then Add")
+            << kind << QStringList{"item:Medium", "export:m", "add"} << four
+            << QVector<QString>{"s", "l", "h", "m"} << 3;
+        QTest::newRow(box + "export, then item, then Add")
+            << kind << QStringList{"export:m", "item:Medium", "add"} << four
+            << QVector<QString>{"s", "l", "h", "m"} << 3;
+        QTest::newRow(box + "export alone, then close")
+            << kind << QStringList{"export:m"} << three << QVector<QString>{"s", "m", "h"} << 1;
+        QTest::newRow(box + "export alone, then another entry")
+            << kind << QStringList{"export:m", "click:2"} << three << QVector<QString>{"s", "m", "h"} << 2;
+        QTest::newRow(box + "export, then item, then another entry")
+            << kind << QStringList{"export:m", "item:Medium", "click:0"} << three << QVector<QString>{"s", "l", "h"}
+            << 0;
+    }
 }
 
-void FormPropertiesDialog::exportValueTypedForANewEntry()
+void FormPropertiesDialog::exportValueBelongsToTheNamedEntry()
 {
     QFETCH(int, kind);
+    QFETCH(QStringList, steps);
+    QFETCH(QVector<QString>, items);
+    QFETCH(QVector<QString>, exportValues);
+    QFETCH(int, selected);
     FormDialogProp dialog;
     dialog.setProperties(field(kind, kind == Field::KindComboBox ? Field::FlagCombo : 0));
     Ui::FormDialogProp& ui = *dialog.ui;
     emit ui.listWidget_listbox->itemClicked(ui.listWidget_listbox->item(1));
-    type(ui.lineEdit_listbox, "Medium");
-    type(ui.lineEdit_listbox_export, "m");
-    ui.pushButton_ListBox_AddItem->click();
+    for (const QString& step : steps) {
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("item:"))) {
+            type(ui.lineEdit_listbox, arg);
+        } else if (step.startsWith(QLatin1String("export:"))) {
+            type(ui.lineEdit_listbox_export, arg);
+        } else if (step == QLatin1String("add")) {
+            ui.pushButton_ListBox_AddItem->click();
+        } else {
+            ui.listWidget_listbox->setCurrentRow(arg.toInt());
+            emit ui.listWidget_listbox->itemClicked(ui.listWidget_listbox->item(arg.toInt()));
+        }
+    }
     ui.pushButton_close->click();
     const Field r = dialog.properties();
-    QCOMPARE(r.items, (QVector<QString>{"Small", "Large", "Huge", "Medium"}));
-    QCOMPARE(r.exportValues, (QVector<QString>{"s", "l", "h", "m"}));
-    QCOMPARE(r.selectedIndex, 3);
+    QCOMPARE(r.items, items);
+    QCOMPARE(r.exportValues, exportValues);
+    QCOMPARE(r.selectedIndex, selected);
+    QCOMPARE(r.exportValue, exportValues[selected]);
 }
 
 void FormPropertiesDialog::actions()

@@ -193,7 +193,8 @@ private slots:
     // The settings a save writes follow the pages as the window keeps them
     // (through pagesRenumbered): the opening page goes with its page, to the
     // first when it is gone; each page keeps its label and a new page
-    // continues the numbering of the page before it.
+    // continues the numbering of the page before it (a block ahead of every
+    // old page is numbered from 1 in the first old page's style).
     void settingsFollowTheirPages_data()
     {
         QTest::addColumn<Operation>("operation");
@@ -215,7 +216,19 @@ private slots:
                    QCOMPARE(d.movePageRange(4, 4, 1), 0);
                    d.insertBlankPages(2, 50, 50, 0, 0, 50, 50, 0);
                })
-            << 3 << QStringList{"1", "1", "2", "i", "ii", "1", "3", "A-1"};
+            << 3 << QStringList{"1", "2", "2", "i", "ii", "1", "3", "A-1"};
+        QTest::newRow("insert three at the front, then delete the first")
+            << Operation([](DocumentModel& d) {
+                   d.insertBlankPages(3, 50, 50, 0, 0, 50, 50, 0);
+                   d.deletePageRange(0, 0);
+               })
+            << 6 << QStringList{"ii", "iii", "i", "ii", "1", "2", "3", "A-1"};
+        QTest::newRow("insert three at the front, then move the first old page first")
+            << Operation([](DocumentModel& d) {
+                   d.insertBlankPages(3, 50, 50, 0, 0, 50, 50, 0);
+                   QCOMPARE(d.movePageRange(4, 4, 1), 0);
+               })
+            << 7 << QStringList{"i", "i", "ii", "iii", "ii", "1", "2", "3", "A-1"};
         QTest::newRow("delete the opening page") << Operation([](DocumentModel& d) { d.deletePageRange(3, 3); }) << 1
                                                  << QStringList{"i", "ii", "1", "3", "A-1"};
     }

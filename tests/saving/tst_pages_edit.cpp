@@ -161,8 +161,8 @@ private slots:
     }
 
     // Each page keeps its label wherever it goes; a blank page continues
-    // the numbering of the page before it (ahead of every old page, it
-    // counts down to the first one's number, not below 1).
+    // the numbering of the page before it (ahead of every old page, it is
+    // numbered from 1 in the first page's style).
     void labelsStayWithTheirPages_data()
     {
         QTest::addColumn<QStringList>("operations");
@@ -181,6 +181,12 @@ private slots:
         QTest::newRow("blank page first") << QStringList{"--insert-blank", "1"}
                                           << QStringList{"i", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6",
                                                          "A-1", "A-2"};
+        QTest::newRow("three blank pages first")
+            << QStringList{"--insert-blank", "1", "--insert-blank", "2", "--insert-blank", "3"}
+            << QStringList{"i", "ii", "iii", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
+        QTest::newRow("blank page first, then page 1 moved first and the blank page deleted")
+            << QStringList{"--insert-blank", "1", "--move", "6:1", "--delete", "2"}
+            << QStringList{"1", "i", "ii", "iii", "iv", "2", "3", "4", "5", "6", "A-1", "A-2"};
         QTest::newRow("page 1 moved first, blank page after it")
             << QStringList{"--move", "5:1", "--insert-blank", "2"}
             << QStringList{"1", "2", "i", "ii", "iii", "iv", "2", "3", "4", "5", "6", "A-1", "A-2"};

@@ -5,8 +5,10 @@
 // editor (they come back from the saved file in their order), a bookmark
 // made with Add Bookmark (in qpdf's outline with its title, colour and
 // style), a radio group's tool tip (saved on the group and shown again
-// after reopening), and fields whose values the dialog cannot show, which
-// come out of an opened-and-closed dialog byte for byte as they went in.
+// after reopening), the entries of a combo and a list box with their export
+// values (in the saved /Opt), and fields whose values the dialog cannot
+// show, which come out of an opened-and-closed dialog byte for byte as they
+// went in.
 
 #include "BookmarksDialogProp.h"
 #include "DocPage.h"
@@ -173,7 +175,11 @@ QImage render(const QString& pdf, const QString& stem)
     return r.exitCode == 0 ? QImage(stem + QStringLiteral(".png")) : QImage();
 }
 
+using Edit = std::function<void(FormDialogProp&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class TestObjectEditorsSaved : public QObject {
     Q_OBJECT
@@ -431,6 +437,75 @@ private slots:
             ++shown;
         }
         QCOMPARE(shown, 2);
+    }
+
+    // Entries of a combo box (size: s Small, l Large) and a list box
+    // (fruit: Apple, Banana, Cherry) edited in the dialog with the first
+    // entry selected: an export value typed with a new item's text, before
+    // or after it, goes with the entry Add makes; typed alone it is the
+    // selected entry's. The saved /Opt, as qpdf reads it, says so.
+    void entryExportValuesReachTheFile_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("opt");   // "export=item" per entry
+        const Edit exportFirst = [](FormDialogProp& d) {
+            type(d.ui->lineEdit_listbox_export, QStringLiteral("D"));
+            type(d.ui->lineEdit_listbox, QStringLiteral("Date"));
+            d.ui->pushButton_ListBox_AddItem->click();
+        };
+        const Edit itemFirst = [](FormDialogProp& d) {
+            type(d.ui->lineEdit_listbox, QStringLiteral("Date"));
+            type(d.ui->lineEdit_listbox_export, QStringLiteral("D"));
+            d.ui->pushButton_ListBox_AddItem->click();
+        };
+        const Edit exportAlone = [](FormDialogProp& d) { type(d.ui->lineEdit_listbox_export, QStringLiteral("D")); };
+        QTest::newRow("combo: export, then item") << "size" << exportFirst << QStringList{"s=Small", "l=Large", "D=Date"};
+        QTest::newRow("combo: item, then export") << "size" << itemFirst << QStringList{"s=Small", "l=Large", "D=Date"};
+        QTest::newRow("combo: export alone") << "size" << exportAlone << QStringList{"D=Small", "l=Large"};
+        QTest::newRow("list: export, then item")
+            << "fruit" << exportFirst << QStringList{"Apple=Apple", "Banana=Banana", "Cherry=Cherry", "D=Date"};
+        QTest::newRow("list: item, then export")
+            << "fruit" << itemFirst << QStringList{"Apple=Apple", "Banana=Banana", "Cherry=Cherry", "D=Date"};
+        QTest::newRow("list: export alone")
+            << "fruit" << exportAlone << QStringList{"D=Apple", "Banana=Banana", "Cherry=Cherry"};
+    }
+    void entryExportValuesReachTheFile()
+    {
+        QFETCH(QString, field);
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, opt);
+        auto w = openFile(data(QStringLiteral("form.pdf")));
+        QVERIFY(w);
+        PdfShape* box = fieldNamed(*w, field);
+        QVERIFY(box);
+        editProperties(*box, [&](FormDialogProp& d) {
+            QListWidget* list = d.ui->listWidget_listbox;
+            list->setCurrentRow(0);
+            emit list->itemClicked(list->item(0));
+            edit(d);
+        });
+        const QString saved = scratch(QStringLiteral("form-entries.pdf"));
+        QVERIFY(saveAs(*w, saved));
+
+        QString ref;
+        const QJsonArray fields = qpdfJson(saved, QStringLiteral("acroform")).value(QStringLiteral("acroform"))
+                                      .toObject().value(QStringLiteral("fields")).toArray();
+        for (const QJsonValue& f : fields) {
+            if (f.toObject().value(QStringLiteral("fullname")).toString() == field)
+                ref = f.toObject().value(QStringLiteral("object")).toString();
+        }
+        QVERIFY(!ref.isEmpty());
+        // qpdf writes text strings as "u:text"; an entry is a string (its
+        // own export value) or an [export item] pair.
+        const auto text = [](const QJsonValue& v) { return v.toString().mid(2); };
+        QStringList entries;
+        const QJsonArray written = objectDict(saved, ref).value(QStringLiteral("/Opt")).toArray();
+        for (const QJsonValue& e : written) {
+            entries << (e.isArray() ? text(e.toArray().at(0)) + QLatin1Char('=') + text(e.toArray().at(1))
+                                    : text(e) + QLatin1Char('=') + text(e));
+        }
+        QCOMPARE(entries, opt);
     }
 
     void unshownValuesSavedAsLoaded()

@@ -435,10 +435,17 @@ private slots:
     }
 
     // Runs one page operation through its dialog, as the user would.
-    static void runOperation(MainWindow& w, const QString& operation, int page = 0)
+    // "insert": `count` blank pages before the first page (page 0) or after
+    // page `page`.
+    static void runOperation(MainWindow& w, const QString& operation, int page = 0, int count = 1)
     {
         if (operation == "insert") {
-            answer<NewPageDialog>(w, [](NewPageDialog* d) { d->ui->radioButton_3->click(); });  // before the first
+            if (page > 0)
+                w.document()->gotoPage(page - 1);
+            answer<NewPageDialog>(w, [page, count](NewPageDialog* d) {
+                d->ui->sp_num_pages->setValue(count);
+                (page > 0 ? d->ui->radioButton_2 : d->ui->radioButton_3)->click();  // after it, before the first
+            });
             w.form().actionInsert_Page->trigger();
         } else if (operation == "rotate") {
             answer<DialogRotatePage>(w, [page](DialogRotatePage* d) {
@@ -462,6 +469,14 @@ private slots:
                 d->ui->rb_select->click();
                 d->ui->sp_from->setValue(2);
                 d->ui->sp_to->setValue(3);
+                d->ui->radioButton_3->click();
+            });
+            w.form().actionImport_Page_s->trigger();
+        } else if (operation == "import five") {   // all five pages of five.pdf before the first
+            answer<ImportPageDialog>(w, [](ImportPageDialog* d) {
+                d->askFileName = [](const QString&) { return data(QStringLiteral("five.pdf")); };
+                d->ui->pb_Browse->click();
+                d->ui->rb_all->click();
                 d->ui->radioButton_3->click();
             });
             w.form().actionImport_Page_s->trigger();
@@ -627,34 +642,48 @@ private slots:
     // "2" (page 6): after each operation the saved file opens on that page
     // (no open action when it is the first, or gone) and each page has the
     // label it had; new pages continue the numbering of the page before
-    // them (ahead of every old page, counting down to "i").
+    // them. A block ahead of every old page is numbered from "i" in the
+    // first page's style, and the old pages keep theirs.
     void openingPageAndLabelsFollowTheirPages_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("page");      // the operation's page, see runOperation
+        QTest::addColumn<int>("count");     // blank pages inserted
         QTest::addColumn<int>("opening");   // 0: no open action
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("insert before the first page")
-            << "insert" << 0 << 7
+            << "insert" << 0 << 1 << 7
             << QStringList{"i", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
+        QTest::newRow("insert 3 before the first page")
+            << "insert" << 0 << 3 << 9
+            << QStringList{"i", "ii", "iii", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
+        QTest::newRow("insert 3 after page 2")
+            << "insert" << 2 << 3 << 9
+            << QStringList{"i", "ii", "iii", "iv", "v", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
         QTest::newRow("move pages 1-2 to the end")
-            << "move" << 1 << 4 << QStringList{"iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2", "i", "ii"};
+            << "move" << 1 << 0 << 4
+            << QStringList{"iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2", "i", "ii"};
         QTest::newRow("import before the first page")
-            << "import" << 0 << 8
-            << QStringList{"i", "i", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
+            << "import" << 0 << 0 << 8
+            << QStringList{"i", "ii", "i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6", "A-1", "A-2"};
+        QTest::newRow("import 5 before the first page")
+            << "import five" << 0 << 0 << 11
+            << QStringList{"i", "ii", "iii", "iv", "v", "i",  "ii", "iii", "iv",
+                           "1", "2",  "3",   "4",  "5", "6", "A-1", "A-2"};
         QTest::newRow("delete the opening page")
-            << "delete" << 6 << 0 << QStringList{"i", "ii", "iii", "iv", "1", "3", "4", "5", "6", "A-1", "A-2"};
+            << "delete" << 6 << 0 << 0 << QStringList{"i", "ii", "iii", "iv", "1", "3", "4", "5", "6", "A-1", "A-2"};
     }
     void openingPageAndLabelsFollowTheirPages()
     {
         QFETCH(QString, operation);
         QFETCH(int, page);
+        QFETCH(int, count);
         QFETCH(int, opening);
         QFETCH(QStringList, labels);
         auto w = openFile(data("labels.pdf"));
         QVERIFY(w);
         QCOMPARE(w->document()->currentPageIndex(), 5);   // opened on page 6
-        runOperation(*w, operation, page);
+        runOperation(*w, operation, page, count);
         QVERIFY(w->isModified());
         const QString name = QStringLiteral("labels-") + operation + QStringLiteral(".pdf");
         QCOMPARE(savedWidths(*w, name).size(), labels.size());

@@ -57,7 +57,7 @@ void DocPage::ensureContextActions()
     m_actUnSelect = make("UnSelect");
     m_actPaste = make("Paste");
 
-    // The other entries are wired by the editing operations that own them.
+    // Every entry runs the page operation it names: none is left unanswered.
     connect(m_actPaste, &QAction::triggered, this, &DocPage::NeedPasteFromClipboard);
     connect(m_actUndo, &QAction::triggered, this, &DocPage::undo);
     connect(m_actCut, &QAction::triggered, this, &DocPage::cutToClipboard);

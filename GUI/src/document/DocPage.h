@@ -308,8 +308,9 @@ public:
     bool resizing() const { return m_resizing; }
     const QPointF& anchor() const { return m_anchor; }
     const std::array<bool, HandleCount>& handleFlags() const { return m_handleFlags; }
-    // Context-menu entries that no operation answers yet: they show,
-    // disabled. The code that connects one calls markAnswered with it.
+    // Context-menu entries that no operation answers, shown disabled. The
+    // list is empty once ensureContextActions has run (it connects all
+    // twelve entries); markAnswered takes an entry out of it.
     const QList<QAction*>& unansweredEntries() const { return m_unansweredEntries; }
     void markAnswered(QAction* entry) { m_unansweredEntries.removeAll(entry); }
 
@@ -494,8 +495,8 @@ private:
     QAction* m_actDelete = nullptr;
     QAction* m_actUndo = nullptr;
     QAction* m_actProperties = nullptr;
-    // Entries that no operation answers yet: they show, disabled. The code
-    // that connects one takes it out of this list.
+    // Entries that no operation answers, shown disabled; cleared by
+    // ensureContextActions, which connects every entry.
     QList<QAction*> m_unansweredEntries;
 
     // Settings and place (see the setters above).

@@ -39,6 +39,15 @@ bool on(int state)
     return state != Qt::Unchecked;
 }
 
+// The typed export value goes to the selected entry when the item edit
+// still names it.
+void giveTypedExportToSelected(Field& r)
+{
+    const int i = r.selectedIndex;
+    if (i >= 0 && i < r.exportValues.size() && i < r.items.size() && r.items[i] == r.value)
+        r.exportValues[i] = r.exportValue;
+}
+
 } // namespace
 
 int FormDialogProp::managedFlags(int kind)
@@ -618,14 +627,27 @@ void FormDialogProp::lineEdit_listbox(const QString& text)
 
 void FormDialogProp::lineEdit_listbox_export(const QString& text)
 {
+    // Kept aside until the user moves on: the item text may still be typed
+    // after it, and then the pair describes the entry "Add" is about to make.
     m_record.exportValue = text;
-    // The export value belongs to the selected entry only while the item
-    // edit still shows that entry: once another item text is typed, the
-    // pair describes the entry "Add" is about to make.
-    const int i = m_record.selectedIndex;
-    if (i >= 0 && i < m_record.exportValues.size() && i < m_record.items.size()
-        && m_record.items[i] == m_record.value)
-        m_record.exportValues[i] = text;
+    m_exportTyped = true;
+}
+
+void FormDialogProp::settleTypedExport()
+{
+    if (m_exportTyped)
+        giveTypedExportToSelected(m_record);
+    m_exportTyped = false;
+}
+
+pdf_field_prop_t FormDialogProp::properties() const
+{
+    // Read when the dialog is done: the closing settles a typed export
+    // value as the list buttons do.
+    Field r = m_record;
+    if (m_exportTyped)
+        giveTypedExportToSelected(r);
+    return r;
 }
 
 void FormDialogProp::lineEdit_checkbox_export(const QString& text)
@@ -637,6 +659,7 @@ void FormDialogProp::listItemActivated(QListWidgetItem* item)
 {
     if (!item)
         return;
+    settleTypedExport();
     Field& r = m_record;
     ui->lineEdit_listbox->setText(item->text());
     r.value = item->text();
@@ -651,6 +674,7 @@ void FormDialogProp::listItemActivated(QListWidgetItem* item)
 
 void FormDialogProp::pushButton_ListBox_AddItem(bool)
 {
+    settleTypedExport();
     Field& r = m_record;
     if (r.value.isEmpty())
         return;
@@ -665,6 +689,7 @@ void FormDialogProp::pushButton_ListBox_AddItem(bool)
 
 void FormDialogProp::pushButton_ListBox_DeleteItem(bool)
 {
+    settleTypedExport();
     Field& r = m_record;
     const int row = ui->listWidget_listbox->currentRow();
     if (row < 0)
@@ -687,6 +712,7 @@ void FormDialogProp::pushButton_ListBox_DeleteItem(bool)
 
 void FormDialogProp::pushButton_ListBox_UpItem(bool)
 {
+    settleTypedExport();
     const int row = ui->listWidget_listbox->currentRow();
     if (row < 0)
         return;
@@ -712,6 +738,7 @@ void FormDialogProp::pushButton_ListBox_UpItem(bool)
 
 void FormDialogProp::pushButton_ListBox_DownItem(bool)
 {
+    settleTypedExport();
     const int row = ui->listWidget_listbox->currentRow();
     if (row < 0)
         return;

@@ -14,7 +14,9 @@
 // an unknown style, a font size or length past a box's range) stays in the
 // record until the user sets that control. Of the field flags it changes
 // only the bits its controls stand for. A colour is taken when the user
-// chooses an entry, not while the list is browsed. GUI thread only.
+// chooses an entry, not while the list is browsed. An export value typed
+// for a combo or list entry is the selected entry's only if the item edit
+// still names that entry when the user moves on. GUI thread only.
 
 #include "ActionTree.h"
 #include "FieldProperties.h"
@@ -41,8 +43,10 @@ public:
     // Called once, before exec().
     void setProperties(const pdf_field_prop_t& record);
     void setFieldNames(const QVector<QString>& names);
-    // The record with every change made so far.
-    pdf_field_prop_t properties() const { return m_record; }
+    // The record with every change made so far (an export value typed for
+    // the selected entry of a combo or list box included, when the item
+    // edit still names that entry).
+    pdf_field_prop_t properties() const;
 
     Ui::FormDialogProp* ui = nullptr;
     QtColorComboBox* linkColorBox() const { return m_linkColor; }
@@ -117,10 +121,15 @@ private:
     int textFieldFlags();
     int choiceFlags() const;
     void setMaxLengthFrom(int spinValue, int spinMaximum);
+    void settleTypedExport();
 
     bool loading = false;
     QVector<QString> m_fieldNames;
     pdf_field_prop_t m_record;
+    // An export value was typed and not yet given to an entry: it belongs
+    // to the selected entry only if the item edit still names that entry
+    // when the user moves on (Add, Delete, Up, Down, another entry, close).
+    bool m_exportTyped = false;
     QString m_title;
     QtColorComboBox* m_linkColor = nullptr;
     QtColorComboBox* m_fillColor = nullptr;

@@ -71,8 +71,10 @@ QVector<page_label_t> pageLabelsAfterRenumbering(const QVector<page_label_t>& la
         page[to].firstPage = to;
         placed[to] = true;
     }
-    // A new page continues the numbering of the page before it; new pages at
-    // the front count down to the first old page's number (not below 1).
+    // A new page continues the numbering of the page before it. New pages
+    // ahead of every old one have no page before them: they are numbered
+    // from 1 in the first old page's style and prefix, and that page starts
+    // its own range again, so every old page keeps its label.
     const int firstOld = int(std::find(placed.cbegin(), placed.cend(), true) - placed.cbegin());
     if (firstOld == pageCount)
         return {};   // no page kept its label
@@ -80,8 +82,7 @@ QVector<page_label_t> pageLabelsAfterRenumbering(const QVector<page_label_t>& la
         if (placed[j])
             continue;
         page[j] = j < firstOld ? page[firstOld] : page[j - 1];
-        page[j].start = j < firstOld ? numberAfter(page[firstOld].start, qint64(j) - firstOld)
-                                     : numberAfter(page[j - 1].start, 1);
+        page[j].start = j < firstOld ? numberAfter(1, j) : numberAfter(page[j - 1].start, 1);
         page[j].firstPage = j;
     }
     // One range for each run of pages whose numbers run on.

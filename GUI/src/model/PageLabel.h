@@ -22,8 +22,9 @@ QVector<page_label_t> pageLabelsOfRange(const QVector<page_label_t>& labels, int
 // from 1 of the page that had index i, -1 when it is gone) into pageCount
 // pages: each page keeps its label, wherever it now stands. A page new to
 // the document continues the numbering of the page before it, in that
-// page's style and prefix; new pages ahead of every old one count down to
-// the first old page's number (not below 1). No ranges stay no ranges: the
-// viewer numbers such a document's pages by their places.
+// page's style and prefix; new pages ahead of every old one are numbered
+// from 1 in the first old page's style and prefix, and the first old page
+// keeps its own label (a range begins again there). No ranges stay no
+// ranges: the viewer numbers such a document's pages by their places.
 QVector<page_label_t> pageLabelsAfterRenumbering(const QVector<page_label_t>& labels,
                                                  const QVector<int>& newNumbers, int pageCount);

@@ -11,8 +11,8 @@
 //   form fields and links             writeFormField (rectangle = object's)
 //   annotation groups                 second pass: writeAnnotation and the
 //                                     appearance from the group's paths
-// A kind whose writer operation does not exist yet is left out of the file;
-// the fidelity test of the save road names the kinds concerned.
+// Every kind is written. An object that draws nothing (a text run without
+// text, an image without pixels, an object of no kind) writes nothing.
 
 #include "PageObjectsWriter.h"
 
