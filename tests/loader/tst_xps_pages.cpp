@@ -195,17 +195,21 @@ private slots:
         QVERIFY(x.document->model()->findFont(QStringLiteral("0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0"),
                                      QStringLiteral("Quill Test")) >= 0);
 
-        // "(2:1)" gives the cluster's last character, "(1:2)" two glyphs of
-        // one character; an advance of 50 moves half the em (24 units).
-        QCOMPARE(runs[2]->text, QStringLiteral("ixxA"));
-        QCOMPARE(runs[2]->glyphPositions[2].x - runs[2]->glyphPositions[1].x, 0.5 * 24 * 0.75);
-        QCOMPARE(runs[2]->glyphPositions[3].x - runs[2]->glyphPositions[2].x,
-                 runs[2]->glyphPositions[1].x - runs[2]->glyphPositions[0].x);
+        // "(2:1)" gives both characters of the cluster, the second an entry
+        // of its own on the glyph; "(1:2)" two glyphs of one character; an
+        // advance of 50 moves half the em (24 units).
+        QCOMPARE(runs[2]->text, QStringLiteral("fixxA"));
+        QCOMPARE(runs[2]->glyphIds[1], -1);
+        QCOMPARE(runs[2]->glyphPositions[1].x, runs[2]->glyphPositions[0].x);
+        QCOMPARE(runs[2]->glyphPositions[3].x - runs[2]->glyphPositions[2].x, 0.5 * 24 * 0.75);
+        QCOMPARE(runs[2]->glyphPositions[4].x - runs[2]->glyphPositions[3].x,
+                 runs[2]->glyphPositions[2].x - runs[2]->glyphPositions[0].x);
 
         // Rotated and mirrored: the size is the matrix's scale, never 0.
         QCOMPARE(runs[3]->fontSize, 15.0);
 
-        QCOMPARE(runs[4]->text, QStringLiteral("A") + QChar(QChar::ReplacementCharacter) + QStringLiteral("A"));
+        // A character past U+FFFF keeps both its code units.
+        QCOMPARE(runs[4]->text, QString::fromUtf8("A\xF0\x9F\x98\x80" "A"));
 
         // The glyph of 'A' is a square from 100 to 1000 units across and 0 to
         // 700 up (2048 per em): at 72 points it stands on the baseline.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -179,6 +180,16 @@ QByteArray pageMarkup(const QString& package)
     return zip.fileData(QStringLiteral("Documents/1/Pages/1.fpage"));
 }
 
+// The value of `attribute` of the page's first Glyphs element, entities read.
+QString glyphsAttribute(const QByteArray& page, const QString& attribute)
+{
+    QXmlStreamReader reader(page);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Glyphs"))
+            return reader.attributes().value(attribute).toString();
+    return QString();
+}
+
 } // namespace
 
 class PackageWritersTest : public QObject {
@@ -194,6 +205,8 @@ private slots:
     void xpsTurnedRunKeepsItsGlyphPlaces();
     void xpsRunOverTwoLinesStaysOneElement();
     void xpsSmallNoisyPictureIsWhole();
+    void xpsWordSpacesJoinTheText_data();
+    void xpsWordSpacesJoinTheText();
     void docxBodyHoldsTextInReadingOrder();
     void docxParagraphsAreBlocksInReadingOrder_data();
     void docxParagraphsAreBlocksInReadingOrder();
@@ -375,6 +388,57 @@ void PackageWritersTest::xpsSmallNoisyPictureIsWhole()
     const QImage back = reader.read();
     QCOMPARE(back.size(), QSize(1, 167));
     QVERIFY(pageMarkup(package).contains("Viewbox=\"0,0,1,167\""));
+}
+
+void PackageWritersTest::xpsWordSpacesJoinTheText_data()
+{
+    QTest::addColumn<ExportTextRun>("textRun");
+    QTest::addColumn<QString>("unicode");
+    QTest::newRow("gaps between words") << placed(QStringLiteral("are made to"), 50, 100)
+                                        << QStringLiteral("are made to");
+    QTest::newRow("run going on on the next line") << placed(QStringLiteral("first line\nsecond"), 50, 100)
+                                                   << QStringLiteral("first line second");
+    QTest::newRow("before the first glyph") << placed(QStringLiteral(" Red words"), 50, 100)
+                                            << QStringLiteral(" Red words");
+    QTest::newRow("after the last glyph") << placed(QStringLiteral("word "), 50, 100) << QStringLiteral("word ");
+    // A place marked beside a blank the text already has adds none.
+    ExportTextRun spaced = run(QStringLiteral("ab cd"));
+    spaced.wordSpaces = {2, 3};
+    QTest::newRow("beside a space glyph") << spaced << QStringLiteral("ab cd");
+    // "fi" drawn by one glyph: the cluster takes the blank and both letters.
+    ExportTextRun ligature = placed(QStringLiteral("a fine"), 50, 100);
+    ligature.glyphIds[2] = -1;
+    QTest::newRow("before a ligature") << ligature << QStringLiteral("a fine");
+}
+
+// A word space the page holds between two glyphs goes back into the run's
+// character string, mapped with the glyph after it, so the text of the
+// package reads as the page's; the glyphs and their advances stay as they
+// were, and every character of the string belongs to a glyph.
+void PackageWritersTest::xpsWordSpacesJoinTheText()
+{
+    QFETCH(ExportTextRun, textRun);
+    QFETCH(QString, unicode);
+    const QByteArray page = pageMarkup(writeXps(QStringLiteral("wordspaces.xps"), {textObject(textRun)}));
+    QString why;
+    QVERIFY2(wellFormed(page, &why), qPrintable(why));
+    QCOMPARE(glyphsAttribute(page, QStringLiteral("UnicodeString")), unicode);
+
+    QString indices = glyphsAttribute(page, QStringLiteral("Indices"));
+    const QRegularExpression cluster(QStringLiteral("\\((\\d+):1\\)"));
+    int units = 0;
+    for (const QString& entry : indices.split(QLatin1Char(';'))) {
+        const QRegularExpressionMatch m = cluster.match(entry);
+        units += m.hasMatch() ? m.captured(1).toInt() : 1;
+    }
+    QCOMPARE(units, int(unicode.size()));
+
+    ExportTextRun unspaced = textRun;
+    unspaced.wordSpaces.clear();
+    const QByteArray before = pageMarkup(writeXps(QStringLiteral("nospaces.xps"), {textObject(unspaced)}));
+    QString plain = glyphsAttribute(before, QStringLiteral("Indices"));
+    QCOMPARE(indices.remove(cluster), plain.remove(cluster));
+    QCOMPARE(glyphsAttribute(page, QStringLiteral("RenderTransform")), glyphsAttribute(before, QStringLiteral("RenderTransform")));
 }
 
 void PackageWritersTest::docxBodyHoldsTextInReadingOrder()

@@ -95,7 +95,17 @@ private slots:
         QTest::addColumn<QList<int>>("glyphs");
         QTest::addColumn<QList<float>>("xs");
         QTest::newRow("text only") << "AB" << "-" << 0 << "AB" << QList<int>{1, 0} << QList<float>{0, kA};
-        QTest::newRow("cluster of two characters") << "fi" << "(2:1)" << 0 << "i" << QList<int>{0} << QList<float>{0};
+        QTest::newRow("cluster of two characters") << "fi" << "(2:1)" << 0 << "fi" << QList<int>{0, -1}
+                                                   << QList<float>{0, 0};
+        // A blank opening a cluster of more characters than glyphs is a word
+        // space no glyph draws, where the glyph after it stands.
+        QTest::newRow("word space opens a cluster") << "A B" << "1;(2:1)0,30;1" << 0 << "A B?"
+                                                    << QList<int>{1, -2, 0, 1} << QList<float>{0, kA, kA, kA + 30};
+        QTest::newRow("blank drawn by its glyph") << " A" << "(2:2)0;1" << 0 << " A" << QList<int>{0, 1}
+                                                  << QList<float>{0, kMissing};
+        QTest::newRow("code units past U+FFFF count two") << QString::fromUtf8("\xF0\x9F\x98\x80" "A") << "(2:1)1;1"
+                                                          << 0 << QString::fromUtf8("\xF0\x9F\x98\x80" "A")
+                                                          << QList<int>{1, 1} << QList<float>{0, kA};
         QTest::newRow("empty entries take defaults") << "AAA" << ";;" << 0 << "AAA" << QList<int>{1, 1, 1}
                                                      << QList<float>{0, kA, 2 * kA};
         QTest::newRow("glyph id and advance") << "A" << "12,50;1" << 0 << "A?" << QList<int>{12, 1}
@@ -132,7 +142,8 @@ private slots:
         QString seen;
         QList<int> ids;
         for (int i = 0; i < span->len; ++i) {
-            seen += QChar(char16_t(span->items[i].unicode));
+            const char32_t u = char32_t(span->items[i].unicode);
+            seen += QString::fromUcs4(&u, 1);
             ids << span->items[i].glyph_id;
             QVERIFY2(qAbs(span->items[i].x - xs.value(i)) < 0.01f,
                      qPrintable(QStringLiteral("item %1 at %2").arg(i).arg(span->items[i].x)));

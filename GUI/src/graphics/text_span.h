@@ -12,6 +12,14 @@
 // that stands for no known character carries unicode 0.
 inline constexpr int TEXT_WORD_SPACE_GLYPH = -2;
 
+// Whether a character is a blank that parts words (space, no-break space,
+// tab, the typographic spaces and the ideographic space): no word space is
+// added beside one.
+inline bool text_is_blank(std::uint32_t c)
+{
+    return c == 0x20 || c == 0xA0 || c == 0x09 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B);
+}
+
 struct text_item {
     float x, y;            // glyph origin in the producer's space
     float advance;         // PDF: width in thousandths of an em; XPS: 0

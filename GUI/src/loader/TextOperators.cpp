@@ -75,11 +75,6 @@ GlyphGap gapBefore(InterpreterState* s, matrix toDevice)
     return d.x > kWordGapEms ? GlyphGap::Word : GlyphGap::None;
 }
 
-bool isBlank(std::uint32_t c)
-{
-    return c == 0x20 || c == 0xA0 || c == 0x09 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B);
-}
-
 void newLine(InterpreterState* s)
 {
     s->lineMatrix = matrix_multiply(matrix_translation(0, -s->gs().leading), s->lineMatrix);
@@ -296,7 +291,7 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     // Words placed apart without a space character get one in the text: at
     // a gap on the line, and inside a run where it goes on to a new line.
     const bool wordSpace = gap == GlyphGap::Word || (gap == GlyphGap::Line && sameRun);
-    if (wordSpace && !s->lastTextWasSpace && !isBlank(unicode[0]))
+    if (wordSpace && !s->lastTextWasSpace && !text_is_blank(unicode[0]))
         text_span_add_glyph(run, TEXT_WORD_SPACE_GLYPH, 0x20, trm.e, trm.f, 0);
     // Type 3 widths are in glyph space, which the font matrix scales.
     const int width = font_hmetric(f, cid).width;
@@ -305,7 +300,7 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     text_span_add_glyph(run, gid, int(unicode[0]), trm.e, trm.f, advance);
     for (int i = 1; i < count; ++i)
         text_span_add_glyph(run, -1, int(unicode[i]), trm.e, trm.f, advance);
-    s->lastTextWasSpace = isBlank(unicode[count - 1]);
+    s->lastTextWasSpace = text_is_blank(unicode[count - 1]);
     s->haveGlyphEnd = f->wmode == 1 ? 0 : 1;
     s->glyphEnd = point_transform(toDevice, point{widthEms, 0});
     if (f->type3 && g.renderMode != 3 && g.renderMode != 7)

@@ -1,5 +1,6 @@
 #include "ReadingOrder.h"
 
+#include "WordSpaces.h"
 #include "input_bounds.h"
 
 #include <QMap>
@@ -95,7 +96,7 @@ void cutIntoPieces(const ExportTextRun& r, const Frame& frame, QVector<Piece>* o
 {
     const double size = glyphSize(r);
     const qsizetype n = std::min(r.origins.size(), r.text.size());
-    qsizetype nextSpace = 0;   // index into r.wordSpaces
+    const QVector<bool> blankBefore = blankBeforeGlyphs(r);
     Piece piece;
     int glyphs = 0;
     auto flush = [&]() {
@@ -108,9 +109,7 @@ void cutIntoPieces(const ExportTextRun& r, const Frame& frame, QVector<Piece>* o
         glyphs = 0;
     };
     for (qsizetype i = 0; i < n; ++i) {
-        bool spaced = false;
-        while (nextSpace < r.wordSpaces.size() && r.wordSpaces[nextSpace] <= i)
-            spaced = r.wordSpaces[nextSpace++] == i || spaced;
+        const bool spaced = i < blankBefore.size() && blankBefore[i];
         const QPointF o = r.origins[i];
         if (!std::isfinite(o.x()) || !std::isfinite(o.y()))
             continue;

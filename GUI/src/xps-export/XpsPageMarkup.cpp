@@ -2,6 +2,7 @@
 // elements with their fill rule, stroke and clip, pictures as rectangles
 // filled by an image brush over a picture part of their own.
 
+#include "WordSpaces.h"
 #include "XmlText.h"
 #include "XpsWriter.h"
 
@@ -174,11 +175,16 @@ void XpsWriter::drawText(const ExportTextRun& run)
 
     // Each drawn glyph with its characters, placed through the inverse of
     // the glyph matrix (x along the baseline, y down from it); ids of -1 hand
-    // their characters to the glyph before.
+    // their characters to the glyph before. A word space, which no glyph
+    // draws, opens the characters of the glyph after it: the cluster of the
+    // two keeps that glyph's place and gives readers the blank.
+    const QVector<bool> blankBefore = blankBeforeGlyphs(run);
     QVector<PlacedGlyph> glyphs;
     const QPointF first = run.origins.first();
     for (int i = 0; i < run.glyphIds.size(); ++i) {
-        const QString chars = i < run.text.size() ? QString(run.text[i]) : QString();
+        QString chars = i < run.text.size() ? QString(run.text[i]) : QString();
+        if (blankBefore[i])
+            chars.prepend(QLatin1Char(' '));
         if (run.glyphIds[i] < 0) {
             if (!glyphs.isEmpty())
                 glyphs.last().chars += chars;
@@ -187,9 +193,11 @@ void XpsWriter::drawText(const ExportTextRun& run)
         const double dx = run.origins[i].x() - first.x(), dy = run.origins[i].y() - first.y();
         glyphs.append({run.glyphIds[i], chars, (dx * m22 - dy * m21) / det, (dy * m11 - dx * m12) / det});
     }
-    // Characters past the last glyph belong to it.
     if (glyphs.isEmpty())
         return;
+    // A word space after the last glyph, and characters past it, belong to it.
+    if (blankBefore.last())
+        glyphs.last().chars += QLatin1Char(' ');
     if (run.text.size() > run.glyphIds.size())
         glyphs.last().chars += run.text.mid(run.glyphIds.size());
 

@@ -12,9 +12,11 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -233,12 +235,21 @@ text_span* xps_layout_glyphs(font* f, float size, float origin_x, float origin_y
     float x = origin_x;
     const float y = origin_y;
     bool cut = false;
+    auto add = [&](int gid, int ch, float gx, float gy) {
+        if (span->len >= bounds::kMaxXpsGlyphsPerRun) {
+            graphics_log("xps: glyph run longer than the bound, the rest dropped");
+            cut = true;
+            return false;
+        }
+        text_span_add_glyph(span, gid, ch, gx, gy, 0);
+        return true;
+    };
+    std::vector<int> chars;   // the characters of one cluster
 
     while ((*us || *is) && !cut) {
         const char* us_before = us;
         const char* is_before = is;
         int code_count = 1, glyph_count = 1;
-        int ch = '?';
         if (*is) {
             is = xps_parse_cluster_mapping(is, &code_count, &glyph_count);
             if (code_count < 1) code_count = 1;
@@ -248,15 +259,31 @@ text_span* xps_layout_glyphs(font* f, float size, float origin_x, float origin_y
                 glyph_count = bounds::kMaxXpsGlyphsPerCluster;
             }
         }
-        for (int i = 0; i < code_count && *us; ++i)
+        // The cluster's code units are UTF-16 ones: a character past U+FFFF
+        // counts two.
+        chars.clear();
+        for (int units = 0; units < code_count && *us;) {
+            int ch = 0;
             us += utf8_decode(&ch, us);
+            chars.push_back(ch);
+            units += ch > 0xFFFF ? 2 : 1;
+        }
+        // Blanks that open a cluster of more characters than glyphs are word
+        // spaces that no glyph draws: items of their own where the first
+        // glyph stands, as the PDF loader gives the gaps between words.
+        std::size_t spaces = 0;
+        if (chars.size() > std::size_t(glyph_count)) {
+            const std::size_t most = chars.size() - std::size_t(glyph_count);
+            while (spaces < most && text_is_blank(std::uint32_t(chars[spaces])))
+                ++spaces;
+        }
+        // Glyph g draws the character after the spaces at g; glyphs past the
+        // characters repeat the last one.
+        auto char_of = [&](std::size_t k) { return chars.empty() ? int('?') : chars[std::min(k, chars.size() - 1)]; };
 
-        for (int g = 0; g < glyph_count; ++g) {
-            if (span->len >= bounds::kMaxXpsGlyphsPerRun) {
-                graphics_log("xps: glyph run longer than the bound, the rest dropped");
-                cut = true;
-                break;
-            }
+        float gx = x, gy = y;
+        for (int g = 0; g < glyph_count && !cut; ++g) {
+            const int ch = char_of(spaces + std::size_t(g));
             int gid = -1;
             float u = 0, v = 0;
             if (*is)
@@ -279,15 +306,23 @@ text_span* xps_layout_glyphs(font* f, float size, float origin_x, float origin_y
             float offset = u;
             if (bidi_level & 1)
                 offset = -mtx.h_advance * 100 - u;
-            float gx = x + offset * 0.01f * size;
-            float gy = y - v * 0.01f * size;
+            gx = x + offset * 0.01f * size;
+            gy = y - v * 0.01f * size;
             if (sideways) {
                 gx += size * mtx.v_origin;
                 gy += 0.5f * mtx.h_advance * size;
             }
-            text_span_add_glyph(span, gid, ch, gx, gy, 0);
+            if (g == 0)
+                for (std::size_t k = 0; k < spaces && !cut; ++k)
+                    add(TEXT_WORD_SPACE_GLYPH, chars[k], gx, gy);
+            if (cut || !add(gid, ch, gx, gy))
+                break;
             x += advance * 0.01f * size;
         }
+        // Characters left over after the cluster's glyphs (the "i" of an
+        // "fi" ligature) go with its last glyph.
+        for (std::size_t k = spaces + std::size_t(glyph_count); k < chars.size() && !cut; ++k)
+            add(-1, chars[k], gx, gy);
         // A character no rule takes would stall the walk: skip it.
         if (us == us_before && is == is_before) {
             if (*is)

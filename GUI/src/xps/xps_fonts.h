@@ -49,7 +49,11 @@ void xps_glyph_metrics(font* f, int glyph_id, XpsGlyphMetrics* out);
 // UTF-8; `indices` the Indices attribute or null. Every step consumes text,
 // clusters give at most bounds::kMaxXpsGlyphsPerCluster glyphs and a run at
 // most bounds::kMaxXpsGlyphsPerRun items (the rest is dropped with a log
-// line).
+// line). Cluster counts are UTF-16 code units, and every character of a
+// cluster reaches the span: blanks opening a cluster of more characters than
+// glyphs as word spaces (TEXT_WORD_SPACE_GLYPH) where its first glyph
+// stands, the rest one a glyph, those left over as items of glyph -1 on the
+// last glyph.
 text_span* xps_layout_glyphs(font* f, float size, float origin_x, float origin_y, int sideways, int bidi_level,
                              const char* indices, const char* unicode);
 

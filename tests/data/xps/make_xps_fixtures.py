@@ -149,14 +149,14 @@ def text_package():
         # The obfuscated copy, relative to the page folder.
         '<Glyphs FontUri="../../../Resources/%s.odttf" FontRenderingEmSize="24" OriginX="96" OriginY="288" '
         'Fill="#000000" UnicodeString="BA"/>' % GUID,
-        # Clusters: "fi" as one glyph (the cluster's last character), then
+        # Clusters: "fi" as one glyph (both characters kept), then
         # "x" as two glyphs, then a glyph id with its own advance.
         '<Glyphs FontUri="/Resources/quill.ttf" FontRenderingEmSize="24" OriginX="96" OriginY="384" '
         'Fill="#0000FF" UnicodeString="fixA" Indices="(2:1)1;(1:2)1,50;1;1,100"/>',
         # A rotated and mirrored run (size from the matrix, never 0).
         '<Glyphs FontUri="/Resources/quill.ttf" FontRenderingEmSize="20" OriginX="0" OriginY="0" '
         'RenderTransform="0,-1,-1,0,400,600" Fill="#00FF00" UnicodeString="AA"/>',
-        # Characters beyond the 16-bit range: one unit each.
+        # A character beyond the 16-bit range: two code units.
         '<Glyphs FontUri="/Resources/quill.ttf" FontRenderingEmSize="12" OriginX="96" OriginY="480" '
         'Fill="#000000" UnicodeString="A\U0001F600A"/>',
     ]

@@ -294,9 +294,19 @@ void XpsDrawState::addGlyphLine(const text_span* span, matrix ctm, const colorsp
         g.y = bounds::clampPageCoordinate(p.y);
         positions.append(g);
         ids.append(it.glyph_id);
-        // One code unit per glyph: characters outside the 16-bit range (and
-        // NUL and lone surrogates) stand as U+FFFD.
+        // A character past U+FFFF takes two code units, the second an entry
+        // of its own (-1) on the same glyph; NUL, lone surrogates and values
+        // past U+10FFFF stand as U+FFFD.
         const int u = it.unicode;
+        if (u > 0xFFFF && u <= 0x10FFFF) {
+            const char32_t wide = char32_t(u);
+            const QString pair = QString::fromUcs4(&wide, 1);
+            text.append(pair.at(0));
+            text.append(pair.at(1));
+            positions.append(g);
+            ids.append(-1);
+            continue;
+        }
         const bool plain = u > 0 && u <= 0xFFFF && !(u >= 0xD800 && u <= 0xDFFF);
         text.append(plain ? QChar(char16_t(u)) : QChar(QChar::ReplacementCharacter));
     }
