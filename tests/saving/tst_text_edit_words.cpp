@@ -174,11 +174,22 @@ class TextEditWordsTest : public QObject {
 private slots:
     // Every glyph of the run's first line is drawn by the editor where the
     // page draws it, whole: within a pixel, the same strokes in its box.
-    void editorDrawsEveryGlyphAsThePage_data() { addFontRows(); }
+    void editorDrawsEveryGlyphAsThePage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Type 1 subset") << QStringLiteral("textedit/words-type1.pdf") << kFirstLine;
+        QTest::newRow("TrueType subset") << QStringLiteral("textedit/words-truetype.pdf") << kFirstLine;
+        // TeX's way: CFF subsets, words apart by kerning and by runs.
+        QTest::newRow("CFF subset") << QStringLiteral("text/texstyle.pdf")
+                                    << QStringLiteral("Zlings are a collection of little animals.");
+        QTest::newRow("CID TrueType") << QStringLiteral("text/cjk-identity.pdf") << QStringLiteral("中文文字測試");
+    }
     void editorDrawsEveryGlyphAsThePage()
     {
         QFETCH(QString, file);
-        Opened o(kData + file, kFirstLine);
+        QFETCH(QString, line);
+        Opened o(QStringLiteral(QUILL_TEST_DATA "/") + file, line);
         QCOMPARE(o.doc.result, 0);
         QVERIFY(o.index >= 0);
         DocPage* page = o.page;
@@ -217,7 +228,7 @@ private slots:
             ++compared;
         }
         qInfo("%d glyphs: at most %.1f %% of a glyph's pixels differ", compared, worst * 100);
-        QCOMPARE(compared, kFirstLine.size() - kFirstLine.count(QLatin1Char(' ')));
+        QCOMPARE(compared, line.size() - line.count(QLatin1Char(' ')));
     }
 
     // The run's word spaces are spaces of the editor's text: word moves
