@@ -144,8 +144,9 @@ private:
     // Inserts an image under name at the cursor.
     void insertNamedImage(const QImage& image, const QString& name);
     // Inserts a space width pixels wide standing for glyph (the font's space
-    // glyph, or a word space), its origin originX pixels from its left edge.
-    void insertSpace(int glyph, int width, double originX, double dy = 0);
+    // glyph, or a word space), its origin `origin` pixels right of its left
+    // edge and dy pixels below its line's baseline.
+    void insertSpace(int glyph, int width, double origin, double dy = 0);
     // The space glyph of the font (code list, then character map), or the
     // word space when it has none; and the width a typed space of it takes.
     int spaceGlyph() const;
