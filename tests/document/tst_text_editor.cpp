@@ -195,10 +195,10 @@ private slots:
                                       << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringList {} << 0;
         QTest::newRow("Return") << int(Qt::Key_Return) << QStringLiteral("\r") << int(Qt::NoModifier)
                                 << QStringList {"|", "null"} << 0;
-        // A glyph the font lacks: the message once, its missing-glyph box
-        // drawn all the same.
+        // A glyph the font lacks: the message once, and nothing enters the
+        // text.
         QTest::newRow("missing glyph") << int(Qt::Key_Q) << QString(QChar(0x4E2D)) << int(Qt::NoModifier)
-                                       << QStringList {QString(QChar(0x4E2D)) + " 0"} << 1;
+                                       << QStringList {} << 1;
     }
     void keys()
     {

@@ -10,7 +10,9 @@
 #include "GlyphOutline.h"
 #include "PdfShape.h"
 #include "input_bounds.h"
+#include "text_span.h"
 
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -33,6 +35,28 @@ namespace {
 constexpr FT_Int32 kLoadOutline = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;  // 10
 constexpr FT_F26Dot6 kRenderCharSize = 0x10000;
 const QString kPlaceholderName = QStringLiteral("null");
+
+// What a space of the document stands for, kept in its char format: the
+// glyph (the font's space glyph, or a word space), its origin in pixels from
+// the space's left edge, and its place below its line's baseline.
+constexpr int kSpaceGlyphProperty = QTextFormat::UserProperty + 1;
+constexpr int kSpaceOriginProperty = QTextFormat::UserProperty + 2;
+constexpr int kSpaceDyProperty = QTextFormat::UserProperty + 3;
+// A line's baseline in the run, in pixels from where the editor's lines put
+// it (lines of the run further apart than a line height), in the block
+// format.
+constexpr int kLineDyProperty = QTextFormat::UserProperty + 4;
+// The width of a space typed in a font without a space glyph.
+constexpr double kTypedWordSpaceEms = 0.3;
+
+// The font of spaces and of the images' format: one pixel, so that its
+// ascent and descent never make a line taller than the glyph images.
+QFont tinyFont()
+{
+    QFont font;
+    font.setPixelSize(1);
+    return font;
+}
 
 // floor(v + 0.5), kept inside the int range.
 int roundHalfUp(double v)
@@ -107,6 +131,28 @@ void QPDFPlainTextEdit::setMatrix(float a, float b, float c, float d, float e, f
 QString QPDFPlainTextEdit::nextImageName(const QChar& ch) const
 {
     return QString(ch) + QLatin1Char(' ') + QString::number(imageCounter);
+}
+
+int QPDFPlainTextEdit::spaceGlyph() const
+{
+    const int glyph = lookUpGlyph(QLatin1Char(' '));
+    return glyph >= 1 ? glyph : TEXT_WORD_SPACE_GLYPH;
+}
+
+double QPDFPlainTextEdit::glyphAdvance(int glyph)
+{
+    if (!face || glyph < 0 || !applyEditorTransform(face, matrix, zoom, fontSize)
+        || FT_Load_Glyph(face, FT_UInt(glyph), kLoadOutline) != 0)
+        return 0;
+    return double(face->glyph->advance.x) / 64.0;
+}
+
+int QPDFPlainTextEdit::typedSpaceWidth(int glyph)
+{
+    if (glyph >= 1)
+        return std::max(1, roundHalfUp((glyphAdvance(glyph) * 64.0 + 0.5) / 64.0));
+    const double em = std::fabs(double(matrix[0]) * zoom * fontSize);
+    return std::clamp(roundHalfUp(kTypedWordSpaceEms * em), 1, bounds::kMaxEditorGapPixels);
 }
 
 int QPDFPlainTextEdit::lookUpGlyph(const QChar& ch) const
@@ -184,13 +230,50 @@ void QPDFPlainTextEdit::insertNamedImage(const QImage& image, const QString& nam
     format.setName(name);
     format.setWidth(image.width());
     format.setHeight(image.height());
+    // Centred on the baseline, the images of a line reach as far below it
+    // as a space's font: a line holding spaces is no taller than one
+    // without, and every image of a line keeps its top on the line's top.
+    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    format.setFont(tinyFont());
     QTextCursor cursor = textCursor();
     cursor.insertImage(format);
     setTextCursor(cursor);
 }
 
+void QPDFPlainTextEdit::insertSpace(int glyph, int width, double origin, double dy)
+{
+    width = std::clamp(width, 1, bounds::kMaxEditorGapPixels);
+    const double limit = bounds::kMaxEditorGapPixels;
+    QTextCharFormat format;
+    const QFont tiny = tinyFont();
+    format.setFont(tiny);
+    // The letter spacing makes the space exactly as wide as its gap.
+    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    format.setFontLetterSpacing(width - QFontMetricsF(tiny).horizontalAdvance(QLatin1Char(' ')));
+    format.setProperty(kSpaceGlyphProperty, glyph);
+    format.setProperty(kSpaceOriginProperty, std::clamp(origin, -limit, limit));
+    format.setProperty(kSpaceDyProperty, std::clamp(dy, -limit, limit));
+    QTextCursor cursor = textCursor();
+    cursor.insertText(QStringLiteral(" "), format);
+    setTextCursor(cursor);
+}
+
 void QPDFPlainTextEdit::insertChar(const QChar& ch, int glyph)
 {
+    if (ch == QLatin1Char(' ')) {
+        const int g = glyph >= 1 || glyph == TEXT_WORD_SPACE_GLYPH ? glyph : spaceGlyph();
+        const int width = typedSpaceWidth(g);
+        // A word space's origin is where the next word starts.
+        insertSpace(g, width, g >= 1 ? 0.0 : double(width));
+        return;
+    }
+    if (glyph < 0)
+        glyph = lookUpGlyph(ch);
+    if (glyph < 1 && !quiet) {
+        // Typed, a character the font cannot draw is refused.
+        emit ShowMessage(tr("This font doesn't contain these characters.\nTry choosing another font."));
+        return;
+    }
     const QString name = nextImageName(ch);
     insertNamedImage(renderGlyph(ch, glyph, 0, 0, name), name);
     ++imageCounter;
@@ -229,7 +312,9 @@ void QPDFPlainTextEdit::measureLineHeight(const QString& text, const QList<qint3
             int glyph = i < ids.size() ? ids[i] : -1;
             if (glyph < 0)
                 glyph = int(FT_Get_Char_Index(face, text.at(i).unicode()));
-            const int rows = loadAndRender(face, glyph) ? int(face->glyph->bitmap.rows) : 0;
+            // Spaces draw nothing (a word space has no glyph at all).
+            const bool blank = text.at(i) == QLatin1Char(' ');
+            const int rows = !blank && loadAndRender(face, glyph) ? int(face->glyph->bitmap.rows) : 0;
             const double byFont = roundHalfUp(e * (face->descender + face->height) / upem + baseline / 3);
             const double byGlyph = roundHalfUp(rows + baseline / 3);
             height = std::max({height, byFont, byGlyph});
@@ -258,9 +343,11 @@ void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
 
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    double lineY = positions.isEmpty() ? 0.0 : positions.first().y;
+    const double firstY = positions.isEmpty() ? 0.0 : positions.first().y;
+    double lineY = firstY;
     double lineX = 0;
     const double lineStep = lineHeight / z;
+    const double limit = bounds::kMaxEditorGapPixels;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         if (i < positions.size() && positions[i].y > lineY) {
@@ -272,6 +359,12 @@ void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
                 insertNewLine();
             cursor = textCursor();
             cursor.insertBlock();
+            // Where the run's line lies from where the editor shows it, so
+            // that reading back gives the line its own baseline.
+            QTextBlockFormat line;
+            const double shown = double(cursor.block().blockNumber()) * lineHeight;
+            line.setProperty(kLineDyProperty, std::clamp((positions[i].y - firstY) * z - shown, -limit, limit));
+            cursor.mergeBlockFormat(line);
             setTextCursor(cursor);
             lineY = positions[i].y;
             lineX = 0;
@@ -282,9 +375,27 @@ void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
             continue;
         }
         const int glyph = i < ids.size() ? ids[i] : -1;
-        const QString name = nextImageName(ch);
         const double at = i < tx.size() ? tx[i] : lineX;
+        // A glyph raised or lowered on its line keeps its place.
+        const double dy = i < positions.size() ? std::clamp((positions[i].y - lineY) * z, -limit, limit) : 0.0;
+        if (ch == QLatin1Char(' ')) {
+            // The space fills the gap up to the next glyph of its line, so
+            // that glyph is drawn whole where the page draws it; a space
+            // that ends its line is as wide as a typed one.
+            const int g = glyph >= 1 ? glyph : TEXT_WORD_SPACE_GLYPH;
+            const bool nextOnLine = i + 1 < text.size() && i + 1 < tx.size() && positions[i + 1].y <= lineY
+                                    && text.at(i + 1) != QLatin1Char('\n');
+            const double end = nextOnLine ? tx[i + 1] : at + typedSpaceWidth(g);
+            const int width = std::max(1, roundHalfUp(std::clamp(end - lineX, -limit, limit)));
+            insertSpace(g, width, at - lineX, dy);
+            lineX += width;
+            continue;
+        }
+        const QString name = nextImageName(ch);
         const QImage image = renderGlyph(ch, glyph, 0, roundHalfUp(at - lineX), name);
+        GlyphImageInfo& info = glyphInfo[name];
+        info.dx = std::clamp(at - lineX - info.extraWidth, -0.5, 0.5);
+        info.dy = dy;
         lineX += image.width();
         insertNamedImage(image, name);
         ++imageCounter;
@@ -322,8 +433,12 @@ void QPDFPlainTextEdit::rebuildFromRuns()
             insertNewLine();
             continue;
         }
-        const QString name = nextImageName(ch);
         const int glyph = i < runGlyphIds.size() ? runGlyphIds[i] : -1;
+        if (ch == QLatin1Char(' ')) {
+            insertChar(ch, glyph);
+            continue;
+        }
+        const QString name = nextImageName(ch);
         insertNamedImage(renderGlyph(ch, glyph, 0, 0, name), name);
         ++imageCounter;
     }
@@ -340,10 +455,16 @@ void QPDFPlainTextEdit::collectRuns(const QPoint& framePos)
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++k) {
         const QTextLayout* layout = block.layout();
         const QTextLine line = layout && layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine();
+        const double lineY = framePos.y() + double(k) * lineHeight + baseline + 2
+                             + block.blockFormat().doubleProperty(kLineDyProperty);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+            if (!fragment.isValid())
                 continue;
+            if (!fragment.charFormat().isImageFormat()) {
+                collectSpaces(fragment, block.position(), line, framePos.x(), lineY);
+                continue;
+            }
             const QString name = fragment.charFormat().toImageFormat().name();
             if (name.isEmpty() || name == kPlaceholderName)
                 continue;
@@ -352,17 +473,42 @@ void QPDFPlainTextEdit::collectRuns(const QPoint& framePos)
             for (int c = 0; c < fragment.length(); ++c) {
                 const int inBlock = fragment.position() + c - block.position();
                 const double x = line.isValid() ? line.cursorToX(inBlock) : 0.0;
-                const double y = double(k) * lineHeight;
-                const GlyphImageInfo info = glyphInfo.value(name, GlyphImageInfo{0, 0, 0});
+                const GlyphImageInfo info = glyphInfo.value(name, GlyphImageInfo{});
                 glyph_pos_t p;
-                p.x = (framePos.x() + x + info.extraWidth + 2) / z;
-                p.y = (framePos.y() + y + baseline + 2) / z;
+                p.x = (framePos.x() + x + info.extraWidth + info.dx + 2) / z;
+                p.y = (lineY + info.dy) / z;
                 p.pdfWidth = std::int32_t(std::trunc(std::clamp(info.documentWidth, -1e9, 1e9)));
                 runPositions << p;
                 runGlyphIds << info.glyph;
                 runText += name.at(0);
             }
         }
+    }
+}
+
+void QPDFPlainTextEdit::collectSpaces(const QTextFragment& fragment, int blockStart, const QTextLine& line,
+                                      int frameX, double lineY)
+{
+    const double z = zoom > 0 ? zoom : 1.0;
+    const QTextCharFormat format = fragment.charFormat();
+    const int glyph = format.hasProperty(kSpaceGlyphProperty) ? format.intProperty(kSpaceGlyphProperty)
+                                                               : TEXT_WORD_SPACE_GLYPH;
+    const QString text = fragment.text();
+    for (int c = 0; c < text.size(); ++c) {
+        // Only spaces are text of the editor's own; nothing else is read.
+        if (text.at(c) != QLatin1Char(' '))
+            continue;
+        const int inBlock = fragment.position() + c - blockStart;
+        const double x = line.isValid() ? line.cursorToX(inBlock) : 0.0;
+        const double end = line.isValid() ? line.cursorToX(inBlock + 1) : x;
+        const double origin = format.hasProperty(kSpaceOriginProperty) ? format.doubleProperty(kSpaceOriginProperty)
+                                                                        : end - x;
+        glyph_pos_t p;
+        p.x = (frameX + x + origin + 2) / z;
+        p.y = (lineY + format.doubleProperty(kSpaceDyProperty)) / z;
+        runPositions << p;
+        runGlyphIds << glyph;
+        runText += QLatin1Char(' ');
     }
 }
 
@@ -494,8 +640,15 @@ QMimeData* QPDFPlainTextEdit::createMimeDataFromSelection() const
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
+            if (!fragment.charFormat().isImageFormat()) {
+                const QString spaces = fragment.text();
+                for (int c = 0; c < spaces.size(); ++c) {
+                    const int at = fragment.position() + c;
+                    if (spaces.at(c) == QLatin1Char(' ') && at >= start && at < end)
+                        text += QLatin1Char(' ');
+                }
                 continue;
+            }
             const QString name = fragment.charFormat().toImageFormat().name();
             if (name.isEmpty() || name == kPlaceholderName)
                 continue;

@@ -10,6 +10,11 @@
 // line's placeholder image is named "null". The first character of a name is
 // the character the image stands for.
 //
+// A space is not an image but a space character of the document, so that
+// word moves and word selection see the words: its char format makes it as
+// wide as the gap it stands for and records its glyph (the font's space
+// glyph, or a word space that draws nothing) and where its origin lies.
+//
 // Lives inside QPDFTextWidget, which forwards the page's commands. GUI thread
 // only. The face is not owned and must outlive the editor (font-list faces
 // live until the Document releases its fonts).
@@ -24,6 +29,8 @@
 #include <QPoint>
 #include <QString>
 #include <QTextEdit>
+#include <QTextFragment>
+#include <QTextLine>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,6 +42,10 @@ struct GlyphImageInfo {
     qint32 glyph = 0;           // FreeType glyph index
     double extraWidth = 0;      // pixels left of the glyph origin inside the image
     double documentWidth = 0;   // the document's advance, thousandths of an em
+    // The part of a loaded glyph's place that whole pixels leave out: x
+    // within a pixel, y from its line's baseline (pixels; 0 for typed text).
+    double dx = 0;
+    double dy = 0;
 };
 
 // (glyph id, character) pairs that the page's text in one font uses.
@@ -51,7 +62,10 @@ public:
     // reported (unless quiet) and rendered all the same. Records glyphInfo
     // under name.
     QImage renderGlyph(const QChar& ch, int glyph, double documentWidth, int extraWidth, const QString& name);
-    // One character image at the cursor.
+    // One character at the cursor: a space as a space of the font's width
+    // (or a word space where the font has no space glyph), anything else as
+    // its image. A character the font lacks is refused with the message
+    // when typed; while quiet it is drawn with the font's missing glyph.
     void insertChar(const QChar& ch, int glyph);
     // A new line with its 1 x lineHeight placeholder image.
     void insertNewLine();
@@ -129,7 +143,21 @@ protected:
 private:
     // Inserts an image under name at the cursor.
     void insertNamedImage(const QImage& image, const QString& name);
+    // Inserts a space width pixels wide standing for glyph (the font's space
+    // glyph, or a word space), its origin `origin` pixels right of its left
+    // edge and dy pixels below its line's baseline.
+    void insertSpace(int glyph, int width, double origin, double dy = 0);
+    // The space glyph of the font (code list, then character map), or the
+    // word space when it has none; and the width a typed space of it takes.
+    int spaceGlyph() const;
+    int typedSpaceWidth(int glyph);
+    // The horizontal advance of glyph at the editor's transform, pixels.
+    double glyphAdvance(int glyph);
     QString nextImageName(const QChar& ch) const;
+    // Reads the spaces of one text fragment into the runs; lineY is the
+    // baseline of its line on the page, pixels.
+    void collectSpaces(const QTextFragment& fragment, int blockStart, const QTextLine& line, int frameX,
+                       double lineY);
     // The glyph index for ch: the last code-list pair for it, else the
     // face's character map.
     int lookUpGlyph(const QChar& ch) const;
