@@ -107,15 +107,14 @@ void TstXpsWordSpaces::savedTextReadsAsTheSource()
     const Run page = run(kInspect, {QStringLiteral("zip"), QStringLiteral("extract"), xps,
                                     QStringLiteral("Documents/1/Pages/1.fpage")});
     QCOMPARE(page.exitCode, 0);
-    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
-        const QString markup = kScratch + QStringLiteral("/page.xml");
-        QFile f(markup);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(page.out);
-        f.close();
-        const Run lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), markup});
-        QVERIFY2(lint.exitCode == 0, lint.err.constData());
-    }
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty());
+    const QString markup = kScratch + QStringLiteral("/page.xml");
+    QFile f(markup);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(page.out);
+    f.close();
+    const Run lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), markup});
+    QVERIFY2(lint.exitCode == 0, lint.err.constData());
     const QStringList strings = glyphStrings(page.out);
     for (const QString& r : runs)
         QVERIFY2(strings.contains(r), qPrintable(strings.join(QLatin1Char('|'))));
