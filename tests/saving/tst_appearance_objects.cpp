@@ -8,6 +8,7 @@
 //   appearance, the button a push button with its name and action.
 // The page painter and poppler must agree within a mean gray difference of 3.
 
+#include "pdf_targets.h"
 #include "render_compare.h"
 
 #include <QDir>
@@ -79,26 +80,17 @@ QStringList imageTies(const QJsonArray& objects)
 // their /A dictionary resolved.
 QMap<QString, QJsonObject> widgets(const QString& file)
 {
-    const Run r = run(QStringLiteral("qpdf"), {QStringLiteral("--json"), file});
     QMap<QString, QJsonObject> out;
-    const QJsonArray parts = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("qpdf")).toArray();
-    if (parts.size() < 2)
-        return out;
-    const QJsonObject objects = parts.at(1).toObject();
+    const QJsonObject objects = qpdfObjects(file);
     for (auto it = objects.begin(); it != objects.end(); ++it) {
-        const QJsonObject value = it.value().toObject().value(QStringLiteral("value")).toObject();
-        if (value.value(QStringLiteral("/Subtype")).toString() == QLatin1String("/Widget")) {
-            QJsonObject widget = value;
-            const QJsonValue action = value.value(QStringLiteral("/A"));
-            if (action.isString())
-                widget.insert(QStringLiteral("/A"), objects.value(QStringLiteral("obj:") + action.toString())
-                                                         .toObject()
-                                                         .value(QStringLiteral("value")));
-            QString name = value.value(QStringLiteral("/T")).toString();
-            if (name.startsWith(QLatin1String("u:")))
-                name = name.mid(2);
-            out.insert(name, widget);
-        }
+        QJsonObject widget = it.value().toObject().value(QStringLiteral("value")).toObject();
+        if (widget.value(QStringLiteral("/Subtype")).toString() != QLatin1String("/Widget"))
+            continue;
+        widget.insert(QStringLiteral("/A"), pdf_targets_detail::resolve(objects, widget.value(QStringLiteral("/A"))));
+        QString name = widget.value(QStringLiteral("/T")).toString();
+        if (name.startsWith(QLatin1String("u:")))
+            name = name.mid(2);
+        out.insert(name, widget);
     }
     return out;
 }
