@@ -61,6 +61,16 @@ inline int actionPage(const QJsonObject& objects, const QJsonValue& actionValue,
 
 } // namespace pdf_targets_detail
 
+// Every object of a file as qpdf --json=2 shows it, by "obj:N G R"; empty
+// when qpdf cannot read the file.
+inline QJsonObject qpdfObjects(const QString& pdf)
+{
+    const Run q = run(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), pdf}, 300000);
+    if (q.exitCode != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(q.out).object().value(QStringLiteral("qpdf")).toArray().at(1).toObject();
+}
+
 inline PdfTargets readTargets(const QString& pdf)
 {
     using namespace pdf_targets_detail;

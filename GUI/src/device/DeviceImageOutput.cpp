@@ -67,7 +67,9 @@ void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
     pendingOriginal.reset();
     if (!image || image->w <= 0 || image->h <= 0)
         return;
-    if (m_softMask || m_maskedLayer || annotationPass) {
+    // An annotation's appearance makes objects like the page's content: a
+    // picture painted into the page layer would produce nothing.
+    if (m_softMask || m_maskedLayer) {
         m_rasterPending = true;
         rasterImage(image, ctm, alpha);
         return;

@@ -84,6 +84,8 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
 
 void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
 {
+    // A picture of an annotation's appearance belongs to that annotation.
+    run.annotKey = annotKey;
     if (!m_record) {
         m_document->addImage(std::move(run), m_pageIndex);
         return;

@@ -189,6 +189,7 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     run.glyphIds = std::move(ids);
     run.alpha = double(fillAlpha);
     run.renderMode = mode;
+    run.annotKey = annotKey;
     m_document->addText(std::move(run), m_pageIndex);
 }
 

@@ -236,7 +236,9 @@ public:
 
     DrawingWork work;
 
-    // Written by the loader around a page's annotations.
+    // Written by the loader around a page's annotations. annotKey: the
+    // annotation (or push button) whose appearance is being drawn; every
+    // object made meanwhile carries it.
     int highlightAppearance = 0;
     int annotKey = -1;
     bool annotationPass = false;

@@ -29,7 +29,7 @@ void DocPage::mouseDoubleClickEvent(QMouseEvent* event)
         editText();
         return;
     }
-    if (s.annotKey >= 0) {
+    if (s.inNoteGroup()) {
         // A file attachment has no note to show.
         if (s.props->kind != pdf_field_prop_t::KindAttachment)
             openNotePopup(m_currentIndex);

@@ -36,7 +36,7 @@ void DocPage::showFormProperties(bool is_new)
     if (m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
     const PdfShape& c = std::as_const(shapes)[m_currentIndex];
-    if (c.annotKey >= 0) {
+    if (c.inNoteGroup()) {
         openNotePopup(m_currentIndex);
         return;
     }

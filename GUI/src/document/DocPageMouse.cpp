@@ -259,7 +259,7 @@ void DocPage::pressInBrowseMode(QMouseEvent* event)
 
     if (i >= 0) {
         const PdfShape& s = std::as_const(shapes)[i];
-        if (s.annotKey >= 0) {
+        if (s.inNoteGroup()) {
             openNotePopup(i);
             unSelectShapes();
             return;

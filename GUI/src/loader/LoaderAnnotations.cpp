@@ -167,6 +167,25 @@ void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
                                       rect.height());
 }
 
+int QPDFParser::drawWidgetFace(PdfObject* widget)
+{
+    // Hidden (bit 2) and NoView (bit 6) widgets show nothing.
+    const int flags = pdfTruncToInt(GetDictReal(widget, "F"));
+    if (flags & (2 | 32))
+        return -1;
+    const int key = m_annotationNumber + 1;
+    m_device->annotKey = key;
+    m_device->highlightAppearance = 0;
+    float r[4];
+    normalisedRect(widget, r);
+    const bool drawn = runAppearanceStream(widget, r[0], r[1], r[2], r[3]);
+    m_device->annotKey = -1;
+    if (!drawn)
+        return -1;
+    m_annotationNumber = key;
+    return key;
+}
+
 void QPDFParser::addAnnotationAttachment(const pdf_field_prop_t& rec)
 {
     AttachmentsPanel* panel = attachmentsPanel;

@@ -340,5 +340,11 @@ void QPDFParser::readFormField(PdfObject* a)
     rec.rect = rect;
     shape.props = rec;
     shape.setRect(rect);
+    // A push button shows its own face: the objects its normal appearance
+    // draws share the button's key, so that they are written back as its
+    // appearance and go where the button goes. They lie under the button,
+    // which stays the object a click finds.
+    if (shape.type == PdfShape::PushButton)
+        shape.annotKey = drawWidgetFace(a);
     addInteractiveShape(std::move(shape));
 }

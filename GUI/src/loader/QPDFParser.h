@@ -257,6 +257,9 @@ private:
     void readOutlineForLoop();
     void readMarkupAnnotation(PdfObject* annotation, const QString& subtype);
     void readFormField(PdfObject* annotation);
+    // Draws a widget's normal appearance as objects of the next annotation
+    // number; that number when something was drawn, else -1.
+    int drawWidgetFace(PdfObject* widget);
     void addAnnotationAttachment(const pdf_field_prop_t& record);
     // Builders of the interactive roads (one place that reaches the page).
     void addInteractiveShape(PdfShape&& shape);

@@ -31,6 +31,7 @@ struct TextRun {
     QList<int> glyphIds;
     double alpha = 1.0;              // 0..1
     int renderMode = 0;              // PDF text render mode
+    int annotKey = -1;               // the annotation whose appearance drew it
 };
 
 // An image placed in a rectangle. With `placed` false the picture is
@@ -52,6 +53,7 @@ struct ImageRun {
     // The encoded stream the picture was decoded from, kept when the picture
     // is placed as the file held it (see PdfShape::originalImage).
     OriginalImagePtr original;
+    int annotKey = -1;   // the annotation whose appearance drew it
 };
 
 // An image painted through the outlines of a run of glyphs (text used as a

@@ -382,6 +382,7 @@ void DocumentModel::addText(TextRun run, int index)
     s.glyphIds = std::move(run.glyphIds);
     s.renderMode = run.renderMode;
     s.bold = false;
+    s.annotKey = run.annotKey;
     addBuilt(index, true, s);
 }
 
@@ -482,6 +483,7 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
     // Only a picture taken as it was drawn can be drawn again the same way.
     if (picture.cacheKey() == image.cacheKey() && picture.size() == image.size())
         s.pictureSource = std::move(run.source);
+    s.annotKey = run.annotKey;
     addBuilt(index, true, s);
 }
 

@@ -138,7 +138,10 @@ void PageModel::setShapeRectByKey(QList<PdfShape>& list, int group, double x, do
 {
     const QRectF r(x - 5, y - 5, w + 11, h + 11);
     for (PdfShape& s : list) {
-        if (s.annotKey == group) {
+        // A picture or a text run of the appearance is placed by its own
+        // rectangle: only the annotation object and its paths take the box.
+        const bool placedByRect = s.isContent && s.type != PdfShape::Path;
+        if (s.annotKey == group && !placedByRect) {
             s.rect = r;
             s.unzoomedRect = r;
         }
@@ -176,7 +179,7 @@ bool PageModel::hasFormFields() const
 {
     // A link is an annotation, not a field: a page of links has no form.
     for (const PdfShape& s : shapes) {
-        if (s.interactive && s.annotKey == -1 && s.type != PdfShape::Link)
+        if (s.interactive && s.isContent && s.type != PdfShape::Link)
             return true;
     }
     return false;

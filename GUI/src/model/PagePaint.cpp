@@ -282,6 +282,10 @@ void drawTextFieldShape(QPainter& painter, const PdfShape& shape, double zoom, c
 void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
                          QRectF& rect)
 {
+    // A button with a face of its own (the objects of its key) is that face;
+    // a hidden one (the Hidden flag, or not visible: NoView) shows nothing.
+    if (shape.annotKey >= 0 || (shape.props->annotFlags & 2) || !shape.props->visible)
+        return;
     drawFieldBox(painter, shape, settings, rect);
     const pdf_field_prop_t& p = *shape.props;
     if (p.caption.isEmpty())

@@ -139,13 +139,14 @@ public:
     TextMatrix textMatrix;
     Type type = None;
     qint32 renderMode = 0;              // PDF Tr: 0 fill, 1 stroke, 2 both, 3 invisible, +4 clip
-    // Ties together the shapes of one annotation; -1 none. Shapes with a key
-    // show no resize handles.
+    // Ties together the shapes of one annotation (or a push button and the
+    // objects of its face); -1 none. Shapes with a key show no resize
+    // handles.
     qint32 annotKey = -1;
     qint32 fontIndex = -1;              // index in the document font list; < 0 not drawn
     quint8 alpha = 255;                 // opacity of a text run's glyph images
-    // A form field or annotation; the writer writes one whose annotKey is -1
-    // as a form field.
+    // A form field or annotation; the writer writes one that is content
+    // (isContent) as a form field, the others as annotations.
     bool interactive = false;
     bool noteOpen = false;              // the annotation's note window is open
     bool selected = false;              // part of the page's multiple selection
@@ -155,6 +156,10 @@ public:
     bool italic = false;                // synthetic italic
     bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
     bool isMask = false;                // image is a stencil mask painted in fillColor
+
+    // A member of a markup annotation (the annotation or its appearance),
+    // whose note a double click opens; a keyed push button is not.
+    bool inNoteGroup() const { return annotKey >= 0 && !(interactive && isContent); }
     // An image whose file asked for no smoothing (no /Interpolate): shown
     // four times its size or more, its pixels stay blocks, as other viewers
     // show them.

@@ -8,9 +8,12 @@
 //   Text                              drawText / drawTextTransformed
 //   Image                             drawImage / drawImageMask
 //   ClipImageText                     glyphs as a clip, then the picture
-//   form fields and links             writeFormField (rectangle = object's)
+//   form fields and links             writeFormField (rectangle = object's);
+//                                     a push button with a key gets the
+//                                     objects of its key as its face
 //   annotation groups                 second pass: writeAnnotation and the
-//                                     appearance from the group's paths
+//                                     appearance from the group's paths,
+//                                     pictures and text
 // Every kind is written. An object that draws nothing (a text run without
 // text, an image without pixels, an object of no kind) writes nothing.
 
@@ -116,6 +119,96 @@ void writeClipImageText(QPDFWriter& writer, const PdfShape& s)
     writer.drawImage(s.unzoomedRect, s.image, QRectF(0, 0, s.image.width(), s.image.height()), true);
 }
 
+// An object that draws part of an annotation's or a push button's
+// appearance (the objects of its key other than the annotation itself).
+bool drawsAppearance(const PdfShape& s)
+{
+    return s.annotKey != -1 && s.isContent && !s.interactive;
+}
+
+// A form field or link: interactive objects that are content (a markup
+// annotation's own object is not).
+bool isFormField(const PdfShape& s)
+{
+    return s.interactive && s.isContent;
+}
+
+void writeContentObject(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
+{
+    switch (s.type) {
+    case PdfShape::Path:
+        writePath(writer, s);
+        colours.forget();
+        break;
+    case PdfShape::Text: writeText(writer, s, colours); break;
+    case PdfShape::Image:
+        writeImageShape(writer, s);
+        colours.forget();
+        break;
+    case PdfShape::ClipImageText: writeClipImageText(writer, s); break;
+    default: break;
+    }
+}
+
+// The objects [first, last] of `order` (indexes into shapes) as one content
+// form over `box`; its number, -1 for none.
+int writeObjectsForm(QPDFWriter& writer, const QList<PdfShape>& shapes, const QList<qsizetype>& order,
+                     qsizetype first, qsizetype last, const QRectF& box)
+{
+    writer.beginContentForm();
+    TextColourState colours;
+    for (qsizetype k = first; k <= last; ++k)
+        writeContentObject(writer, shapes[order[k]], colours);
+    return writer.endContentForm(box);
+}
+
+// A push button's face: every object of its key, in page order.
+int writeButtonFace(QPDFWriter& writer, const QList<PdfShape>& shapes, const PdfShape& button)
+{
+    QList<qsizetype> face;
+    for (qsizetype i = 0; i < shapes.size(); ++i)
+        if (drawsAppearance(shapes[i]) && shapes[i].annotKey == button.annotKey)
+            face.append(i);
+    if (face.isEmpty())
+        return -1;
+    return writeObjectsForm(writer, shapes, face, 0, face.size() - 1, button.unzoomedRect);
+}
+
+// A markup annotation with its appearance: paths go into the appearance as
+// they are; each run of other objects (pictures, text) becomes a content
+// form, written before the annotation opens and drawn in its place.
+void writeMarkupAnnotation(QPDFWriter& writer, const QList<PdfShape>& shapes, const PdfShape& a)
+{
+    QList<qsizetype> members;
+    for (qsizetype i = 0; i < shapes.size(); ++i)
+        if (shapes[i].annotKey == a.annotKey && shapes[i].isContent)
+            members.append(i);
+    // forms[k]: the form drawn at member k (the first of its run), else 0.
+    QList<int> forms(members.size(), 0);
+    for (qsizetype k = 0; k < members.size();) {
+        if (shapes[members[k]].type == PdfShape::Path) {
+            ++k;
+            continue;
+        }
+        qsizetype end = k;
+        while (end + 1 < members.size() && shapes[members[end + 1]].type != PdfShape::Path)
+            ++end;
+        forms[k] = writeObjectsForm(writer, shapes, members, k, end, a.unzoomedRect);
+        k = end + 1;
+    }
+    pdf_field_prop_t record = *a.props;
+    record.rect = a.unzoomedRect;
+    writer.writeAnnotation(record);
+    for (qsizetype k = 0; k < members.size(); ++k) {
+        const PdfShape& p = shapes[members[k]];
+        if (p.type == PdfShape::Path)
+            writer.writeAnnotationAppearance(p.brush, p.pen, p.unzoomedPath, QPDFWriter::BrushPenPath, false);
+        else if (forms[k] > 0)
+            writer.writeAnnotationAppearanceForm(forms[k]);
+    }
+    writer.writeAppearanceXObject();
+}
+
 } // namespace
 
 void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFieldWidgets* shared)
@@ -125,49 +218,28 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         return;
     TextColourState colours;
     for (const PdfShape& s : shapes) {
-        switch (s.type) {
-        case PdfShape::Path:
-            if (s.annotKey != -1)
-                break;  // an annotation's appearance: written in the second pass
-            writePath(*writer, s);
-            colours.forget();
-            break;
-        case PdfShape::Text:
-            writeText(*writer, s, colours);
-            break;
-        case PdfShape::Image:
-            writeImageShape(*writer, s);
-            colours.forget();
-            break;
-        case PdfShape::ClipImageText:
-            writeClipImageText(*writer, s);
-            break;
-        default:
-            // Form fields, buttons, signature fields and links: interactive
-            // objects of no annotation group. The record goes as a copy,
-            // with the object's own rectangle.
-            if (s.interactive && s.annotKey == -1) {
-                pdf_field_prop_t record = *s.props;
-                record.rect = s.unzoomedRect;
-                record.sharesField = shared && shared->writtenTogether(record);
-                writer->writeFormField(record);
-            }
-            break;
+        if (drawsAppearance(s))
+            continue;   // part of an annotation's or a button's appearance
+        if (isFormField(s)) {
+            // Form fields, buttons, signature fields and links. The record
+            // goes as a copy, with the object's own rectangle.
+            const int face = s.type == PdfShape::PushButton && s.annotKey != -1
+                                 ? writeButtonFace(*writer, shapes, s)
+                                 : -1;
+            pdf_field_prop_t record = *s.props;
+            record.rect = s.unzoomedRect;
+            record.sharesField = shared && shared->writtenTogether(record);
+            writer->writeFormField(record, face);
+            continue;
         }
+        writeContentObject(*writer, s, colours);
     }
 
     // Second pass: each annotation's record object, then its appearance from
-    // the path objects of its group.
+    // the objects of its group.
     for (const PdfShape& a : shapes) {
         if (!a.interactive || a.isContent || a.annotKey == -1)
             continue;
-        pdf_field_prop_t record = *a.props;
-        record.rect = a.unzoomedRect;
-        writer->writeAnnotation(record);
-        for (const PdfShape& p : shapes) {
-            if (p.annotKey == a.annotKey && p.isContent && p.type == PdfShape::Path)
-                writer->writeAnnotationAppearance(p.brush, p.pen, p.unzoomedPath, QPDFWriter::BrushPenPath, false);
-        }
-        writer->writeAppearanceXObject();
+        writeMarkupAnnotation(*writer, shapes, a);
     }
 }

@@ -258,6 +258,29 @@ void QPDFWriter::startPageContent()
     page << "/GSa gs /CSp cs /CSp CS\n" << formatMatrix(m) << "q q\n";
 }
 
+QByteArray QPDFWriter::resourceDictionary(const PageContentBuffer& page) const
+{
+    auto ref = [](const char* prefix, int object) {
+        return '/' + QByteArray(prefix) + QByteArray::number(object) + ' ' + QByteArray::number(object) + " 0 R\n";
+    };
+    QByteArray d = "<<\n/ColorSpace <<\n/PCSp " + QByteArray::number(patternColorSpaceObject)
+                   + " 0 R\n/CSp /DeviceRGB\n/CSpg /DeviceGray\n>>\n/ExtGState <<\n/GSa "
+                   + QByteArray::number(defaultGStateObject) + " 0 R\n";
+    for (const AlphaState& g : page.graphicStates)
+        d += ref("GState", g.object);
+    d += ">>\n/Pattern <<\n";
+    for (int p : page.patterns)
+        d += ref("Pat", p);
+    d += ">>\n/Font <<\n";
+    for (int f : page.fonts)
+        d += ref("F", f);
+    d += ">>\n/XObject <<\n";
+    for (int i : page.images)
+        d += ref("Im", i);
+    d += ">>\n>>";
+    return d;
+}
+
 void QPDFWriter::writePage()
 {
     if (pageObjects.isEmpty() || pageIndex == 0) return;
@@ -278,20 +301,7 @@ void QPDFWriter::writePage()
     writeBytes(">>\nendobj\n");
 
     addXrefEntry(n + 2, true);
-    xprintf("<<\n/ColorSpace <<\n/PCSp %d 0 R\n/CSp /DeviceRGB\n/CSpg /DeviceGray\n>>\n/ExtGState <<\n/GSa %d 0 R\n",
-            patternColorSpaceObject, defaultGStateObject);
-    for (const AlphaState& g : page.graphicStates)
-        xprintf("/GState%d %d 0 R\n", g.object, g.object);
-    writeBytes(">>\n/Pattern <<\n");
-    for (int p : page.patterns)
-        xprintf("/Pat%d %d 0 R\n", p, p);
-    writeBytes(">>\n/Font <<\n");
-    for (int f : page.fonts)
-        xprintf("/F%d %d 0 R\n", f, f);
-    writeBytes(">>\n/XObject <<\n");
-    for (int i : page.images)
-        xprintf("/Im%d %d 0 R\n", i, i);
-    writeBytes(">>\n>>\nendobj\n");
+    writeBytes(resourceDictionary(page) + "\nendobj\n");
 
     addXrefEntry(n + 3, true);
     writeBytes("[ ");

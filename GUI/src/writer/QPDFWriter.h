@@ -288,7 +288,18 @@ public:
     // sharesField with one name, become the kids of one field, written by
     // end(). Lists the annotation on the page
     // and the field in the form. The record may be changed (defaults).
-    void writeFormField(pdf_field_prop_t& field);
+    // appearanceObject: a form made by endContentForm that becomes the
+    // widget's normal appearance (a push button's face); -1 for none.
+    void writeFormField(pdf_field_prop_t& field, int appearanceObject = -1);
+
+    // Objects drawn between beginContentForm and endContentForm (the usual
+    // drawing calls, page coordinates) go into a form XObject instead of
+    // the page. endContentForm writes it with `box` (page coordinates) as
+    // its bounding box, placed where the page would have shown its content,
+    // and returns its number (-1 when no form was begun or the save
+    // failed). Not while an annotation is open.
+    void beginContentForm();
+    int endContentForm(const QRectF& box);
 
     // A markup annotation in three calls: writeAnnotation starts the object
     // (after a file attachment's file dictionary) and leaves it open;
@@ -300,6 +311,9 @@ public:
     void writeAnnotationAppearance(const QBrush& brush, const QPen& pen, const QPainterPath& path, int mode,
                                    bool closeGroup);
     void writeAppearanceXObject();
+    // Draws a form made by endContentForm (written before writeAnnotation)
+    // into the open annotation's appearance, where it lies on the page.
+    void writeAnnotationAppearanceForm(int formObject);
     // A file attachment's file dictionary and embedded file; returns the
     // dictionary's number.
     int writeAnnotationFileSpec(const pdf_field_prop_t& annotation);
@@ -348,6 +362,11 @@ public:
     int pageIndex = 0;               // pages started so far
     bool alphaDirty = true;          // select the alpha state again before the next painted path
     std::unique_ptr<PageContentBuffer> currentPage;
+    // The page's buffer while a content form takes the drawing calls.
+    std::unique_ptr<PageContentBuffer> formOuterPage;
+    // A field was written without an appearance: readers are asked to make
+    // the missing ones (which some also do for the fields that have one).
+    bool fieldWithoutAppearance = false;
     QVector<int> pageObjects;
     QVector<int> formFields;
     QList<QPair<QString, int>> formFonts;  // resource name -> font object, in order of use
@@ -380,6 +399,7 @@ public:
         int popupObject = -1;   // text notes: the pop-up written after the appearance
         bool popupOpen = false;
         double popupRect[4] = {0, 0, 0, 0};
+        QVector<int> forms;     // content forms the appearance draws
     };
     std::unique_ptr<OpenAnnotation> appearanceContent;
     QVector<double> knownPageHeights;   // points, per page; <= 0 unknown
@@ -405,6 +425,8 @@ private:
     bool setupEncryption();
     void writeEncryptDictionary();
     void startPageContent();
+    // The resource dictionary of a page's or content form's buffer.
+    QByteArray resourceDictionary(const PageContentBuffer& buffer) const;
     void writePage();
     void writePageTree();
     void writeTail();

@@ -203,9 +203,18 @@ void QPDFWriter::writeAppearanceXObject()
     addXrefEntry(F, true);
     writeBytes("<<\n/Subtype/Form\n/BBox [0 0 " + fixedSix(a->cropWidth) + ' ' + fixedSix(a->cropHeight)
                + "]\n/Matrix [1 0 0 1 0 0]\n/FormType 1\n");
+    // Resources: the multiply state of a highlight, the content forms of
+    // pictures and text drawn in the appearance.
+    QByteArray forms;
+    for (int f : a->forms)
+        forms += "/Fm" + QByteArray::number(f) + ' ' + QByteArray::number(f) + " 0 R";
+    if (!forms.isEmpty())
+        forms = "/XObject<<" + forms + ">>";
     if (a->multiplyBlend)
         writeBytes("/Resources<</ProcSet[/PDF]/ExtGState<</TransGs<</Type/ExtGState/CA 1/ca 1/AIS false/BM/Multiply>>"
-                   ">>>>/Group<</S/Transparency/Type/Group>>\n");
+                   ">>" + forms + ">>/Group<</S/Transparency/Type/Group>>\n");
+    else if (!forms.isEmpty())
+        writeBytes("/Resources<<" + forms + ">>\n");
     const StreamBody body = prepareStreamBody(a->content.bytes(), F);
     xprintf("/Length %d 0 R\n%s>>\nstream\n", F + 1, body.flate ? "/Filter /FlateDecode\n" : "");
     writeBytes(body.bytes);

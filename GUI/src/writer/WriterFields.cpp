@@ -193,7 +193,7 @@ void QPDFWriter::writeChoiceOptions(const pdf_field_prop_t& field, int object)
     writeBytes("]");
 }
 
-void QPDFWriter::writeFormField(pdf_field_prop_t& field)
+void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
 {
     using P = pdf_field_prop_t;
     if (!begun || ended || pageIndex == 0 || failed()) {
@@ -252,7 +252,10 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     const QByteArray entries = actionEntries.toLatin1();
 
     const int W = addXrefEntry(-1, true);
-    const int F = (field.printable ? 4 : 0) + (field.visible ? 0 : 32) + (field.locked ? 128 : 0);
+    // Hidden (bit 2) has no flag of its own in the record: kept from the
+    // flags read.
+    const int F = (field.printable ? 4 : 0) + (field.visible ? 0 : 32) + (field.locked ? 128 : 0)
+                  + (field.annotFlags & 2);
     const double H = pageRect[3];
     const QRectF& b = field.rect;
     // Lower-left corner first, then upper-right, as readers expect.
@@ -368,6 +371,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
         }
         writeMkColours();
         writeBytes(">>\n/H /" + buttonHighlight(field.highlightMode) + "\n");
+        if (appearanceObject > 0)
+            writeBytes("/AP<</N " + QByteArray::number(appearanceObject) + " 0 R>>\n");
         writeBytes(entries);
         break;
     case P::KindCheckBox:
@@ -457,6 +462,10 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field)
     }
     if (!currentPage->annotations.contains(W))
         currentPage->annotations.append(W);
+    // A hidden field shows nothing, with or without an appearance.
+    if (kind != P::KindLink && appearance < 0 && !(kind == P::KindPushButton && appearanceObject > 0)
+        && (F & (2 | 32)) == 0)
+        fieldWithoutAppearance = true;
     if (kind != P::KindLink && !formFields.contains(fieldObject))
         formFields.append(fieldObject);
 }
@@ -490,5 +499,8 @@ void QPDFWriter::writeFormDictionary()
             xprintf("/Encoding<</PDFDocEncoding %d 0 R>>", formEncodingObject);
         writeBytes(">> ");
     }
-    writeBytes("/NeedAppearances true>>\nendobj\n");
+    // Readers that honour the request also make new faces for the fields
+    // that carry one (a push button's own picture would be lost): asked
+    // only when a field was written without its appearance.
+    writeBytes(fieldWithoutAppearance ? QByteArray("/NeedAppearances true>>\nendobj\n") : QByteArray(">>\nendobj\n"));
 }

@@ -1,0 +1,201 @@
+// Appearances that become page objects, end to end through quillmark-inspect
+// (fixtures: tests/data/interactive/make_faces.py):
+// - pictures drawn by annotation appearances (a Stamp's picture with and
+//   without a soft mask, a Square's over a filled box) show, carry the key of
+//   their annotation as its paths do, and keep both after a save;
+// - push buttons show their faces (paths and text, a picture), hidden ones
+//   show nothing, and the saved file keeps each face as the button's
+//   appearance, the button a push button with its name and action.
+// The page painter and poppler must agree within a mean gray difference of 3.
+
+#include "pdf_targets.h"
+#include "render_compare.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+const QString kData = QStringLiteral(QUILL_TEST_DATA "/interactive/");
+const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
+
+QString scratchFor(const QString& name)
+{
+    const QString dir = kScratch + QStringLiteral("/appearance-") + name;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString saveCopy(const QString& fixture, const QString& dir)
+{
+    const QString saved = dir + QStringLiteral("/saved.pdf");
+    QFile::remove(saved);
+    const Run s = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), kData + fixture, saved}, 300000);
+    return s.exitCode == 0 ? saved : QString();
+}
+
+// Page 1's objects as the loader makes them.
+QJsonArray objectsOf(const QString& pdf)
+{
+    const Run r = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("objects"), pdf}, 300000);
+    const QJsonArray pages = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("pages")).toArray();
+    return pages.isEmpty() ? QJsonArray() : pages.first().toObject().value(QStringLiteral("objects")).toArray();
+}
+
+// For each image of the page: the kind of the annotation object that shares
+// its key ("Popup", ...), or "none" for an image of no key; sorted, since a
+// save puts page content ahead of the annotations.
+QStringList imageTies(const QJsonArray& objects)
+{
+    QStringList ties;
+    for (const QJsonValue& v : objects) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("kind")).toString() != QLatin1String("Image"))
+            continue;
+        if (!o.contains(QStringLiteral("annotKey"))) {
+            ties << QStringLiteral("none");
+            continue;
+        }
+        const int key = o.value(QStringLiteral("annotKey")).toInt();
+        QString owner = QStringLiteral("nobody");
+        for (const QJsonValue& w : objects) {
+            const QJsonObject a = w.toObject();
+            const QString kind = a.value(QStringLiteral("kind")).toString();
+            if (kind != QLatin1String("Image") && kind != QLatin1String("Path") && kind != QLatin1String("Text")
+                && a.value(QStringLiteral("annotKey")).toInt(-1) == key)
+                owner = kind;
+        }
+        ties << owner;
+    }
+    ties.sort();
+    return ties;
+}
+
+// The widget annotations of a file as qpdf's JSON shows them, by /T, with
+// their /A dictionary resolved.
+QMap<QString, QJsonObject> widgets(const QString& file)
+{
+    QMap<QString, QJsonObject> out;
+    const QJsonObject objects = qpdfObjects(file);
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        QJsonObject widget = it.value().toObject().value(QStringLiteral("value")).toObject();
+        if (widget.value(QStringLiteral("/Subtype")).toString() != QLatin1String("/Widget"))
+            continue;
+        widget.insert(QStringLiteral("/A"), pdf_targets_detail::resolve(objects, widget.value(QStringLiteral("/A"))));
+        QString name = widget.value(QStringLiteral("/T")).toString();
+        if (name.startsWith(QLatin1String("u:")))
+            name = name.mid(2);
+        out.insert(name, widget);
+    }
+    return out;
+}
+
+// Pixels of a strong red (the hidden buttons' faces) inside `area`.
+int redPixels(const QImage& image, const QRect& area)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom() && y < rgb.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < rgb.width(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return count;
+}
+
+} // namespace
+
+class AppearanceObjectsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawnAsPoppler_data();
+    void drawnAsPoppler();
+    void picturesKeepTheirAnnotation();
+    void buttonsKeepFaceNameAndAction();
+};
+
+// Our painter on the original and on the saved copy, and poppler on the
+// copy, against poppler on the original.
+void AppearanceObjectsTest::drawnAsPoppler_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("annotation pictures") << "annot-pictures.pdf";
+    QTest::newRow("button faces") << "button-faces.pdf";
+}
+
+void AppearanceObjectsTest::drawnAsPoppler()
+{
+    QFETCH(QString, fixture);
+    const QString dir = scratchFor(QString(fixture).remove(QStringLiteral(".pdf")));
+    const QString original = kData + fixture;
+    const QImage reference = renderWithPdftoppm(original, 1, 72, dir);
+    QVERIFY(!reference.isNull());
+
+    const QString savedDir = dir + QStringLiteral("/saved");
+    QDir().mkpath(savedDir);
+    const QString saved = saveCopy(fixture, dir);
+    QVERIFY(!saved.isEmpty());
+    const QList<QPair<QString, QImage>> renderings{
+        {QStringLiteral("painter, original"), renderWithInspect(QStringLiteral(QUILL_INSPECT), original, 1, 72, dir)},
+        {QStringLiteral("painter, saved"), renderWithInspect(QStringLiteral(QUILL_INSPECT), saved, 1, 72, savedDir)},
+        {QStringLiteral("poppler, saved"), renderWithPdftoppm(saved, 1, 72, savedDir)},
+    };
+    // The hidden buttons' red faces lie in the lower half of the page.
+    const QRect lowerHalf(0, 200, 400, 200);
+    for (const auto& [what, image] : renderings) {
+        const PixelDifference d = compareGray(reference, image);
+        QVERIFY2(d.compared, qPrintable(what + QStringLiteral(": ") + d.why));
+        QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("%1: mean difference %2").arg(what).arg(d.mean)));
+        QCOMPARE(redPixels(image, lowerHalf), 0);
+    }
+}
+
+// Each picture is tied as the paths of its appearance are: a Stamp's to its
+// annotation object (a Popup), a Square's (a drawn-only kind, whose
+// appearance is plain page content) to none; the same after a save.
+void AppearanceObjectsTest::picturesKeepTheirAnnotation()
+{
+    const QStringList expected{QStringLiteral("Popup"), QStringLiteral("Popup"), QStringLiteral("none")};
+    const QJsonArray before = objectsOf(kData + QStringLiteral("annot-pictures.pdf"));
+    QCOMPARE(imageTies(before), expected);
+    const QString saved = saveCopy(QStringLiteral("annot-pictures.pdf"), scratchFor(QStringLiteral("ties")));
+    QVERIFY(!saved.isEmpty());
+    const QJsonArray after = objectsOf(saved);
+    QCOMPARE(imageTies(after), expected);
+    // The two Stamps keep two different keys.
+    QSet<int> keys;
+    for (const QJsonValue& v : after)
+        if (v.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("Image"))
+            keys.insert(v.toObject().value(QStringLiteral("annotKey")).toInt(-1));
+    QCOMPARE(keys.size(), 3);
+}
+
+void AppearanceObjectsTest::buttonsKeepFaceNameAndAction()
+{
+    const QString saved = saveCopy(QStringLiteral("button-faces.pdf"), scratchFor(QStringLiteral("buttons")));
+    QVERIFY(!saved.isEmpty());
+    const QMap<QString, QJsonObject> all = widgets(saved);
+    QCOMPARE(all.keys(), (QStringList{"hidden", "noview", "photo", "play"}));
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QJsonObject& w = it.value();
+        QCOMPARE(w.value(QStringLiteral("/FT")).toString(), QStringLiteral("/Btn"));
+        QVERIFY((w.value(QStringLiteral("/Ff")).toInt() & 65536) != 0);
+        const QJsonObject action = w.value(QStringLiteral("/A")).toObject();
+        QCOMPARE(action.value(QStringLiteral("/S")).toString(), QStringLiteral("/URI"));
+        QCOMPARE(action.value(QStringLiteral("/URI")).toString(), QStringLiteral("u:https://example.org/") + it.key());
+        // A shown button keeps its face as its appearance; a hidden one
+        // keeps its flags.
+        const bool shown = it.key() == QLatin1String("play") || it.key() == QLatin1String("photo");
+        QCOMPARE(w.value(QStringLiteral("/AP")).toObject().contains(QStringLiteral("/N")), shown);
+        if (!shown)
+            QVERIFY((w.value(QStringLiteral("/F")).toInt() & (2 | 32)) != 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(AppearanceObjectsTest)
+#include "tst_appearance_objects.moc"
