@@ -13,6 +13,7 @@
 #include "pixmap.h"
 #include "raster/pixel_math.h"
 #include "raster/image_paint.h"
+#include "raster/pixmap_own_mask.h"
 #include "raster/pixmap_scale.h"
 
 #include <algorithm>
@@ -201,6 +202,18 @@ void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
         return;
     if (image->w <= 0 || image->h <= 0)
         return;
+    // An image with its own mask is shown only through it. The mask goes
+    // into the image's alpha before anything else, so the conversion, the
+    // averaging down and the painting below place it exactly with the image.
+    pixmap* ownMasked = nullptr;
+    if (image->mask) {
+        ownMasked = pixmap_apply_own_mask(image);
+        if (!ownMasked) {
+            pdfLog("image mask not applied");
+        } else {
+            image = ownMasked;
+        }
+    }
     matrix m = matrix_multiply(ctm, m_pageMatrix);
     colorspace* model = m_raster->dest->colorspace;
     // Colour images take the layer's colour space before they are averaged
@@ -219,8 +232,10 @@ void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
     const pixmap* source = image;
     if (image->colorspace && image->colorspace != model && image->colorspace != colorspace_device_gray) {
         converted = convert(image);
-        if (!converted)
+        if (!converted) {
+            pixmap_release(ownMasked);
             return;
+        }
         source = converted;
     }
     pixmap* scaled = scaledForDrawing(source, m, alpha == 1.0f);
@@ -237,6 +252,7 @@ void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
     pixmap_release(grayConverted);
     pixmap_release(scaled);
     pixmap_release(converted);
+    pixmap_release(ownMasked);
 }
 
 void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
