@@ -151,7 +151,7 @@ private slots:
         QTest::newRow("200 x 100 at zoom 1") << 1.0 << QSize(200, 100);
         QTest::newRow("100 x 50 at zoom 2") << 2.0 << QSize(100, 50);
         QTest::newRow("64 x 160 at screen size") << 96.0 / 72.0 << QSize(64, 160);
-        QTest::newRow("300 x 7 at zoom 1") << 1.0 << QSize(300, 7);
+        QTest::newRow("180 x 7 at zoom 1") << 1.0 << QSize(180, 7);
     }
     void imageToolPlacesImageAtClick()
     {
