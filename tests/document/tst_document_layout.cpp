@@ -277,13 +277,15 @@ private slots:
         const int scroll = doc.setZoomStep(4);
         QVERIFY(qAbs(doc.zoom() - 4.0 / 3.0) < 1e-9);
         QCOMPARE(QString::number(doc.zoom(), 'f', 4), QStringLiteral("1.3333"));
-        QCOMPARE(scroll, qRound(doc.zoom() * 200 / 1.0));
+        // Row 200 is 198 rows into the first page (which starts at row 2,
+        // below rows that do not grow): the same place at the new zoom.
+        QCOMPARE(scroll, 2 + qRound(198 * doc.zoom() / 1.0));
         for (DocPage* p : doc.pages())
             QCOMPARE(p->model().zoom, doc.zoom());
         QCOMPARE(doc.page(0)->width(), 401);  // 300 x 4/3 + 1
 
         const int quarter = doc.setZoomStep(1);  // 25 % of actual size
-        QCOMPARE(quarter, qRound(doc.zoom() * 200 / (4.0 / 3.0)));
+        QCOMPARE(quarter, 2 + qRound(198 * doc.zoom() / (4.0 / 3.0)));
         QCOMPARE(QString::number(doc.zoom(), 'f', 4), QStringLiteral("0.3333"));
         const int here = -doc.y();
         QCOMPARE(doc.setZoomStep(0), here);  // below the smallest zoom: nothing

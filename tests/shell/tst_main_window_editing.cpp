@@ -140,41 +140,60 @@ private slots:
         QVERIFY(!w->thumbnails()->shiftPressed);
     }
 
-    // The image shows where it was clicked at its size on the screen; the
-    // page (and so the saved file) holds that place and size in page units,
-    // whatever the zoom.
+    // The image shows with its top-left corner where it was clicked, at its
+    // own size on the screen and so in its own proportions; the page (and so
+    // the saved file) holds that place and size in page units, whatever the
+    // zoom, and paints the picture over exactly that box.
     void imageToolPlacesImageAtClick_data()
     {
         QTest::addColumn<double>("zoom");
-        QTest::newRow("zoom 1") << 1.0;
-        QTest::newRow("zoom 2") << 2.0;
-        QTest::newRow("screen size") << 96.0 / 72.0;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("200 x 100 at zoom 1") << 1.0 << QSize(200, 100);
+        QTest::newRow("100 x 50 at zoom 2") << 2.0 << QSize(100, 50);
+        QTest::newRow("64 x 160 at screen size") << 96.0 / 72.0 << QSize(64, 160);
+        QTest::newRow("180 x 7 at zoom 1") << 1.0 << QSize(180, 7);
     }
     void imageToolPlacesImageAtClick()
     {
         QFETCH(double, zoom);
+        QFETCH(QSize, size);
         auto w = makeWindow(1);
         w->document()->setZoom(zoom);
         w->document()->rezoomAllPages();
         const QString path = QStringLiteral(QUILL_TEST_TMP "/placed.png");
-        QImage image(100, 50, QImage::Format_RGB32);
+        QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::green);
         QVERIFY(image.save(path));
         w->setImageFilePrompt([&path](const QString&) { return path; });
         w->form().actionAdd_Image->trigger();
-        w->new_control(PdfShape::Image, QPoint(200, 300));
+        const QPoint click(200, 300);
+        w->new_control(PdfShape::Image, click);
         DocPage* page = w->document()->page(0);
         QCOMPARE(page->model().shapes.size(), 1);
         const PdfShape& placed = page->model().shapes.constFirst();
         QCOMPARE(placed.type, PdfShape::Image);
-        const QRectF shown(195, 295, 112, 62);
-        const QRectF onPage(195 / zoom, 295 / zoom, 112 / zoom, 62 / zoom);
+        const QRectF shown(click, QSizeF(size));
+        const QRectF onPage(click.x() / zoom, click.y() / zoom, size.width() / zoom, size.height() / zoom);
         QVERIFY2(qAbs(placed.unzoomedRect.x() - onPage.x()) < 1e-6 && qAbs(placed.unzoomedRect.y() - onPage.y()) < 1e-6
                      && qAbs(placed.unzoomedRect.width() - onPage.width()) < 1e-6
                      && qAbs(placed.unzoomedRect.height() - onPage.height()) < 1e-6,
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(placed.unzoomedRect.x()).arg(placed.unzoomedRect.y())
                                 .arg(placed.unzoomedRect.width()).arg(placed.unzoomedRect.height())));
-        QVERIFY(qAbs(placed.rect.x() - shown.x()) < 1e-6 && qAbs(placed.rect.width() - shown.width()) < 1e-6);
+        QVERIFY(qAbs(placed.rect.x() - shown.x()) < 1e-6 && qAbs(placed.rect.width() - shown.width()) < 1e-6
+                && qAbs(placed.rect.height() - shown.height()) < 1e-6);
+
+        // Painted at the screen's zoom, the green area is the picture's own
+        // size: its ratio is the picture's.
+        const QImage painted = w->document()->pageImageAtZoom(0, zoom);
+        QRect green;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const QRgb p = painted.pixel(x, y);
+                if (qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60)
+                    green |= QRect(x, y, 1, 1);
+            }
+        QVERIFY2(qAbs(green.width() - size.width()) <= 1 && qAbs(green.height() - size.height()) <= 1,
+                 qPrintable(QStringLiteral("painted %1 x %2").arg(green.width()).arg(green.height())));
         QCOMPARE(w->settings().openImagePath, path);
         QCOMPARE(page->tool(), 0);
         QVERIFY(w->isModified());

@@ -1,6 +1,7 @@
 // Page navigation and zoom of the main window: the page actions at either
 // end, the page box, thumbnail clicks, the zoom box steps, Zoom In and Out
-// at their ends, Ctrl + wheel.
+// at their ends, Ctrl + wheel, and zooming a long document keeping the page
+// at the top of the view and the place in it.
 
 #include "Document.h"
 #include "MainWindow.h"
@@ -10,8 +11,10 @@
 
 #include "hang_bound.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -176,6 +179,78 @@ private slots:
         w->setDocumentModes(false);
         w->scrollMouse(delta);
         QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("zoomCombo"))->currentIndex(), expected);
+    }
+
+    // Zooming keeps the document point at the top of the view: the same
+    // page there, and the same place in it scaled with the zoom, however
+    // many pages (and the rows between them, which do not grow) lie above.
+    // Each step is one road: "box N" selects zoom box item N, "in" and
+    // "out" the Zoom In and Out actions, "wheel+" and "wheel-" Ctrl + a
+    // wheel notch, "actual" Actual Size.
+    void zoomKeepsThePlaceAtTheTop_data()
+    {
+        QTest::addColumn<int>("page");    // from 0
+        QTest::addColumn<int>("offset");  // rows into the page at 100 %
+        QTest::addColumn<QStringList>("steps");
+        const QStringList doubling{"box 7", "box 15", "actual"};
+        QTest::newRow("top of page 700") << 699 << 0 << doubling;
+        QTest::newRow("inside page 700") << 699 << 301 << QStringList{"box 7", "box 15", "box 3"};
+        QTest::newRow("top of the last page") << 1320 << 0 << doubling;
+        QTest::newRow("inside the last page") << 1320 << 60 << doubling;
+        QTest::newRow("zoom actions and Ctrl + wheel")
+            << 699 << 120 << QStringList{"in", "wheel+", "out", "wheel-", "wheel+", "actual"};
+    }
+    void zoomKeepsThePlaceAtTheTop()
+    {
+        QFETCH(int, page);
+        QFETCH(int, offset);
+        QFETCH(QStringList, steps);
+        auto w = makeWindow(1321);
+        w->resize(900, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Document* doc = w->document();
+        auto* area = qobject_cast<QAbstractScrollArea*>(doc->parentWidget()->parentWidget());
+        QVERIFY(area);
+        auto* box = w->findChild<QComboBox*>(QStringLiteral("zoomCombo"));
+        w->form().actionActual_Size->trigger();
+        QCOMPARE(box->currentIndex(), 3);
+
+        w->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->setValue(page + 1);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + offset);
+        // The column row at the top of the view, and the page holding it.
+        auto topRow = [&] { return doc->windowTop() - doc->y(); };
+        auto pageAt = [&](qint64 row) {
+            int i = 0;
+            while (i + 1 < doc->pageCount() && doc->pageTop(i + 1) <= row)
+                ++i;
+            return i;
+        };
+        QCOMPARE(pageAt(topRow()), page);
+        QCOMPARE(topRow() - doc->pageTop(page), qint64(offset));
+        const double startZoom = doc->zoom();
+
+        for (const QString& step : steps) {
+            if (step.startsWith(QLatin1String("box ")))
+                box->setCurrentIndex(step.mid(4).toInt());
+            else if (step == QLatin1String("in"))
+                w->form().actionZoom_In->trigger();
+            else if (step == QLatin1String("out"))
+                w->form().actionZoom_Out->trigger();
+            else if (step == QLatin1String("actual"))
+                w->form().actionActual_Size->trigger();
+            else {
+                w->setDocumentModes(true);
+                w->scrollMouse(step == QLatin1String("wheel+") ? 120 : -120);
+                w->setDocumentModes(false);
+            }
+            const qint64 row = topRow();
+            const qint64 expected = qRound64(offset * doc->zoom() / startZoom);
+            QVERIFY2(pageAt(row) == page && qAbs(row - doc->pageTop(page) - expected) <= 1,
+                     qPrintable(QStringLiteral("after %1 (zoom %2): page %3, %4 rows in, expected page %5, %6 rows in")
+                                    .arg(step).arg(doc->zoom()).arg(pageAt(row) + 1).arg(row - doc->pageTop(pageAt(row)))
+                                    .arg(page + 1).arg(expected)));
+        }
     }
 };
 

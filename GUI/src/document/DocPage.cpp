@@ -233,10 +233,10 @@ void DocPage::setCurrentIndex(int index)
     if (index == m_currentIndex)
         return;
     if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
-        update(roundedRect(shapes[m_currentIndex].rect));
+        update(paintedArea(shapes[m_currentIndex].rect));
     m_currentIndex = index;
     if (index >= 0 && index < shapes.size())
-        update(roundedRect(shapes[index].rect));
+        update(paintedArea(shapes[index].rect));
 }
 
 void DocPage::setHoverIndex(int index)
@@ -244,10 +244,10 @@ void DocPage::setHoverIndex(int index)
     if (index == m_hoverIndex)
         return;
     if (m_hoverIndex >= 0 && m_hoverIndex < shapes.size())
-        update(roundedRect(shapes[m_hoverIndex].rect));
+        update(paintedArea(shapes[m_hoverIndex].rect));
     m_hoverIndex = index;
     if (index >= 0 && index < shapes.size())
-        update(roundedRect(shapes[index].rect));
+        update(paintedArea(shapes[index].rect));
 }
 
 void DocPage::setMultiSelection(bool on)

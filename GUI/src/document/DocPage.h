@@ -426,6 +426,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The pixels that painting an object at rect with its selection frame
+    // and handles may touch: rect widened to whole pixels, and two more
+    // each side for the antialiased edges of a frame or handle drawn at a
+    // fractional place. What a move, a resize or a change of selection
+    // repaints, so that no handle is left behind.
+    static QRect paintedArea(const QRectF& rect);
     void clickByMode(QMouseEvent* event);
     void pressInBrowseMode(QMouseEvent* event);
     void moveInBrowseMode(QMouseEvent* event);

@@ -105,7 +105,7 @@ void DocPage::pasteFromClipboard(QList<PdfShape>* list)
             PdfShape recorded = s;
             recorded.selected = false;
             undoRecord.append(int(shapes.size()) - 1, recorded, true);
-            update(roundedRect(s.rect));
+            update(paintedArea(s.rect));
         }
         m_pressedIndex = -1;
         m_currentIndex = int(shapes.size()) - 1;
@@ -149,5 +149,5 @@ void DocPage::placePastedImage(const QImage& image)
     undoRecord.clear();
     undoRecord.append(at, shapes[at], true);
     pushUndoRecord(undoRecord);
-    update(roundedRect(shapes[at].rect));
+    update(paintedArea(shapes[at].rect));
 }

@@ -86,7 +86,7 @@ void DocPage::mousePressEvent(QMouseEvent* event)
         } else if (m_ctrlHeld) {
             // Ctrl+click takes a selected object out of the selection.
             if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
-                update(roundedRect(shapes[m_currentIndex].rect));
+                update(paintedArea(shapes[m_currentIndex].rect));
             m_currentIndex = -1;
             shapes[i].selected = false;
             update();
@@ -116,7 +116,7 @@ void DocPage::mousePressEvent(QMouseEvent* event)
     }
 
     if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
-        update(roundedRect(shapes[m_currentIndex].rect));
+        update(paintedArea(shapes[m_currentIndex].rect));
     m_currentIndex = -1;
     // Rubber band.
     emit isUnSelected();
@@ -193,10 +193,10 @@ void DocPage::mouseMoveEvent(QMouseEvent* event)
     // Hovering.
     const int j = shapeAt(pt);
     if (m_hoverIndex >= 0 && m_hoverIndex < shapes.size())
-        update(roundedRect(shapes[m_hoverIndex].rect));
+        update(paintedArea(shapes[m_hoverIndex].rect));
     m_hoverIndex = j;
     if (j >= 0) {
-        update(roundedRect(shapes[j].rect));
+        update(paintedArea(shapes[j].rect));
         updateHoverCursor(pt.x(), pt.y());
         if (shapes[j].annotKey >= 0)
             showNoteConnector(shapes[j].annotKey);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <cmath>
 #include <utility>
 
 PagePaintSettings DocPage::paintSettings() const
@@ -24,6 +25,18 @@ PagePaintSettings DocPage::paintSettings() const
     settings.highlightColor = m_highlightColor;
     settings.requiredHighlightColor = m_requiredHighlightColor;
     return settings;
+}
+
+QRect DocPage::paintedArea(const QRectF& rect)
+{
+    // Clamped first: a rectangle from a file may lie beyond what int holds.
+    const double left = bounds::clampPageCoordinate(rect.left());
+    const double top = bounds::clampPageCoordinate(rect.top());
+    const double right = bounds::clampPageCoordinate(rect.right());
+    const double bottom = bounds::clampPageCoordinate(rect.bottom());
+    const QRect whole(QPoint(int(std::floor(left)), int(std::floor(top))),
+                      QPoint(int(std::ceil(right)), int(std::ceil(bottom))));
+    return whole.united(roundedRect(rect)).adjusted(-2, -2, 2, 2);
 }
 
 void DocPage::paintEvent(QPaintEvent* event)
@@ -41,7 +54,7 @@ void DocPage::paintEvent(QPaintEvent* event)
     const int count = int(shapes.size());
     for (int i = 0; i < count; ++i) {
         const PdfShape& s = shapes[i];
-        if (!region.intersects(roundedRect(s.rect)) || i == m_editIndex)
+        if (!region.intersects(paintedArea(s.rect)) || i == m_editIndex)
             continue;
         QRectF local = s.rect;
         if (s.type == PdfShape::Text && overlapsAny(s.rect, highlights)) {

@@ -56,7 +56,7 @@ void DocPage::setCurrentShape(int index)
     const int old = m_currentIndex;
     m_currentIndex = index;
     if (old >= 0 && old < shapes.size())
-        update(roundedRect(shapes[old].rect));
+        update(paintedArea(shapes[old].rect));
     if (m_lockFields) {
         m_currentIndex = -1;
         return;
@@ -64,7 +64,7 @@ void DocPage::setCurrentShape(int index)
     if (index < 0)
         return;
     shapes[index].selected = true;
-    update(roundedRect(shapes[index].rect));
+    update(paintedArea(shapes[index].rect));
     prepareMoveRecord();
     if (isVisible())
         emit currentShapeChanged(shapes[m_currentIndex]);
@@ -89,11 +89,11 @@ void DocPage::unSelectShapes()
     for (PdfShape& s : shapes) {
         if (s.selected) {
             s.selected = false;
-            update(roundedRect(s.rect));
+            update(paintedArea(s.rect));
         }
     }
     if (m_currentIndex >= 0 && m_currentIndex < shapes.size())
-        update(roundedRect(shapes[m_currentIndex].rect));
+        update(paintedArea(shapes[m_currentIndex].rect));
     m_currentIndex = -1;
 }
 
@@ -108,6 +108,7 @@ void DocPage::selectShapesInRect()
         }
         undoRecord.append(i, unselectedCopy(s), false);
         s.selected = true;
+        update(paintedArea(s.rect));
         if (m_currentIndex == -1)
             m_currentIndex = i;
     }
@@ -145,10 +146,10 @@ void DocPage::moveShape(const QString& id, const QRectF& newRect, bool repaint)
     const QRectF before = moveObject(id, newRect);
     if (before.isNull() || !repaint)
         return;
-    update(roundedRect(before));
+    update(paintedArea(before));
     const int i = findShapeById(id);
     if (i >= 0)
-        update(roundedRect(shapes[i].rect));
+        update(paintedArea(shapes[i].rect));
 }
 
 void DocPage::moveSelectedShapes(const QPoint& pointer)
@@ -174,13 +175,13 @@ void DocPage::sendToBack(const QString& id)
     const int i = findShapeById(id);
     if (i <= 0)
         return;
-    update(roundedRect(shapes[i].rect));
+    update(paintedArea(shapes[i].rect));
     undoRecord.clear();
     undoRecord.append(i, shapes[i], false);
     pushUndoRecord(undoRecord);
     shapes.move(i, 0);
     m_currentIndex = 0;
-    update(roundedRect(shapes[0].rect));
+    update(paintedArea(shapes[0].rect));
 }
 
 void DocPage::bringToFront(const QString& id)
@@ -189,13 +190,13 @@ void DocPage::bringToFront(const QString& id)
     const int last = int(shapes.size()) - 1;
     if (i < 0 || i == last)
         return;
-    update(roundedRect(shapes[i].rect));
+    update(paintedArea(shapes[i].rect));
     undoRecord.clear();
     undoRecord.append(i, shapes[i], false);
     pushUndoRecord(undoRecord);
     shapes.move(i, last);
     m_currentIndex = last;
-    update(roundedRect(shapes[last].rect));
+    update(paintedArea(shapes[last].rect));
 }
 
 void DocPage::send_to_BackCurrent()
@@ -230,7 +231,7 @@ template <typename Pick> void DocPage::deleteShapesWhere(Pick doomed, bool fromP
         s.noteOpen = false;
         step.append(i, s, false);
         closeNoteEditor(s.objectId);
-        const QRect old = roundedRect(s.rect);
+        const QRect old = paintedArea(s.rect);
         shapes.removeAt(i);
         update(old);
     }

@@ -603,15 +603,37 @@ int Document::applyZoom(double newZoom, int scroll)
 {
     const double oldZoom = m_zoom;
     const qint64 columnScroll = m_windowTop + scroll;
+    // The row at the top of the view is held as a page and a place in it:
+    // the pages grow with the zoom but the rows between them do not, so
+    // scaling the whole column position drifts by the gaps above the view
+    // (a fifth of a page by page 700 of a long document at 200 %).
+    int anchor = -1;
+    qint64 inPage = 0;
+    if (!m_pages.isEmpty() && m_pageTops.size() == m_pages.size()) {
+        const auto after = std::upper_bound(m_pageTops.cbegin(), m_pageTops.cend(), columnScroll);
+        anchor = after == m_pageTops.cbegin() ? 0 : int(after - m_pageTops.cbegin()) - 1;
+        inPage = columnScroll - m_pageTops[anchor];
+    }
+    const qint64 oldHeight = anchor >= 0 ? m_pageSizes[anchor].height() : 0;
     m_zoom = newZoom;
     for (const PageSlot& slot : std::as_const(m_pages))
         zoomPage(slot);
     m_rezooming = true;
-    const qint64 target = qRound64(newZoom * double(columnScroll) / oldZoom);
+    layoutPages(false);
+    qint64 target = 0;
+    if (anchor < 0) {
+        target = qRound64(newZoom * double(columnScroll) / oldZoom);
+    } else if (inPage < 0 || inPage >= oldHeight) {
+        // Above the first page or in the rows after a page: those rows keep
+        // their height.
+        target = inPage < 0 ? m_pageTops[anchor] + inPage : m_pageTops[anchor] + m_pageSizes[anchor].height() + (inPage - oldHeight);
+    } else {
+        target = m_pageTops[anchor] + qRound64(newZoom * double(inPage) / oldZoom);
+    }
+    target = std::clamp<qint64>(target, 0, std::max<qint64>(0, m_totalHeight - 1));
     // Keep the view's point inside the part of the column the widget holds.
     if (target < m_windowTop || target >= m_windowTop + height())
-        m_windowTop = target - kMaxColumnHeight / 4;
-    layoutPages(false);
+        placeWindow(target - kMaxColumnHeight / 4);
     m_rezooming = false;
     return int(qBound(qint64(0), target - m_windowTop, qint64(height())));
 }

@@ -180,6 +180,11 @@ public:
     // that does makes one undo step); the windows stay open. The save road
     // reads the model, so this runs before a save.
     void applyNoteEditors();
+    // Ends the in-place text edit of every page that has one open, keeping
+    // what was typed as one undo step, as a click beside the editor does.
+    // Every road that writes or prints the model runs this first: the typed
+    // text lives in the editor until then.
+    void endTextEditing();
 
     // ---- modes, tools and settings handed to every page ----------------
     void setTool(int tool);

@@ -396,6 +396,14 @@ void Document::applyNoteEditors()
         p->applyAllNoteEditors();
 }
 
+void Document::endTextEditing()
+{
+    // Only a page view can have an editor open.
+    for (const PageSlot& slot : std::as_const(m_pages))
+        if (slot.view && slot.view->textEditor())
+            slot.view->textedit_exit_event(1);
+}
+
 bool Document::deleteAttachment(int number)
 {
     for (int i = 0; i < m_pages.size(); ++i) {

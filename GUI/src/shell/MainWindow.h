@@ -422,6 +422,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Scrolls to the position a zoom change returned. While Ctrl is held
+    // the scroll area leaves its contents where they are when its bar
+    // moves, so the document is brought to the bar's value here.
+    void scrollToZoomedPosition(int position);
     // The common end of the PDF and XPS opening roads: loader becomes the
     // window's one loader (owned) and its page loop starts on the one thread.
     void startPageLoop(PageLoop* loader);

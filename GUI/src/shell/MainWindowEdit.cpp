@@ -249,12 +249,13 @@ void MainWindow::new_control(const PdfShape::Type& type, const QPoint& pos)
         m_settings.openImagePath = fileName;
         QImage image;
         if (image.load(fileName)) {
-            // The click and the size the image shows at are screen pixels:
+            // The picture's top-left corner goes to the click, and it shows
+            // at its own pixel size, so its proportions are its own (the
+            // picture fills the box it is given). Both are screen pixels:
             // the page holds them in page units (screen pixels / zoom), as
             // typed text and pasted objects are held.
             const double z = m_document->zoom() > 0 ? m_document->zoom() : 1.0;
-            const QRectF rect((pos.x() - 5) / z, (pos.y() - 5) / z, (image.width() + 12) / z,
-                              (image.height() + 12) / z);
+            const QRectF rect(pos.x() / z, pos.y() / z, image.width() / z, image.height() / z);
             DocPage* page = m_document->page(m_document->currentPageIndex());
             const qsizetype before = page ? page->model().shapes.size() : 0;
             ImageRun run;

@@ -37,6 +37,8 @@ void MainWindow::on_actionSave_As_Image_triggered(bool)
     m_settings.tiffFormat = dialog.tiffCompression();
     m_settings.jpegLevel = dialog.jpegQuality();
 
+    // Text still in an open in-place editor belongs on the pages written.
+    m_document->endTextEditing();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Pages are rendered from their objects: let the loader finish handing
     // pages over first, so no page is read while it is being filled.
@@ -87,6 +89,7 @@ void MainWindow::exportDocument(const QString& title, const QString& filter, con
     if (name.right(ending.size()).toLower() != ending)
         name += ending;
 
+    m_document->endTextEditing();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The pages are read from their objects: the loader hands every page
     // over first.

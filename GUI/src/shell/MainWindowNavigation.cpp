@@ -96,10 +96,17 @@ void MainWindow::zoom_currentIndexChanged(int index)
     if (m_document->pageCount() == 0)
         return;
     m_zoomFromWheel = true;
-    const int position = m_document->setZoomStep(index + 1);
-    scrollArea->verticalScrollBar()->setValue(position);
+    scrollToZoomedPosition(m_document->setZoomStep(index + 1));
     setActionOn(ui->actionActual_Size, zoomCombo->currentIndex() != 3);
     m_zoomFromWheel = false;
+}
+
+void MainWindow::scrollToZoomedPosition(int position)
+{
+    QScrollBar* bar = scrollArea->verticalScrollBar();
+    bar->setValue(position);
+    if (m_document->y() != -bar->value())
+        m_document->move(m_document->x(), -bar->value());
 }
 
 void MainWindow::on_actionZoom_In_triggered(bool)
@@ -121,8 +128,7 @@ void MainWindow::on_actionActual_Size_triggered(bool)
     m_zoomFromWheel = true;
     zoomCombo->setCurrentIndex(3);
     m_zoomFromWheel = true;
-    const int position = m_document->actualSize();
-    scrollArea->verticalScrollBar()->setValue(position);
+    scrollToZoomedPosition(m_document->actualSize());
     setActionOn(ui->actionActual_Size, false);
     m_zoomFromWheel = false;
 }

@@ -317,8 +317,10 @@ void MainWindow::on_actionExport_Page_s_triggered(bool)
     }
     if (!canKeepProtection(fileName))
         return;
-    // Every page written must hold its content.
+    // Every page written must hold its content, the text still in an open
+    // in-place editor included.
     finishLoading();
+    m_document->endTextEditing();
     file_settings_t options = saveOptions();
     m_document->model()->setPermissions(options);
     // The save road reads the outline and the files from the model: the side

@@ -35,6 +35,8 @@ void MainWindow::on_actionPrint_triggered(bool)
         // Pages are rendered from their objects: let the loader hand every
         // page over first, so that none is read while it is being filled.
         finishLoading();
+        // Text still in an open in-place editor is printed with its page.
+        m_document->endTextEditing();
         m_document->print(&printer);
     }
     setDocumentModes(false);

@@ -131,6 +131,8 @@ void MainWindow::finishLoading()
 
 bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
 {
+    // What is typed in an open in-place editor is not in the model yet.
+    m_document->endTextEditing();
     const QFileInfo target(path);
     const bool existed = target.exists();
     if (!canWrite(path)) {
@@ -307,6 +309,8 @@ void MainWindow::on_actionSave_As_triggered(bool)
 
 bool MainWindow::checToSave()
 {
+    // Text still in an open in-place editor is a change to ask about.
+    m_document->endTextEditing();
     if (!m_modified)
         return true;
     QMessageBox box;
