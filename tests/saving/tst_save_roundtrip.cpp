@@ -11,6 +11,38 @@
 #include <QDir>
 #include <QtTest>
 
+namespace {
+
+// Saves `source` as `saved` through `quillmark-inspect save` (with
+// `saveOptions`), checks the result with qpdf, then runs compare.py with
+// `compareOptions` on both files. Empty when all passed, else what failed.
+QByteArray saveAndCompare(const QString& source, const QString& saved, const QStringList& saveOptions,
+                          const QStringList& compareOptions)
+{
+    if (!QDir().mkpath(QStringLiteral(QUILL_TEST_TMP "/roundtrip")))
+        return "no scratch folder";
+    QFile::remove(saved);
+    const Run s = run(QStringLiteral(QUILL_INSPECT), QStringList {QStringLiteral("save"), source, saved} + saveOptions,
+                      300000);
+    if (s.exitCode != 0)
+        return "save failed: " + s.err;
+    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
+    if (check.exitCode != 0)
+        return "qpdf --check: " + check.out + check.err;
+    const Run compare = run(QStringLiteral("python3"), QStringList {QStringLiteral(QUILL_TEST_DATA "/roundtrip/compare.py")}
+                                                           + compareOptions + QStringList {source, saved});
+    if (compare.exitCode != 0)
+        return compare.out + compare.err;
+    return QByteArray();
+}
+
+QString scratchFile(const QString& name)
+{
+    return QStringLiteral(QUILL_TEST_TMP "/roundtrip/") + name;
+}
+
+} // namespace
+
 class SaveRoundTripTest : public QObject {
     Q_OBJECT
 private slots:
@@ -20,6 +52,8 @@ private slots:
     void pageRangeKeepsItsPages();
     void unchangedImagesKeepTheirStreams_data();
     void unchangedImagesKeepTheirStreams();
+    void unchangedPicturesStayLossless_data();
+    void unchangedPicturesStayLossless();
 };
 
 void SaveRoundTripTest::documentKeepsWhatItHad_data()
@@ -33,17 +67,9 @@ void SaveRoundTripTest::documentKeepsWhatItHad_data()
 void SaveRoundTripTest::documentKeepsWhatItHad()
 {
     QFETCH(QString, fixture);
-    const QString data = QStringLiteral(QUILL_TEST_DATA "/roundtrip/");
-    const QString source = data + fixture + QStringLiteral(".pdf");
-    QVERIFY(QDir().mkpath(QStringLiteral(QUILL_TEST_TMP "/roundtrip")));
-    const QString saved = QStringLiteral(QUILL_TEST_TMP "/roundtrip/") + fixture + QStringLiteral(".pdf");
-    QFile::remove(saved);
-    const Run s = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), source, saved}, 300000);
-    QVERIFY2(s.exitCode == 0, s.err.constData());
-    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
-    QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
-    const Run compare = run(QStringLiteral("python3"), {data + QStringLiteral("compare.py"), source, saved});
-    QVERIFY2(compare.exitCode == 0, (compare.out + compare.err).constData());
+    const QString source = QStringLiteral(QUILL_TEST_DATA "/roundtrip/") + fixture + QStringLiteral(".pdf");
+    const QByteArray failed = saveAndCompare(source, scratchFile(fixture + QStringLiteral(".pdf")), {}, {});
+    QVERIFY2(failed.isEmpty(), failed.constData());
 }
 
 // A page range saved alone (Extract Pages, --pages): its pages keep their
@@ -62,18 +88,11 @@ void SaveRoundTripTest::pageRangeKeepsItsPages()
 {
     QFETCH(QString, fixture);
     QFETCH(QString, range);
-    const QString data = QStringLiteral(QUILL_TEST_DATA "/roundtrip/");
-    const QString source = data + fixture + QStringLiteral(".pdf");
-    QVERIFY(QDir().mkpath(QStringLiteral(QUILL_TEST_TMP "/roundtrip")));
-    const QString saved = QStringLiteral(QUILL_TEST_TMP "/roundtrip/") + fixture + QLatin1Char('-') + range
-                          + QStringLiteral(".pdf");
-    QFile::remove(saved);
-    const Run s = run(QStringLiteral(QUILL_INSPECT),
-                      {QStringLiteral("save"), source, saved, QStringLiteral("--pages"), range}, 300000);
-    QVERIFY2(s.exitCode == 0, s.err.constData());
-    const Run compare = run(QStringLiteral("python3"), {data + QStringLiteral("compare.py"), QStringLiteral("--pages"),
-                                                        range, source, saved});
-    QVERIFY2(compare.exitCode == 0, (compare.out + compare.err).constData());
+    const QString source = QStringLiteral(QUILL_TEST_DATA "/roundtrip/") + fixture + QStringLiteral(".pdf");
+    const QString saved = scratchFile(fixture + QLatin1Char('-') + range + QStringLiteral(".pdf"));
+    const QByteArray failed = saveAndCompare(source, saved, {QStringLiteral("--pages"), range},
+                                             {QStringLiteral("--pages"), range});
+    QVERIFY2(failed.isEmpty(), failed.constData());
 }
 
 // Images opened and saved without an edit go back as the file held them:
@@ -93,14 +112,32 @@ void SaveRoundTripTest::unchangedImagesKeepTheirStreams()
 {
     QFETCH(QString, fixture);
     const QString source = QStringLiteral(QUILL_TEST_DATA "/") + fixture;
-    QVERIFY(QDir().mkpath(QStringLiteral(QUILL_TEST_TMP "/roundtrip")));
-    const QString saved = QStringLiteral(QUILL_TEST_TMP "/roundtrip/images-") + QString(fixture).replace(QLatin1Char('/'), QLatin1Char('-'));
-    QFile::remove(saved);
-    const Run s = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), source, saved}, 300000);
-    QVERIFY2(s.exitCode == 0, s.err.constData());
-    const Run compare = run(QStringLiteral("python3"), {QStringLiteral(QUILL_TEST_DATA "/roundtrip/compare.py"),
-                                                        QStringLiteral("--images"), source, saved});
-    QVERIFY2(compare.exitCode == 0, (compare.out + compare.err).constData());
+    const QString saved = scratchFile(QStringLiteral("images-") + QString(fixture).replace(QLatin1Char('/'), QLatin1Char('-')));
+    const QByteArray failed = saveAndCompare(source, saved, {}, {QStringLiteral("--images")});
+    QVERIFY2(failed.isEmpty(), failed.constData());
+}
+
+// Pictures opened and saved without an edit lose nothing: those whose
+// stream a save can copy keep their pixel size, colour, bit depth and
+// samples (Flate with or without a predictor, CMYK, Indexed at 8 and 4 bits,
+// 1-bit gray, a stream stored without a filter, a soft mask, a JPEG, a
+// picture drawn at another size than its pixels); the others (a stencil
+// mask, CIE spaces) keep their pixel size and are not turned into JPEGs.
+void SaveRoundTripTest::unchangedPicturesStayLossless_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("streams a save can copy") << "images-lossless" << "--samples";
+    QTest::newRow("pictures written again") << "images-fallback" << "--lossless";
+}
+
+void SaveRoundTripTest::unchangedPicturesStayLossless()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, mode);
+    const QString source = QStringLiteral(QUILL_TEST_DATA "/roundtrip/") + fixture + QStringLiteral(".pdf");
+    const QByteArray failed = saveAndCompare(source, scratchFile(fixture + QStringLiteral(".pdf")), {}, {mode});
+    QVERIFY2(failed.isEmpty(), failed.constData());
 }
 
 QTEST_GUILESS_MAIN(SaveRoundTripTest)

@@ -101,9 +101,10 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
         return;
     }
     // The stream can stand for the picture only when the picture is its
-    // samples as they are: no opacity of the state or a mask baked in, no
-    // page turn.
-    if (raster::unit_byte(a) != 255 || m_pageRotation != 0 || image->mask)
+    // samples as they are: no opacity of the state baked in, no page turn,
+    // and a mask only when it is the image's own soft mask, which goes
+    // with the stream.
+    if (raster::unit_byte(a) != 255 || m_pageRotation != 0 || (image->mask && !(original && original->softMask)))
         original.reset();
     ImageRun run;
     run.clip = m_clipOutline;
@@ -113,6 +114,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
     run.interpolate = image->interpolate != 0;
     run.original = std::move(original);
+    run.fromFile = true;
     addImageRun(std::move(run), ctm);
 }
 

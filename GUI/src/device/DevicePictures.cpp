@@ -78,6 +78,7 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
         run.mask = p.mask;
         run.fill = p.fill;
         run.interpolate = p.interpolate;
+        run.fromFile = p.fromFile;
         m_document->addImage(std::move(run), m_pageIndex);
     }
 }
@@ -103,5 +104,6 @@ void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
     p.mask = run.mask;
     p.fill = run.fill;
     p.interpolate = run.interpolate;
+    p.fromFile = run.fromFile;
     m_record->pictures.append(std::move(p));
 }

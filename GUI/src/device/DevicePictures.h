@@ -17,6 +17,7 @@ struct RecordedPicture {
     bool mask = false;         // a stencil painted in `fill`
     QColor fill;
     bool interpolate = true;
+    bool fromFile = false;     // see ImageRun::fromFile
 };
 
 struct PictureRecord {

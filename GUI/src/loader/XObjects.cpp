@@ -4,6 +4,7 @@
 #include "ContentRun.h"
 #include "ImageLoading.h"
 #include "InterpreterState.h"
+#include "OriginalImageRead.h"
 #include "QPDFParser.h"
 #include "ResolvedObject.h"
 #include "SplashQPainter.h"
@@ -222,66 +223,6 @@ int run_form_xobject(QPDFParser* loader, InterpreterState* state, PdfObject* res
 }
 
 namespace {
-
-// The stream of an image XObject as the file stores it, when a save can
-// write it back as it is: one DCT or Flate filter (Flate without parameters),
-// 8 bits per component, a device or ICC colour space, and nothing that
-// changes the samples on the way to the picture (no /Decode, no masks).
-OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image)
-{
-    PdfParser* reader = readerOf(loader);
-    if (!reader || !image || image->GetTag() != PdfTypeStream)
-        return nullptr;
-    auto* stream = static_cast<PdfStream*>(image);
-    if (GetDictValue(image, "Decode") || GetDictValue(image, "Mask") || GetDictValue(image, "SMask")
-        || GetDictBool(image, "ImageMask") == 1 || GetDictValue(image, "DecodeParms")
-        || GetDictValue(image, "SMaskInData") || GetDictReal(image, "BitsPerComponent") != 8)
-        return nullptr;
-    QString filter;
-    {
-        ResolvedObject f(reader, GetDictValue(image, "Filter"));
-        if (f && f->GetTag() == PdfTypeName) {
-            filter = PdfObject::GetText(f.get());
-        } else if (f && f->GetTag() == PdfTypeArray && PdfObject::GetArraySize(f.get()) == 1) {
-            const PdfObject* only = PdfObject::GetArrayItem(f.get(), 0);
-            if (only && only->GetTag() == PdfTypeName)
-                filter = PdfObject::GetText(only);
-        }
-    }
-    if (filter != QLatin1String("DCTDecode") && filter != QLatin1String("FlateDecode"))
-        return nullptr;
-    auto original = std::make_shared<OriginalImage>();
-    original->filter = filter;
-    original->width = pdfTruncToInt(GetDictReal(image, "Width"));
-    original->height = pdfTruncToInt(GetDictReal(image, "Height"));
-    ResolvedObject cs(reader, GetDictValue(image, "ColorSpace"));
-    if (cs && cs->GetTag() == PdfTypeName) {
-        original->colourSpace = PdfObject::GetText(cs.get());
-        original->components = original->colourSpace == QLatin1String("DeviceGray")  ? 1
-                               : original->colourSpace == QLatin1String("DeviceRGB")  ? 3
-                               : original->colourSpace == QLatin1String("DeviceCMYK") ? 4
-                                                                                        : 0;
-    } else if (cs && cs->GetTag() == PdfTypeArray && PdfObject::GetArraySize(cs.get()) == 2) {
-        const PdfObject* kind = PdfObject::GetArrayItem(cs.get(), 0);
-        if (kind && kind->GetTag() == PdfTypeName && PdfObject::GetText(kind) == QLatin1String("ICCBased")) {
-            ResolvedObject profile(reader, PdfObject::GetArrayItem(cs.get(), 1));
-            if (profile && profile->GetTag() == PdfTypeStream) {
-                const int n = pdfTruncToInt(GetDictReal(profile.get(), "N"));
-                if (n == 1 || n == 3 || n == 4) {
-                    original->colourSpace = QStringLiteral("ICCBased");
-                    original->components = n;
-                    static_cast<PdfStream*>(profile.get())->GetData(original->iccProfile);
-                }
-            }
-        }
-    }
-    if (original->components == 0 || original->width < 1 || original->height < 1)
-        return nullptr;
-    original->encoded = reader->EncodedStreamBytes(stream);
-    if (original->encoded.isEmpty())
-        return nullptr;
-    return original;
-}
 
 // False, logged once for the page, when the form would nest too deeply,
 // call itself or pass the page's count of form runs; else counts the run.

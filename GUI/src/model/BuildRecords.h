@@ -53,6 +53,10 @@ struct ImageRun {
     // The encoded stream the picture was decoded from, kept when the picture
     // is placed as the file held it (see PdfShape::originalImage).
     OriginalImagePtr original;
+    // A picture the file holds (an image XObject or inline image, decoded),
+    // not one made here (a shading, a layer drawn into pixels): a save
+    // writes it without loss while it is not edited.
+    bool fromFile = false;
     int annotKey = -1;   // the annotation whose appearance drew it
 };
 

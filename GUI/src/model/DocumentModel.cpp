@@ -464,6 +464,8 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
              }))
         return;
     s.setImage(picture);
+    if (run.fromFile && !run.mask)
+        s.filePictureKey = picture.cacheKey();
     // The file's own stream stands for the picture when the picture is its
     // rows as they are (or upside down), placed without a turn.
     const OriginalImagePtr& original = run.original;

@@ -1,8 +1,13 @@
 #pragma once
 // The encoded stream of an image as the file held it, kept beside the
 // decoded picture of an image object so that a save writes the image back
-// as it came (no second JPEG pass, its own colour space) while the picture
-// is not edited. Shared and never changed once made.
+// as it came (no second JPEG pass, its own pixel size, colour space, bit
+// depth and mask) while the picture is not edited. Shared and never changed
+// once made.
+//
+// The entries kept as PDF text (filter, decodeParms, decode, colourKey,
+// matte) hold direct objects only (names, numbers, booleans, null, and
+// arrays and dictionaries of them), ready to be written as they are.
 
 #include <QByteArray>
 #include <QString>
@@ -11,13 +16,29 @@
 
 struct OriginalImage {
     QByteArray encoded;        // the stream's bytes as stored (decrypted, still encoded)
-    QString filter;            // "DCTDecode" or "FlateDecode"
+    // The /Filter and /DecodeParms values as PDF text; an empty filter is a
+    // stream stored without one, which a save compresses with Flate.
+    QByteArray filter;
+    QByteArray decodeParms;
     int width = 0;
     int height = 0;
     int bitsPerComponent = 8;
-    int components = 0;        // 1, 3 or 4
-    QString colourSpace;       // "DeviceGray", "DeviceRGB", "DeviceCMYK", or "ICCBased"
-    QByteArray iccProfile;     // the profile of an ICCBased space, decoded
+    // "DeviceGray", "DeviceRGB", "DeviceCMYK", "ICCBased" or "Indexed".
+    QString colourSpace;
+    // The components of the space iccProfile belongs to (of the base space
+    // for Indexed): 1, 3 or 4.
+    int components = 0;
+    QByteArray iccProfile;     // the profile of an ICCBased space (or base), decoded
+    // Indexed: the base space ("DeviceGray", "DeviceRGB", "DeviceCMYK" or
+    // "ICCBased"), the highest index and the palette bytes.
+    QString indexBase;
+    int highestIndex = 0;
+    QByteArray lookup;
+    QByteArray decode;         // the /Decode array as PDF text, or empty
+    QByteArray colourKey;      // a /Mask array (colour-key masking) as PDF text, or empty
+    // The image's /SMask, itself a DeviceGray original, with its /Matte.
+    std::shared_ptr<const OriginalImage> softMask;
+    QByteArray matte;
     // QImage::cacheKey of the picture decoded from it: the original stands
     // for an object's picture only while the object still holds that picture.
     qint64 pictureKey = 0;

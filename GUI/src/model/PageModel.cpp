@@ -139,8 +139,10 @@ void PageModel::setShapeRectByKey(QList<PdfShape>& list, int group, double x, do
     const QRectF r(x - 5, y - 5, w + 11, h + 11);
     for (PdfShape& s : list) {
         // A picture or a text run of the appearance is placed by its own
-        // rectangle: only the annotation object and its paths take the box.
-        const bool placedByRect = s.isContent && s.type != PdfShape::Path;
+        // rectangle: the annotation object and its paths take the box.
+        const bool placedByRect = s.isContent
+                                  && (s.type == PdfShape::Image || s.type == PdfShape::Text
+                                      || s.type == PdfShape::ClipImageText);
         if (s.annotKey == group && !placedByRect) {
             s.rect = r;
             s.unzoomedRect = r;

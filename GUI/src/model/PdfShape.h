@@ -122,6 +122,9 @@ public:
     // The encoded stream the image came from, when it was read from a file;
     // it stands for the picture only while originalImage() says so.
     OriginalImagePtr original;
+    // QImage::cacheKey of the picture as the file gave it (0 for a picture
+    // made here); see pictureAsRead.
+    qint64 filePictureKey = 0;
     QRect imageRect;                    // shown part of image; image.rect() when set
     QRectF rect;                        // display pixels: hit tests, painting, handles
     QRectF unzoomedRect;                // page units
@@ -188,6 +191,15 @@ public:
         return original && !image.isNull() && image.cacheKey() == original->pictureKey && imageRect == image.rect()
                    ? original.get()
                    : nullptr;
+    }
+
+    // True while the object shows all of the picture the file gave it,
+    // unchanged: a save writes such a picture without loss even where its
+    // stream cannot stand for it.
+    bool pictureAsRead() const
+    {
+        return filePictureKey != 0 && !image.isNull() && image.cacheKey() == filePictureKey
+               && imageRect == image.rect();
     }
 
     // ---- text style ------------------------------------------------------

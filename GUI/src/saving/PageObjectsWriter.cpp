@@ -92,14 +92,15 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
                         s.strokeStyle.toStrokeStyle());
-    // An image read from a file and not edited goes back as its own stream.
+    // An image read from a file and not edited goes back as its own stream,
+    // or, where the stream cannot stand for the picture, without loss.
     const OriginalImage* original = s.isMask ? nullptr : s.originalImage();
     if (s.isMask)
         writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
     else if (original)
         writer.drawOriginalImage(s.unzoomedRect, *original, clipped);
     else
-        writer.drawImage(s.unzoomedRect, image, source, clipped);
+        writer.drawImage(s.unzoomedRect, image, source, clipped, !part && s.pictureAsRead());
 }
 
 // A picture seen through the outlines of glyphs: a group (opened by the

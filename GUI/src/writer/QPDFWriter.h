@@ -159,18 +159,22 @@ public:
     //
     // Paints `image` into `target` (page coordinates); only the sizes of
     // `source` count. Nested: a clip group was opened by drawPath mode 0 (or
-    // save()) and this call closes it.
-    void drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested);
+    // save()) and this call closes it. Lossless: Flate whatever the
+    // settings (a picture as the file gave it).
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested,
+                   bool lossless = false);
     // Paints an image read from a file into `target` from its own encoded
-    // stream and colour space, written once per distinct stream (flipped
-    // vertically when the original says so). Nested as for drawImage.
+    // stream with its filters, colour space, bit depth and masks, written
+    // once per distinct stream (a stream the file stored without a filter
+    // is compressed with Flate); flipped vertically when the original says
+    // so. Nested as for drawImage.
     void drawOriginalImage(const QRectF& target, const OriginalImage& original, bool nested);
     // Paints `colour` where the image's pixels are not fully transparent.
     void drawImageMask(const QRectF& target, const QImage& image, const QRectF& source, const QColor& colour,
                        bool nested);
     // The image XObject of a colour (or 1-bit) image; -1 for a null image or
     // one that failed the save.
-    int addImage(const QImage& image, qint64 cacheKey);
+    int addImage(const QImage& image, qint64 cacheKey, bool lossless = false);
     // The 1-bit image mask (stencil) of an image: transparent pixels unpainted.
     int addImageMask(const QImage& image, qint64 cacheKey);
     // How writeImage's data is already encoded.
@@ -191,15 +195,21 @@ public:
     static QByteArray encodeJBIG2(const QByteArray& rows, int width, int height);
     // Written image XObjects by Qt cache key and use: a colour image and a
     // stencil made from the same image are different objects.
-    enum ImageUse { ColourImageUse = 0, StencilMaskUse = 1 };
+    enum ImageUse { ColourImageUse = 0, StencilMaskUse = 1, LosslessImageUse = 2 };
     QHash<QPair<qint64, int>, int> imageCache;
-    // Original streams written, by the hash of their bytes (the bytes are
-    // compared as well): an image shown many times is written once.
-    QMultiHash<size_t, QPair<QByteArray, int>> originalCache;
+    // Original streams written, by the hash of their bytes and entries (both
+    // compared as well): an image shown many times is written once. The
+    // bytes are shared with the original, not copied.
+    struct WrittenOriginal {
+        QByteArray signature;
+        QByteArray encoded;
+        int object = 0;
+    };
+    QMultiHash<size_t, WrittenOriginal> originalCache;
     int addOriginalImage(const OriginalImage& original);
 
 private:
-    int addColourImage(const QImage& image);
+    int addColourImage(const QImage& image, bool lossless);
     int addMonoImage(const QImage& image);
     int writeMaskPlane(const QByteArray& plane, int width, int height);
     // False, and the save failed with a message, past the written-image bounds.

@@ -87,12 +87,13 @@ int QPDFWriter::cachedImageObject(const QImage& image, const QPair<qint64, int>&
     return imageFitsBounds(image.width(), image.height()) ? 0 : -1;
 }
 
-void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested)
+void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested,
+                           bool lossless)
 {
     alphaDirty = true;
     if (!(source.width() > 0 && source.height() > 0 && target.width() > 0 && target.height() > 0) || image.isNull())
         return;
-    const int object = addImage(image, image.cacheKey());
+    const int object = addImage(image, image.cacheKey(), lossless);
     if (object < 0) return;
     PageContentBuffer& page = *currentPage;
     page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
@@ -126,15 +127,52 @@ void QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& or
     page << "Q\n";
 }
 
+namespace {
+
+// Everything but the bytes that makes two originals write different
+// objects.
+QByteArray originalSignature(const OriginalImage& o)
+{
+    QByteArray s;
+    const auto add = [&s](const QByteArray& part) { s += QByteArray::number(part.size()) + ':' + part; };
+    add(QByteArray::number(o.width) + 'x' + QByteArray::number(o.height) + 'x'
+        + QByteArray::number(o.bitsPerComponent) + 'x' + QByteArray::number(o.components) + 'x'
+        + QByteArray::number(o.highestIndex));
+    add(o.colourSpace.toUtf8());
+    add(o.indexBase.toUtf8());
+    add(o.iccProfile);
+    add(o.lookup);
+    add(o.filter);
+    add(o.decodeParms);
+    add(o.decode);
+    add(o.colourKey);
+    add(o.matte);
+    if (o.softMask) {
+        add(originalSignature(*o.softMask));
+        add(o.softMask->encoded);
+    }
+    return s;
+}
+
+} // namespace
+
 int QPDFWriter::addOriginalImage(const OriginalImage& original)
 {
-    const size_t key = qHash(original.encoded) ^ qHash(original.iccProfile) ^ qHash(original.colourSpace);
+    const QByteArray signature = originalSignature(original);
+    const size_t key = qHash(original.encoded) ^ qHash(signature);
     for (auto it = originalCache.constFind(key); it != originalCache.constEnd() && it.key() == key; ++it)
-        if (it->first == original.encoded)
-            return it->second;
+        if (it->signature == signature && it->encoded == original.encoded)
+            return it->object;
     if (!imageFitsBounds(original.width, original.height)) return -1;
+    // The objects the image names come first: its soft mask, the profile
+    // of its space and its palette.
+    int softMaskObject = -1;
+    if (original.softMask) {
+        softMaskObject = addOriginalImage(*original.softMask);
+        if (softMaskObject < 0) return -1;
+    }
     int profileObject = -1;
-    if (original.colourSpace == QLatin1String("ICCBased")) {
+    if (!original.iccProfile.isEmpty()) {
         profileObject = addXrefEntry(-1, true);
         const StreamBody body = prepareStreamBody(original.iccProfile, profileObject);
         xprintf("<<\n/N %d\n/Length %lld\n", original.components, static_cast<long long>(body.bytes.size()));
@@ -143,25 +181,62 @@ int QPDFWriter::addOriginalImage(const OriginalImage& original)
         writeBytes(body.bytes);
         writeBytes("\nendstream\nendobj\n");
     }
-    const int object = addXrefEntry(-1, true);
-    xprintf("<<\n/Type /XObject\n/Subtype /Image\n/Width %d\n/Height %d\n/BitsPerComponent %d\n", original.width,
-            original.height, original.bitsPerComponent);
-    if (profileObject > 0) {
-        xprintf("/ColorSpace [/ICCBased %d 0 R]\n", profileObject);
-    } else {
-        writeBytes("/ColorSpace /");
-        writeName(original.colourSpace);
-        writeBytes("\n");
+    const bool indexed = original.colourSpace == QLatin1String("Indexed");
+    int lookupObject = -1;
+    if (indexed) {
+        lookupObject = addXrefEntry(-1, true);
+        const StreamBody body = prepareStreamBody(original.lookup, lookupObject);
+        xprintf("<<\n/Length %lld\n", static_cast<long long>(body.bytes.size()));
+        if (body.flate) writeBytes("/Filter /FlateDecode\n");
+        writeBytes(">>\nstream\n");
+        writeBytes(body.bytes);
+        writeBytes("\nendstream\nendobj\n");
     }
-    writeBytes("/Filter /");
-    writeName(original.filter);
+    const auto writeSpace = [&](const QString& name) {
+        if (name == QLatin1String("ICCBased")) {
+            xprintf("[/ICCBased %d 0 R]", profileObject);
+        } else {
+            writeBytes("/");
+            writeName(name);
+        }
+    };
+    const int object = addXrefEntry(-1, true);
+    xprintf("<<\n/Type /XObject\n/Subtype /Image\n/Width %d\n/Height %d\n/BitsPerComponent %d\n/ColorSpace ",
+            original.width, original.height, original.bitsPerComponent);
+    if (indexed) {
+        writeBytes("[/Indexed ");
+        writeSpace(original.indexBase);
+        xprintf(" %d %d 0 R]", original.highestIndex, lookupObject);
+    } else {
+        writeSpace(original.colourSpace);
+    }
+    writeBytes("\n");
+    const auto entry = [this](const char* name, const QByteArray& text) {
+        if (text.isEmpty()) return;
+        writeBytes(name);
+        writeBytes(text);
+        writeBytes("\n");
+    };
+    entry("/Decode ", original.decode);
+    entry("/Mask ", original.colourKey);
+    entry("/Matte ", original.matte);
+    if (softMaskObject > 0) xprintf("/SMask %d 0 R\n", softMaskObject);
     QByteArray bytes = original.encoded;
-    if (encryptor)
-        encryptor->Encrypt(object, 0, bytes);
-    xprintf("\n/Length %lld\n>>\nstream\n", static_cast<long long>(bytes.size()));
+    if (original.filter.isEmpty()) {
+        // Stored without a filter: compressed now, losslessly.
+        const StreamBody body = prepareStreamBody(bytes, object);
+        if (body.flate) writeBytes("/Filter /FlateDecode\n");
+        bytes = body.bytes;
+    } else {
+        entry("/Filter ", original.filter);
+        entry("/DecodeParms ", original.decodeParms);
+        if (encryptor)
+            encryptor->Encrypt(object, 0, bytes);
+    }
+    xprintf("/Length %lld\n>>\nstream\n", static_cast<long long>(bytes.size()));
     writeBytes(bytes);
     writeBytes("\nendstream\nendobj\n");
-    originalCache.insert(key, qMakePair(original.encoded, object));
+    originalCache.insert(key, WrittenOriginal {signature, original.encoded, object});
     return object;
 }
 
@@ -181,11 +256,11 @@ void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const 
     page << "Q\n";
 }
 
-int QPDFWriter::addImage(const QImage& image, qint64 cacheKey)
+int QPDFWriter::addImage(const QImage& image, qint64 cacheKey, bool lossless)
 {
-    const QPair<qint64, int> key(cacheKey, int(ColourImageUse));
+    const QPair<qint64, int> key(cacheKey, int(lossless ? LosslessImageUse : ColourImageUse));
     if (const int known = cachedImageObject(image, key)) return known;
-    const int object = isMonoWithTwoColours(image) ? addMonoImage(image) : addColourImage(image);
+    const int object = isMonoWithTwoColours(image) ? addMonoImage(image) : addColourImage(image, lossless);
     if (object > 0) imageCache.insert(key, object);
     return object;
 }
@@ -206,7 +281,7 @@ int QPDFWriter::addMonoImage(const QImage& source)
                       0, false, ImageEncoding::Raw);
 }
 
-int QPDFWriter::addColourImage(const QImage& source)
+int QPDFWriter::addColourImage(const QImage& source, bool lossless)
 {
     const QImage::Format own = source.format();
     const QImage image = own == QImage::Format_RGB32 || own == QImage::Format_ARGB32
@@ -215,20 +290,21 @@ int QPDFWriter::addColourImage(const QImage& source)
     if (image.isNull()) return -1;
     const int w = image.width(), h = image.height();
     const bool hasAlpha = image.format() == QImage::Format_ARGB32;
-    const bool big = qint64(w) * h * 3 > kSmallImageBytes;
+    // Lossy encoders only for large pictures the caller did not ask to keep.
+    const bool mayBeLossy = !lossless && qint64(w) * h * 3 > kSmallImageBytes;
     const bool ownIs32Bit = own == QImage::Format_RGB32 || own == QImage::Format_ARGB32
                             || own == QImage::Format_ARGB32_Premultiplied;
 
     QByteArray data;
     ImageEncoding encoding = ImageEncoding::Raw;
-    if (big && ownIs32Bit && settings.color_images == 0) {
+    if (mayBeLossy && ownIs32Bit && settings.color_images == 0) {
         const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
         QByteArray packed(qsizetype(w) * 3 * h, Qt::Uninitialized);
         for (int y = 0; y < h; ++y)
             std::memcpy(packed.data() + qsizetype(y) * w * 3, rgb.constScanLine(y), std::size_t(w) * 3);
         data = jpegCompressRgb(reinterpret_cast<const uchar*>(packed.constData()), w, h, settings.jpeg_quality);
         if (!data.isEmpty()) encoding = ImageEncoding::Jpeg;
-    } else if (big && ownIs32Bit && settings.color_images == 1) {
+    } else if (mayBeLossy && ownIs32Bit && settings.color_images == 1) {
         int length = 0;
         unsigned char* coded = encodeJ2k(image.constBits(), w, h, image.bytesPerLine(), settings.jp2_lossless, length);
         if (coded && length > 0) {

@@ -5,13 +5,18 @@ children, target), the actions of each page's annotations, page labels, the
 original CreationDate (and a ModDate), no AcroForm where there was none, and
 an XMP packet carrying the title where the original had metadata.
 
-Usage: compare.py [--pages A-B | --images] ORIGINAL SAVED   (exit 0 same, 1 a difference,
+Usage: compare.py [--pages A-B | --images | --samples | --lossless] ORIGINAL SAVED   (exit 0 same, 1 a difference,
 printed). With --pages the saved file holds pages A to B of the original
 (from 1): each of its pages must show the label and the annotations of its
 source page, GoTo targets renumbered (a target outside the range leaves the
 annotation without an action), and the outline is not compared. With
 --images the image streams are compared: each image of the original must be
-in the saved file with the same encoded bytes and colour space.
+in the saved file with the same encoded bytes and colour space. With
+--samples the pictures are compared as pdfimages sees them: each, in drawing
+order, at the same pixel size, colour, components and bits per component,
+none turned into a JPEG that was not one, and the same decoded samples.
+With --lossless only the pixel sizes and the encodings are compared (a
+picture whose colour space is rewritten).
 
 GoTo targets are compared by page (the saved file may write another view of
 the same page); GoToR targets by file and destination as written; Named
@@ -214,8 +219,48 @@ def image_streams(path):
     return sorted(out, key=json.dumps)
 
 
+def listed_images(path):
+    """pdfimages -list rows: (type, width, height, color, comp, bpc, enc)."""
+    out = subprocess.run(["pdfimages", "-list", path], check=True, capture_output=True, text=True).stdout
+    rows = []
+    for line in out.splitlines()[2:]:
+        f = line.split()
+        rows.append((f[2], int(f[3]), int(f[4]), f[5], int(f[6]), int(f[7]), f[8]))
+    return rows
+
+
+def decoded_images(path, folder):
+    """The samples of each picture as pdfimages writes them (PBM, PGM, PPM)."""
+    import os
+    subprocess.run(["pdfimages", path, os.path.join(folder, "im")], check=True)
+    return [open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))]
+
+
+def compare_samples(original, saved, samples=True):
+    import tempfile
+    a, b = listed_images(original), listed_images(saved)
+    problems = []
+    kept = (lambda r: r[:6]) if samples else (lambda r: r[:3])
+    if [kept(r) for r in a] != [kept(r) for r in b]:
+        problems.append("pictures differ in size or colour:\n  original %s\n  saved    %s" % (a, b))
+    for r, s in zip(a, b):
+        if s[6] == "jpeg" and r[6] != "jpeg":
+            problems.append("a %s picture of %d x %d became a JPEG" % (r[3], r[1], r[2]))
+    if samples:
+        with tempfile.TemporaryDirectory() as ta, tempfile.TemporaryDirectory() as tb:
+            da, db = decoded_images(original, ta), decoded_images(saved, tb)
+        for i, (x, y) in enumerate(zip(da, db)):
+            if x != y:
+                problems.append("picture %d: samples differ" % i)
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
 def main():
     args = sys.argv[1:]
+    if args[0] in ("--samples", "--lossless"):
+        return compare_samples(args[1], args[2], args[0] == "--samples")
     if args[0] == "--images":
         a, b = image_streams(args[1]), image_streams(args[2])
         if a != b:

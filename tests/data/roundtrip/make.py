@@ -33,6 +33,15 @@ images-icc.pdf       the JPEG of ../codecs/dct-rgb.pdf with an ICCBased
 images-flipped.pdf   the same JPEG as DeviceRGB drawn upside down (a matrix
                      with a negative height), and a Flate gray image
 
+images-lossless.pdf  lossless pictures of every common kind, none drawn at
+                     its own size in points: Flate gray (99 x 108), Flate
+                     RGB with a PNG predictor, Flate CMYK, Flate Indexed at 8
+                     and 4 bits, 1-bit gray, RGB stored without a filter, RGB
+                     with a Flate soft mask, and the JPEG
+
+images-fallback.pdf  pictures whose streams a save cannot copy: RGB with a
+                     stencil /Mask, a CalRGB picture, a Lab picture
+
 Run: python3 make.py (in this folder). Plain PDF syntax; qpdf takes the JPEG
 out of ../codecs/dct-rgb.pdf.
 """
@@ -356,6 +365,99 @@ def make_images_flipped():
     d.write("images-flipped.pdf")
 
 
+def png_up_rows(rows, row_bytes):
+    """Rows behind PNG filter type 2 (Up), each led by its filter byte."""
+    out = bytearray()
+    previous = bytes(row_bytes)
+    for row in rows:
+        out.append(2)
+        out += bytes((row[i] - previous[i]) % 256 for i in range(row_bytes))
+        previous = row
+    return bytes(out)
+
+
+def make_images_lossless():
+    d = Doc()
+    d.add(); d.add()
+    gray = bytes((x * 5 + y * 3) % 256 for y in range(108) for x in range(99))
+    im_gray = d.add((b"<< /Type /XObject /Subtype /Image /Width 99 /Height 108 /BitsPerComponent 8"
+                     b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(gray)))
+    rgb_rows = [bytes(((x * 4) % 256, (y * 5) % 256, (x * y) % 256)[c] for x in range(64) for c in range(3))
+                for y in range(48)]
+    im_rgb = d.add((b"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8"
+                    b" /ColorSpace /DeviceRGB /Filter /FlateDecode"
+                    b" /DecodeParms << /Predictor 15 /Colors 3 /Columns 64 /BitsPerComponent 8 >>",
+                    zlib.compress(png_up_rows(rgb_rows, 64 * 3))))
+    cmyk = bytes(((x * 6) % 256, (y * 8) % 256, ((x + y) * 3) % 256, (x * 2) % 64)[c]
+                 for y in range(30) for x in range(40) for c in range(4))
+    im_cmyk = d.add((b"<< /Type /XObject /Subtype /Image /Width 40 /Height 30 /BitsPerComponent 8"
+                     b" /ColorSpace /DeviceCMYK /Filter /FlateDecode", zlib.compress(cmyk)))
+    palette = bytes((i * 16, 255 - i * 16, (i * 40) % 256)[c] for i in range(16) for c in range(3))
+    lookup = d.add((b"<<", palette))
+    index8 = bytes((x // 3 + y // 4) % 16 for y in range(40) for x in range(50))
+    im_index8 = d.add((b"<< /Type /XObject /Subtype /Image /Width 50 /Height 40 /BitsPerComponent 8"
+                       b" /ColorSpace [/Indexed /DeviceRGB 15 %d 0 R] /Filter /FlateDecode" % lookup,
+                       zlib.compress(index8)))
+    index4 = bytearray()
+    for y in range(20):
+        row = [(x + y) % 16 for x in range(33)] + [0]
+        index4 += bytes((row[i] << 4) | row[i + 1] for i in range(0, 34, 2))
+    im_index4 = d.add((b"<< /Type /XObject /Subtype /Image /Width 33 /Height 20 /BitsPerComponent 4"
+                       b" /ColorSpace [/Indexed /DeviceRGB 15 <" + palette.hex().encode() + b">]"
+                       b" /Filter /FlateDecode", zlib.compress(bytes(index4))))
+    mono = bytearray()
+    for y in range(30):
+        bits = [1 if ((x // 5) + (y // 5)) % 2 else 0 for x in range(70)] + [0] * 2
+        mono += bytes(sum(bits[i + k] << (7 - k) for k in range(8)) for i in range(0, 72, 8))
+    im_mono = d.add((b"<< /Type /XObject /Subtype /Image /Width 70 /Height 30 /BitsPerComponent 1"
+                     b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(bytes(mono))))
+    raw = bytes(((x * 12) % 256, 200, (y * 25) % 256)[c] for y in range(10) for x in range(20) for c in range(3))
+    im_raw = d.add((b"<< /Type /XObject /Subtype /Image /Width 20 /Height 10 /BitsPerComponent 8"
+                    b" /ColorSpace /DeviceRGB", raw))
+    alpha = bytes(255 if (x - 15.5) ** 2 + (y - 15.5) ** 2 < 196 else 0 for y in range(32) for x in range(32))
+    smask = d.add((b"<< /Type /XObject /Subtype /Image /Width 32 /Height 32 /BitsPerComponent 8"
+                   b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(alpha)))
+    masked = bytes(((x * 8) % 256, 40, (y * 8) % 256)[c] for y in range(32) for x in range(32) for c in range(3))
+    im_masked = d.add((b"<< /Type /XObject /Subtype /Image /Width 32 /Height 32 /BitsPerComponent 8"
+                       b" /ColorSpace /DeviceRGB /SMask %d 0 R /Filter /FlateDecode" % smask, zlib.compress(masked)))
+    im_jpeg = d.add((b"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8"
+                     b" /ColorSpace /DeviceRGB /Filter /DCTDecode", jpeg_bytes()))
+    names = [im_gray, im_rgb, im_cmyk, im_index8, im_index4, im_mono, im_raw, im_masked, im_jpeg]
+    xobjects = b" ".join(b"/Im%d %d 0 R" % (i + 1, n) for i, n in enumerate(names))
+    content = (b"q 95 0 0 106 10 80 cm /Im1 Do Q q 80 0 0 60 115 126 cm /Im2 Do Q q 50 0 0 37 205 149 cm /Im3 Do Q"
+               b" q 60 0 0 48 10 20 cm /Im4 Do Q q 40 0 0 24 80 30 cm /Im5 Do Q q 70 0 0 30 130 30 cm /Im6 Do Q"
+               b" q 30 0 0 15 210 40 cm /Im7 Do Q q 40 0 0 40 250 20 cm /Im8 Do Q"
+               b" q 48 0 0 36 250 100 cm /Im9 Do Q")
+    image_page(d, xobjects, content)
+    d.write("images-lossless.pdf")
+
+
+def make_images_fallback():
+    d = Doc()
+    d.add(); d.add()
+    rgb = bytes(((x * 3) % 256, (y * 2) % 256, ((x ^ y) * 5) % 256)[c]
+                for y in range(100) for x in range(120) for c in range(3))
+    stencil = bytearray()
+    for y in range(100):
+        bits = [1 if (x // 10 + y // 10) % 2 else 0 for x in range(120)]
+        stencil += bytes(sum(bits[i + k] << (7 - k) for k in range(8)) for i in range(0, 120, 8))
+    mask = d.add((b"<< /Type /XObject /Subtype /Image /Width 120 /Height 100 /ImageMask true"
+                  b" /Filter /FlateDecode", zlib.compress(bytes(stencil))))
+    im_masked = d.add((b"<< /Type /XObject /Subtype /Image /Width 120 /Height 100 /BitsPerComponent 8"
+                       b" /ColorSpace /DeviceRGB /Mask %d 0 R /Filter /FlateDecode" % mask, zlib.compress(rgb)))
+    im_cal = d.add((b"<< /Type /XObject /Subtype /Image /Width 120 /Height 100 /BitsPerComponent 8"
+                    b" /ColorSpace [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] /Filter /FlateDecode",
+                    zlib.compress(rgb)))
+    lab = bytes((min(100, x), (y * 2) % 256, (x * 2) % 256)[c] for y in range(100) for x in range(120)
+                for c in range(3))
+    im_lab = d.add((b"<< /Type /XObject /Subtype /Image /Width 120 /Height 100 /BitsPerComponent 8"
+                    b" /ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>]"
+                    b" /Decode [0 100 -128 127 -128 127] /Filter /FlateDecode", zlib.compress(lab)))
+    image_page(d, b"/Im1 %d 0 R /Im2 %d 0 R /Im3 %d 0 R" % (im_masked, im_cal, im_lab),
+               b"q 90 0 0 75 10 110 cm /Im1 Do Q q 90 0 0 75 110 110 cm /Im2 Do Q q 90 0 0 75 10 20 cm /Im3 Do Q")
+    d.write("images-fallback.pdf")
+
+
 def make_doc_encoding():
     d = Doc()
     d.add(); d.add()
@@ -382,6 +484,8 @@ def make_doc_encoding():
 if __name__ == "__main__":
     make_images_icc()
     make_images_flipped()
+    make_images_lossless()
+    make_images_fallback()
     make_range_links()
     make_outline_goto()
     make_outline_remote()
