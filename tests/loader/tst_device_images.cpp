@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(s.image.size(), QSize(400, 300));
         QCOMPARE(s.unzoomedRect, QRectF(10, 160, 40, 30));
         QVERIFY(s.original);
-        QCOMPARE(s.original->pictureKey, s.image.cacheKey());
+        QCOMPARE(s.originalImage(), s.original.get());
     }
 
     // A soft-masked group over the whole page, drawn in pixels, becomes a

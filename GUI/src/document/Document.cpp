@@ -626,7 +626,8 @@ int Document::applyZoom(double newZoom, int scroll)
     } else if (inPage < 0 || inPage >= oldHeight) {
         // Above the first page or in the rows after a page: those rows keep
         // their height.
-        target = inPage < 0 ? m_pageTops[anchor] + inPage : m_pageTops[anchor] + m_pageSizes[anchor].height() + (inPage - oldHeight);
+        const qint64 pageEnd = m_pageTops[anchor] + m_pageSizes[anchor].height();
+        target = inPage < 0 ? m_pageTops[anchor] + inPage : pageEnd + (inPage - oldHeight);
     } else {
         target = m_pageTops[anchor] + qRound64(newZoom * double(inPage) / oldZoom);
     }

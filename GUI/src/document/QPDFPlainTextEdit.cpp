@@ -150,7 +150,7 @@ double QPDFPlainTextEdit::glyphAdvance(int glyph)
 int QPDFPlainTextEdit::typedSpaceWidth(int glyph)
 {
     if (glyph >= 1)
-        return std::max(1, roundHalfUp((glyphAdvance(glyph) * 64.0 + 0.5) / 64.0));
+        return std::max(1, roundHalfUp(glyphAdvance(glyph)));
     const double em = std::fabs(double(matrix[0]) * zoom * fontSize);
     return std::clamp(roundHalfUp(kTypedWordSpaceEms * em), 1, bounds::kMaxEditorGapPixels);
 }

@@ -474,10 +474,13 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
         const bool flipped = !upright && m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0 && ra == W && rd == -H
                              && picture.size() == image.size();
         if (upright || flipped) {
-            auto kept = std::make_shared<OriginalImage>(*original);
-            kept->pictureKey = picture.cacheKey();
-            kept->flipped = flipped;
-            s.original = std::move(kept);
+            if (flipped) {
+                auto kept = std::make_shared<OriginalImage>(*original);
+                kept->flipped = true;
+                s.original = std::move(kept);
+            } else {
+                s.original = original;
+            }
         }
     }
     s.unzoomedClipPath = std::move(run.clip);

@@ -52,7 +52,7 @@ struct ImageHash {
     {
         size_t h = std::hash<const void*>()(k.face);
         for (quint64 v : {quint64(k.xx), quint64(k.xy), quint64(k.yx), quint64(k.yy), quint64(k.glyphId),
-                          quint64(k.pdfWidth), quint64(k.phase), k.colour, quint64(k.colourSpec)})
+                          quint64(k.pdfWidth), quint64(k.phase), k.colour, quint64(k.colourModel)})
             h = mix(h, v);
         return h;
     }

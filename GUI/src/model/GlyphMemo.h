@@ -48,7 +48,7 @@ struct GlyphImageKey {
     int pdfWidth;
     int phase;          // phaseX * 16 + phaseY
     quint64 colour;     // QRgba64
-    int colourSpec;     // QColor::Spec
+    int colourModel;    // the colour model QColor holds it in
     bool operator==(const GlyphImageKey&) const = default;
 };
 

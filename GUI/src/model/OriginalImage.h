@@ -39,9 +39,6 @@ struct OriginalImage {
     // The image's /SMask, itself a DeviceGray original, with its /Matte.
     std::shared_ptr<const OriginalImage> softMask;
     QByteArray matte;
-    // QImage::cacheKey of the picture decoded from it: the original stands
-    // for an object's picture only while the object still holds that picture.
-    qint64 pictureKey = 0;
     // The picture is the stream's rows upside down (the file drew the image
     // flipped vertically).
     bool flipped = false;

@@ -186,12 +186,7 @@ public:
     // The stream the image was read from, while the object shows all of the
     // picture decoded from it unchanged (an edit, a rotation or a crop makes
     // a new picture, and the writer encodes that one); else null.
-    const OriginalImage* originalImage() const
-    {
-        return original && !image.isNull() && image.cacheKey() == original->pictureKey && imageRect == image.rect()
-                   ? original.get()
-                   : nullptr;
-    }
+    const OriginalImage* originalImage() const { return original && pictureAsRead() ? original.get() : nullptr; }
 
     // True while the object shows all of the picture the file gave it,
     // unchanged: a save writes such a picture without loss even where its

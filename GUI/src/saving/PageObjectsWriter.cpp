@@ -100,7 +100,7 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
     else if (original)
         writer.drawOriginalImage(s.unzoomedRect, *original, clipped);
     else
-        writer.drawImage(s.unzoomedRect, image, source, clipped, !part && s.pictureAsRead());
+        writer.drawImage(s.unzoomedRect, image, source, clipped, s.pictureAsRead());
 }
 
 // A picture seen through the outlines of glyphs: a group (opened by the

@@ -5,7 +5,7 @@
 void SharedFieldWidgets::count(const PageModel& page)
 {
     for (const PdfShape& s : page.shapes)
-        if (s.interactive && s.annotKey == -1 && s.props->sharesField)
+        if (s.interactive && s.isContent && s.props->sharesField)
             ++m_widgets[{s.props->kind, s.props->name}];
 }
 
