@@ -114,6 +114,9 @@ public:
     void setLockFields(bool lock);
     // Moves one object to newRect (text and paths keep their size); no undo.
     void moveShape(const QString& id, const QRectF& newRect, bool repaint);
+    // Gives the object at index the rectangle a handle drag made (as
+    // moveShape); the face of a push button follows it. No undo.
+    void resizeShape(int index, const QRectF& newRect);
     // Drags the selected and the pressed objects by pointer - pressPoint.
     void moveSelectedShapes(const QPoint& pointer);
     // Turns the page and every object: 0 by 90 degrees, 1 by 180, 2 or more
@@ -374,6 +377,11 @@ signals:
     void redoDropped(int pageId);
     void WheelEvent(int delta);
     void ShowMessage(QString text);
+    // The properties editor changed the field of a widget that may have
+    // widgets on other pages (FieldWidgets.h): the widget's record went
+    // from `before` to `after` in the page's last undo step. Emitted after
+    // the widgets of this page have followed.
+    void fieldEdited(int pageId, const pdf_field_prop_t& before, const pdf_field_prop_t& after);
 
 public slots:
     void isNeedDrawArrow(QString shapeName, QRect rect);

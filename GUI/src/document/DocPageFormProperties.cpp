@@ -3,6 +3,8 @@
 
 #include "DocPage.h"
 
+#include "FieldWidgets.h"
+
 #include <QPointer>
 
 #include <utility>
@@ -46,9 +48,11 @@ void DocPage::showFormProperties(bool is_new)
     undoRecord.clear();
     undoRecord.append(m_currentIndex, c, is_new);
     pushUndoRecord(undoRecord);
+    const qsizetype depth = undoStack.size();
 
     const QString id = c.objectId;
-    pdf_field_prop_t working = *c.props;
+    const pdf_field_prop_t before = *c.props;
+    pdf_field_prop_t working = before;
     if (m_formEditor) {
         const QVector<QString> names = otherFieldNames(working.name);
         // The editor may run an event loop: the page or the object can be
@@ -62,6 +66,33 @@ void DocPage::showFormProperties(bool is_new)
     if (k < 0)
         return;
     shapes[k].props = working;
-    update(shapes[k].rect.toRect().adjusted(-1, -1, 1, 1));
-    emit currentShapeChanged(shapes[k]);
+    update(paintedArea(shapes[k].rect));
+
+    // What the edit changes beyond the object itself joins its step: the
+    // face the button no longer shows, the field's other widgets.
+    const bool ownStep = undoStack.size() == depth && undoStack.last().size() >= 1
+                         && undoStack.last().shapes.first().objectId == id;
+    page_undo_t extra;
+    page_undo_t& step = ownStep ? undoStack.last() : extra;
+    if (hasOwnFace(shapes[k]) && changesButtonFace(before, working)) {
+        update(paintedArea(dropButtonFace(k, step)));
+        // The face lay under the button: the button's place moved down.
+        m_currentIndex = findShapeById(id);
+        m_pressedIndex = m_hoverIndex = -1;
+    }
+    // A widget given another name leaves its field for that one: the
+    // widgets of neither take its values.
+    const bool fieldEdit = before.name == working.name && changesField(before, working)
+                           && (working.sharesField || working.kind == pdf_field_prop_t::KindRadioButton);
+    if (fieldEdit)
+        for (const QRectF& r : takeFieldEdit(before, working, id, &step))
+            update(paintedArea(r));
+    if (!extra.isEmpty())
+        pushUndoRecord(extra);
+    if (fieldEdit)
+        emit fieldEdited(pageId, before, working);
+
+    const int now = findShapeById(id);
+    if (now >= 0)
+        emit currentShapeChanged(shapes[now]);
 }

@@ -4,6 +4,8 @@
 
 #include "DocPage.h"
 
+#include "FieldWidgets.h"
+
 namespace {
 
 bool hasNoHandles(const PdfShape& s)
@@ -29,7 +31,9 @@ int DocPage::shapeAt(const QPoint& p) const
 bool DocPage::hitHandle(PdfShape& object, int x, int y)
 {
     m_handleFlags.fill(false);
-    if (hasNoHandles(object) || object.annotKey >= 0)
+    // Of the objects of an annotation group only a push button with a face
+    // of its own resizes: its face follows it.
+    if (hasNoHandles(object) || (object.annotKey >= 0 && !hasOwnFace(object)))
         return false;
 
     const QPointF pt(x, y);

@@ -171,7 +171,7 @@ void DocPage::mouseMoveEvent(QMouseEvent* event)
             return;
         if (m_resizing) {
             const QRectF r = clampedResizeRect(shapes[m_pressedIndex], pt.x(), pt.y());
-            moveShape(shapes[m_pressedIndex].objectId, r, true);
+            resizeShape(m_pressedIndex, r);
         } else {
             moveSelectedShapes(pt);
             m_pressPoint = pt;

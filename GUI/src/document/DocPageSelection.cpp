@@ -5,6 +5,8 @@
 
 #include "DocPage.h"
 
+#include "FieldWidgets.h"
+
 #include "PageGeometry.h"
 #include "PageNeighbours.h"
 
@@ -150,6 +152,32 @@ void DocPage::moveShape(const QString& id, const QRectF& newRect, bool repaint)
     const int i = findShapeById(id);
     if (i >= 0)
         update(paintedArea(shapes[i].rect));
+}
+
+void DocPage::resizeShape(int index, const QRectF& newRect)
+{
+    if (index < 0 || index >= shapes.size())
+        return;
+    // A copy: moving may detach the list.
+    const PdfShape button = shapes[index];
+    if (!hasOwnFace(button)) {
+        moveShape(button.objectId, newRect, true);
+        return;
+    }
+    // The face follows the button; what it covered before and after is
+    // painted again.
+    const auto faceArea = [&] {
+        QRectF area;
+        for (const PdfShape& o : std::as_const(shapes))
+            if (isFaceObjectOf(o, button))
+                area = area.united(o.rect);
+        return area;
+    };
+    const QRectF before = faceArea();
+    moveShape(button.objectId, newRect, true);
+    scaleButtonFace(index, button.unzoomedRect);
+    update(paintedArea(before));
+    update(paintedArea(faceArea()));
 }
 
 void DocPage::moveSelectedShapes(const QPoint& pointer)

@@ -89,6 +89,7 @@ void Document::clear()
 {
     m_undoIds.clear();
     m_redoIds.clear();
+    m_fieldEditsWhileLoading.clear();
     if (m_clipboard.isEmpty())
         m_model->freeFonts();
     while (!m_pages.isEmpty())
@@ -129,6 +130,7 @@ bool Document::updatePage(int index)
     if (m_model->takeCutShort(index))
         p->objectsCutShort = true;
     p->loaded = true;
+    takeFieldEditsWhileLoading(*p);
     // A page out of view takes the zoom as data; its view, made later,
     // paints what it holds.
     if (DocPage* view = m_pages[index].view) {
@@ -218,6 +220,7 @@ void Document::connectPage(DocPage* p)
     connect(p, &DocPage::addUndo, this, &Document::addUndo);
     connect(p, &DocPage::addRedo, this, &Document::addRedo);
     connect(p, &DocPage::redoDropped, this, &Document::dropRedo);
+    connect(p, &DocPage::fieldEdited, this, &Document::takeFieldEdit);
     connect(p, &DocPage::ShowMessage, this, &Document::showMessage);
     connect(p, &DocPage::openAction, this, &Document::openAction);
     connect(p, &DocPage::isCopyToClipboard, this, &Document::CopyToClipboard);

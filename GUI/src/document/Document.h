@@ -33,6 +33,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QImage>
 #include <QList>
@@ -329,6 +330,11 @@ private slots:
     void IsSelectedText();
     void MoveDoc(int dx, int dy);
     void ShapeChanged(PdfShape shape);
+    // A page's properties editor changed a field that may have widgets on
+    // other pages: each loaded page's widgets follow, each page recording
+    // one step linked to the edited page's (undone and redone together);
+    // pages still loading follow when they arrive.
+    void takeFieldEdit(int pageId, const pdf_field_prop_t& before, const pdf_field_prop_t& after);
     void new_control(PdfShape::Type type, QPoint point);
     void AddClipboardText(QString text);
     void showMessage(QString text);
@@ -408,6 +414,18 @@ private:
     int m_nextPageId = 0;
     QVector<int> m_undoIds;       // page ids in the order of their undo steps
     QVector<int> m_redoIds;       // page ids in the order of their redo steps
+    // The last number given to an edit that changed several pages
+    // (page_undo_t::linkedEdit).
+    int m_lastLinkedEdit = 0;
+    // Field edits made while pages were still loading, in order: each
+    // page that arrives later applies them to its widgets (no undo step).
+    QVector<QPair<pdf_field_prop_t, pdf_field_prop_t>> m_fieldEditsWhileLoading;
+    // Undoes (undo true) or redoes the last step of the undo or redo order,
+    // and with it the steps of other pages linked to it.
+    void stepBack(bool undo);
+    // A page just loaded takes the field edits made while it was loading;
+    // once every page is loaded they are dropped.
+    void takeFieldEditsWhileLoading(PageModel& page);
     bool m_lockFields = false;
     bool m_selectTextMode = false;
     bool m_editTextMode = false;

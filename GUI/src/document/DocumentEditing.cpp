@@ -281,26 +281,39 @@ int Document::findPageById(int id) const
 
 void Document::undo()
 {
-    if (m_pages.isEmpty() || m_undoIds.isEmpty())
-        return;
-    const int index = findPageById(m_undoIds.last());
-    // Removed first: the page's undo emits addRedo, and a redo step it
-    // might push back must not be taken for this one.
-    m_undoIds.removeLast();
-    if (index >= 0) {
-        page(index)->undo();
-        emit needReloadDoc(index);
-    }
+    stepBack(true);
 }
 
 void Document::redo()
 {
-    if (m_pages.isEmpty() || m_redoIds.isEmpty())
+    stepBack(false);
+}
+
+void Document::stepBack(bool undo)
+{
+    QVector<int>& order = undo ? m_undoIds : m_redoIds;
+    if (m_pages.isEmpty())
         return;
-    const int index = findPageById(m_redoIds.last());
-    m_redoIds.removeLast();
-    if (index >= 0) {
-        page(index)->redo();
+    // -1 before the first step; then the first step's link, which the
+    // steps that follow must share.
+    int link = -1;
+    while (!order.isEmpty()) {
+        const int index = findPageById(order.last());
+        const PageModel* data = pageData(index);
+        const QVector<page_undo_t>* steps = data ? (undo ? &data->undoStack : &data->redoStack) : nullptr;
+        const int stepLink = steps && !steps->isEmpty() ? steps->last().linkedEdit : 0;
+        if (link != -1 && (link == 0 || stepLink != link))
+            break;
+        link = stepLink;
+        // Removed first: the page's undo emits addRedo, and a redo step it
+        // might push back must not be taken for this one.
+        order.removeLast();
+        if (index < 0)
+            continue;
+        if (undo)
+            page(index)->undo();
+        else
+            page(index)->redo();
         emit needReloadDoc(index);
     }
 }

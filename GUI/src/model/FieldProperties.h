@@ -38,7 +38,10 @@ struct pdf_field_prop_t {
         FlagCombo = 0x20000, FlagEdit = 0x40000, FlagSort = 0x80000,
         FlagMultiSelect = 0x200000, FlagDoNotSpellCheck = 0x400000,
         FlagDoNotScroll = 0x800000, FlagComb = 0x1000000, FlagRichText = 0x2000000,
-        FlagCommitOnSelChange = 0x4000000
+        FlagCommitOnSelChange = 0x4000000,
+        // The bit of rich text, read on a radio group: buttons with one
+        // on-state turn on and off together.
+        FlagRadiosInUnison = 0x2000000
     };
 
     QRectF rect;                    // field / annotation rectangle

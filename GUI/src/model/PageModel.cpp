@@ -249,6 +249,7 @@ PageModel::StepResult PageModel::undoStep()
     result.applied = true;
     redoRecord.clear();
     undoRecord = undoStack.takeLast();
+    redoRecord.linkedEdit = undoRecord.linkedEdit;
 
     for (int i = undoRecord.size() - 1; i >= 0; --i) {
         PdfShape copy = undoRecord.shapes[i];
@@ -300,6 +301,7 @@ PageModel::StepResult PageModel::redoStep()
     result.applied = true;
     redoRecord.clear();
     undoRecord = redoStack.takeLast();
+    redoRecord.linkedEdit = undoRecord.linkedEdit;
 
     for (int i = undoRecord.size() - 1; i >= 0; --i) {
         PdfShape copy = undoRecord.shapes[i];

@@ -73,6 +73,22 @@ public:
     // (pushUndoRecord). False when no object has that id.
     bool moveObjectBy(const QString& id, double dx, double dy);
 
+    // ---- fields shown by several widgets and button faces ----------------
+    // After the object `editedId`, a widget, went from `before` to `after`:
+    // every other widget of its field on this page takes the field's part
+    // of the edit (FieldWidgets.h), recorded as it was in `step` when one is
+    // given. Returns the display rectangles of the widgets changed.
+    QVector<QRectF> takeFieldEdit(const pdf_field_prop_t& before, const pdf_field_prop_t& after,
+                                  const QString& editedId, page_undo_t* step);
+    // The push button at index no longer shows its own face: the objects of
+    // the face are deleted (each recorded in `step`) and the button leaves
+    // their key, so that it is drawn from its record. Returns the display
+    // area the face covered (null when it had none).
+    QRectF dropButtonFace(int index, page_undo_t& step);
+    // The face of the push button at index follows the button from the
+    // page-unit rectangle `from` to the one it has now (ShapeScale.h).
+    void scaleButtonFace(int index, const QRectF& from);
+
     // Turns the page with its objects: direction 0 clockwise 90 degrees,
     // 1 180 degrees, 2 counterclockwise 90 degrees. The page size and the
     // contents box turn with it, and so do the copies the undo and redo

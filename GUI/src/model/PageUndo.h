@@ -12,12 +12,17 @@ struct page_undo_t {
     QVector<int> indices;      // position in the page's list when recorded
     QVector<PdfShape> shapes;  // full copy of each object
     QVector<bool> added;       // the edit added this object (undo removes it)
+    // One edit that changed several pages (a field shown on each) records a
+    // step on each, all with the same number, and is undone and redone as
+    // one; 0 for a step of one page. The opposite step keeps the number.
+    int linkedEdit = 0;
 
     void clear()
     {
         indices.clear();
         shapes.clear();
         added.clear();
+        linkedEdit = 0;
     }
     bool isEmpty() const { return indices.isEmpty(); }
     int size() const { return int(indices.size()); }
