@@ -299,7 +299,9 @@ public:
     // end(). Lists the annotation on the page
     // and the field in the form. The record may be changed (defaults).
     // appearanceObject: a form made by endContentForm that becomes the
-    // widget's normal appearance (a push button's face); -1 for none.
+    // widget's normal appearance (a push button's face); -1 for none, and
+    // a shown push button that draws something gets a face drawn from its
+    // record (writeButtonAppearance).
     void writeFormField(pdf_field_prop_t& field, int appearanceObject = -1);
 
     // Objects drawn between beginContentForm and endContentForm (the usual
@@ -458,6 +460,19 @@ private:
     void writeDestinationArray(const NamedDestinationRow& row);
     void writeFormDictionary();
     void writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject);
+    // A field's appearance stream `object` with its length in object + 1:
+    // the form's box ("x0 y0 x1 y1"), its matrix (six numbers; empty for
+    // none), the font its content names (none for fontObject -1), content.
+    void writeFieldAppearance(int object, const QByteArray& box, const QByteArray& matrix, const QString& fontResource,
+                              int fontObject, const QByteArray& content);
+    // True when a push button without a face of its own shows something
+    // drawn from its record: a caption, a background or a border.
+    static bool buttonDrawsFromRecord(const pdf_field_prop_t& field);
+    // That face, as stream `object` with its length in object + 1: the
+    // caption in the font of resource `fontResource` (base font `baseFont`,
+    // object `fontObject`).
+    void writeButtonAppearance(int object, const pdf_field_prop_t& field, const QString& fontResource,
+                               const QString& baseFont, int fontObject);
     QByteArray makeDocumentId() const;
 
     QString fileName;

@@ -1,9 +1,11 @@
 // Form fields and links: the widget or link annotation of each, the
 // standard fonts their default appearances name, the appearances of check
 // boxes and radio buttons and the form dictionary. The parent fields of
-// grouped widgets are in WriterFieldGroups.cpp.
+// grouped widgets are in WriterFieldGroups.cpp, the faces of push buttons
+// drawn from their records in WriterButtonFace.cpp.
 #include "QPDFWriter.h"
 
+#include "FieldColours.h"
 #include "NumberFormat.h"
 #include "PdfStrings.h"
 #include "StandardFonts.h"
@@ -35,21 +37,10 @@ const char kSymbolResource[] = "ZaDb";
 // The default font's resource name when the field names no font.
 const char kDefaultFontResource[] = "HF";
 
-bool colourSet(const QColor& c)
-{
-    return c != QColor(Qt::transparent);
-}
-
-QByteArray components(const QColor& c)
-{
-    const QColor rgb = c.toRgb();
-    return colourFraction(rgb.red()) + ' ' + colourFraction(rgb.green()) + ' ' + colourFraction(rgb.blue());
-}
-
 // "/BC[ r g b]" and the like.
 QByteArray colourEntry(const char* key, const QColor& c)
 {
-    return QByteArray(key) + "[ " + components(c) + "]";
+    return QByteArray(key) + "[ " + colourComponents(c) + "]";
 }
 
 QByteArray linkHighlight(int mode)
@@ -145,11 +136,11 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
     const double w = qMax(0.0, field.rect.width());
     const double h = qMax(0.0, field.rect.height());
     QByteArray content;
-    if (colourSet(field.fillColor))
-        content += components(field.fillColor) + " rg 0 0 " + fixedSix(w) + ' ' + fixedSix(h) + " re f\n";
-    if (colourSet(field.borderColor) && field.borderWidth > 0) {
+    if (fieldColourSet(field.fillColor))
+        content += colourComponents(field.fillColor) + " rg 0 0 " + fixedSix(w) + ' ' + fixedSix(h) + " re f\n";
+    if (fieldColourSet(field.borderColor) && field.borderWidth > 0) {
         const double b = field.borderWidth;
-        content += components(field.borderColor) + " RG " + QByteArray::number(field.borderWidth) + " w "
+        content += colourComponents(field.borderColor) + " RG " + QByteArray::number(field.borderWidth) + " w "
                    + fixedSix(b / 2) + ' ' + fixedSix(b / 2) + ' ' + fixedSix(qMax(0.0, w - b)) + ' '
                    + fixedSix(qMax(0.0, h - b)) + " re S\n";
     }
@@ -158,15 +149,24 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
         const QByteArray glyph = onStateCharacter(field);
         const QColor text = field.textColor.isValid() ? field.textColor : QColor(Qt::black);
         content += "q BT /" + pdfNameBytes(QLatin1String(kSymbolResource)) + ' ' + fixedSix(size) + " Tf "
-                   + components(text) + " rg " + fixedSix((w - 0.78 * size) / 2) + ' '
+                   + colourComponents(text) + " rg " + fixedSix((w - 0.78 * size) / 2) + ' '
                    + fixedSix((h - 0.7 * size) / 2) + " Td (" + escapeLiteralBytes(glyph) + ") Tj ET Q\n";
     }
+    writeFieldAppearance(object, "0 0 " + fixedSix(w) + ' ' + fixedSix(h), QByteArray(),
+                         QLatin1String(kSymbolResource), on ? fontObject : -1, content);
+}
+
+void QPDFWriter::writeFieldAppearance(int object, const QByteArray& box, const QByteArray& matrix,
+                                      const QString& fontResource, int fontObject, const QByteArray& content)
+{
     const StreamBody body = prepareStreamBody(content, object);
     addXrefEntry(object, true);
-    writeBytes("<</Type/XObject/Subtype/Form/BBox[0 0 " + fixedSix(w) + ' ' + fixedSix(h) + "]");
-    if (on) {
+    writeBytes("<</Type/XObject/Subtype/Form/BBox[" + box + "]");
+    if (!matrix.isEmpty())
+        writeBytes("/Matrix[" + matrix + "]");
+    if (fontObject > 0) {
         writeBytes("/Resources<</Font<</");
-        writeName(QLatin1String(kSymbolResource));
+        writeName(fontResource);
         xprintf(" %d 0 R>>>>", fontObject);
     }
     xprintf("/Length %d 0 R%s>>\nstream\n", object + 1, body.flate ? "/Filter/FlateDecode" : "");
@@ -224,17 +224,18 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     if (button)
         symbolFont = formFont(QLatin1String(kSymbolResource), QLatin1String(kSymbolFont), false);
     QString daFont;
+    const QString base = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
+    int textFont = -1;
     if (button) {
         daFont = QLatin1String(kSymbolResource);
     } else if (writesDA) {
         daFont = bf.isEmpty() ? QLatin1String(kDefaultFontResource) : bf;
-        const QString base = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
-        formFont(daFont, base, !symbolic(base));
+        textFont = formFont(daFont, base, !symbolic(base));
     }
     QByteArray defaultAppearance;
     if (writesDA)
         defaultAppearance = "/" + pdfNameBytes(daFont) + ' ' + QByteArray::number(field.fontSize) + " Tf "
-                            + components(field.textColor.toRgb()) + " rg";
+                            + colourComponents(field.textColor.toRgb()) + " rg";
 
     // A widget of a grouped field is a kid of that field, which holds the
     // type, the flags, the value and the field's own actions (written with
@@ -263,8 +264,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     const double y1 = H - qMax(b.top(), b.bottom()), y2 = H - qMin(b.top(), b.bottom());
     const QByteArray rect = "/Rect[ " + fixedSix(x1) + ' ' + fixedSix(y1) + ' ' + fixedSix(x2) + ' ' + fixedSix(y2)
                             + " ]";
-    const bool borderSet = colourSet(field.borderColor);
-    const bool fillSet = colourSet(field.fillColor);
+    const bool borderSet = fieldColourSet(field.borderColor);
+    const bool fillSet = fieldColourSet(field.fillColor);
     auto writeMkColours = [&] {
         if (borderSet)
             writeBytes(colourEntry("/BC", field.borderColor));
@@ -285,6 +286,10 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     };
     const int pageObject = pageObjects.value(pageIndex - 1);
     int appearance = -1;    // on state, its length, Off state, its length
+    // A push button's face: its own, else one drawn from its record (that
+    // stream and its length) when it shows something.
+    int buttonFace = appearanceObject;
+    int recordFace = -1;
     // What the form lists: the field, which is the widget unless grouped.
     int fieldObject = W;
     if (group) {
@@ -371,8 +376,13 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         }
         writeMkColours();
         writeBytes(">>\n/H /" + buttonHighlight(field.highlightMode) + "\n");
-        if (appearanceObject > 0)
-            writeBytes("/AP<</N " + QByteArray::number(appearanceObject) + " 0 R>>\n");
+        if (buttonFace <= 0 && (F & (2 | 32)) == 0 && buttonDrawsFromRecord(field)) {
+            recordFace = reserveObjectNumber();
+            reserveObjectNumber();
+            buttonFace = recordFace;
+        }
+        if (buttonFace > 0)
+            writeBytes("/AP<</N " + QByteArray::number(buttonFace) + " 0 R>>\n");
         writeBytes(entries);
         break;
     case P::KindCheckBox:
@@ -460,10 +470,12 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeCheckAppearance(appearance, field, true, symbolFont);
         writeCheckAppearance(appearance + 2, field, false, symbolFont);
     }
+    if (recordFace > 0)
+        writeButtonAppearance(recordFace, field, daFont, base, textFont);
     if (!currentPage->annotations.contains(W))
         currentPage->annotations.append(W);
     // A hidden field shows nothing, with or without an appearance.
-    if (kind != P::KindLink && appearance < 0 && !(kind == P::KindPushButton && appearanceObject > 0)
+    if (kind != P::KindLink && appearance < 0 && !(kind == P::KindPushButton && buttonFace > 0)
         && (F & (2 | 32)) == 0)
         fieldWithoutAppearance = true;
     if (kind != P::KindLink && !formFields.contains(fieldObject))
