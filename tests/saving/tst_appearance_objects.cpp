@@ -188,10 +188,10 @@ void AppearanceObjectsTest::buttonsKeepFaceNameAndAction()
         const QJsonObject action = w.value(QStringLiteral("/A")).toObject();
         QCOMPARE(action.value(QStringLiteral("/S")).toString(), QStringLiteral("/URI"));
         QCOMPARE(action.value(QStringLiteral("/URI")).toString(), QStringLiteral("u:https://example.org/") + it.key());
-        // A shown button keeps its face as its appearance; a hidden one
-        // keeps its flags.
+        // Every button has a face (a shown one its own); a hidden one keeps
+        // its flags.
+        QVERIFY(w.value(QStringLiteral("/AP")).toObject().contains(QStringLiteral("/N")));
         const bool shown = it.key() == QLatin1String("play") || it.key() == QLatin1String("photo");
-        QCOMPARE(w.value(QStringLiteral("/AP")).toObject().contains(QStringLiteral("/N")), shown);
         if (!shown)
             QVERIFY((w.value(QStringLiteral("/F")).toInt() & (2 | 32)) != 0);
     }

@@ -163,15 +163,15 @@ int writeObjectsForm(QPDFWriter& writer, const QList<PdfShape>& shapes, const QL
     return writer.endContentForm(box);
 }
 
-// A push button's face: every object of its key, in page order.
+// A push button's face: every object of its key, in page order. A face
+// that drew nothing is written empty, as it came: a button without a face
+// would be drawn anew by readers.
 int writeButtonFace(QPDFWriter& writer, const QList<PdfShape>& shapes, const PdfShape& button)
 {
     QList<qsizetype> face;
     for (qsizetype i = 0; i < shapes.size(); ++i)
         if (drawsAppearance(shapes[i]) && shapes[i].annotKey == button.annotKey)
             face.append(i);
-    if (face.isEmpty())
-        return -1;
     return writeObjectsForm(writer, shapes, face, 0, face.size() - 1, button.unzoomedRect);
 }
 
@@ -224,9 +224,9 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         if (isFormField(s)) {
             // Form fields, buttons, signature fields and links. The record
             // goes as a copy, with the object's own rectangle.
-            const int face = s.type == PdfShape::PushButton && s.annotKey != -1
-                                 ? writeButtonFace(*writer, shapes, s)
-                                 : -1;
+            int face = -1;
+            if (s.type == PdfShape::PushButton && s.annotKey != -1)
+                face = writeButtonFace(*writer, shapes, s);
             pdf_field_prop_t record = *s.props;
             record.rect = s.unzoomedRect;
             record.sharesField = shared && shared->writtenTogether(record);
