@@ -10,7 +10,8 @@
 //   ClipImageText                     glyphs as a clip, then the picture
 //   form fields and links             writeFormField (rectangle = object's);
 //                                     a push button with a key gets the
-//                                     objects of its key as its face
+//                                     objects of its key as its face, a
+//                                     hidden one the face it keeps
 //   annotation groups                 second pass: writeAnnotation and the
 //                                     appearance from the group's paths,
 //                                     pictures and text
@@ -19,6 +20,7 @@
 
 #include "PageObjectsWriter.h"
 
+#include "KeptFace.h"
 #include "PageModel.h"
 #include "SharedFieldWidgets.h"
 #include "TextColourState.h"
@@ -175,6 +177,17 @@ int writeButtonFace(QPDFWriter& writer, const QList<PdfShape>& shapes, const Pdf
     return writeObjectsForm(writer, shapes, face, 0, face.size() - 1, button.unzoomedRect);
 }
 
+// The kept face of a button the page does not show, over the box it was
+// drawn into (readers fit that box to the button's rectangle).
+int writeKeptFace(QPDFWriter& writer, const KeptFace& face)
+{
+    writer.beginContentForm();
+    TextColourState colours;
+    for (const PdfShape& s : face.objects)
+        writeContentObject(writer, s, colours);
+    return writer.endContentForm(face.box);
+}
+
 // A markup annotation with its appearance: paths go into the appearance as
 // they are; each run of other objects (pictures, text) becomes a content
 // form, written before the annotation opens and drawn in its place.
@@ -227,6 +240,8 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
             int face = -1;
             if (s.type == PdfShape::PushButton && s.annotKey != -1)
                 face = writeButtonFace(*writer, shapes, s);
+            else if (s.type == PdfShape::PushButton && s.props->keptFace)
+                face = writeKeptFace(*writer, *s.props->keptFace);
             pdf_field_prop_t record = *s.props;
             record.rect = s.unzoomedRect;
             record.sharesField = shared && shared->writtenTogether(record);
