@@ -128,6 +128,7 @@ private slots:
     void savedWithNoEditLooksTheSame_data();
     void savedWithNoEditLooksTheSame();
     void buttonWidgetsOfOneField();
+    void hiddenFacesTurnWithTheirPage();
 };
 
 // Our painter on the original and on the saved copy, and poppler on the
@@ -289,6 +290,40 @@ void AppearanceObjectsTest::buttonWidgetsOfOneField()
     }
     const QJsonArray listed = q.resolve(q.dict(q.catalog().value("/AcroForm")).value("/Fields")).toArray();
     QCOMPARE(listed, QJsonArray{fieldRef});
+}
+
+// Page 1 of the animation turned a quarter and saved: shown again (their
+// Hidden flag cleared in the file), the frames lie where the original's,
+// turned, do.
+void AppearanceObjectsTest::hiddenFacesTurnWithTheirPage()
+{
+    const QString dir = scratchFor(QStringLiteral("turned"));
+    auto showHidden = [&dir](const QString& pdf, const QByteArray& hidden, const QByteArray& shown, const QString& out) {
+        QFile in(pdf);
+        if (!in.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray bytes = in.readAll();
+        bytes.replace(hidden, shown);   // same length: the offsets hold
+        QFile file(dir + QLatin1Char('/') + out);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    };
+    const QString turned = dir + QStringLiteral("/turned.pdf");
+    QFile::remove(turned);
+    const Run r = run(QStringLiteral(QUILL_INSPECT),
+                      {QStringLiteral("pages-edit"), kData + QStringLiteral("animation.pdf"), turned,
+                       QStringLiteral("--rotate"), QStringLiteral("1:90")},
+                      300000);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString original = showHidden(kData + QStringLiteral("animation.pdf"), "/F 6 ", "/F 4 ", "original.pdf");
+    const QString saved = showHidden(turned, "/F 6\n", "/F 4\n", "saved.pdf");
+    QVERIFY(!original.isEmpty() && !saved.isEmpty());
+    const QImage expected =
+        renderWithPdftoppm(original, 1, 72, dir).transformed(QTransform().rotate(90), Qt::FastTransformation);
+    const QString savedDir = dir + QStringLiteral("/saved");
+    QVERIFY(QDir().mkpath(savedDir));
+    const PixelDifference d = compareGray(expected, renderWithPdftoppm(saved, 1, 72, savedDir));
+    QVERIFY2(d.compared, qPrintable(d.why));
+    QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("mean difference %1").arg(d.mean)));
 }
 
 QTEST_GUILESS_MAIN(AppearanceObjectsTest)
