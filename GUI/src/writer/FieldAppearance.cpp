@@ -212,11 +212,7 @@ QString choiceValue(const pdf_field_prop_t& f)
 
 qsizetype chosenEntry(const pdf_field_prop_t& f)
 {
-    const QString v = choiceValue(f);
-    for (qsizetype i = 0; i < f.items.size(); ++i)
-        if (f.exportValues.value(i, f.items[i]) == v)
-            return i;
-    return f.items.indexOf(v);
+    return f.entryForValue(choiceValue(f));
 }
 
 // Every entry from the first, one per line; `band` marks the chosen one.
