@@ -9,7 +9,10 @@
 //   yellow box, a green triangle and "Play"; "photo" a picture) resized by
 //   its corner handle takes its face along; its caption changed, it is
 //   drawn from its record, in the window and, through pdftoppm, in the
-//   saved file, at its new size; the button left alone keeps its face.
+//   saved file, at its new size; the button left alone keeps its face;
+// - a hidden push button ("hidden", whose face the page keeps aside) given a
+//   new caption is saved with a face drawn from its record; undo gives the
+//   old face back, and the hidden button left alone keeps its own.
 
 #include "DocPage.h"
 #include "Document.h"
@@ -111,6 +114,24 @@ bool green(const QColor& c)
 bool yellow(const QColor& c)
 {
     return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+}
+
+// The content of the normal appearance of the widget named `name` in the
+// saved file `pdf`, null when it has none.
+QByteArray savedFace(const QString& pdf, const QString& name)
+{
+    const QpdfObjects q(pdf);
+    for (const QJsonObject& d : q.dictionaries()) {
+        if (d.value("/T").toString() != QStringLiteral("u:") + name)
+            continue;
+        const QString ref = q.dict(d.value("/AP")).value("/N").toString();
+        if (ref.isEmpty())
+            return QByteArray();
+        return run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=") + ref.section(QLatin1Char(' '), 0, 0),
+                                           QStringLiteral("--filtered-stream-data"), pdf})
+            .out;
+    }
+    return QByteArray();
 }
 
 // A text field and a check box of the fixture, by name.
@@ -328,6 +349,33 @@ private slots:
             const PixelDifference d = compareGray(reference.copy(photo), image.copy(photo));
             QVERIFY2(d.compared && d.mean <= 3.0, qPrintable(QStringLiteral("%1: photo differs by %2").arg(who).arg(d.mean)));
         }
+    }
+
+    void hiddenButtonEdited()
+    {
+        auto w = openFile(data(QStringLiteral("button-faces.pdf")));
+        QVERIFY(w);
+        Document* doc = w->document();
+        DocPage* page = doc->page(0);
+        QVERIFY(record(page, QStringLiteral("hidden")).keptFace);
+        QVERIFY(record(page, QStringLiteral("noview")).keptFace);
+
+        editInDialog(*w, page, fieldIndex(page, QStringLiteral("hidden")),
+                     [](FormDialogProp& d) { type(d.ui->lineEdit_label, QStringLiteral("Shown")); });
+        QCOMPARE(record(page, QStringLiteral("hidden")).caption, QStringLiteral("Shown"));
+        QVERIFY(!record(page, QStringLiteral("hidden")).keptFace);
+        const QString saved = scratch(QStringLiteral("hidden-edited.pdf"));
+        QVERIFY(saveAs(*w, saved));
+        // The edited button's face shows its new caption; the other keeps
+        // its red square, which has no text.
+        const QByteArray edited = savedFace(saved, QStringLiteral("hidden"));
+        QVERIFY2(edited.contains("(Shown) Tj"), edited);
+        const QByteArray kept = savedFace(saved, QStringLiteral("noview"));
+        QVERIFY2(!kept.isEmpty() && !kept.contains("Tj"), kept);
+
+        doc->undo();
+        QCOMPARE(record(page, QStringLiteral("hidden")).caption, QStringLiteral("Hidden"));
+        QVERIFY(record(page, QStringLiteral("hidden")).keptFace);
     }
 };
 

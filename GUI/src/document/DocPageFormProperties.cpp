@@ -65,6 +65,10 @@ void DocPage::showFormProperties(bool is_new)
     const int k = findShapeById(id);
     if (k < 0)
         return;
+    // A hidden button whose face the user changed no longer keeps its old
+    // one: it is drawn from its record, as a shown one is.
+    if (working.keptFace && changesButtonFace(before, working))
+        working.keptFace.reset();
     shapes[k].props = working;
     update(paintedArea(shapes[k].rect));
 

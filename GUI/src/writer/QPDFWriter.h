@@ -65,6 +65,7 @@ class QPen;
 class QRectF;
 class QSaveFile;
 struct StrokeStyle;
+struct FieldFace;
 
 class QPDFWriter {
 public:
@@ -294,14 +295,15 @@ public:
     // with its fonts, its actions and, for check boxes and radio buttons,
     // its on and Off appearances. The record's rect is the object's unzoomed
     // rectangle (points, y down). Radio buttons sharing a name, and the
-    // widgets of one text field, check box, combo or list box marked
-    // sharesField with one name, become the kids of one field, written by
-    // end(). Lists the annotation on the page
+    // widgets of one text field, push button, check box, combo or list box
+    // marked sharesField with one name, become the kids of one field,
+    // written by end(). Lists the annotation on the page
     // and the field in the form. The record may be changed (defaults).
     // appearanceObject: a form made by endContentForm that becomes the
-    // widget's normal appearance (a push button's face); -1 for none, and
-    // a shown push button that draws something gets a face drawn from its
-    // record (writeButtonAppearance).
+    // widget's normal appearance (a push button's face); -1 for none.
+    // Text fields, combo and list boxes, signature fields and push buttons
+    // without such a form get a face drawn from the record
+    // (FieldAppearance.h).
     void writeFormField(pdf_field_prop_t& field, int appearanceObject = -1);
 
     // Objects drawn between beginContentForm and endContentForm (the usual
@@ -376,8 +378,9 @@ public:
     std::unique_ptr<PageContentBuffer> currentPage;
     // The page's buffer while a content form takes the drawing calls.
     std::unique_ptr<PageContentBuffer> formOuterPage;
-    // A field was written without an appearance: readers are asked to make
-    // the missing ones (which some also do for the fields that have one).
+    // A shown field was written without the appearance it needs (its text
+    // is beyond its font): readers are asked to make the missing ones,
+    // which some also do for the fields that have one, so nothing else asks.
     bool fieldWithoutAppearance = false;
     QVector<int> pageObjects;
     QVector<int> formFields;
@@ -467,19 +470,9 @@ private:
     void writeDestinationArray(const NamedDestinationRow& row);
     void writeFormDictionary();
     void writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject);
-    // A field's appearance stream `object` with its length in object + 1:
-    // the form's box ("x0 y0 x1 y1"), its matrix (six numbers; empty for
-    // none), the font its content names (none for fontObject -1), content.
-    void writeFieldAppearance(int object, const QByteArray& box, const QByteArray& matrix, const QString& fontResource,
-                              int fontObject, const QByteArray& content);
-    // True when a push button without a face of its own shows something
-    // drawn from its record: a caption, a background or a border.
-    static bool buttonDrawsFromRecord(const pdf_field_prop_t& field);
-    // That face, as stream `object` with its length in object + 1: the
-    // caption in the font of resource `fontResource` (base font `baseFont`,
-    // object `fontObject`).
-    void writeButtonAppearance(int object, const pdf_field_prop_t& field, const QString& fontResource,
-                               const QString& baseFont, int fontObject);
+    // A face drawn from a field's record (FieldAppearance.h) as form object
+    // `object`, selecting the form font fontObject by fontResource.
+    void writeFieldFace(int object, const FieldFace& face, const QString& fontResource, int fontObject);
     QByteArray makeDocumentId() const;
 
     QString fileName;

@@ -1,14 +1,16 @@
 // Form fields and links: the widget or link annotation of each, the
 // standard fonts their default appearances name, the appearances of check
 // boxes and radio buttons and the form dictionary. The parent fields of
-// grouped widgets are in WriterFieldGroups.cpp, the faces of push buttons
-// drawn from their records in WriterButtonFace.cpp.
+// grouped widgets are in WriterFieldGroups.cpp, the faces drawn from the
+// records of the other fields in FieldAppearance.cpp.
 #include "QPDFWriter.h"
 
+#include "FieldAppearance.h"
 #include "FieldColours.h"
 #include "NumberFormat.h"
 #include "PdfStrings.h"
 #include "StandardFonts.h"
+#include "StandardMetrics.h"
 
 #include <QtDebug>
 
@@ -152,21 +154,12 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
                    + colourComponents(text) + " rg " + fixedSix((w - 0.78 * size) / 2) + ' '
                    + fixedSix((h - 0.7 * size) / 2) + " Td (" + escapeLiteralBytes(glyph) + ") Tj ET Q\n";
     }
-    writeFieldAppearance(object, "0 0 " + fixedSix(w) + ' ' + fixedSix(h), QByteArray(),
-                         QLatin1String(kSymbolResource), on ? fontObject : -1, content);
-}
-
-void QPDFWriter::writeFieldAppearance(int object, const QByteArray& box, const QByteArray& matrix,
-                                      const QString& fontResource, int fontObject, const QByteArray& content)
-{
     const StreamBody body = prepareStreamBody(content, object);
     addXrefEntry(object, true);
-    writeBytes("<</Type/XObject/Subtype/Form/BBox[" + box + "]");
-    if (!matrix.isEmpty())
-        writeBytes("/Matrix[" + matrix + "]");
-    if (fontObject > 0) {
+    writeBytes("<</Type/XObject/Subtype/Form/BBox[0 0 " + fixedSix(w) + ' ' + fixedSix(h) + "]");
+    if (on) {
         writeBytes("/Resources<</Font<</");
-        writeName(fontResource);
+        writeName(QLatin1String(kSymbolResource));
         xprintf(" %d 0 R>>>>", fontObject);
     }
     xprintf("/Length %d 0 R%s>>\nstream\n", object + 1, body.flate ? "/Filter/FlateDecode" : "");
@@ -174,6 +167,24 @@ void QPDFWriter::writeFieldAppearance(int object, const QByteArray& box, const Q
     writeBytes("\nendstream\nendobj\n");
     addXrefEntry(object + 1, true);
     xprintf("%lld\nendobj\n", static_cast<long long>(body.bytes.size()));
+}
+
+void QPDFWriter::writeFieldFace(int object, const FieldFace& face, const QString& fontResource, int fontObject)
+{
+    const StreamBody body = prepareStreamBody(face.content, object);
+    addXrefEntry(object, true);
+    writeBytes("<</Type/XObject/Subtype/Form/BBox[0 0 " + fixedSix(face.width) + ' ' + fixedSix(face.height) + "]");
+    if (face.quarterTurns != 0)
+        writeBytes("/Matrix[" + faceMatrix(face.quarterTurns) + "]");
+    if (face.usesFont && fontObject > 0) {
+        writeBytes("/Resources<</Font<</");
+        writeName(fontResource);
+        xprintf(" %d 0 R>>>>", fontObject);
+    }
+    xprintf("/Length %lld%s>>\nstream\n", static_cast<long long>(body.bytes.size()),
+            body.flate ? "/Filter/FlateDecode" : "");
+    writeBytes(body.bytes);
+    writeBytes("\nendstream\nendobj\n");
 }
 
 void QPDFWriter::writeChoiceOptions(const pdf_field_prop_t& field, int object)
@@ -240,13 +251,14 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     if (button)
         symbolFont = formFont(QLatin1String(kSymbolResource), QLatin1String(kSymbolFont), false);
     QString daFont;
-    const QString base = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
-    int textFont = -1;
+    QString daBase;
+    int daFontObject = -1;
     if (button) {
         daFont = QLatin1String(kSymbolResource);
     } else if (writesDA) {
         daFont = bf.isEmpty() ? QLatin1String(kDefaultFontResource) : bf;
-        textFont = formFont(daFont, base, !symbolic(base));
+        daBase = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
+        daFontObject = formFont(daFont, daBase, !symbolic(daBase));
     }
     QByteArray defaultAppearance;
     if (writesDA)
@@ -267,6 +279,15 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeActions(actionEntries, actions);
     }
     const QByteArray entries = actionEntries.toLatin1();
+
+    // Fields whose look follows their record get a face drawn from it; a
+    // push button keeps the face it came with when it has one.
+    const bool facedFromRecord = kind == P::KindTextField || kind == P::KindComboBox || kind == P::KindListBox
+                                 || kind == P::KindSignature || (kind == P::KindPushButton && appearanceObject <= 0);
+    FieldFace face;
+    if (facedFromRecord)
+        face = drawFieldFace(field, daFont, symbolic(daBase) ? nullptr : &standardFontMetrics(daBase));
+    const int normalFace = appearanceObject > 0 ? appearanceObject : face.drawn ? reserveObjectNumber() : -1;
 
     const int W = addXrefEntry(-1, true);
     // Hidden (bit 2) has no flag of its own in the record: kept from the
@@ -302,10 +323,6 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     };
     const int pageObject = pageObjects.value(pageIndex - 1);
     int appearance = -1;    // on state, its length, Off state, its length
-    // A push button's face: its own, else one drawn from its record (that
-    // stream and its length) when it shows something.
-    int buttonFace = appearanceObject;
-    int recordFace = -1;
     // What the form lists: the field, which is the widget unless grouped.
     int fieldObject = W;
     if (group) {
@@ -366,13 +383,17 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeBytes("\n" + entries);
         break;
     case P::KindPushButton:
-        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect);
-        xprintf("\n/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
-        writeString(field.name, W);
-        writeBytes("\n");
+        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect + "\n");
+        if (group) {
+            writeKidEntries();
+        } else {
+            xprintf("/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
+            writeString(field.name, W);
+            writeBytes("\n");
+        }
         writeBorderStyle();
         writeBytes("\n");
-        if (!field.tooltip.isEmpty()) {
+        if (!group && !field.tooltip.isEmpty()) {
             writeBytes("/TU");
             writeString(field.tooltip, W);
             writeBytes("\n");
@@ -392,13 +413,6 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         }
         writeMkColours();
         writeBytes(">>\n/H /" + buttonHighlight(field.highlightMode) + "\n");
-        if (buttonFace <= 0 && (F & (2 | 32)) == 0 && buttonDrawsFromRecord(field)) {
-            recordFace = reserveObjectNumber();
-            reserveObjectNumber();
-            buttonFace = recordFace;
-        }
-        if (buttonFace > 0)
-            writeBytes("/AP<</N " + QByteArray::number(buttonFace) + " 0 R>>\n");
         writeBytes(entries);
         break;
     case P::KindCheckBox:
@@ -475,6 +489,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         break;
     }
 
+    if (normalFace > 0)
+        writeBytes("/AP<</N " + QByteArray::number(normalFace) + " 0 R>>\n");
     if (writesDA) {
         writeBytes("/DA");
         writeLiteralBytes(defaultAppearance, W);
@@ -486,13 +502,13 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeCheckAppearance(appearance, field, true, symbolFont);
         writeCheckAppearance(appearance + 2, field, false, symbolFont);
     }
-    if (recordFace > 0)
-        writeButtonAppearance(recordFace, field, daFont, base, textFont);
+    if (face.drawn)
+        writeFieldFace(normalFace, face, daFont, daFontObject);
     if (!currentPage->annotations.contains(W))
         currentPage->annotations.append(W);
-    // A hidden field shows nothing, with or without an appearance.
-    if (kind != P::KindLink && appearance < 0 && !(kind == P::KindPushButton && buttonFace > 0)
-        && (F & (2 | 32)) == 0)
+    // Readers are asked to make faces only for a shown field whose text its
+    // font cannot show; a hidden field shows nothing either way.
+    if (facedFromRecord && !face.drawn && (F & (2 | 32)) == 0)
         fieldWithoutAppearance = true;
     if (kind != P::KindLink && !formFields.contains(fieldObject))
         formFields.append(fieldObject);
