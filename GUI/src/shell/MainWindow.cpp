@@ -231,6 +231,10 @@ MainWindow::~MainWindow()
 {
     stopLoading();
     writeSettings();
+    // The pages are destroyed after this window's own parts: what they
+    // report then (an open in-place edit dropped) must not reach it.
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
     // The widgets go with their Qt parents; the page code must not reach
     // the scroll area while the pages are destroyed.
     setPageScrollArea(nullptr);
