@@ -25,7 +25,7 @@ from fontTools.ttLib import TTFont
 
 SIZE = 18
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-# Each line: font, baseline, and its pieces: text shown as it is, or "/name"
+# Each line: font, baseline, and what it shows: text shown as it is, or "/name"
 # for a glyph shown by its name.
 TYPE1_LINES = [
     ("NimbusRoman-Regular", 150,
@@ -42,11 +42,11 @@ def ps_string(text):
 
 def ligatures_page():
     ps = ["%!PS", "<< /PageSize [560 200] >> setpagedevice"]
-    for font, y, pieces in TYPE1_LINES:
+    for font, y, shown in TYPE1_LINES:
         ps.append("/%s findfont %d scalefont setfont" % (font, SIZE))
         ps.append("20 %d moveto" % y)
-        for piece in pieces:
-            ps.append(piece + " glyphshow" if piece.startswith("/") else ps_string(piece) + " show")
+        for item in shown:
+            ps.append(item + " glyphshow" if item.startswith("/") else ps_string(item) + " show")
     ps.append("showpage")
     with open("ligatures-type1.ps", "w") as f:
         f.write("\n".join(ps) + "\n")
