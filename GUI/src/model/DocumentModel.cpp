@@ -55,6 +55,9 @@ struct BuildTarget {
     bool full = false;
     // Pixels of the transformed pictures made for this page so far.
     std::int64_t placedPixels = 0;
+    // Objects made for the page outside `objects` (a diverted build's
+    // earlier lists), counted toward the page's object bound.
+    int counted = 0;
 };
 thread_local BuildTarget t_buildTarget;
 
@@ -216,6 +219,31 @@ void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
     t_buildTarget.objects = objects;
     t_buildTarget.full = false;
     t_buildTarget.placedPixels = 0;
+    t_buildTarget.counted = 0;
+}
+
+DocumentModel::DivertedBuild::DivertedBuild(int index, QList<PdfShape>* objects, int countedBefore)
+    : m_index(t_buildTarget.index),
+      m_objects(t_buildTarget.objects),
+      m_full(t_buildTarget.full),
+      m_placedPixels(t_buildTarget.placedPixels),
+      m_counted(t_buildTarget.counted)
+{
+    const int outer = m_objects ? int(m_objects->size()) + m_counted : 0;
+    t_buildTarget.index = index;
+    t_buildTarget.objects = objects;
+    t_buildTarget.full = false;
+    t_buildTarget.counted = outer + std::max(0, countedBefore);
+}
+
+DocumentModel::DivertedBuild::~DivertedBuild()
+{
+    const std::int64_t pixels = t_buildTarget.placedPixels;
+    t_buildTarget.index = m_index;
+    t_buildTarget.objects = m_objects;
+    t_buildTarget.full = m_full;
+    t_buildTarget.placedPixels = m_objects ? pixels : m_placedPixels;
+    t_buildTarget.counted = m_counted;
 }
 
 bool DocumentModel::buildTargetFull()
@@ -329,7 +357,7 @@ bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
     if (!canBuild(index, currentAllowed))
         return false;
     if (t_buildTarget.objects) {
-        if (t_buildTarget.objects->size() >= bounds::kMaxPageObjects) {
+        if (t_buildTarget.objects->size() + t_buildTarget.counted >= bounds::kMaxPageObjects) {
             if (!t_buildTarget.full) {
                 t_buildTarget.full = true;
                 pdfLog(("page has more than " + QByteArray::number(qint64(bounds::kMaxPageObjects))
