@@ -179,7 +179,10 @@ pixmap* SplashQPainter::scaledForDrawing(const pixmap* image, matrix& m, bool gr
         return nullptr;
     const int dx = int(sx), dy = int(sy);
     matrix placed = m;
-    pixmap* scaled = prescaleImage(image, placed, dx, dy, gridfit);
+    // A side thinner than a pixel takes the whole pixel (as the painter
+    // snaps images that are not averaged down), so that a thin rule keeps
+    // its full colour instead of a faint fraction of it.
+    pixmap* scaled = prescaleImage(image, placed, dx, dy, gridfit || sx < 1 || sy < 1);
     if (scaled) {
         m = placed;
         return scaled;
