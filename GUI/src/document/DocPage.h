@@ -173,8 +173,9 @@ public:
     // colours, font, flags, render mode and outline width); an empty object
     // when no editor is open.
     PdfShape shapeFromEditor() const;
-    // The (glyph id, character) pairs of the page's text objects in that
-    // font, in list and text order, duplicates kept.
+    // The (glyph id, characters) pairs of the page's text objects in that
+    // font, in list and text order, duplicates kept: every glyph with all
+    // the characters it stands for.
     void glyphMapForFont(GlyphCodeList& map, int fontIndex) const;
     // Makes a text-markup annotation over the glyphs of the page's text
     // that a drag covered (displayRect in widget pixels, pageRect the same
@@ -382,6 +383,10 @@ signals:
     // from `before` to `after` in the page's last undo step. Emitted after
     // the widgets of this page have followed.
     void fieldEdited(int pageId, const pdf_field_prop_t& before, const pdf_field_prop_t& after);
+    // A passing note that takes neither the keyboard nor an answer (the
+    // in-place editor's refusal of a character the font lacks): keys typed
+    // after it go on into the editor.
+    void ShowNote(QString text);
 
 public slots:
     void isNeedDrawArrow(QString shapeName, QRect rect);

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QTransform>
 
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -98,6 +99,20 @@ bool placeImage(const QImage& image, int W, int H, float a, float b, float c, fl
         *out = image;
     }
     return true;
+}
+
+// For a picture placed by the axis-aligned matrix (a, 0, 0, d) into `rect`
+// (display axes, y down): whether it shows mirrored left to right
+// (`horizontal`) or top to bottom. A picture upright in its rectangle has a
+// and d above 0. On a page turned a quarter the rectangle's width is d's
+// side, and the picture, already turned with the page, mirrors across the
+// other axis.
+bool thinSideMirrored(const QRectF& rect, float a, float d, bool horizontal)
+{
+    const double sa = std::fabs(a), sd = std::fabs(d);
+    const bool turned = std::fabs(rect.width() - sd) + std::fabs(rect.height() - sa)
+                        < std::fabs(rect.width() - sa) + std::fabs(rect.height() - sd);
+    return (horizontal != turned ? a : d) < 0;
 }
 
 } // namespace
@@ -478,7 +493,18 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
         return true;
     };
     const bool axisAligned = rb == 0 && rc == 0;
-    if (axisAligned && ra == W && (rd == H || rd == 0))
+    if (m.b == 0 && m.c == 0 && (std::fabs(m.a) < 1 || std::fabs(m.d) < 1)) {
+        // Thinner than a page unit one way (a table rule drawn as a one-pixel
+        // stencil stretched along it): the picture keeps its own pixels, only
+        // mirrored as the matrix mirrors it; the painter gives it whole
+        // pixels on the screen.
+        const bool mirrorH = thinSideMirrored(rect, m.a, m.d, true);
+        const bool mirrorV = thinSideMirrored(rect, m.a, m.d, false);
+        if (!mirrorH && !mirrorV)
+            picture = image;
+        else
+            shared([&] { picture = image.mirrored(mirrorH, mirrorV); return !picture.isNull(); });
+    } else if (axisAligned && ra == W && (rd == H || rd == 0))
         picture = image;
     else if (axisAligned && ra == -H && rd == -W)
         shared([&] { picture = rotateImage(image, 180); return true; });
