@@ -168,8 +168,8 @@ private slots:
         const PdfShape& s = shapes.first();
         QCOMPARE(s.image.size(), QSize(400, 300));
         QCOMPARE(s.unzoomedRect, QRectF(10, 160, 40, 30));
-        QVERIFY(s.original);
-        QCOMPARE(s.originalImage(), s.original.get());
+        QVERIFY(s.filePicture && s.filePicture->original);
+        QCOMPARE(s.originalImage(), s.filePicture->original.get());
     }
 
     // A soft-masked group over the whole page, drawn in pixels, becomes a

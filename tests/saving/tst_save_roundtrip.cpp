@@ -13,17 +13,17 @@
 
 namespace {
 
-// Saves `source` as `saved` through `quillmark-inspect save` (with
-// `saveOptions`), checks the result with qpdf, then runs compare.py with
-// `compareOptions` on both files. Empty when all passed, else what failed.
+// Saves `source` as `saved` through `quillmark-inspect save` (or another
+// command that writes a file, with `saveOptions`), checks the result with
+// qpdf, then runs compare.py with `compareOptions` on both files. Empty when
+// all passed, else what failed.
 QByteArray saveAndCompare(const QString& source, const QString& saved, const QStringList& saveOptions,
-                          const QStringList& compareOptions)
+                          const QStringList& compareOptions, const QString& command = QStringLiteral("save"))
 {
     if (!QDir().mkpath(QStringLiteral(QUILL_TEST_TMP "/roundtrip")))
         return "no scratch folder";
     QFile::remove(saved);
-    const Run s = run(QStringLiteral(QUILL_INSPECT), QStringList {QStringLiteral("save"), source, saved} + saveOptions,
-                      300000);
+    const Run s = run(QStringLiteral(QUILL_INSPECT), QStringList {command, source, saved} + saveOptions, 300000);
     if (s.exitCode != 0)
         return "save failed: " + s.err;
     const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
@@ -54,6 +54,10 @@ private slots:
     void unchangedImagesKeepTheirStreams();
     void unchangedPicturesStayLossless_data();
     void unchangedPicturesStayLossless();
+    void untouchedPicturesKeepTheirStreams_data();
+    void untouchedPicturesKeepTheirStreams();
+    void encryptedPicturesKeepTheirStreams_data();
+    void encryptedPicturesKeepTheirStreams();
 };
 
 void SaveRoundTripTest::documentKeepsWhatItHad_data()
@@ -138,6 +142,85 @@ void SaveRoundTripTest::unchangedPicturesStayLossless()
     const QString source = QStringLiteral(QUILL_TEST_DATA "/roundtrip/") + fixture + QStringLiteral(".pdf");
     const QByteArray failed = saveAndCompare(source, scratchFile(fixture + QStringLiteral(".pdf")), {}, {mode});
     QVERIFY2(failed.isEmpty(), failed.constData());
+}
+
+// Pictures the user has not touched keep their streams through a save and
+// through Rotate Pages: each in its own encoding, pixel size, colour, depth
+// and /Interpolate, with the same stream bytes and samples, in a file no
+// larger than 1.1 times the original, and every page drawn by pdftoppm as
+// the original's (turned as the pages were). The fixtures: a JPEG on a page
+// that comes with /Rotate 90, Indexed and CMYK pictures, one drawn a quarter
+// turn round, upside down and mirrored; pictures drawn through a form whose
+// box trims them and through a clip, at fractions of a unit, and one past
+// the size the window holds at full resolution; 1-, 2- and 16-bit pictures,
+// a soft mask, /Interpolate; every common kind; a stencil /Mask and CIE
+// spaces.
+void SaveRoundTripTest::untouchedPicturesKeepTheirStreams_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("rotate");
+    QTest::newRow("turned pages") << "images-turned" << "";
+    QTest::newRow("turned by Rotate Pages") << "images-turned" << "1-3:90";
+    QTest::newRow("half turn by Rotate Pages") << "images-turned" << "2:180";
+    QTest::newRow("through clips, past the window's size") << "images-clipped" << "";
+    QTest::newRow("bit depths, soft mask, interpolation") << "images-depth" << "";
+    QTest::newRow("every common kind") << "images-lossless" << "";
+    QTest::newRow("stencil mask, CIE spaces") << "images-fallback" << "";
+}
+
+void SaveRoundTripTest::untouchedPicturesKeepTheirStreams()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, rotate);
+    const QString source = QStringLiteral(QUILL_TEST_DATA "/roundtrip/") + fixture + QStringLiteral(".pdf");
+    const QString saved = scratchFile(QStringLiteral("kept-") + fixture + QString(rotate).replace(QLatin1Char(':'), QLatin1Char('-'))
+                                      + QStringLiteral(".pdf"));
+    QByteArray failed;
+    if (rotate.isEmpty()) {
+        failed = saveAndCompare(source, saved, {}, {QStringLiteral("--kept")});
+    } else {
+        // qpdf turns the original the same way for the renders.
+        const QStringList turn = rotate.split(QLatin1Char(':'));
+        failed = saveAndCompare(source, saved, {QStringLiteral("--rotate"), rotate},
+                                {QStringLiteral("--kept"), QStringLiteral("--turn"),
+                                 QLatin1Char('+') + turn[1] + QLatin1Char(':') + turn[0]},
+                                QStringLiteral("pages-edit"));
+    }
+    QVERIFY2(failed.isEmpty(), failed.constData());
+}
+
+// An encrypted file's pictures go back into the saved file as the file had
+// them, encrypted again with the saved file's key (their palettes as
+// strings too): the saved file is encrypted, and qpdf reads the same
+// streams, samples and pages from it as from the original.
+void SaveRoundTripTest::encryptedPicturesKeepTheirStreams_data()
+{
+    QTest::addColumn<QStringList>("encryption");
+    QTest::newRow("RC4, 128 bits") << QStringList {QStringLiteral("128"), QStringLiteral("--use-aes=n")};
+    QTest::newRow("AES, 128 bits") << QStringList {QStringLiteral("128"), QStringLiteral("--use-aes=y")};
+}
+
+void SaveRoundTripTest::encryptedPicturesKeepTheirStreams()
+{
+    QFETCH(QStringList, encryption);
+    QVERIFY(QDir().mkpath(QStringLiteral(QUILL_TEST_TMP "/roundtrip")));
+    const QString name = QStringLiteral("encrypted-") + QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    // An empty user password: every reader opens the file without asking.
+    const QString source = scratchFile(name + QStringLiteral(".pdf"));
+    QFile::remove(source);
+    const Run encrypt = run(QStringLiteral("qpdf"), QStringList {QStringLiteral("--allow-weak-crypto"), QStringLiteral("--encrypt"),
+                                                                 QString(), QStringLiteral("owner")}
+                                                        + encryption
+                                                        + QStringList {QStringLiteral("--"),
+                                                                       QStringLiteral(QUILL_TEST_DATA "/roundtrip/images-lossless.pdf"),
+                                                                       source});
+    QVERIFY2(encrypt.exitCode == 0, encrypt.err.constData());
+    const QString saved = scratchFile(name + QStringLiteral("-saved.pdf"));
+    // Opened with the owner password, as a protection is written again.
+    const QByteArray failed = saveAndCompare(source, saved, {QStringLiteral("--password"), QStringLiteral("owner")},
+                                             {QStringLiteral("--kept")});
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--is-encrypted"), saved}).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(SaveRoundTripTest)

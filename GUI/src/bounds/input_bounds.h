@@ -343,6 +343,9 @@ inline constexpr int kMaxCachedForms = 4096;
 // every use.
 inline constexpr int kMaxType3Pictures = 4096;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
+// Images whose originals (where a save finds their streams) a loader keeps
+// for their next uses; past it an image's original is made at each use.
+inline constexpr int kMaxCachedOriginals = 65536;
 // Parsed graphics state parameter dictionaries (ExtGState) a loader keeps
 // for reuse; past it a dictionary is parsed for its `gs` and dropped after.
 inline constexpr int kMaxCachedExtGStates = 1024;

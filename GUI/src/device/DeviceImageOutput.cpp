@@ -9,6 +9,7 @@
 #include "DeviceImages.h"
 #include "DevicePictures.h"
 #include "DocumentModel.h"
+#include "RotateImage.h"
 #include "PdfLog.h"
 #include "pixmap.h"
 #include "raster/pixel_math.h"
@@ -76,10 +77,11 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     if (picture.isNull())
         return;
     if (m_pageRotation != 0)
-        target = rotateImageForPage(target, m_pageHeight, m_pageWidth, m_pageRotation, picture);
+        target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
     if (textClip()) {
         // Shown through the glyphs of the waiting clip-text runs: one
         // ClipImageText object per run, the last recorded first.
+        picture = rotateImage(picture, m_pageRotation);
         const QRect r(roundHalfUp(target.x()), roundHalfUp(target.y()), roundHalfUp(target.width()),
                       roundHalfUp(target.height()));
         while (textClip())
@@ -87,10 +89,9 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
         return;
     }
     // The stream can stand for the picture only when the picture is its
-    // samples as they are: no opacity of the state baked in, no page turn,
-    // and a mask only when it is the image's own soft mask, which goes
-    // with the stream.
-    if (raster::unit_byte(a) != 255 || m_pageRotation != 0 || (image->mask && !(original && original->softMask)))
+    // samples as they are: no opacity of the state baked in. (A mask the
+    // picture has is the image's own, which goes with the stream.)
+    if (raster::unit_byte(a) != 255)
         original.reset();
     ImageRun run;
     run.clip = m_clipOutline;
@@ -101,6 +102,8 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     run.interpolate = image->interpolate != 0;
     run.original = std::move(original);
     run.fromFile = true;
+    // The builder turns the picture with the page, keeping its pixels.
+    run.pageTurn = m_pageRotation;
     addImageRun(std::move(run), ctm);
 }
 

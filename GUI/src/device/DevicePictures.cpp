@@ -6,6 +6,7 @@
 #include "DeviceConvert.h"
 #include "DevicePictures.h"
 #include "DocumentModel.h"
+#include "RotateImage.h"
 
 #include <cstring>
 
@@ -99,7 +100,8 @@ void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
         return;
     }
     RecordedPicture p;
-    p.image = std::move(run.image);
+    // Kept as it shows on the page: its uses place it as they are.
+    p.image = run.pageTurn > 0 ? rotateImage(run.image, run.pageTurn) : std::move(run.image);
     p.ctm = ctm;
     p.mask = run.mask;
     p.fill = run.fill;

@@ -5,17 +5,42 @@
 
 #include "PdfObject.h"
 #include "PdfParser.h"
+#include "input_bounds.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 
 #include <cstring>
 
 namespace {
 
-// Bounds on the entries copied as text: nesting and length. Real files
-// carry a few dozen bytes of parameters.
-constexpr int kMaxTextDepth = 6;
-constexpr int kMaxTextBytes = 4096;
+// Entries left out of every copied dictionary: they belong to the file's
+// own structure (its tags, layers, metadata, other renditions), which a
+// save does not carry over, or say how long the old stream was.
+bool droppedEntry(const QString& key)
+{
+    static const char* const names[] = {"Length", "DL", "Metadata", "StructParent", "StructParents", "OC",
+                                        "Alternates", "OPI", "PieceInfo", "AF", "Measure", "PtData",
+                                        "ID", "LastModified", "Name"};
+    for (const char* n : names)
+        if (key == QLatin1String(n))
+            return true;
+    return false;
+}
+
+// Entries of an image dictionary that reach the copy (the others: see
+// droppedEntry, or data of no use to a reader of the image).
+bool imageEntry(const QString& key)
+{
+    static const char* const names[] = {"Type", "Subtype", "Width", "Height", "BitsPerComponent", "ColorSpace",
+                                        "Decode", "Interpolate", "Intent", "Mask", "SMask", "SMaskInData",
+                                        "Filter", "DecodeParms", "ImageMask", "Matte"};
+    for (const char* n : names)
+        if (key == QLatin1String(n))
+            return true;
+    return false;
+}
 
 void appendName(QByteArray& out, const QString& name)
 {
@@ -42,237 +67,227 @@ void appendNumber(QByteArray& out, const PdfObject* number)
     out += text.isEmpty() || text == "-" ? QByteArray("0") : text;
 }
 
-// A direct value as PDF text: references to other objects than streams are
-// followed. False for a stream or a string (which an encrypted save would
-// have to encrypt), past the depth or length bounds, or for anything
-// unreadable.
-bool appendValue(PdfParser* reader, QByteArray& out, PdfObject* value, int depth)
+bool isDeviceSpaceName(const QString& name)
 {
-    if (!value || depth > kMaxTextDepth || out.size() > kMaxTextBytes)
-        return false;
-    ResolvedObject v(reader, value, ResolvedObject::dictionaryOnly);
-    if (!v)
-        return false;
-    switch (v->GetTag()) {
-    case PdfTypeNull:
-        out += "null";
-        return true;
-    case PdfTypeBoolean:
-        out += static_cast<const PdfBoolean*>(v.get())->GetValue() ? "true" : "false";
-        return true;
-    case PdfTypeNumber:
-        appendNumber(out, v.get());
-        return true;
-    case PdfTypeName:
-        appendName(out, PdfObject::GetText(v.get()));
-        return true;
-    case PdfTypeArray: {
-        out += '[';
-        const int n = PdfObject::GetArraySize(v.get());
-        for (int i = 0; i < n; ++i) {
-            if (i)
-                out += ' ';
-            if (!appendValue(reader, out, PdfObject::GetArrayItem(v.get(), i), depth + 1))
-                return false;
-        }
-        out += ']';
-        return out.size() <= kMaxTextBytes;
-    }
-    case PdfTypeDictionary: {
-        out += "<<";
-        const auto& entries = static_cast<const PdfDictionary*>(v.get())->Entries();
-        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-            appendName(out, it.key());
-            out += ' ';
-            if (!appendValue(reader, out, it.value(), depth + 1))
-                return false;
-        }
-        out += ">>";
-        return out.size() <= kMaxTextBytes;
-    }
-    default:
-        return false;
-    }
-}
-
-QByteArray valueText(PdfParser* reader, PdfObject* value)
-{
-    QByteArray out;
-    return appendValue(reader, out, value, 0) ? out : QByteArray();
-}
-
-// Filters a save can copy with the stream: everything but JPEG 2000 (whose
-// colour and mask may live in the codestream) and encryption steps.
-bool copyableFilter(const QString& name)
-{
-    static const char* const names[] = {"FlateDecode", "Fl", "LZWDecode", "LZW", "RunLengthDecode", "RL",
-                                        "DCTDecode", "DCT", "CCITTFaxDecode", "CCF", "ASCIIHexDecode", "AHx",
-                                        "ASCII85Decode", "A85", "JBIG2Decode"};
+    static const char* const names[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK", "G", "RGB", "CMYK"};
     for (const char* n : names)
         if (name == QLatin1String(n))
             return true;
     return false;
 }
 
-bool filtersCopyable(PdfParser* reader, PdfObject* entry)
-{
-    if (!entry)
-        return true;
-    ResolvedObject f(reader, entry, ResolvedObject::dictionaryOnly);
-    if (f && f->GetTag() == PdfTypeName)
-        return copyableFilter(PdfObject::GetText(f.get()));
-    if (!f || f->GetTag() != PdfTypeArray)
-        return false;
-    const int n = PdfObject::GetArraySize(f.get());
-    for (int i = 0; i < n; ++i) {
-        ResolvedObject item(reader, PdfObject::GetArrayItem(f.get(), i), ResolvedObject::dictionaryOnly);
-        if (!item || item->GetTag() != PdfTypeName || !copyableFilter(PdfObject::GetText(item.get())))
-            return false;
-    }
-    return true;
-}
+// Copies an image and what it names into an OriginalImage: streams become
+// entries of its list, every other object is written out where it is named.
+class Copier {
+public:
+    Copier(PdfParser* reader, OriginalImage* out) : m_reader(reader), m_out(out) {}
 
-int deviceComponents(const QString& name)
-{
-    return name == QLatin1String("DeviceGray")   ? 1
-           : name == QLatin1String("DeviceRGB")  ? 3
-           : name == QLatin1String("DeviceCMYK") ? 4
-                                                  : 0;
-}
-
-// A device space by name or an ICC-based one: its name ("ICCBased" for the
-// latter, with the profile) and components; 0 components for anything else.
-int readPlainSpace(PdfParser* reader, PdfObject* entry, QString* name, QByteArray* profile)
-{
-    ResolvedObject cs(reader, entry);
-    if (cs && cs->GetTag() == PdfTypeName) {
-        *name = PdfObject::GetText(cs.get());
-        return deviceComponents(*name);
-    }
-    if (!cs || cs->GetTag() != PdfTypeArray || PdfObject::GetArraySize(cs.get()) != 2)
-        return 0;
-    ResolvedObject kind(reader, PdfObject::GetArrayItem(cs.get(), 0));
-    if (!kind || kind->GetTag() != PdfTypeName || PdfObject::GetText(kind.get()) != QLatin1String("ICCBased"))
-        return 0;
-    ResolvedObject stream(reader, PdfObject::GetArrayItem(cs.get(), 1));
-    if (!stream || stream->GetTag() != PdfTypeStream)
-        return 0;
-    const int n = pdfTruncToInt(GetDictReal(stream.get(), "N"));
-    if (n != 1 && n != 3 && n != 4)
-        return 0;
-    static_cast<PdfStream*>(stream.get())->GetData(*profile);
-    if (profile->isEmpty())
-        return 0;
-    *name = QStringLiteral("ICCBased");
-    return n;
-}
-
-// The colour space of the image into `original`; false for one a save
-// cannot write back as it is.
-bool readColourSpace(PdfParser* reader, PdfObject* entry, OriginalImage* original)
-{
-    original->components = readPlainSpace(reader, entry, &original->colourSpace, &original->iccProfile);
-    if (original->components > 0)
-        return true;
-    ResolvedObject cs(reader, entry);
-    if (!cs || cs->GetTag() != PdfTypeArray || PdfObject::GetArraySize(cs.get()) != 4)
-        return false;
-    ResolvedObject kind(reader, PdfObject::GetArrayItem(cs.get(), 0));
-    if (!kind || kind->GetTag() != PdfTypeName
-        || (PdfObject::GetText(kind.get()) != QLatin1String("Indexed")
-            && PdfObject::GetText(kind.get()) != QLatin1String("I")))
-        return false;
-    const int baseComponents =
-        readPlainSpace(reader, PdfObject::GetArrayItem(cs.get(), 1), &original->indexBase, &original->iccProfile);
-    ResolvedObject hival(reader, PdfObject::GetArrayItem(cs.get(), 2));
-    if (baseComponents == 0 || !hival || !hival->IsNumber())
-        return false;
-    const int highest = pdfTruncToInt(PdfObject::NumberValue(hival.get()));
-    if (highest < 0 || highest > 255)
-        return false;
-    ResolvedObject lookup(reader, PdfObject::GetArrayItem(cs.get(), 3));
-    if (lookup && lookup->GetTag() == PdfTypeString)
-        original->lookup = static_cast<const PdfString*>(lookup.get())->GetBytes();
-    else if (lookup && lookup->GetTag() == PdfTypeStream)
-        static_cast<PdfStream*>(lookup.get())->GetData(original->lookup);
-    const qsizetype needed = qsizetype(highest + 1) * baseComponents;
-    if (original->lookup.size() < needed)
-        return false;
-    original->lookup.truncate(needed);
-    original->colourSpace = QStringLiteral("Indexed");
-    original->components = baseComponents;
-    original->highestIndex = highest;
-    return true;
-}
-
-OriginalImagePtr readOriginal(QPDFParser* loader, PdfObject* image, bool softMask)
-{
-    PdfParser* reader = loader ? loader->reader() : nullptr;
-    if (!reader || !image || image->GetTag() != PdfTypeStream)
-        return nullptr;
-    if (GetDictBool(image, "ImageMask") == 1 || GetDictValue(image, "SMaskInData"))
-        return nullptr;
-    auto original = std::make_shared<OriginalImage>();
-    original->width = pdfTruncToInt(GetDictReal(image, "Width"));
-    original->height = pdfTruncToInt(GetDictReal(image, "Height"));
-    original->bitsPerComponent = pdfTruncToInt(GetDictReal(image, "BitsPerComponent"));
-    const int bpc = original->bitsPerComponent;
-    if (original->width < 1 || original->height < 1
-        || (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16))
-        return nullptr;
-    PdfObject* filter = GetDictValue(image, "Filter");
-    if (!filtersCopyable(reader, filter))
-        return nullptr;
-    if (filter) {
-        original->filter = valueText(reader, filter);
-        if (original->filter.isEmpty())
-            return nullptr;
-    }
-    if (PdfObject* parms = GetDictValue(image, "DecodeParms")) {
-        original->decodeParms = valueText(reader, parms);
-        if (original->decodeParms.isEmpty())
-            return nullptr;
-    }
-    if (PdfObject* decode = GetDictValue(image, "Decode")) {
-        original->decode = valueText(reader, decode);
-        if (original->decode.isEmpty())
-            return nullptr;
-    }
-    if (!readColourSpace(reader, GetDictValue(image, "ColorSpace"), original.get()))
-        return nullptr;
-    if (original->colourSpace == QLatin1String("Indexed") && bpc == 16)
-        return nullptr;
-    if (softMask) {
-        if (original->colourSpace != QLatin1String("DeviceGray") || GetDictValue(image, "SMask")
-            || GetDictValue(image, "Mask"))
-            return nullptr;
-        if (PdfObject* matte = GetDictValue(image, "Matte")) {
-            original->matte = valueText(reader, matte);
-            if (original->matte.isEmpty())
-                return nullptr;
+    // The stream as an entry of the list (its index), or -1 when it cannot
+    // be copied. `image`: the picture's own stream or one of its masks,
+    // whose dictionary keeps only the entries a reader of images uses.
+    int stream(PdfObject* stream, bool image, int depth)
+    {
+        if (!stream || stream->GetTag() != PdfTypeStream || depth > kMaxDepth)
+            return -1;
+        const int number = stream->GetObjectNumber();
+        if (number > 0) {
+            const auto known = m_streams.constFind(number);
+            if (known != m_streams.constEnd())
+                return *known;
+            if (m_open.contains(number))
+                return -1;   // a stream that names itself
         }
-    } else if (PdfObject* smask = GetDictValue(image, "SMask")) {
-        ResolvedObject mask(reader, smask);
-        original->softMask = readOriginal(loader, mask.get(), true);
-        if (!original->softMask)
-            return nullptr;
-    } else if (PdfObject* mask = GetDictValue(image, "Mask")) {
-        ResolvedObject m(reader, mask, ResolvedObject::dictionaryOnly);
-        if (!m || m->GetTag() != PdfTypeArray)
-            return nullptr;   // a stencil mask: the picture goes the lossless road
-        original->colourKey = valueText(reader, m.get());
-        if (original->colourKey.isEmpty())
-            return nullptr;
+        if (m_out->streams.size() >= kMaxStreams)
+            return -1;
+        PdfStreamPlace place;
+        if (!m_reader->EncodedStreamPlace(static_cast<PdfStream*>(stream), &place))
+            return -1;
+        const PdfDictionary* dictionary = static_cast<PdfStream*>(stream)->GetDictionary();
+        if (!dictionary || dictionary->Get("F") || !filtersCopyable(dictionary->Get("Filter")))
+            return -1;
+        const bool unfiltered = !dictionary->Get("Filter");
+        if (number > 0)
+            m_open.insert(number);
+        QByteArray entries;
+        bool ok = true;
+        const auto& all = dictionary->Entries();
+        for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
+            if (droppedEntry(it.key()) || (image && !imageEntry(it.key())))
+                continue;
+            // Parameters of a filter there is not: a save adds Flate.
+            if (unfiltered && (it.key() == QLatin1String("DecodeParms") || it.key() == QLatin1String("DP")))
+                continue;
+            if (image && it.key() == QLatin1String("ColorSpace") && !colourSpaceCopyable(it.value()))
+                ok = false;
+            appendName(entries, it.key());
+            entries += ' ';
+            ok = ok && value(entries, it.value(), image && isMaskKey(it.key()), depth + 1);
+            entries += '\n';
+        }
+        if (number > 0)
+            m_open.remove(number);
+        if (!ok || (m_textBytes += entries.size()) > kMaxTextBytes)
+            return -1;
+        CopiedStream copied;
+        copied.entries = std::move(entries);
+        copied.offset = place.offset;
+        copied.length = place.length;
+        copied.objectNumber = place.objectNumber;
+        copied.generation = place.generation;
+        copied.encrypted = place.encrypted;
+        copied.unfiltered = unfiltered;
+        m_out->streams.append(std::move(copied));
+        const int index = int(m_out->streams.size()) - 1;
+        if (number > 0)
+            m_streams.insert(number, index);
+        return index;
     }
-    original->encoded = reader->EncodedStreamBytes(static_cast<PdfStream*>(image));
-    if (original->encoded.isEmpty())
-        return nullptr;
-    return original;
-}
+
+private:
+    static constexpr int kMaxDepth = 12;
+    static constexpr int kMaxStreams = 64;
+    static constexpr int kMaxStrings = 256;
+    static constexpr qsizetype kMaxTextBytes = 64 * 1024;
+
+    static bool isMaskKey(const QString& key)
+    {
+        return key == QLatin1String("SMask") || key == QLatin1String("Mask");
+    }
+
+    // Everything but encryption steps (a save encrypts with its own key)
+    // goes with the stream as it is.
+    bool filtersCopyable(PdfObject* entry)
+    {
+        if (!entry)
+            return true;
+        ResolvedObject f(m_reader, entry, ResolvedObject::dictionaryOnly);
+        if (f && f->GetTag() == PdfTypeName)
+            return PdfObject::GetText(f.get()) != QLatin1String("Crypt");
+        if (!f || f->GetTag() != PdfTypeArray)
+            return false;
+        const int n = PdfObject::GetArraySize(f.get());
+        for (int i = 0; i < n; ++i) {
+            ResolvedObject item(m_reader, PdfObject::GetArrayItem(f.get(), i), ResolvedObject::dictionaryOnly);
+            if (!item || item->GetTag() != PdfTypeName || PdfObject::GetText(item.get()) == QLatin1String("Crypt"))
+                return false;
+        }
+        return true;
+    }
+
+    // A space named by a resource name means nothing outside its page.
+    bool colourSpaceCopyable(PdfObject* entry)
+    {
+        ResolvedObject cs(m_reader, entry, ResolvedObject::dictionaryOnly);
+        if (cs && cs->GetTag() == PdfTypeName)
+            return isDeviceSpaceName(PdfObject::GetText(cs.get()));
+        return cs && cs->GetTag() == PdfTypeArray;
+    }
+
+    // `v` as PDF text after `out`. A mask entry (maskValue) that is a
+    // stream is copied as an image.
+    bool value(QByteArray& out, PdfObject* v, bool maskValue, int depth)
+    {
+        if (!v || depth > kMaxDepth || out.size() > kMaxTextBytes)
+            return false;
+        if (v->IsReference()) {
+            const int number = v->GetObjectNumber();
+            if (m_open.contains(number))
+                return false;   // an object that names itself
+            ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
+            if (!target)
+                return false;
+            if (target->GetTag() == PdfTypeStream) {
+                const int index = stream(target.get(), maskValue, depth);
+                if (index < 0)
+                    return false;
+                out += '\x01' + QByteArray::number(index) + '\x01';
+                return true;
+            }
+            m_open.insert(number);
+            const bool ok = value(out, target.get(), false, depth + 1);
+            m_open.remove(number);
+            return ok;
+        }
+        switch (v->GetTag()) {
+        case PdfTypeNull:
+            out += "null";
+            return true;
+        case PdfTypeBoolean:
+            out += static_cast<const PdfBoolean*>(v)->GetValue() ? "true" : "false";
+            return true;
+        case PdfTypeNumber:
+            appendNumber(out, v);
+            return true;
+        case PdfTypeName:
+            appendName(out, PdfObject::GetText(v));
+            return true;
+        case PdfTypeString:
+            if (m_out->strings.size() >= kMaxStrings)
+                return false;
+            m_out->strings.append(static_cast<const PdfString*>(v)->GetBytes());
+            out += '\x02' + QByteArray::number(m_out->strings.size() - 1) + '\x02';
+            return true;
+        case PdfTypeArray: {
+            out += '[';
+            const int n = PdfObject::GetArraySize(v);
+            for (int i = 0; i < n; ++i) {
+                if (i)
+                    out += ' ';
+                if (!value(out, PdfObject::GetArrayItem(v, i), false, depth + 1))
+                    return false;
+            }
+            out += ']';
+            return true;
+        }
+        case PdfTypeDictionary: {
+            out += "<<";
+            const auto& entries = static_cast<const PdfDictionary*>(v)->Entries();
+            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+                if (droppedEntry(it.key()))
+                    continue;
+                appendName(out, it.key());
+                out += ' ';
+                if (!value(out, it.value(), false, depth + 1))
+                    return false;
+            }
+            out += ">>";
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    PdfParser* m_reader;
+    OriginalImage* m_out;
+    QHash<int, int> m_streams;   // object number -> index in m_out->streams
+    QSet<int> m_open;            // objects being copied (a cycle ends the copy)
+    qsizetype m_textBytes = 0;
+};
 
 } // namespace
 
 OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image)
 {
-    return readOriginal(loader, image, false);
+    PdfParser* reader = loader ? loader->reader() : nullptr;
+    if (!reader || !reader->SourceFile() || !image || image->GetTag() != PdfTypeStream)
+        return nullptr;
+    const int number = image->GetObjectNumber();
+    bool known = false;
+    OriginalImagePtr kept = number > 0 ? loader->cachedOriginal(number, &known) : nullptr;
+    if (known)
+        return kept;
+    OriginalImagePtr made;
+    if (GetDictBool(image, "ImageMask") != 1) {
+        auto original = std::make_shared<OriginalImage>();
+        original->source = reader->SourceFile();
+        original->width = pdfTruncToInt(GetDictReal(image, "Width"));
+        original->height = pdfTruncToInt(GetDictReal(image, "Height"));
+        Copier copier(reader, original.get());
+        if (original->width > 0 && original->height > 0 && copier.stream(image, true, 0) >= 0)
+            made = std::move(original);
+    }
+    if (number > 0)
+        loader->cacheOriginal(number, made);
+    return made;
 }

@@ -1,17 +1,19 @@
 #pragma once
 // What a save needs to write an image XObject back as the file stored it:
-// its encoded bytes and the dictionary entries that say how to read them.
+// where its stream, and the streams its dictionary names, lie in the file,
+// and its dictionary as text. Nothing of the streams' data is read here.
 
 #include "OriginalImage.h"
 
 class QPDFParser;
 class PdfObject;
 
-// The original of the image stream `image` (resolved, with its data), when
-// a save can write it back as it is: filters without a JPEG 2000 or
-// encryption step and parameters without streams; a device, ICC-based or
-// Indexed colour space over one of those; 1, 2, 4, 8 or 16 bits per
-// component; a soft mask of the same kind in DeviceGray or a colour key.
-// Null otherwise (a stencil, a stencil /Mask, a CIE, Separation or DeviceN
-// space, a JPEG 2000 stream), and for data past the bounds.
+// The original of the image stream `image` (resolved), when a save can
+// write it back as it is: a stream of the file (not an external one) whose
+// filters hold no encryption step, whose colour space is named by a
+// family or given in full, and whose dictionary and the objects it names
+// (masks, profiles, palettes, functions) are within the copy bounds. Null
+// otherwise (a stencil mask, which is drawn in its own way, and a parser
+// over memory included). An image shown many times is described once per
+// load.
 OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image);

@@ -77,11 +77,25 @@ void QPDFParser::clearFormCache()
     m_formCacheBytes = 0;
     qDeleteAll(m_extGStateCache);
     m_extGStateCache.clear();
+    m_originals.clear();
 }
 
 const PdfObject* QPDFParser::cachedExtGState(int number) const
 {
     return m_extGStateCache.value(number, nullptr);
+}
+
+OriginalImagePtr QPDFParser::cachedOriginal(int number, bool* known) const
+{
+    const auto it = m_originals.constFind(number);
+    *known = it != m_originals.constEnd();
+    return *known ? *it : nullptr;
+}
+
+void QPDFParser::cacheOriginal(int number, const OriginalImagePtr& original)
+{
+    if (number > 0 && m_originals.size() < bounds::kMaxCachedOriginals)
+        m_originals.insert(number, original);
 }
 
 bool QPDFParser::cacheExtGState(int number, PdfObject* parsed)

@@ -16,6 +16,7 @@
 #include "geometry.h"
 #include "InteractiveRecords.h"
 #include "NamedDestination.h"
+#include "OriginalImage.h"
 #include "LoaderThread.h"
 
 #include <QHash>
@@ -143,6 +144,14 @@ public:
     // leaves it with the caller. The loader thread only.
     const PdfObject* cachedExtGState(int number) const;
     bool cacheExtGState(int number, PdfObject* parsed);
+
+    // ---- originals of the images of this load (see OriginalImageRead.h) ----
+    // What originalOf made for the image of object `number` (null when it
+    // found the stream cannot be written back as it is); *known false when
+    // it has not been asked yet. At most bounds::kMaxCachedOriginals are
+    // kept, for the life of the reader. The loader thread only.
+    OriginalImagePtr cachedOriginal(int number, bool* known) const;
+    void cacheOriginal(int number, const OriginalImagePtr& original);
 
     // ---- fonts of the load (see DocumentFontCache) ----
     DocumentFontCache& fontCache() { return *m_fontCache; }
@@ -316,5 +325,6 @@ private:
     DocumentFontCache* m_fontCache = nullptr;
     QHash<int, FormXObject*> m_formCache;   // one reference each
     QHash<int, PdfObject*> m_extGStateCache;   // owned
+    QHash<int, OriginalImagePtr> m_originals;
     long long m_formCacheBytes = 0;
 };

@@ -50,13 +50,19 @@ struct ImageRun {
     // the source that can draw the picture again at any resolution (shadings).
     bool interpolate = true;
     SharedPictureSource source;
-    // The encoded stream the picture was decoded from, kept when the picture
-    // is placed as the file held it (see PdfShape::originalImage).
+    // The image's stream in the file the picture was decoded from, when a
+    // save can write it back as it is (see PdfShape::originalImage).
     OriginalImagePtr original;
     // A picture the file holds (an image XObject or inline image, decoded),
     // not one made here (a shading, a layer drawn into pixels): a save
     // writes it without loss while it is not edited.
     bool fromFile = false;
+    // -1: `image` is already turned with its page. 0, 90, 180 or 270:
+    // `image` is the picture as decoded, on a page turned by that many
+    // degrees; a placement that only turns, mirrors and scales keeps every
+    // pixel of it (the object records the turn), any other places the
+    // picture turned with the page.
+    int pageTurn = -1;
     int annotKey = -1;   // the annotation whose appearance drew it
 };
 

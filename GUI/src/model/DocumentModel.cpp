@@ -467,8 +467,18 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
     if (!canBuild(index, true))
         return;
     const QRectF& rect = run.rect;
-    const QImage& image = run.image;
     const PdfShape::TextMatrix& m = run.matrix;
+    PictureTurn turn;
+    if (run.pageTurn >= 0 && !run.mask && turnOfImageMatrix(m.a, m.b, m.c, m.d, &turn)) {
+        // Turned, mirrored or upright: the picture is the decoded one with
+        // its pixels moved, made once per source and turn.
+        turn = composeTurns(turn, pageTurn(run.pageTurn));
+        addTurnedImage(std::move(run), turn, index);
+        return;
+    }
+    if (run.pageTurn > 0)
+        run.image = rotateImage(run.image, run.pageTurn);
+    const QImage& image = run.image;
     PdfShape s(PdfShape::Image, run.fill, QString(), rect);
     if (run.mask) {
         // The mask keeps its colour for painting and for the writer.
@@ -518,29 +528,52 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
              }))
         return;
     s.setImage(picture);
-    if (run.fromFile && !run.mask)
-        s.filePictureKey = picture.cacheKey();
-    // The file's own stream stands for the picture when the picture is its
-    // rows as they are (or upside down), placed without a turn.
-    const OriginalImagePtr& original = run.original;
-    if (original && !run.mask && image.width() == original->width && image.height() == original->height) {
-        const bool upright = picture.cacheKey() == image.cacheKey();
-        const bool flipped = !upright && m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0 && ra == W && rd == -H
-                             && picture.size() == image.size();
-        if (upright || flipped) {
-            if (flipped) {
-                auto kept = std::make_shared<OriginalImage>(*original);
-                kept->flipped = true;
-                s.original = std::move(kept);
-            } else {
-                s.original = original;
-            }
-        }
+    if (run.fromFile && !run.mask) {
+        // Resampled into its placement, the picture is no longer the
+        // image's samples: a save writes the picture, without loss.
+        auto kept = std::make_shared<FilePicture>();
+        kept->key = picture.cacheKey();
+        s.filePicture = std::move(kept);
     }
     s.unzoomedClipPath = std::move(run.clip);
     s.blocky = !run.interpolate;
     // Only a picture taken as it was drawn can be drawn again the same way.
     if (picture.cacheKey() == image.cacheKey() && picture.size() == image.size())
+        s.pictureSource = std::move(run.source);
+    s.annotKey = run.annotKey;
+    addBuilt(index, true, s);
+}
+
+void DocumentModel::addTurnedImage(ImageRun run, PictureTurn turn, int index)
+{
+    QImage picture;
+    const QImage& image = run.image;
+    if (turn == PictureTurn {}) {
+        picture = image;
+    } else {
+        // Keyed apart from resampled placements, whose sizes are never
+        // negative.
+        const PlacementShape shape = placementShape(image, 0, 0, 0, 0, -1, turn.quarters + (turn.upsideDown ? 4 : 0));
+        picture = m_placed.find(shape);
+        if (picture.isNull()) {
+            picture = turnedPicture(image, turn);
+            if (picture.isNull())
+                return;
+            m_placed.keep(shape, picture);
+        }
+    }
+    PdfShape s(PdfShape::Image, run.fill, QString(), run.rect);
+    s.setImage(picture);
+    if (run.fromFile) {
+        auto kept = std::make_shared<FilePicture>();
+        kept->key = picture.cacheKey();
+        kept->turn = turn;
+        kept->original = std::move(run.original);
+        s.filePicture = std::move(kept);
+    }
+    s.unzoomedClipPath = std::move(run.clip);
+    s.blocky = !run.interpolate;
+    if (turn == PictureTurn {})
         s.pictureSource = std::move(run.source);
     s.annotKey = run.annotKey;
     addBuilt(index, true, s);

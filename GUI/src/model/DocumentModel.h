@@ -269,6 +269,9 @@ private:
     // True when a builder call for page `index` has somewhere to go.
     bool canBuild(int index, bool currentAllowed) const;
     PageModel* builderPage(int index, bool currentAllowed) const;
+    // addImage for a picture whose placement only turns, mirrors and
+    // scales it: the decoded picture under `turn`, every pixel kept.
+    void addTurnedImage(ImageRun run, PictureTurn turn, int index);
 
     DocFontList m_fonts;
     QList<PageModel*> m_pages;   // pages of a model without a view

@@ -1,47 +1,53 @@
 #pragma once
-// The encoded stream of an image as the file held it, kept beside the
-// decoded picture of an image object so that a save writes the image back
-// as it came (no second JPEG pass, its own pixel size, colour space, bit
-// depth and mask) while the picture is not edited. Shared and never changed
-// once made.
+// An image XObject as the file holds it, kept beside the picture decoded
+// from it so that a save writes the image back as it came (no second JPEG
+// pass; its own pixel size, colour space, bit depth, masks and
+// /Interpolate) while the picture is not edited.
 //
-// The entries kept as PDF text (filter, decodeParms, decode, colourKey,
-// matte) hold direct objects only (names, numbers, booleans, null, and
-// arrays and dictionaries of them), ready to be written as they are.
+// Nothing of the stream is read when the record is made: it says where the
+// image's stream, and every stream its dictionary names (a soft or stencil
+// mask, an ICC profile, a palette, a colour space's functions, JBIG2
+// globals), lie in the source file, and the dictionaries as PDF text. A
+// save reads the bytes then (PdfSourceFile), and writes the picture it holds
+// instead when the file has changed since it was opened.
+//
+// Shared between the objects that show the image, and never changed once
+// made.
 
 #include <QByteArray>
-#include <QString>
+#include <QList>
 
 #include <memory>
 
+class PdfSourceFile;
+
+// One stream of the source file to write again as it is stored.
+struct CopiedStream {
+    // The dictionary's entries but /Length, as PDF text (direct values;
+    // streams and strings by the marks below).
+    QByteArray entries;
+    // Where its bytes lie in the source file (see PdfStreamPlace).
+    qint64 offset = 0;
+    qint64 length = 0;
+    int objectNumber = 0;
+    int generation = 0;
+    bool encrypted = false;
+    // Stored without a filter: a save compresses it with Flate.
+    bool unfiltered = false;
+};
+
 struct OriginalImage {
-    QByteArray encoded;        // the stream's bytes as stored (decrypted, still encoded)
-    // The /Filter and /DecodeParms values as PDF text; an empty filter is a
-    // stream stored without one, which a save compresses with Flate.
-    QByteArray filter;
-    QByteArray decodeParms;
-    int width = 0;
+    // The file the streams are read from.
+    std::shared_ptr<const PdfSourceFile> source;
+    // The streams the image needs, each once, every one before those that
+    // name it: the image's own stream is the last. An entry names stream k
+    // of this list as "\x01k\x01" (written as a reference) and string k of
+    // `strings` as "\x02k\x02" (written as a string, encrypted in an
+    // encrypted file).
+    QList<CopiedStream> streams;
+    QList<QByteArray> strings;     // decrypted bytes
+    int width = 0;                 // the image's pixels
     int height = 0;
-    int bitsPerComponent = 8;
-    // "DeviceGray", "DeviceRGB", "DeviceCMYK", "ICCBased" or "Indexed".
-    QString colourSpace;
-    // The components of the space iccProfile belongs to (of the base space
-    // for Indexed): 1, 3 or 4.
-    int components = 0;
-    QByteArray iccProfile;     // the profile of an ICCBased space (or base), decoded
-    // Indexed: the base space ("DeviceGray", "DeviceRGB", "DeviceCMYK" or
-    // "ICCBased"), the highest index and the palette bytes.
-    QString indexBase;
-    int highestIndex = 0;
-    QByteArray lookup;
-    QByteArray decode;         // the /Decode array as PDF text, or empty
-    QByteArray colourKey;      // a /Mask array (colour-key masking) as PDF text, or empty
-    // The image's /SMask, itself a DeviceGray original, with its /Matte.
-    std::shared_ptr<const OriginalImage> softMask;
-    QByteArray matte;
-    // The picture is the stream's rows upside down (the file drew the image
-    // flipped vertically).
-    bool flipped = false;
 };
 
 using OriginalImagePtr = std::shared_ptr<const OriginalImage>;

@@ -389,8 +389,15 @@ void PdfShape::rotate(int angle, int width, int height)
                   unzoomedRect.height() * zoom);
 
     if (!image.isNull()) {
+        const bool asRead = pictureAsRead();
         image = image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
         imageRect = image.rect();
+        if (asRead) {
+            auto turned = std::make_shared<FilePicture>(*filePicture);
+            turned->key = image.cacheKey();
+            turned->turn = composeTurns(filePicture->turn, pageTurn(angle));
+            filePicture = std::move(turned);
+        }
         if (pictureSource)
             pictureSource = std::make_shared<TurnedPicture>(pictureSource, angle);
     }

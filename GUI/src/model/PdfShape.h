@@ -20,7 +20,7 @@
 
 #include "FieldProperties.h"
 #include "GlyphPos.h"
-#include "OriginalImage.h"
+#include "FilePicture.h"
 #include "PictureSource.h"
 #include "ShapeCopyCount.h"
 #include "stroke_style.h"
@@ -119,12 +119,9 @@ public:
     // Draws `image` again at other resolutions (a shading); null for an
     // ordinary picture. Dropped when the image itself is changed.
     SharedPictureSource pictureSource;
-    // The encoded stream the image came from, when it was read from a file;
-    // it stands for the picture only while originalImage() says so.
-    OriginalImagePtr original;
-    // QImage::cacheKey of the picture as the file gave it (0 for a picture
-    // made here); see pictureAsRead.
-    qint64 filePictureKey = 0;
+    // The picture as a file gave it, and its image's stream (null for a
+    // picture made here); it speaks for the object while pictureAsRead().
+    FilePicturePtr filePicture;
     QRect imageRect;                    // shown part of image; image.rect() when set
     QRectF rect;                        // display pixels: hit tests, painting, handles
     QRectF unzoomedRect;                // page units
@@ -184,17 +181,20 @@ public:
     void setClipPath(const QPainterPath& p) { unzoomedClipPath = p; }
     void setImage(const QImage& img) { imageRect = img.rect(); image = img; pictureSource.reset(); }
     // The stream the image was read from, while the object shows all of the
-    // picture decoded from it unchanged (an edit, a rotation or a crop makes
-    // a new picture, and the writer encodes that one); else null.
-    const OriginalImage* originalImage() const { return original && pictureAsRead() ? original.get() : nullptr; }
+    // picture decoded from it unchanged (turned with its page or not; an
+    // edit or a crop makes a new picture, and the writer encodes that one);
+    // else null.
+    const OriginalImage* originalImage() const
+    {
+        return pictureAsRead() ? filePicture->original.get() : nullptr;
+    }
 
     // True while the object shows all of the picture the file gave it,
     // unchanged: a save writes such a picture without loss even where its
     // stream cannot stand for it.
     bool pictureAsRead() const
     {
-        return filePictureKey != 0 && !image.isNull() && image.cacheKey() == filePictureKey
-               && imageRect == image.rect();
+        return filePicture && !image.isNull() && image.cacheKey() == filePicture->key && imageRect == image.rect();
     }
 
     // ---- text style ------------------------------------------------------
@@ -250,7 +250,8 @@ public:
     void rotateGlyphs(int width, int height, int angle);
     // Turns the whole shape with its page by 90, 180 or 270 degrees:
     // rectangles, image, paths, glyph positions and text matrix. width and
-    // height are the page's dimensions in page units.
+    // height are the page's dimensions in page units. A picture as the file
+    // gave it stays so, turned.
     void rotate(int angle, int width, int height);
     // Turns path by angle inside a page of width x height (translate by
     // (W, 0), (0, H) or (W, H) for 90, 270, 180, then rotate); any other

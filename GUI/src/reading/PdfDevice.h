@@ -38,6 +38,8 @@ public:
     // made: the reading work done on it, which tests of work bounds count.
     std::int64_t BytesRead() const { return m_bytesRead; }
     bool IsFileMode() const { return m_fileMode; }
+    // The descriptor of the open file in file mode, else -1.
+    int FileHandle() const { return m_fileMode ? m_file.handle() : -1; }
 
     // Memory mode only: the bytes held (empty in file mode).
     const QByteArray& Buffer() const { return m_memory; }

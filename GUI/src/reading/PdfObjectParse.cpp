@@ -293,6 +293,23 @@ QByteArray PdfParser::EncodedStreamBytes(PdfStream* stream)
     return data->ReadAll();
 }
 
+bool PdfParser::EncodedStreamPlace(PdfStream* stream, PdfStreamPlace* place)
+{
+    if (!stream || !place || stream->GetDataOffset() <= 0) return false;
+    PdfObject* lengthObj = stream->DictGet("Length");
+    PdfObject* resolved = Resolve(lengthObj);
+    const std::int64_t length = (resolved && resolved->IsNumber()) ? pdfTruncToInt64(PdfObject::GetReal(resolved)) : 0;
+    pdfReleaseResolved(resolved, lengthObj);
+    const std::int64_t offset = stream->GetDataOffset();
+    if (length < 1 || length > bounds::kMaxDecodedStreamBytes || length > m_fileSize - offset) return false;
+    place->offset = offset;
+    place->length = length;
+    place->objectNumber = stream->GetObjectNumber();
+    place->generation = stream->GetGeneration();
+    place->encrypted = m_encrypted && m_decryptor && StreamIsEncrypted(stream);
+    return true;
+}
+
 PdfDevice* PdfParser::ReadStreamDevice(PdfStream* stream)
 {
     PdfObject* lengthObj = stream->DictGet("Length");

@@ -14,6 +14,8 @@ PdfParser::PdfParser(const QString& fileName, const QString& password)
     if (!m_device.SetFileName(fileName)) return;
     m_tokenizer = new PdfTokenizer(&m_device);
     m_ok = ReadDocument();
+    if (m_ok)
+        m_sourceFile = PdfSourceFile::keep(m_device.FileHandle(), m_decryptor);
 }
 
 PdfParser::PdfParser(const char* data, int length)
@@ -32,7 +34,6 @@ PdfParser::~PdfParser()
     ReleasePages();
     delete m_trailer;
     delete m_tokenizer;
-    delete m_decryptor;
     qDeleteAll(m_objectStreams);
 }
 

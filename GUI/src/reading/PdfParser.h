@@ -12,6 +12,7 @@
 #include "PdfDevice.h"
 #include "PdfObject.h"
 #include "PdfPageEntry.h"
+#include "PdfSourceFile.h"
 #include "PdfXRefEntry.h"
 #include "PdfXRefTable.h"
 
@@ -24,6 +25,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 
 class PdfTokenizer;
 class PdfDecryptor;
@@ -56,7 +58,11 @@ public:
     const PdfXRefTable& GetXRef() const { return m_xref; }
     PdfTokenizer* GetTokenizer() const { return m_tokenizer; }
     // The security handler, null when the file is not encrypted.
-    const PdfDecryptor* GetDecryptor() const { return m_decryptor; }
+    const PdfDecryptor* GetDecryptor() const { return m_decryptor.get(); }
+    // The file the parser reads, kept for reading stream bytes again after
+    // the parser is gone (see PdfSourceFile); null for a parser over memory
+    // or a file that could not be kept.
+    const std::shared_ptr<const PdfSourceFile>& SourceFile() const { return m_sourceFile; }
 
     // ---- document structure ----
     // Pages count from 0. GetPageRotate and the box getters require
@@ -125,6 +131,10 @@ public:
     // The stream's bytes as the file stores them (decrypted, not decoded),
     // read again from the file; empty for a stream not read from the file.
     QByteArray EncodedStreamBytes(PdfStream* stream);
+    // Where the stream's bytes lie in the file, as EncodedStreamBytes reads
+    // them, without reading them; false for a stream not read from the file
+    // or whose /Length does not fit in it.
+    bool EncodedStreamPlace(PdfStream* stream, PdfStreamPlace* place);
     // Object k of an object stream, parsed as object `objectNumber`.
     PdfObject* ParseOneObjStm(PdfStream* stream, int k, int objectNumber);
     // The value under key (or altKey) of a dictionary or stream, resolved,
@@ -248,7 +258,8 @@ private:
     // Security handler. The parser owns the decryptor; while it is null
     // (no /Encrypt, or no handler), strings and streams are taken as read.
     bool m_encrypted = false;
-    PdfDecryptor* m_decryptor = nullptr;
+    std::shared_ptr<PdfDecryptor> m_decryptor;
+    std::shared_ptr<const PdfSourceFile> m_sourceFile;
     // Object number of the encryption dictionary, whose strings are never
     // encrypted (-1 when it is direct or absent).
     int m_encryptObject = -1;

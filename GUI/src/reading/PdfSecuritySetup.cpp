@@ -52,8 +52,7 @@ bool PdfParser::SetupDecryptor()
     PdfObject* cf = Resolve(cfValue);
 
     m_encrypted = true;
-    delete m_decryptor;
-    m_decryptor = new PdfDecryptor(static_cast<PdfDictionary*>(encrypt), cf, fileId);
+    m_decryptor = std::make_shared<PdfDecryptor>(static_cast<PdfDictionary*>(encrypt), cf, fileId);
     pdfReleaseResolved(cf, cfValue);
     pdfReleaseResolved(encrypt, encryptValue);
 

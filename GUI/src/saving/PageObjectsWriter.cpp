@@ -94,15 +94,19 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
                         s.strokeStyle.toStrokeStyle());
-    // An image read from a file and not edited goes back as its own stream,
-    // or, where the stream cannot stand for the picture, without loss.
-    const OriginalImage* original = s.isMask ? nullptr : s.originalImage();
-    if (s.isMask)
+    // An image read from a file and not edited goes back as its own stream
+    // (turned in its placement as the object shows it), or, where there is
+    // no stream that can stand for it or the file no longer gives it,
+    // without loss at its own size.
+    if (s.isMask) {
         writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
-    else if (original)
-        writer.drawOriginalImage(s.unzoomedRect, *original, clipped);
-    else
-        writer.drawImage(s.unzoomedRect, image, source, clipped, s.pictureAsRead());
+    } else if (s.pictureAsRead()) {
+        const FilePicture& read = *s.filePicture;
+        if (!read.original || !writer.drawOriginalImage(s.unzoomedRect, *read.original, read.turn, clipped))
+            writer.drawPictureAsRead(s.unzoomedRect, s.image, read.turn, !s.blocky, clipped);
+    } else {
+        writer.drawImage(s.unzoomedRect, image, source, clipped);
+    }
 }
 
 // A picture seen through the outlines of glyphs: a group (opened by the

@@ -33,6 +33,7 @@
 #include "FieldProperties.h"
 #include "FileSettings.h"
 #include "OriginalImage.h"
+#include "PictureTurn.h"
 #include "GlyphPos.h"
 #include "NamedDestination.h"
 #include "PageContentBuffer.h"
@@ -164,12 +165,23 @@ public:
     // settings (a picture as the file gave it).
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source, bool nested,
                    bool lossless = false);
-    // Paints an image read from a file into `target` from its own encoded
-    // stream with its filters, colour space, bit depth and masks, written
-    // once per distinct stream (a stream the file stored without a filter
-    // is compressed with Flate); flipped vertically when the original says
-    // so. Nested as for drawImage.
-    void drawOriginalImage(const QRectF& target, const OriginalImage& original, bool nested);
+    // Paints an image read from a file into `target` from its own stream,
+    // as the file stored it with every stream it names (masks, profiles,
+    // palettes, functions), each written once however many images share
+    // it (a stream the file stored without a filter is compressed with
+    // Flate); `turn` says how its picture lies in the target. The streams
+    // are read from the source file now: false, with nothing written,
+    // when they cannot be (the file has changed since it was opened).
+    // Nested as for drawImage.
+    bool drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested);
+    // Paints a picture a file gave (`picture`, lying in `target` as `turn`
+    // says) without loss: the picture turned back to the image's own rows,
+    // at its pixel size, in 1-bit or 8-bit gray when it is black and white
+    // or gray, else RGB, its transparency as a mask, with /Interpolate
+    // when `interpolate`; the turn goes in its placement. Nested as for
+    // drawImage.
+    void drawPictureAsRead(const QRectF& target, const QImage& picture, PictureTurn turn, bool interpolate,
+                           bool nested);
     // Paints `colour` where the image's pixels are not fully transparent.
     void drawImageMask(const QRectF& target, const QImage& image, const QRectF& source, const QColor& colour,
                        bool nested);
@@ -187,7 +199,7 @@ public:
     // gray byte per pixel. Depth 32: packed RGB bytes, or JPEG / JPEG 2000
     // data as `encoding` says.
     int writeImage(const QByteArray& data, int width, int height, int depth, int maskObject, int softMaskObject,
-                   bool isMask, ImageEncoding encoding);
+                   bool isMask, ImageEncoding encoding, bool interpolate = false);
     // Writes an encoded JBIG2 stream body for object objectNumber
     // (encrypted in an encrypted file); returns the bytes written.
     qint64 writeJBIG2Image(QByteArray coded, int objectNumber);
@@ -195,23 +207,26 @@ public:
     // form a JBIG2Decode stream embeds; empty, with a warning, on failure.
     static QByteArray encodeJBIG2(const QByteArray& rows, int width, int height);
     // Written image XObjects by Qt cache key and use: a colour image and a
-    // stencil made from the same image are different objects.
-    enum ImageUse { ColourImageUse = 0, StencilMaskUse = 1, LosslessImageUse = 2 };
+    // stencil made from the same image are different objects. A picture as
+    // read is keyed by its use plus its turn (0..7).
+    enum ImageUse { ColourImageUse = 0, StencilMaskUse = 1, LosslessImageUse = 2, PictureAsReadUse = 3 };
     QHash<QPair<qint64, int>, int> imageCache;
-    // Original streams written, by the hash of their bytes and entries (both
-    // compared as well): an image shown many times is written once. The
-    // bytes are shared with the original, not copied.
-    struct WrittenOriginal {
-        QByteArray signature;
-        QByteArray encoded;
-        int object = 0;
-    };
-    QMultiHash<size_t, WrittenOriginal> originalCache;
+    // Streams copied from source files, by file and place: an image shown
+    // many times, or a profile many images name, is written once.
+    QHash<QPair<const void*, qint64>, int> copiedStreams;
+    // The image XObject of an original (see drawOriginalImage); 0 when its
+    // streams cannot be read again, -1 when the save failed.
     int addOriginalImage(const OriginalImage& original);
 
 private:
-    int addColourImage(const QImage& image, bool lossless);
-    int addMonoImage(const QImage& image);
+    int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
+    // One stream of an original, its bytes read: written with its entries,
+    // the marks in them made references to `numbers` and strings.
+    int writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
+                          const QList<QByteArray>& strings);
+    // A two-colour picture as a 1-bit image (Flate or JBIG2 as the settings
+    // say), with the masks already written.
+    int addMonoImage(const QImage& image, bool interpolate = false, int maskObject = 0, int softMaskObject = 0);
     int writeMaskPlane(const QByteArray& plane, int width, int height);
     // False, and the save failed with a message, past the written-image bounds.
     bool imageFitsBounds(int width, int height);

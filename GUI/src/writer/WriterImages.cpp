@@ -5,6 +5,7 @@
 #include "JpegCompress.h"
 #include "MonoImage.h"
 #include "NumberFormat.h"
+#include "PdfSourceFile.h"
 #include "codecs/J2kEncoder.h"
 #include "codecs/Jbig2GenericEncoder.h"
 #include "input_bounds.h"
@@ -102,141 +103,157 @@ void QPDFWriter::drawImage(const QRectF& target, const QImage& image, const QRec
     page << "Q\n";
 }
 
-void QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, bool nested)
-{
-    alphaDirty = true;
-    if (!(target.width() > 0 && target.height() > 0) || original.width < 1 || original.height < 1)
-        return;
-    const int object = addOriginalImage(original);
-    if (object < 0) return;
-    PageContentBuffer& page = *currentPage;
-    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
-    const float m[6] = {float(static_cast<long double>(target.width()) / original.width), 0, 0,
-                        float(static_cast<long double>(target.height()) / original.height), float(target.x()),
-                        float(target.y())};
-    page << formatMatrix(m);
-    if (original.flipped) {
-        // The picture shows the stream's rows bottom first: the image's
-        // first row goes to the bottom of the target.
-        page << original.width << "0 0 " << original.height << "0 0 cm /Im" << object << " Do\n";
-        if (!page.images.contains(object))
-            page.images.append(object);
-    } else {
-        page.streamImage(original.width, original.height, object);
-    }
-    page << "Q\n";
-}
-
 namespace {
 
-// Everything but the bytes that makes two originals write different
-// objects.
-QByteArray originalSignature(const OriginalImage& o)
+// The six numbers of a placement as a cm operator.
+QByteArray placementText(const double m[6])
 {
-    QByteArray s;
-    const auto add = [&s](const QByteArray& part) { s += QByteArray::number(part.size()) + ':' + part; };
-    add(QByteArray::number(o.width) + 'x' + QByteArray::number(o.height) + 'x'
-        + QByteArray::number(o.bitsPerComponent) + 'x' + QByteArray::number(o.components) + 'x'
-        + QByteArray::number(o.highestIndex));
-    add(o.colourSpace.toUtf8());
-    add(o.indexBase.toUtf8());
-    add(o.iccProfile);
-    add(o.lookup);
-    add(o.filter);
-    add(o.decodeParms);
-    add(o.decode);
-    add(o.colourKey);
-    add(o.matte);
-    if (o.softMask) {
-        add(originalSignature(*o.softMask));
-        add(o.softMask->encoded);
-    }
-    return s;
+    const float f[6] = {float(m[0]), float(m[1]), float(m[2]), float(m[3]), float(m[4]), float(m[5])};
+    return formatMatrix(f);
+}
+
+QByteArray hexText(const QByteArray& bytes)
+{
+    return '<' + bytes.toHex() + '>';
 }
 
 } // namespace
 
+bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested)
+{
+    alphaDirty = true;
+    if (!(target.width() > 0 && target.height() > 0) || original.width < 1 || original.height < 1)
+        return true;
+    const int object = addOriginalImage(original);
+    if (object == 0)
+        return false;
+    if (object < 0)
+        return true;
+    PageContentBuffer& page = *currentPage;
+    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
+    double m[6];
+    turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
+    page << placementText(m) << "/Im" << object << " Do\nQ\n";
+    if (!page.images.contains(object))
+        page.images.append(object);
+    return true;
+}
+
+void QPDFWriter::drawPictureAsRead(const QRectF& target, const QImage& picture, PictureTurn turn, bool interpolate,
+                                   bool nested)
+{
+    alphaDirty = true;
+    if (!(target.width() > 0 && target.height() > 0) || picture.isNull())
+        return;
+    const QPair<qint64, int> key(picture.cacheKey(),
+                                 int(PictureAsReadUse) + turn.quarters + (turn.upsideDown ? 4 : 0));
+    int object = cachedImageObject(picture, key);
+    if (object < 0)
+        return;
+    if (object == 0) {
+        // The image's own rows, at its own size: the turn goes in the
+        // placement.
+        const QImage own = turnedPicture(picture, inverseTurn(turn));
+        object = own.isNull() ? -1
+                 : isMonoWithTwoColours(own) ? addMonoImage(own, interpolate)
+                                             : addColourImage(own, true, interpolate);
+        if (object < 0)
+            return;
+        imageCache.insert(key, object);
+    }
+    PageContentBuffer& page = *currentPage;
+    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
+    double m[6];
+    turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
+    page << placementText(m) << "/Im" << object << " Do\nQ\n";
+    if (!page.images.contains(object))
+        page.images.append(object);
+}
+
 int QPDFWriter::addOriginalImage(const OriginalImage& original)
 {
-    const QByteArray signature = originalSignature(original);
-    const size_t key = qHash(original.encoded) ^ qHash(signature);
-    for (auto it = originalCache.constFind(key); it != originalCache.constEnd() && it.key() == key; ++it)
-        if (it->signature == signature && it->encoded == original.encoded)
-            return it->object;
-    if (!imageFitsBounds(original.width, original.height)) return -1;
-    // The objects the image names come first: its soft mask, the profile
-    // of its space and its palette.
-    int softMaskObject = -1;
-    if (original.softMask) {
-        softMaskObject = addOriginalImage(*original.softMask);
-        if (softMaskObject < 0) return -1;
-    }
-    int profileObject = -1;
-    if (!original.iccProfile.isEmpty()) {
-        profileObject = addXrefEntry(-1, true);
-        const StreamBody body = prepareStreamBody(original.iccProfile, profileObject);
-        xprintf("<<\n/N %d\n/Length %lld\n", original.components, static_cast<long long>(body.bytes.size()));
-        if (body.flate) writeBytes("/Filter /FlateDecode\n");
-        writeBytes(">>\nstream\n");
-        writeBytes(body.bytes);
-        writeBytes("\nendstream\nendobj\n");
-    }
-    const bool indexed = original.colourSpace == QLatin1String("Indexed");
-    int lookupObject = -1;
-    if (indexed) {
-        lookupObject = addXrefEntry(-1, true);
-        const StreamBody body = prepareStreamBody(original.lookup, lookupObject);
-        xprintf("<<\n/Length %lld\n", static_cast<long long>(body.bytes.size()));
-        if (body.flate) writeBytes("/Filter /FlateDecode\n");
-        writeBytes(">>\nstream\n");
-        writeBytes(body.bytes);
-        writeBytes("\nendstream\nendobj\n");
-    }
-    const auto writeSpace = [&](const QString& name) {
-        if (name == QLatin1String("ICCBased")) {
-            xprintf("[/ICCBased %d 0 R]", profileObject);
-        } else {
-            writeBytes("/");
-            writeName(name);
+    if (!original.source || original.streams.isEmpty())
+        return 0;
+    const void* file = original.source.get();
+    const auto written = [&](const CopiedStream& s) {
+        return copiedStreams.value(qMakePair(file, qint64(s.offset)), 0);
+    };
+    if (const int known = written(original.streams.last()))
+        return known;
+    if (!imageFitsBounds(original.width, original.height))
+        return -1;
+    // Every stream not written yet is read before anything is written, so
+    // that a file that cannot give them all leaves no half of the image.
+    QList<QByteArray> bytes;
+    bytes.reserve(original.streams.size());
+    for (const CopiedStream& s : original.streams) {
+        QByteArray data;
+        if (!written(s)) {
+            PdfStreamPlace place;
+            place.offset = s.offset;
+            place.length = s.length;
+            place.objectNumber = s.objectNumber;
+            place.generation = s.generation;
+            place.encrypted = s.encrypted;
+            data = original.source->read(place);
+            if (data.isEmpty())
+                return 0;
         }
-    };
-    const int object = addXrefEntry(-1, true);
-    xprintf("<<\n/Type /XObject\n/Subtype /Image\n/Width %d\n/Height %d\n/BitsPerComponent %d\n/ColorSpace ",
-            original.width, original.height, original.bitsPerComponent);
-    if (indexed) {
-        writeBytes("[/Indexed ");
-        writeSpace(original.indexBase);
-        xprintf(" %d %d 0 R]", original.highestIndex, lookupObject);
-    } else {
-        writeSpace(original.colourSpace);
+        bytes.append(data);
     }
-    writeBytes("\n");
-    const auto entry = [this](const char* name, const QByteArray& text) {
-        if (text.isEmpty()) return;
-        writeBytes(name);
-        writeBytes(text);
-        writeBytes("\n");
-    };
-    entry("/Decode ", original.decode);
-    entry("/Mask ", original.colourKey);
-    entry("/Matte ", original.matte);
-    if (softMaskObject > 0) xprintf("/SMask %d 0 R\n", softMaskObject);
-    QByteArray bytes = original.encoded;
-    if (original.filter.isEmpty()) {
+    QVector<int> numbers(original.streams.size(), 0);
+    for (qsizetype i = 0; i < original.streams.size(); ++i) {
+        const CopiedStream& s = original.streams[i];
+        numbers[i] = written(s);
+        if (!numbers[i]) {
+            numbers[i] = writeCopiedStream(s, std::move(bytes[i]), numbers, original.strings);
+            copiedStreams.insert(qMakePair(file, qint64(s.offset)), numbers[i]);
+        }
+    }
+    return numbers.last();
+}
+
+int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
+                                  const QList<QByteArray>& strings)
+{
+    const int object = addXrefEntry(-1, true);
+    // The entries with their marks made references and strings.
+    QByteArray entries;
+    entries.reserve(stream.entries.size());
+    const QByteArray& text = stream.entries;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\x01' && c != '\x02') {
+            entries += c;
+            continue;
+        }
+        const qsizetype close = text.indexOf(c, i + 1);
+        const int k = close > i ? text.mid(i + 1, close - i - 1).toInt() : -1;
+        i = close > i ? close : text.size();
+        if (c == '\x01') {
+            const int n = k >= 0 && k < numbers.size() ? numbers[k] : 0;
+            entries += n > 0 ? QByteArray::number(n) + " 0 R" : QByteArray("null");
+        } else {
+            QByteArray value = k >= 0 && k < strings.size() ? strings[k] : QByteArray();
+            if (encryptor && !value.isEmpty())
+                encryptor->Encrypt(object, 0, value);
+            entries += hexText(value);
+        }
+    }
+    writeBytes("<<\n");
+    writeBytes(entries);
+    if (stream.unfiltered) {
         // Stored without a filter: compressed now, losslessly.
-        const StreamBody body = prepareStreamBody(bytes, object);
-        if (body.flate) writeBytes("/Filter /FlateDecode\n");
-        bytes = body.bytes;
-    } else {
-        entry("/Filter ", original.filter);
-        entry("/DecodeParms ", original.decodeParms);
-        if (encryptor)
-            encryptor->Encrypt(object, 0, bytes);
+        StreamBody body = prepareStreamBody(bytes, object);
+        if (body.flate)
+            writeBytes("/Filter /FlateDecode\n");
+        bytes = std::move(body.bytes);
+    } else if (encryptor) {
+        encryptor->Encrypt(object, 0, bytes);
     }
     xprintf("/Length %lld\n>>\nstream\n", static_cast<long long>(bytes.size()));
     writeBytes(bytes);
     writeBytes("\nendstream\nendobj\n");
-    originalCache.insert(key, WrittenOriginal {signature, original.encoded, object});
     return object;
 }
 
@@ -265,7 +282,7 @@ int QPDFWriter::addImage(const QImage& image, qint64 cacheKey, bool lossless)
     return object;
 }
 
-int QPDFWriter::addMonoImage(const QImage& source)
+int QPDFWriter::addMonoImage(const QImage& source, bool interpolate, int maskObject, int softMaskObject)
 {
     QImage image = source.convertToFormat(QImage::Format_Mono);
     // White must be the 1 bit: a table whose first entry is the lighter one
@@ -274,14 +291,14 @@ int QPDFWriter::addMonoImage(const QImage& source)
     if (table.size() == 2 && qGray(table[0]) > qGray(table[1])) image.invertPixels();
     const int w = image.width(), h = image.height();
     if (settings.monochrome_images == 2)
-        return writeImage(packRows(image.constBits(), image.bytesPerLine(), w, h, false), w, h, 1, 0, 0, false,
-                          ImageEncoding::Raw);
+        return writeImage(packRows(image.constBits(), image.bytesPerLine(), w, h, false), w, h, 1, maskObject,
+                          softMaskObject, false, ImageEncoding::Raw, interpolate);
     image.invertPixels();   // JBIG2 codes black as 1
-    return writeImage(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()), w, h, 1, 0,
-                      0, false, ImageEncoding::Raw);
+    return writeImage(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()), w, h, 1,
+                      maskObject, softMaskObject, false, ImageEncoding::Raw, interpolate);
 }
 
-int QPDFWriter::addColourImage(const QImage& source, bool lossless)
+int QPDFWriter::addColourImage(const QImage& source, bool lossless, bool interpolate)
 {
     const QImage::Format own = source.format();
     const QImage image = own == QImage::Format_RGB32 || own == QImage::Format_ARGB32
@@ -295,9 +312,32 @@ int QPDFWriter::addColourImage(const QImage& source, bool lossless)
     const bool ownIs32Bit = own == QImage::Format_RGB32 || own == QImage::Format_ARGB32
                             || own == QImage::Format_ARGB32_Premultiplied;
 
+    // A picture kept without loss keeps its depth: gray, or black and
+    // white, as far as its pixels tell.
+    bool gray = lossless, blackAndWhite = lossless;
+    for (int y = 0; gray && y < h; ++y) {
+        const QRgb* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int r = qRed(px[x]);
+            if (r != qGreen(px[x]) || r != qBlue(px[x])) {
+                gray = blackAndWhite = false;
+                break;
+            }
+            blackAndWhite = blackAndWhite && (r == 0 || r == 255);
+        }
+    }
+
     QByteArray data;
     ImageEncoding encoding = ImageEncoding::Raw;
-    if (mayBeLossy && ownIs32Bit && settings.color_images == 0) {
+    if (gray) {
+        data = QByteArray(qsizetype(w) * h, Qt::Uninitialized);
+        uchar* out = reinterpret_cast<uchar*>(data.data());
+        for (int y = 0; y < h; ++y) {
+            const QRgb* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                *out++ = uchar(qRed(px[x]));
+        }
+    } else if (mayBeLossy && ownIs32Bit && settings.color_images == 0) {
         const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
         QByteArray packed(qsizetype(w) * 3 * h, Qt::Uninitialized);
         for (int y = 0; y < h; ++y)
@@ -313,7 +353,7 @@ int QPDFWriter::addColourImage(const QImage& source, bool lossless)
         }
         delete[] coded;
     }
-    if (encoding == ImageEncoding::Raw) {
+    if (encoding == ImageEncoding::Raw && !gray) {
         // Flate: packed red, green, blue (also where a lossy encoder failed).
         data = QByteArray(qsizetype(w) * 3 * h, Qt::Uninitialized);
         uchar* out = reinterpret_cast<uchar*>(data.data());
@@ -346,7 +386,20 @@ int QPDFWriter::addColourImage(const QImage& source, bool lossless)
         else if (masked)
             maskObject = writeMaskPlane(transparentBits(reinterpret_cast<const uchar*>(alpha.constData()), w, h), w, h);
     }
-    return writeImage(data, w, h, 32, maskObject, softMaskObject, false, encoding);
+    if (blackAndWhite) {
+        QImage mono(w, h, QImage::Format_Mono);
+        if (mono.isNull()) return -1;
+        mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        mono.fill(0);
+        for (int y = 0; y < h; ++y) {
+            uchar* row = mono.scanLine(y);
+            const uchar* g = reinterpret_cast<const uchar*>(data.constData()) + qsizetype(y) * w;
+            for (int x = 0; x < w; ++x)
+                if (g[x]) row[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
+        return addMonoImage(mono, interpolate, maskObject, softMaskObject);
+    }
+    return writeImage(data, w, h, gray ? 8 : 32, maskObject, softMaskObject, false, encoding, interpolate);
 }
 
 int QPDFWriter::writeMaskPlane(const QByteArray& plane, int width, int height)
@@ -400,7 +453,7 @@ qint64 QPDFWriter::writeJBIG2Image(QByteArray coded, int objectNumber)
 }
 
 int QPDFWriter::writeImage(const QByteArray& data, int width, int height, int depth, int maskObject,
-                           int softMaskObject, bool isMask, ImageEncoding encoding)
+                           int softMaskObject, bool isMask, ImageEncoding encoding, bool interpolate)
 {
     QByteArray plain = data;   // what Flate compresses
     QByteArray jbig2;
@@ -426,6 +479,7 @@ int QPDFWriter::writeImage(const QByteArray& data, int width, int height, int de
     }
     if (maskObject > 0) xprintf("/Mask %d 0 R\n", maskObject);
     if (softMaskObject > 0) xprintf("/SMask %d 0 R\n", softMaskObject);
+    if (interpolate) writeBytes("/Interpolate true\n");
     const int lengthObject = reserveObjectNumber();
     xprintf("/Length %d 0 R\n", lengthObject);
 

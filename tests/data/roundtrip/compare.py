@@ -5,8 +5,8 @@ children, target), the actions of each page's annotations, page labels, the
 original CreationDate (and a ModDate), no AcroForm where there was none, and
 an XMP packet carrying the title where the original had metadata.
 
-Usage: compare.py [--pages A-B | --images | --samples | --lossless] ORIGINAL SAVED   (exit 0 same, 1 a difference,
-printed). With --pages the saved file holds pages A to B of the original
+Usage: compare.py [--pages A-B | --images | --samples | --lossless | --kept [--turn T]] ORIGINAL SAVED
+(exit 0 same, 1 a difference, printed). With --pages the saved file holds pages A to B of the original
 (from 1): each of its pages must show the label and the annotations of its
 source page, GoTo targets renumbered (a target outside the range leaves the
 annotation without an action), and the outline is not compared. With
@@ -16,7 +16,14 @@ in the saved file with the same encoded bytes and colour space. With
 order, at the same pixel size, colour, components and bits per component,
 none turned into a JPEG that was not one, and the same decoded samples.
 With --lossless only the pixel sizes and the encodings are compared (a
-picture whose colour space is rewritten).
+picture whose colour space is rewritten). With --kept every picture must be
+kept as the file had it: the same pdfimages -list row in drawing order
+(encoding, pixel size, colour, components, depth, /Interpolate), the same
+decoded samples and the same image streams (as --images), the saved file no
+larger than 1.1 times the original (and 4 KB), and every page drawn by pdftoppm as the
+original's (at most 0.5% of the samples off by more than 48); --turn T (a
+qpdf --rotate argument, as +90:1-3) compares the renders with the original
+turned by qpdf so.
 
 GoTo targets are compared by page (the saved file may write another view of
 the same page); GoToR targets by file and destination as written; Named
@@ -195,27 +202,41 @@ def renumbered(annotations, first, last):
 
 
 def image_streams(path):
-    """(raw stream bytes, colour space) of every image XObject, the ICC
-    profile of an ICCBased space in place of its reference."""
-    raw = json.loads(subprocess.run(["qpdf", "--json=2", "--json-stream-data=inline", "--decode-level=none", path],
-                                    check=True, capture_output=True).stdout)
-    objects = {k[4:]: v for k, v in raw["qpdf"][1].items() if k.startswith("obj:")}
+    """(stream bytes, colour space) of every image XObject: the bytes as
+    stored, or decoded for a stream stored as it is or with Flate alone; in
+    the colour space every reference is replaced by what it names, a stream
+    by its decoded data (an ICC profile, a palette)."""
+    def objects_of(level):
+        raw = json.loads(subprocess.run(["qpdf", "--json=2", "--json-stream-data=inline", "--decode-level=" + level,
+                                         path], check=True, capture_output=True).stdout)
+        return {k[4:]: v for k, v in raw["qpdf"][1].items() if k.startswith("obj:")}
+
+    objects, decoded = objects_of("none"), objects_of("generalized")
+
+    def resolved(v, depth=0):
+        if depth > 8:
+            return v
+        if isinstance(v, str) and v.endswith(" R") and v in decoded:
+            o = decoded[v]
+            if "stream" in o:
+                return ["stream", resolved(o["stream"]["dict"], depth + 1), o["stream"].get("data")]
+            return resolved(o.get("value"), depth + 1)
+        if isinstance(v, list):
+            return [resolved(x, depth + 1) for x in v]
+        if isinstance(v, dict):
+            return {k: resolved(x, depth + 1) for k, x in v.items() if k not in ("/Length", "/Filter", "/DecodeParms")}
+        return v
+
     out = []
-    for v in objects.values():
+    for key, v in objects.items():
         st = v.get("stream")
         if not st or st["dict"].get("/Subtype") != "/Image":
             continue
-        cs = st["dict"].get("/ColorSpace")
-        if isinstance(cs, str) and cs.endswith(" R"):
-            cs = objects[cs].get("value")
-        if isinstance(cs, list) and cs and cs[0] == "/ICCBased":
-            profile = objects[cs[1]]["stream"]
-            data = base64.b64decode(profile["data"])
-            if profile["dict"].get("/Filter") == "/FlateDecode":
-                import zlib
-                data = zlib.decompress(data)
-            cs = ["ICCBased", base64.b64encode(data).decode()]
-        out.append([base64.b64encode(base64.b64decode(st["data"])).decode(), cs])
+        # A stream stored without a filter may come back compressed with
+        # Flate: such streams are compared by their decoded bytes.
+        plain = st["dict"].get("/Filter") in (None, "/FlateDecode") and "/DecodeParms" not in st["dict"]
+        data = decoded[key]["stream"].get("data") if plain else st["data"]
+        out.append([base64.b64encode(base64.b64decode(data)).decode(), resolved(st["dict"].get("/ColorSpace"))])
     return sorted(out, key=json.dumps)
 
 
@@ -257,8 +278,73 @@ def compare_samples(original, saved, samples=True):
     return 1 if problems else 0
 
 
+def listed_full(path):
+    """pdfimages -list rows with the /Interpolate column."""
+    out = subprocess.run(["pdfimages", "-list", path], check=True, capture_output=True, text=True).stdout
+    return [tuple(line.split()[2:10]) for line in out.splitlines()[2:]]
+
+
+def renders(path, folder):
+    """Every page as pdftoppm draws it at 40 dpi: (width, height, samples)."""
+    import os
+    subprocess.run(["pdftoppm", "-q", "-r", "40", path, os.path.join(folder, "p")], check=True)
+    pages = []
+    for name in sorted(os.listdir(folder)):
+        data = open(os.path.join(folder, name), "rb").read()
+        magic, size, depth, samples = data.split(b"\n", 3)
+        pages.append((size, samples))
+    return pages
+
+
+def compare_kept(original, saved, turn):
+    import os
+    import tempfile
+    problems = []
+    a, b = listed_full(original), listed_full(saved)
+    if a != b:
+        problems.append("pictures differ:\n  original %s\n  saved    %s" % (a, b))
+    if image_streams(original) != image_streams(saved):
+        problems.append("image streams differ")
+    # The document-level objects a save writes (information, metadata) take
+    # a few kilobytes of their own.
+    if os.path.getsize(saved) > 1.1 * os.path.getsize(original) + 4096:
+        problems.append("saved file of %d bytes against %d" % (os.path.getsize(saved), os.path.getsize(original)))
+    with tempfile.TemporaryDirectory() as ta, tempfile.TemporaryDirectory() as tb:
+        if samples_differ(decoded_images(original, ta), decoded_images(saved, tb)):
+            problems.append("decoded samples differ")
+    with tempfile.TemporaryDirectory() as t, tempfile.TemporaryDirectory() as ta, \
+            tempfile.TemporaryDirectory() as tb:
+        reference = original
+        if turn:
+            reference = os.path.join(t, "turned.pdf")
+            subprocess.run(["qpdf", "--rotate=" + turn, original, reference], check=True)
+        pa, pb = renders(reference, ta), renders(saved, tb)
+        if len(pa) != len(pb):
+            problems.append("%d pages drawn against %d" % (len(pb), len(pa)))
+        for i, (x, y) in enumerate(zip(pa, pb)):
+            if x[0] != y[0]:
+                problems.append("page %d drawn at %s against %s" % (i + 1, y[0], x[0]))
+                continue
+            off = sum(1 for p, q in zip(x[1], y[1]) if abs(p - q) > 48)
+            if off > 0.005 * len(x[1]):
+                problems.append("page %d: %d of %d samples drawn otherwise" % (i + 1, off, len(x[1])))
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+def samples_differ(a, b):
+    return len(a) != len(b) or any(x != y for x, y in zip(a, b))
+
+
 def main():
     args = sys.argv[1:]
+    if args[0] == "--kept":
+        turn = None
+        if args[1] == "--turn":
+            turn = args[2]
+            args = args[2:]
+        return compare_kept(args[1], args[2], turn)
     if args[0] in ("--samples", "--lossless"):
         return compare_samples(args[1], args[2], args[0] == "--samples")
     if args[0] == "--images":

@@ -42,8 +42,24 @@ images-lossless.pdf  lossless pictures of every common kind, none drawn at
 images-fallback.pdf  pictures whose streams a save cannot copy: RGB with a
                      stencil /Mask, a CalRGB picture, a Lab picture
 
+images-turned.pdf    turned pictures. Page 1 comes with /Rotate 90 and a 1600 x
+                     1200 RGB JPEG over the page; page 2 is upright with an
+                     Indexed Flate picture, a CMYK Flate picture and a 256 x
+                     192 CMYK JPEG (for the Rotate Pages operation); page 3
+                     draws the CMYK Flate picture a quarter turn round, upside
+                     down and mirrored (JPEGs made by ghostscript)
+images-clipped.pdf   page 1: a 99 x 108 gray picture drawn three times through
+                     a form whose bounding box trims about a unit off each
+                     side, and a 64 x 48 ICC JPEG through a clip rectangle
+                     inside its box, all at fractions of a unit; page 2: a 12,000 x 9,000 1-bit picture
+                     over the page (past the size the window holds at full
+                     resolution)
+images-depth.pdf     a 1-bit gray picture with an 8-bit soft mask, a 2-bit gray
+                     picture, RGB at 16 bits, and pictures with /Interpolate
+                     true (RGB at 8 bits and 1-bit gray)
+
 Run: python3 make.py (in this folder). Plain PDF syntax; qpdf takes the JPEG
-out of ../codecs/dct-rgb.pdf.
+out of ../codecs/dct-rgb.pdf; ghostscript draws the JPEGs of images-turned.pdf.
 """
 import subprocess
 import zlib
@@ -458,6 +474,134 @@ def make_images_fallback():
     d.write("images-fallback.pdf")
 
 
+def gs_jpeg(width, height, cmyk):
+    """A JPEG of width x height pixels drawn by ghostscript: overlapping
+    coloured discs, so that it compresses like a photograph, not a flat
+    picture."""
+    colour = ("i 0.013 mul fr i 0.029 mul fr i 0.047 mul fr i 0.011 mul fr setcmykcolor" if cmyk
+              else "i 0.013 mul fr i 0.029 mul fr i 0.047 mul fr setrgbcolor")
+    program = ("%%!PS\n/fr { dup floor sub } def 0 1 %d { /i exch def i 37 mul %d mod i 53 mul %d mod i 7 mul 40 mod %d add 0 360 arc %s fill }"
+               " for showpage\n" % (width // 4, width, height, width // 60, colour))
+    jpeg = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + ("jpegcmyk" if cmyk else "jpeg"),
+                           "-dJPEGQ=80", "-r72", "-g%dx%d" % (width, height), "-sOutputFile=-", "-"],
+                          input=program.encode(), check=True, capture_output=True).stdout
+    # ghostscript embeds its output profile (APP2): left out, the PDF names the space.
+    out, pos = bytearray(jpeg[:2]), 2
+    while jpeg[pos + 1] != 0xDA:
+        length = int.from_bytes(jpeg[pos + 2:pos + 4], "big")
+        if jpeg[pos + 1] != 0xE2:
+            out += jpeg[pos:pos + 2 + length]
+        pos += 2 + length
+    return bytes(out + jpeg[pos:])
+
+
+def image_pages(d, pages_list):
+    """pages_list: (media box, extra page entries, xobjects, content) per page."""
+    numbers = []
+    for box, extra, xobjects, content in pages_list:
+        numbers.append(d.add(b"<< /Type /Page /Parent 2 0 R /MediaBox [" + box + b"] " + extra
+                             + b" /Resources << /XObject << " + xobjects + b" >> >> /Contents %d 0 R >>"
+                             % d.add((b"<<", content))))
+    d.set(2, b"<< /Type /Pages /Kids [" + b" ".join(b"%d 0 R" % n for n in numbers) + b"] /Count %d >>"
+          % len(numbers))
+    d.set(1, catalog())
+
+
+def make_images_turned():
+    d = Doc()
+    d.add(); d.add()
+    photo = d.add((b"<< /Type /XObject /Subtype /Image /Width 1600 /Height 1200 /BitsPerComponent 8"
+                   b" /ColorSpace /DeviceRGB /Filter /DCTDecode", gs_jpeg(1600, 1200, False)))
+    palette = bytes((i * 5 % 256, 255 - i * 3 % 256, i * 11 % 256)[c] for i in range(64) for c in range(3))
+    lookup = d.add((b"<<", palette))
+    index8 = bytes((x // 2 + y // 3 + (x * y) % 7) % 64 for y in range(115) for x in range(150))
+    im_index = d.add((b"<< /Type /XObject /Subtype /Image /Width 150 /Height 115 /BitsPerComponent 8"
+                      b" /ColorSpace [/Indexed /DeviceRGB 63 %d 0 R] /Filter /FlateDecode" % lookup,
+                      zlib.compress(index8)))
+    cmyk = bytes(((x * 6) % 256, (y * 8) % 256, ((x + y) * 3) % 256, (x * y) % 64)[c]
+                 for y in range(75) for x in range(100) for c in range(4))
+    im_cmyk = d.add((b"<< /Type /XObject /Subtype /Image /Width 100 /Height 75 /BitsPerComponent 8"
+                     b" /ColorSpace /DeviceCMYK /Filter /FlateDecode", zlib.compress(cmyk)))
+    im_jpeg = d.add((b"<< /Type /XObject /Subtype /Image /Width 256 /Height 192 /BitsPerComponent 8"
+                     b" /ColorSpace /DeviceCMYK /Decode [1 0 1 0 1 0 1 0] /Filter /DCTDecode",
+                     gs_jpeg(256, 192, True)))
+    image_pages(d, [
+        (b"0 0 800 600", b"/Rotate 90", b"/Im1 %d 0 R" % photo, b"q 800 0 0 600 0 0 cm /Im1 Do Q"),
+        (b"0 0 612 792", b"", b"/Im1 %d 0 R /Im2 %d 0 R /Im3 %d 0 R" % (im_index, im_cmyk, im_jpeg),
+         b"q 300 0 0 230 40 520 cm /Im1 Do Q q 200 0 0 150 360 560 cm /Im2 Do Q"
+         b" q 384 0 0 288 50 120 cm /Im3 Do Q"),
+        (b"0 0 612 792", b"", b"/Im1 %d 0 R" % im_cmyk,
+         b"q 0 -200 150 0 40 700 cm /Im1 Do Q q 200 0 0 -150 300 700 cm /Im1 Do Q"
+         b" q -200 0 0 150 500 200 cm /Im1 Do Q"),
+    ])
+    d.write("images-turned.pdf")
+
+
+def make_images_clipped():
+    d = Doc()
+    d.add(); d.add()
+    gray = bytes((x * 5 + y * 3) % 256 for y in range(108) for x in range(99))
+    im_gray = d.add((b"<< /Type /XObject /Subtype /Image /Width 99 /Height 108 /BitsPerComponent 8"
+                     b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(gray)))
+    form = d.add((b"<< /Type /XObject /Subtype /Form /BBox [1 1.2 98 107] /Resources << /XObject << /Im1 %d 0 R >> >>"
+                  % im_gray, b"q 99 0 0 108 0 0 cm /Im1 Do Q"))
+    profile = d.add((b"<< /N 3", b"made-up profile: not a real ICC profile, read by its /N alone"))
+    im_icc = d.add((b"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8"
+                    b" /ColorSpace [/ICCBased %d 0 R] /Filter /DCTDecode" % profile, jpeg_bytes()))
+    rows = 9000
+    row_bytes = 1500
+    blank = bytes([0xff]) * row_bytes
+    ruled = bytes([0x00]) * row_bytes
+    dotted = bytes([0xaa]) * row_bytes
+    scan = b"".join(ruled if y % 600 < 4 else dotted if y % 97 == 0 else blank for y in range(rows))
+    im_scan = d.add((b"<< /Type /XObject /Subtype /Image /Width 12000 /Height 9000 /BitsPerComponent 1"
+                     b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(scan, 9)))
+    image_pages(d, [
+        (b"0 0 400 300", b"", b"/Fm1 %d 0 R /Im2 %d 0 R" % (form, im_icc),
+         b"q 1 0 0 1 10.3 10.7 cm /Fm1 Do Q q 1 0 0 1 150.6 10.2 cm /Fm1 Do Q"
+         b" q 2 0 0 1.5 10.45 130.35 cm /Fm1 Do Q"
+         b" q 250.5 150.5 60 66 re W n 64 0 0 70 248.3 148.7 cm /Im2 Do Q"),
+        (b"0 0 864 648", b"", b"/Im1 %d 0 R" % im_scan, b"q 864 0 0 648 0 0 cm /Im1 Do Q"),
+    ])
+    d.write("images-clipped.pdf")
+
+
+def make_images_depth():
+    d = Doc()
+    d.add(); d.add()
+    mono = bytearray()
+    for y in range(40):
+        bits = [1 if ((x // 4) + (y // 4)) % 2 else 0 for x in range(50)] + [0] * 6
+        mono += bytes(sum(bits[i + k] << (7 - k) for k in range(8)) for i in range(0, 56, 8))
+    alpha = bytes(min(255, (x * 6 + y * 4)) for y in range(40) for x in range(50))
+    smask = d.add((b"<< /Type /XObject /Subtype /Image /Width 50 /Height 40 /BitsPerComponent 8"
+                   b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(alpha)))
+    im_mono = d.add((b"<< /Type /XObject /Subtype /Image /Width 50 /Height 40 /BitsPerComponent 1"
+                     b" /ColorSpace /DeviceGray /SMask %d 0 R /Filter /FlateDecode" % smask, zlib.compress(bytes(mono))))
+    two = bytearray()
+    for y in range(30):
+        row = [(x // 5 + y // 5) % 4 for x in range(40)]
+        two += bytes((row[i] << 6) | (row[i + 1] << 4) | (row[i + 2] << 2) | row[i + 3] for i in range(0, 40, 4))
+    im_two = d.add((b"<< /Type /XObject /Subtype /Image /Width 40 /Height 30 /BitsPerComponent 2"
+                    b" /ColorSpace /DeviceGray /Filter /FlateDecode", zlib.compress(bytes(two))))
+    deep = b"".join(((x * 1031) % 65536).to_bytes(2, "big") + ((y * 2053) % 65536).to_bytes(2, "big")
+                    + (((x + y) * 997) % 65536).to_bytes(2, "big") for y in range(24) for x in range(32))
+    im_deep = d.add((b"<< /Type /XObject /Subtype /Image /Width 32 /Height 24 /BitsPerComponent 16"
+                     b" /ColorSpace /DeviceRGB /Interpolate true /Filter /FlateDecode", zlib.compress(deep)))
+    rgb = bytes(((x * 9) % 256, (y * 13) % 256, 128)[c] for y in range(12) for x in range(16) for c in range(3))
+    im_smooth = d.add((b"<< /Type /XObject /Subtype /Image /Width 16 /Height 12 /BitsPerComponent 8"
+                       b" /ColorSpace /DeviceRGB /Interpolate true /Filter /FlateDecode", zlib.compress(rgb)))
+    im_mono_smooth = d.add((b"<< /Type /XObject /Subtype /Image /Width 50 /Height 40 /BitsPerComponent 1"
+                            b" /ColorSpace /DeviceGray /Interpolate true /Filter /FlateDecode",
+                            zlib.compress(bytes(mono))))
+    image_pages(d, [(b"0 0 400 300", b"", b"/Im1 %d 0 R /Im2 %d 0 R /Im3 %d 0 R /Im4 %d 0 R /Im5 %d 0 R"
+                     % (im_mono, im_two, im_deep, im_smooth, im_mono_smooth),
+                     b"q 100 0 0 80 10 200 cm /Im1 Do Q q 80 0 0 60 130 210 cm /Im2 Do Q"
+                     b" q 96 0 0 72 230 200 cm /Im3 Do Q q 160 0 0 120 10 20 cm /Im4 Do Q"
+                     b" q 100 0 0 80 200 40 cm /Im5 Do Q")])
+    d.write("images-depth.pdf")
+
+
 def make_doc_encoding():
     d = Doc()
     d.add(); d.add()
@@ -486,6 +630,9 @@ if __name__ == "__main__":
     make_images_flipped()
     make_images_lossless()
     make_images_fallback()
+    make_images_turned()
+    make_images_clipped()
+    make_images_depth()
     make_range_links()
     make_outline_goto()
     make_outline_remote()

@@ -94,7 +94,7 @@ int PdfDecryptor::ComputeObjectKey(int objectNumber, int generation, PdfCryptMet
 }
 
 int PdfDecryptor::DecryptData(int objectNumber, int generation, unsigned char* data, int length,
-                              PdfCryptTarget target)
+                              PdfCryptTarget target) const
 {
     if (!data || length <= 0) return 0;
     const PdfCryptMethod method = target == PdfCryptTarget::String ? m_stringMethod : m_streamMethod;

@@ -42,8 +42,9 @@ public:
     bool Authenticate(const QByteArray& password);
 
     // Decrypts `length` bytes of object (number, generation) in place and
-    // returns the length of the plaintext, which starts at `data`.
-    int DecryptData(int objectNumber, int generation, unsigned char* data, int length, PdfCryptTarget target);
+    // returns the length of the plaintext, which starts at `data`. Changes
+    // nothing in the handler: threads may share an authenticated one.
+    int DecryptData(int objectNumber, int generation, unsigned char* data, int length, PdfCryptTarget target) const;
 
     bool IsOk() const { return m_ok; }
     // True when the dictionary names a revision this handler cannot read
