@@ -1,5 +1,6 @@
-// The text fixtures (tests/data/text, made by make.sh there) against the
-// poppler tools: the text of every page equals `pdftotext -raw` (white space
+// The text fixtures (tests/data/text, made by make.sh there, and the Type 3
+// text of tests/data/type3, made by make_type3_text.py) against the poppler
+// tools: the text of every page equals `pdftotext -raw` (white space
 // left out) and, with its word spaces, `pdftotext`; every word starts where
 // `pdftotext -bbox` puts it (within one point), and the page painted by `quillmark-inspect render` at 72 dpi
 // matches `pdftoppm -r 72` (mean gray difference at most 3, the ink box of
@@ -18,7 +19,7 @@ namespace {
 
 QString fixture(const QString& name)
 {
-    return QStringLiteral(QUILL_TEST_DATA "/text/") + name;
+    return QStringLiteral(QUILL_TEST_DATA "/") + name;
 }
 
 // Text as both sides are compared: a glyph whose name has no Unicode value
@@ -100,17 +101,19 @@ class TstTextFixtures : public QObject {
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("render");
-        QTest::newRow("styles, embedded CFF") << "styles.pdf" << true;
-        QTest::newRow("WinAnsi and Differences") << "differences.pdf" << true;
-        QTest::newRow("ToUnicode bfrange arrays") << "tounicode.pdf" << true;
-        QTest::newRow("standard 14 not embedded") << "standard14.pdf" << true;
+        QTest::newRow("styles, embedded CFF") << "text/styles.pdf" << true;
+        QTest::newRow("WinAnsi and Differences") << "text/differences.pdf" << true;
+        QTest::newRow("ToUnicode bfrange arrays") << "text/tounicode.pdf" << true;
+        QTest::newRow("standard 14 not embedded") << "text/standard14.pdf" << true;
         // Its codes name glyph procedures it does not have: nothing is
         // drawn (by poppler neither), so only the text is compared.
-        QTest::newRow("Type 3") << "type3.pdf" << false;
-        QTest::newRow("Identity-H, embedded TrueType") << "cjk-identity.pdf" << true;
-        QTest::newRow("Adobe-Japan1, UCS2 CMap") << "japan1.pdf" << true;
-        QTest::newRow("TeX-style, words placed apart") << "texstyle.pdf" << true;
-        QTest::newRow("Type 3 drawn from its procedures") << "type3text.pdf" << true;
+        QTest::newRow("Type 3") << "text/type3.pdf" << false;
+        QTest::newRow("Identity-H, embedded TrueType") << "text/cjk-identity.pdf" << true;
+        QTest::newRow("Adobe-Japan1, UCS2 CMap") << "text/japan1.pdf" << true;
+        QTest::newRow("TeX-style, words placed apart") << "text/texstyle.pdf" << true;
+        QTest::newRow("Type 3 drawn from its procedures") << "text/type3text.pdf" << true;
+        QTest::newRow("Type 3 bitmap fonts, numeric names") << "type3/numeric-names.pdf" << true;
+        QTest::newRow("Type 3 fills, strokes, even-odd") << "type3/vector-font.pdf" << true;
     }
 
 private slots:
@@ -205,7 +208,7 @@ private slots:
 
     void standardFontsTakeTheirSubstitutes()
     {
-        const QJsonArray runs = textRuns(fixture("standard14.pdf"));
+        const QJsonArray runs = textRuns(fixture("text/standard14.pdf"));
         QStringList faces;
         for (const QJsonValue& r : runs)
             faces << r["font"].toString() + "=" + r["face"].toString();

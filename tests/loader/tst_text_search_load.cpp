@@ -1,6 +1,8 @@
 // The window's search on pages the loader filled from the text fixtures
 // whose words are placed apart rather than spaced (TeX output, a Type 3
-// font): a phrase of two or three words is found on its page and marked.
+// font) and from bitmap fonts whose text comes from a ToUnicode map or from
+// numeric glyph names: a phrase of two or three words is found on its page
+// and marked.
 #include "DocPage.h"
 #include "Document.h"
 #include "PdfThread.h"
@@ -16,11 +18,13 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("phrase");
-        QTest::newRow("TJ kerning between words") << "texstyle.pdf" << "collection of little";
-        QTest::newRow("across a ligature") << "texstyle.pdf" << "a file and";
-        QTest::newRow("runs moved by Td") << "texstyle.pdf" << "TeX places words";
-        QTest::newRow("Type 3, kerning") << "type3text.pdf" << "spacing by kerning";
-        QTest::newRow("Type 3, space glyphs") << "type3text.pdf" << "glyphs draw";
+        QTest::newRow("TJ kerning between words") << "text/texstyle.pdf" << "collection of little";
+        QTest::newRow("across a ligature") << "text/texstyle.pdf" << "a file and";
+        QTest::newRow("runs moved by Td") << "text/texstyle.pdf" << "TeX places words";
+        QTest::newRow("Type 3, kerning") << "text/type3text.pdf" << "spacing by kerning";
+        QTest::newRow("Type 3, space glyphs") << "text/type3text.pdf" << "glyphs draw";
+        QTest::newRow("bitmap font, ToUnicode") << "type3/numeric-names.pdf" << "glyphs keep their";
+        QTest::newRow("bitmap font, numeric names") << "type3/numeric-names.pdf" << "finds every";
     }
     void phraseIsFound()
     {
@@ -32,7 +36,7 @@ private slots:
         QPDFParser loader(nullptr, 0);
         loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);   // the substitute fonts
         loader.setDocument(doc.model());
-        QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/text/") + file, QString()), 0);
+        QCOMPARE(loader.open(QStringLiteral(QUILL_TEST_DATA "/") + file, QString()), 0);
         doc.layoutPages(false);
         bool exited = false;
         connect(&loader, &QPDFParser::Exit, this, [&] { exited = true; });

@@ -1,12 +1,16 @@
-// Type 3 glyphs drawn by image masks: a glyph's procedure runs once per
-// scale, colour and page state, and every use of the glyph is an Image
-// object of its own that shares that run's pixels; the page looks as it did
-// when every use ran the procedure.
+// Type 3 glyphs drawn by image masks. Glyphs shown in the text colour become
+// the glyphs of a font of outlines: each procedure runs once, and every line
+// is one Text object. Glyphs that paint in colours of their own are drawn by
+// their procedures: a glyph's procedure runs once per scale, colour and page
+// state, and every use of the glyph is an Image object of its own that
+// shares that run's pixels; the page looks as it did when every use ran the
+// procedure.
 #include "DocPage.h"
 #include "Document.h"
 #include "OnePagePdf.h"
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
+#include "input_bounds.h"
 #include "render_compare.h"
 
 #include <QSet>
@@ -17,8 +21,11 @@ namespace {
 
 // One page of 100 lines of 100 glyphs, all of code 'a', whose procedure
 // draws a 16 x 20 image mask; `procedure` is what it runs before the image
-// (a clip, say), `lineColour` the fill set before odd lines.
-QString glyphPagePdf(const QString& name, int rotate, const QByteArray& procedure, const QByteArray& lineColour)
+// (a clip, a colour of its own, say), `lineColour` the fill set before odd
+// lines, `start` the operator it starts with (d1: the text colour, d0: its
+// own).
+QString glyphPagePdf(const QString& name, int rotate, const QByteArray& procedure, const QByteArray& lineColour,
+                     const QByteArray& start = "d1")
 {
     QByteArray content = "BT /F1 5 Tf 10 590 Td 6 TL\n";
     const QByteArray line = "(" + QByteArray(100, 'a') + ") '\n";
@@ -28,7 +35,8 @@ QString glyphPagePdf(const QString& name, int rotate, const QByteArray& procedur
     QByteArray bits;
     for (int i = 0; i < 40; ++i)
         bits += i % 3 ? "f0" : "3c";
-    const QByteArray glyph = "600 0 0 -150 600 700 d1 q " + procedure + " 600 0 0 800 0 -150 cm BI /IM true /W 16 "
+    const QByteArray glyph = (start == "d0" ? "600 0 d0 q " : "600 0 0 -150 600 700 d1 q ") + procedure
+                             + " 600 0 0 800 0 -150 cm BI /IM true /W 16 "
                              "/H 20 /BPC 1 /D [1 0] /F /AHx ID\n" + bits + ">\nEI Q";
     return writePdfObjects(name, {
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -45,8 +53,9 @@ QString glyphPagePdf(const QString& name, int rotate, const QByteArray& procedur
 
 // Four glyphs (codes a to d), each drawing its own 16 x 20 image mask of
 // two-pixel strokes with its rows flipped (a negative image matrix height),
-// set at 12 pt so that a glyph is 7.2 x 9.6 points: not its pixel size. One
-// page of 100 lines of 100 glyphs, each glyph used 2,500 times.
+// in a colour of its own (black), set at 12 pt so that a glyph is 7.2 x 9.6
+// points: not its pixel size. One page of 100 lines of 100 glyphs, each
+// glyph used 2,500 times.
 QString flippedGlyphsPdf(const QString& name)
 {
     QByteArray content = "BT /F1 12 Tf 10 1215 Td 12 TL\n";
@@ -72,7 +81,7 @@ QString flippedGlyphsPdf(const QString& name)
             }
             bits += QByteArray::number(on, 16).rightJustified(4, '0');
         }
-        procs << "600 0 0 -150 600 700 d1 q 600 0 0 -800 0 650 cm BI /IM true /W 16 /H 20 /BPC 1 /D [1 0] "
+        procs << "600 0 d0 0 g q 600 0 0 -800 0 650 cm BI /IM true /W 16 /H 20 /BPC 1 /D [1 0] "
                  "/F /AHx ID\n" + bits + ">\nEI Q";
     }
     return writePdfObjects(name, {
@@ -98,19 +107,30 @@ class TstType3Pictures : public QObject {
     Q_OBJECT
 
 private slots:
-    // 10,000 uses of one glyph: as many Image objects, holding as many
-    // pictures as the glyph was run (once per colour); a procedure that
-    // clips cannot be repeated from its objects and runs at every use.
+    // 10,000 uses of one glyph. In the text colour: one Text object a line
+    // and one run of the procedure, whatever the colours and the page's
+    // turn, a clip inside the procedure included. In a colour of its own: as
+    // many Image objects, holding as many pictures as the glyph was run
+    // (once per colour the text was shown in); a procedure that clips cannot
+    // be repeated from its objects and runs at every use.
     void glyphHeldOncePerScale_data()
     {
         QTest::addColumn<int>("rotate");
         QTest::addColumn<QByteArray>("procedure");
         QTest::addColumn<QByteArray>("lineColour");
-        QTest::addColumn<int>("pictures");
-        QTest::newRow("one colour") << 0 << QByteArray() << QByteArray() << 1;
-        QTest::newRow("page turned") << 90 << QByteArray() << QByteArray() << 1;
-        QTest::newRow("two colours") << 0 << QByteArray() << QByteArray("1 0 0") << 2;
-        QTest::newRow("procedure clips") << 0 << QByteArray("0 0 500 700 re W n") << QByteArray() << 10000;
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<int>("pictures");   // 0: outlines
+        QTest::newRow("outlines") << 0 << QByteArray() << QByteArray() << QByteArray("d1") << 0;
+        QTest::newRow("outlines, page turned") << 90 << QByteArray() << QByteArray() << QByteArray("d1") << 0;
+        QTest::newRow("outlines, two colours") << 0 << QByteArray() << QByteArray("1 0 0") << QByteArray("d1") << 0;
+        QTest::newRow("outlines, procedure clips")
+            << 0 << QByteArray("0 0 500 700 re W n") << QByteArray() << QByteArray("d1") << 0;
+        QTest::newRow("own colour") << 0 << QByteArray("0 g") << QByteArray() << QByteArray("d0") << 1;
+        QTest::newRow("own colour, page turned") << 90 << QByteArray("0 g") << QByteArray() << QByteArray("d0") << 1;
+        QTest::newRow("own colour, two text colours")
+            << 0 << QByteArray("0 g") << QByteArray("1 0 0") << QByteArray("d0") << 2;
+        QTest::newRow("own colour, procedure clips")
+            << 0 << QByteArray("0 g 0 0 500 700 re W n") << QByteArray() << QByteArray("d0") << 10000;
     }
 
     void glyphHeldOncePerScale()
@@ -118,8 +138,9 @@ private slots:
         QFETCH(int, rotate);
         QFETCH(QByteArray, procedure);
         QFETCH(QByteArray, lineColour);
+        QFETCH(QByteArray, start);
         QFETCH(int, pictures);
-        const QString file = glyphPagePdf(QStringLiteral("glyphs.pdf"), rotate, procedure, lineColour);
+        const QString file = glyphPagePdf(QStringLiteral("glyphs.pdf"), rotate, procedure, lineColour, start);
         Document document(nullptr, 400, 400, QString());
         QPDFParser loader(nullptr, 0);
         loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);   // the substitute font the text is kept in
@@ -128,18 +149,79 @@ private slots:
         loader.loadPages();
         const QList<PdfShape>& shapes = document.page(0)->model().shapes;
         QSet<qint64> held;
-        int images = 0;
+        int images = 0, texts = 0;
         for (const PdfShape& s : shapes) {
+            if (s.type == PdfShape::Text) {
+                ++texts;
+                QCOMPARE(s.readableText(), QString(100, QLatin1Char('a')));
+                QCOMPARE(s.renderMode, pictures ? 3 : 0);
+            }
             if (s.type != PdfShape::Image)
                 continue;
             ++images;
             held.insert(s.image.cacheKey());
             QVERIFY(s.isMask);
         }
+        QCOMPARE(texts, 100);
+        if (pictures == 0) {
+            QCOMPARE(images, 0);
+            QCOMPARE(int(loader.device()->work.type3Runs), 1);
+            QCOMPARE(int(loader.device()->work.type3Repeats), 0);
+            return;
+        }
         QCOMPARE(images, 10000);
         QCOMPARE(int(held.size()), pictures);
-        QCOMPARE(int(loader.device()->work.type3Runs), pictures);
+        // One more run: the one that found the glyph is no outline.
+        QCOMPARE(int(loader.device()->work.type3Runs), pictures + 1);
         QCOMPARE(int(loader.device()->work.type3Repeats), 10000 - pictures);
+    }
+
+    // Past the bounds of an outline (a stencil of more pixels than a glyph
+    // is traced from, an even-odd fill of more contours than are compared
+    // pair by pair), the font's procedures draw its glyphs.
+    void pastItsBoundsAFontKeepsItsProcedures_data()
+    {
+        QTest::addColumn<QByteArray>("procedure");
+        const int side = 1025;   // 1025 x 1025 pixels: past the stencil bound
+        QByteArray rows;
+        for (int y = 0; y < side; ++y)
+            rows += QByteArray((side + 7) / 8, y % 2 ? '\x55' : '\xaa');
+        QTest::newRow("large stencil") << "q 600 0 0 700 0 0 cm BI /IM true /W " + QByteArray::number(side) + " /H "
+                                              + QByteArray::number(side) + " /BPC 1 /D [1 0] /F /AHx ID\n"
+                                              + rows.toHex() + ">\nEI Q";
+        QByteArray squares;
+        for (int i = 0; i < bounds::kMaxType3EvenOddContours + 1; ++i)
+            squares += QByteArray::number(i % 50 * 12) + " " + QByteArray::number(i / 50 * 12) + " 5 5 re ";
+        QTest::newRow("even-odd fill of many contours") << squares + "f*";
+    }
+    void pastItsBoundsAFontKeepsItsProcedures()
+    {
+        QFETCH(QByteArray, procedure);
+        const QString file = writePdfObjects(QStringLiteral("bounded-glyph.pdf"), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            pdfStreamObject("", "BT /F1 20 Tf 10 40 Td (aa) Tj ET"),
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 700] /FontMatrix [0.001 0 0 0.001 0 0] "
+            "/FirstChar 97 /LastChar 97 /Widths [600] /Encoding << /Differences [97 /a] >> "
+            "/CharProcs << /a 6 0 R >> /Resources << >> >>",
+            pdfStreamObject("", "600 0 0 0 600 700 d1 " + procedure),
+        });
+        Document document(nullptr, 400, 400, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
+        loader.setDocument(document.model());
+        QCOMPARE(loader.open(file, QString()), 0);
+        loader.loadPages();
+        int drawn = 0;
+        for (const PdfShape& s : document.page(0)->model().shapes) {
+            if (s.type == PdfShape::Text)
+                QCOMPARE(s.renderMode, 3);   // the text beside the drawn glyphs
+            else
+                ++drawn;
+        }
+        QVERIFY(drawn >= 2);
     }
 
     // Glyphs whose images are drawn flipped and scaled: every use is its own
@@ -161,7 +243,8 @@ private slots:
             if (s.type == PdfShape::Image)
                 ++uses[s.image.cacheKey()];
         }
-        QCOMPARE(int(loader.device()->work.type3Runs), 4);
+        // The first procedure ran once more, found to be no outline.
+        QCOMPARE(int(loader.device()->work.type3Runs), 5);
         QCOMPARE(int(uses.size()), 4);
         for (int n : std::as_const(uses))
             QCOMPARE(n, 2500);
@@ -172,9 +255,9 @@ private slots:
             renderWithInspect(QStringLiteral(QUILL_INSPECT), file, 1, 144, scratch.path()),
             renderWithPdftoppm(file, 1, 144, scratch.path()));
         QVERIFY2(d.compared, qPrintable(d.why));
-        // 23.71 when every use made its own picture (the edges of the
-        // glyphs are smoothed here, sharp in pdftoppm).
-        QVERIFY2(d.mean <= 24.0, qPrintable(QString::number(d.mean)));
+        // 24.36 as every use made its own picture (the edges of the glyphs
+        // are smoothed here, sharp in pdftoppm).
+        QVERIFY2(d.mean <= 24.5, qPrintable(QString::number(d.mean)));
 
         // Three objects of one glyph edited three ways: one turned, one
         // painted over, one moved and resized.
@@ -203,12 +286,10 @@ private slots:
 
     // The committed bitmap-font fixture (upright and turned page, two
     // colours, two sizes, a clipping and a flipped glyph) renders pixel for
-    // pixel as it did when every glyph ran its procedure (the expected
-    // images were rendered then, and made again when pictures scaled to
-    // their places came to be shared by every use at one shape: uses after
-    // the first take its sampling phase, 0.1 to 0.2 of 255 in mean gray; and
-    // when pictures came to be drawn on whole device pixels, which brought
-    // them from 4.5-4.8 to 3.2-3.7 of 255 in mean gray from pdftoppm's).
+    // pixel as the expected images show it. They were made again when its
+    // glyphs became a font of outlines; pdftoppm's rendering of the pages is
+    // nearer (mean gray 2.2, 3.5 and 1.7 of 255 for the three rows) than it
+    // was to the glyphs drawn as pictures (4.5, 4.8 and 4.5).
     void renderUnchanged_data()
     {
         QTest::addColumn<int>("page");

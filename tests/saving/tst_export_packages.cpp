@@ -305,7 +305,8 @@ void ExportPackagesTest::docxWordsMatchTheSource_data()
     QTest::addColumn<QString>("source");
     for (const char* name : {"text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf", "text/standard14.pdf",
                              "text/type3.pdf", "text/type3text.pdf", "text/texstyle.pdf", "text/clipimage.pdf",
-                             "text/cjk-identity.pdf", "text/japan1.pdf", "export/columns-spaced.pdf",
+                             "text/cjk-identity.pdf", "text/japan1.pdf", "type3/numeric-names.pdf",
+                             "type3/vector-font.pdf", "export/columns-spaced.pdf",
                              "export/columns-placed.pdf", "export/columns-turned.pdf"})
         QTest::newRow(name) << QStringLiteral(QUILL_TEST_DATA "/") + QString::fromLatin1(name);
 }

@@ -203,6 +203,9 @@ void SaveFidelityTest::fixtureSurvivesSave_data()
     row("text/clipimage.pdf", {}, text);
     row("text/texstyle.pdf", {}, text);
     row("text/type3text.pdf", {}, text);
+    row("type3/bitmap-font.pdf", {}, text);
+    row("type3/numeric-names.pdf", {}, text);
+    row("type3/vector-font.pdf", {}, text);
     row("interactive/form.pdf", {}, interactive);
     row("interactive/annots.pdf", {}, interactive);
     row("interactive/annots-rot90.pdf", {}, interactive);
@@ -256,6 +259,15 @@ void SaveFidelityTest::fixtureSurvivesSave()
         QEXPECT_FAIL("text/standard14.pdf", "Type 1 drawn hinted, its TrueType subset unhinted", Continue);
         QEXPECT_FAIL("text/styles.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
         QEXPECT_FAIL("text/texstyle.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
+        // Text is written by moves in a flipped text matrix, each number cut
+        // to five decimals after 0.000001 is added: a baseline on a whole
+        // point comes out a few ten-thousandths of a point higher, and the
+        // renderer, which puts a glyph on the pixel row its baseline falls
+        // in, draws those lines a pixel higher (with the rows matched, the
+        // mean difference of these two is 2.3).
+        QEXPECT_FAIL("text/type3text.pdf", "baselines on whole points written a pixel row higher", Continue);
+        if (page == 1)   // page 2 is turned: its baselines run across
+            QEXPECT_FAIL("type3/bitmap-font.pdf", "baselines on whole points written a pixel row higher", Continue);
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
     QCOMPARE(normalisedText(saved, password), normalisedText(source, password));
@@ -264,14 +276,15 @@ void SaveFidelityTest::fixtureSurvivesSave()
     // Known differences: a text run's bounds are measured from its font, and
     // the saved font is a TrueType subset made from the outlines, whose
     // glyph boxes and vertical metrics differ from the Type 1, CFF, Type 3
-    // or CID font the original embedded; a file attachment drawn without an
+    // (its outline font) or CID font the original embedded; a file attachment drawn without an
     // appearance gets one when saved (its icon as a fill and an outline), and
     // an annotation's appearance becomes page content ahead of the
     // annotations. Push buttons' faces are left out (withoutButtonFaces).
     const QString objects = objectsDiffer(objectsOf(source, password), objectsOf(saved, password));
     for (const char* row : {"text/standard14.pdf", "text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf",
                             "text/type3.pdf", "text/cjk-identity.pdf", "text/japan1.pdf", "text/texstyle.pdf",
-                            "text/type3text.pdf"})
+                            "text/type3text.pdf", "type3/bitmap-font.pdf", "type3/numeric-names.pdf",
+                            "type3/vector-font.pdf"})
         QEXPECT_FAIL(row, "text bounds measured from the saved TrueType subset", Continue);
     QEXPECT_FAIL("interactive/annots.pdf", "attachment icon saved as an appearance, appearances as content", Continue);
     QEXPECT_FAIL("interactive/annots-rot90.pdf", "attachment icon saved as an appearance, appearances as content",

@@ -342,6 +342,14 @@ inline constexpr int kMaxCachedForms = 4096;
 // colour and page state); past it further glyphs run their procedures at
 // every use.
 inline constexpr int kMaxType3Pictures = 4096;
+// A Type 3 font becomes a font of outlines only while each stencil its
+// procedures draw has at most kMaxType3StencilPixels pixels, each even-odd
+// fill at most kMaxType3EvenOddContours contours (whose nesting is compared
+// pair by pair) and all its glyphs together at most kMaxType3OutlinePoints
+// points; past any, its procedures draw its glyphs.
+inline constexpr std::int64_t kMaxType3StencilPixels = std::int64_t(1) << 20;
+inline constexpr int kMaxType3EvenOddContours = 2000;
+inline constexpr std::int64_t kMaxType3OutlinePoints = std::int64_t(1) << 21;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // Images whose originals (where a save finds their streams) a loader keeps
 // for their next uses; past it an image's original is made at each use.

@@ -9,6 +9,7 @@
 #include "DeviceImages.h"
 #include "DevicePictures.h"
 #include "DocumentModel.h"
+#include "GlyphCapture.h"
 #include "RotateImage.h"
 #include "PdfLog.h"
 #include "pixmap.h"
@@ -53,6 +54,10 @@ void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
     // The original stands for this one image only.
     OriginalImagePtr original = std::move(pendingOriginal);
     pendingOriginal.reset();
+    if (m_capture) {
+        m_capture->refuse();
+        return;
+    }
     if (!image || image->w <= 0 || image->h <= 0)
         return;
     // An annotation's appearance makes objects like the page's content: a
@@ -68,6 +73,10 @@ void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
 
 void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha, OriginalImagePtr original)
 {
+    if (m_capture) {
+        m_capture->refuse();
+        return;
+    }
     if (!m_document || !finite(ctm))
         return;
     QRectF target = imageTarget(ctm);
@@ -110,6 +119,10 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
 void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
                                    float alpha)
 {
+    if (m_capture) {
+        m_capture->stencil(mask, ctm, cs);
+        return;
+    }
     if (!mask || mask->w <= 0 || mask->h <= 0 || !m_document || !finite(ctm))
         return;
     if (!atPageLevel() || (m_raster && m_raster->shape)) {

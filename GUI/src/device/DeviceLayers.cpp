@@ -10,6 +10,7 @@
 #include "DevicePictures.h"
 #include "DeviceImages.h"
 #include "DocumentModel.h"
+#include "GlyphCapture.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "pixmap.h"
@@ -380,11 +381,19 @@ bool SplashQPainter::beginFrame()
 
 void SplashQPainter::clipPath(const path* p, int evenOdd, matrix ctm)
 {
+    if (m_capture) {
+        m_capture->clip(p, evenOdd, ctm);
+        return;
+    }
     clipShape(p, evenOdd, nullptr, nullptr, ctm);
 }
 
 void SplashQPainter::clipStrokePath(const path* p, const rect* bounds, const StrokeStyle* style, matrix ctm)
 {
+    if (m_capture) {
+        m_capture->refusePush();
+        return;
+    }
     StrokeStyle fallback;
     clipShape(p, 0, bounds, style ? style : &fallback, ctm);
 }
@@ -443,6 +452,10 @@ void SplashQPainter::clipShape(const path* p, int evenOdd, const rect* bounds, c
 
 void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, matrix ctm)
 {
+    if (m_capture) {
+        m_capture->refusePush();
+        return;
+    }
     if (!beginFrame())
         return;
     Frame frame;
@@ -487,6 +500,10 @@ void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, 
 
 void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop)
 {
+    if (m_capture) {
+        m_capture->refusePush();
+        return;
+    }
     WorkTimer timed(work.groupNanos);
     ++work.groups;
     if (!beginFrame())
@@ -521,6 +538,8 @@ void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* ba
 
 void SplashQPainter::endMask()
 {
+    if (m_capture)
+        return;
     WorkTimer timed(work.groupNanos);
     if (m_frames.isEmpty() || !m_frames.last().mask) {
         refreshMaskFlags();
@@ -570,6 +589,10 @@ void SplashQPainter::endMask()
 
 void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha)
 {
+    if (m_capture) {
+        m_capture->refusePush();
+        return;
+    }
     Q_UNUSED(knockout);
     WorkTimer timed(work.groupNanos);
     ++work.groups;
@@ -614,6 +637,10 @@ void SplashQPainter::endGroup()
 
 void SplashQPainter::beginCapture(rect bounds)
 {
+    if (m_capture) {
+        m_capture->refusePush();
+        return;
+    }
     if (!beginFrame())
         return;
     Frame frame;
@@ -639,6 +666,10 @@ void SplashQPainter::beginCapture(rect bounds)
 
 pixmap* SplashQPainter::endCapture()
 {
+    if (m_capture) {
+        m_capture->pop();
+        return nullptr;
+    }
     if (m_ignoredClips > 0) {
         --m_ignoredClips;
         return nullptr;
@@ -664,6 +695,10 @@ pixmap* SplashQPainter::endCapture()
 
 void SplashQPainter::popClip()
 {
+    if (m_capture) {
+        m_capture->pop();
+        return;
+    }
     if (m_ignoredClips > 0) {
         --m_ignoredClips;
         return;

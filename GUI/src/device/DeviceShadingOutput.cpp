@@ -8,6 +8,7 @@
 
 #include "DeviceImages.h"
 #include "DocumentModel.h"
+#include "GlyphCapture.h"
 #include "PdfLog.h"
 #include "pixmap.h"
 #include "raster/pixel_math.h"
@@ -131,6 +132,10 @@ private:
 
 void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha, bool background)
 {
+    if (m_capture) {
+        m_capture->refuse();
+        return;
+    }
     if (!s || !m_raster)
         return;
     const matrix m = matrix_multiply(ctm, m_pageMatrix);

@@ -5,6 +5,7 @@
 
 #include "DeviceConvert.h"
 #include "DocumentModel.h"
+#include "GlyphCapture.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "text_span.h"
@@ -124,6 +125,10 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
                              const colorspace* strokeCs, const float* fillColor, const float* strokeColor,
                              float fillAlpha, float, const StrokeStyle* style, int mode)
 {
+    if (m_capture) {
+        m_capture->refuse();
+        return;
+    }
     if (!m_document || !span)
         return;
     // Text drawn as soft-mask content shapes the mask, never the page.
@@ -195,6 +200,10 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
 
 void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
 {
+    if (m_capture) {
+        m_capture->refuse();
+        return;
+    }
     if (!span)
         return;
     text_span* copy = text_span_clone(span);
@@ -209,6 +218,8 @@ void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
 
 void SplashQPainter::flushText(const QRect& r, const QImage& image, matrix m)
 {
+    if (m_capture)
+        return;
     if (m_pendingText.isEmpty())
         return;
     PendingTextItem* item = m_pendingText.takeLast();

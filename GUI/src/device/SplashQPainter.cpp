@@ -3,6 +3,7 @@
 #include "DeviceConvert.h"
 #include "DevicePictures.h"
 #include "DocumentModel.h"
+#include "GlyphCapture.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "raster/pixel_math.h"
@@ -96,6 +97,10 @@ bool SplashQPainter::canTakeObjects() const
 void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colorspace* cs,
                               const float* color, float alpha)
 {
+    if (m_capture) {
+        m_capture->fill(p, evenOdd, ctm, cs);
+        return;
+    }
     if (!canTakeObjects() || forcesPixels()) {
         rasterPath(p, evenOdd, nullptr, ctm, cs, color, alpha);
         if (canTakeObjects())
@@ -124,6 +129,10 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
 void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix ctm,
                                 const colorspace* cs, const float* color, float alpha)
 {
+    if (m_capture) {
+        m_capture->stroke(p, style, ctm, cs);
+        return;
+    }
     if (!canTakeObjects() || forcesPixels()) {
         rasterPath(p, 0, style, ctm, cs, color, alpha);
         if (canTakeObjects())

@@ -39,6 +39,7 @@
 #include <vector>
 
 class DocumentModel;
+class GlyphCapture;
 struct EdgeList;
 struct ImageRun;
 struct PictureRecord;
@@ -187,6 +188,13 @@ public:
     // the caller (pixmap_release), or null when none could be made.
     void beginCapture(rect bounds);
     pixmap* endCapture();
+
+    // ---- gathered outlines (GlyphCapture.h) ----
+    // Until endGlyphCapture every drawing goes into `capture` (not owned)
+    // instead of becoming objects or pixels; the page's clips, layers and
+    // pending text are not touched meanwhile.
+    void beginGlyphCapture(GlyphCapture* capture) { m_capture = capture; }
+    void endGlyphCapture() { m_capture = nullptr; }
 
     // ---- recorded drawings (DevicePictures.cpp) ----
     // True when what is drawn now becomes objects as it is (page level, no
@@ -352,6 +360,8 @@ private:
     // The open record of Image objects (beginPictureRecord), null when none.
     struct OpenRecord;
     OpenRecord* m_record = nullptr;
+    // The open outline capture, null when none.
+    GlyphCapture* m_capture = nullptr;
     // Sample blocks of closed layers kept for the next layers, and those now
     // lent to open layers (with their capacities).
     struct LayerPool {

@@ -225,7 +225,8 @@ QImage QPDFPlainTextEdit::renderGlyph(const QString& chars, int glyph, double do
     const int btop = slot->bitmap_top;
     const int w = int(slot->bitmap.width);
     const int rows = int(slot->bitmap.rows);
-    const int top = roundHalfUp(baseline) - btop;
+    // The baseline on the pixel row it falls in, as the page draws a run.
+    const int top = int(std::floor(bounds::clampPageCoordinate(baseline))) - btop;
     const int width = std::clamp(roundHalfUp((double(slot->advance.x) + 0.5) / 64.0) + extraWidth, 1,
                                  int(bounds::kMaxPageImageSide));
 

@@ -275,14 +275,25 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     const GlyphGap gap = f->wmode == 1 ? GlyphGap::None : gapBefore(s, toDevice);
 
     text_span* run = s->pendingText;
-    // A Type 3 font's glyphs are drawn by its procedures; its text goes into
-    // an invisible run of the substitute font.
-    const int runMode = f->type3 ? 3 : g.renderMode;
+    // A Type 3 font drawn by its procedures keeps its text in an invisible
+    // run of the substitute font. One made a font of outlines is filled with
+    // them: Type 3 glyphs are painted alike whatever the render mode, and
+    // shown unless it is invisible (3) or clips only (7).
+    const bool outlined = f->type3 && f->type3->outlined;
+    int runMode = g.renderMode;
+    if (f->type3)
+        runMode = !outlined || g.renderMode == 3 || g.renderMode == 7 ? 3 : 0;
+    // The outline font's em may stand for more or less than a text space unit.
+    matrix shape = trm;
+    if (outlined) {
+        const float em = f->type3->em_scale;
+        shape = matrix{trm.a * em, trm.b * em, trm.c * em, trm.d * em, trm.e, trm.f};
+    }
     const bool sameRun = run && run->font == f->font && run->writing_mode == f->wmode
-                         && sameShape(run->text_matrix, trm) && runMode == s->pendingTextMode;
+                         && sameShape(run->text_matrix, shape) && runMode == s->pendingTextMode;
     if (!sameRun) {
         flush_text(loader, s);
-        run = text_span_create(f->font, matrix{trm.a, trm.b, trm.c, trm.d, 0, 0}, f->wmode);
+        run = text_span_create(f->font, matrix{shape.a, shape.b, shape.c, shape.d, 0, 0}, f->wmode);
         if (!run)
             return;
         s->pendingText = run;
@@ -303,7 +314,7 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     s->lastTextWasSpace = text_is_blank(unicode[count - 1]);
     s->haveGlyphEnd = f->wmode == 1 ? 0 : 1;
     s->glyphEnd = point_transform(toDevice, point{widthEms, 0});
-    if (f->type3 && g.renderMode != 3 && g.renderMode != 7)
+    if (f->type3 && !outlined && g.renderMode != 3 && g.renderMode != 7)
         show_type3_glyph(loader, s, f, cid, trm);
 
     if (f->wmode == 1) {

@@ -5,6 +5,7 @@
 #include "QPDFParser.h"
 #include "ResolvedObject.h"
 #include "TextOperators.h"
+#include "Type3Outlines.h"
 #include "XObjects.h"
 #include "font_record.h"
 #include "type3_font.h"
@@ -58,23 +59,6 @@ matrix fontMatrixOf(PdfParser* reader, PdfObject* fontDict)
     return m;
 }
 
-// The code's procedure, loaded at its first use; null when it has none.
-FormXObject* glyphProcedure(QPDFParser* loader, type3_font* t, int code)
-{
-    if (t->glyphs[code] || t->failed[code] || t->proc_object[code] < 0)
-        return t->glyphs[code];
-    t->failed[code] = true;
-    std::unique_ptr<PdfObject> stream(loader->reader()->GetObject(t->proc_object[code]));
-    FormXObject* form = nullptr;
-    if (!stream || stream->GetTag() != PdfTypeStream || load_xobject(loader, &form, stream.get()) < 0) {
-        pdfLog("Type 3 glyph procedure cannot be loaded");
-        return nullptr;
-    }
-    t->failed[code] = false;
-    t->glyphs[code] = form;
-    return form;
-}
-
 // The operand area of the state: a glyph procedure runs in the middle of
 // the operator that shows the glyph (whose string or array is still being
 // read), so the area is kept aside and put back afterwards.
@@ -126,15 +110,11 @@ void runProcedure(QPDFParser* loader, InterpreterState* s, type3_font* t, FormXO
         s->gs().transformation = glyph;
         s->formsRunning[s->formDepth++] = -1;
         {
-            std::unique_ptr<PdfObject> fontDict(t->font_object > 0 ? loader->reader()->GetObject(t->font_object)
-                                                                    : nullptr);
-            ResolvedObject resources(loader->reader(), GetDictValue(fontDict.get(), "Resources"));
-            PdfObject* res = resources && resources->IsDictOrStream() ? resources.get() : nullptr;
-            ResolvedObject fonts(loader->reader(), GetDictValue(res, "Font"));
+            const Type3Resources resources(loader, t);
             ContentCursor cursor = form->content;
             cursor.position = 0;
             SeparatePath ownPath(s);
-            if (run_content_buffer(loader, s, res, fonts.get(), cursor) < 0)
+            if (run_content_buffer(loader, s, resources.resources(), resources.fonts(), cursor) < 0)
                 pdfLog("Type 3 glyph procedure stopped early");
         }
         --s->formDepth;
@@ -186,6 +166,42 @@ bool repeatable(const GraphicsState& g, SplashQPainter* device)
 }
 
 } // namespace
+
+FormXObject* type3_glyph_procedure(QPDFParser* loader, type3_font* t, int code)
+{
+    if (!loader || !t || code < 0 || code > 255)
+        return nullptr;
+    if (t->glyphs[code] || t->failed[code] || t->proc_object[code] < 0)
+        return t->glyphs[code];
+    t->failed[code] = true;
+    std::unique_ptr<PdfObject> stream(loader->reader()->GetObject(t->proc_object[code]));
+    FormXObject* form = nullptr;
+    if (!stream || stream->GetTag() != PdfTypeStream || load_xobject(loader, &form, stream.get()) < 0) {
+        pdfLog("Type 3 glyph procedure cannot be loaded");
+        return nullptr;
+    }
+    t->failed[code] = false;
+    t->glyphs[code] = form;
+    return form;
+}
+
+Type3Resources::Type3Resources(QPDFParser* loader, const type3_font* t)
+{
+    if (!loader || !t || t->font_object <= 0)
+        return;
+    PdfParser* reader = loader->reader();
+    m_font.reset(reader->GetObject(t->font_object));
+    ResolvedObject resources(reader, GetDictValue(m_font.get(), "Resources"));
+    if (!resources || !resources->IsDictOrStream())
+        return;
+    m_resources = resources.get();
+    m_ownedResources.reset(resources.release());
+    ResolvedObject fonts(reader, GetDictValue(m_resources, "Font"));
+    m_fonts = fonts.get();
+    m_ownedFonts.reset(fonts.release());
+}
+
+Type3Resources::~Type3Resources() = default;
 
 void type3_font_release(type3_font* t)
 {
@@ -242,18 +258,19 @@ void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, in
     }
     type3_font_release(f->type3);
     f->type3 = t;
+    outline_type3_font(loader, f, fontDict);
 }
 
 void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, int code, matrix textRendering)
 {
     type3_font* t = f ? f->type3 : nullptr;
-    if (!t || !loader || code < 0 || code > 255)
+    if (!t || t->outlined || !loader || code < 0 || code > 255)
         return;
     if (s->formDepth >= bounds::kMaxFormNesting) {
         pdfLog("Type 3 glyph not drawn: forms nested too deep");
         return;
     }
-    FormXObject* form = glyphProcedure(loader, t, code);
+    FormXObject* form = type3_glyph_procedure(loader, t, code);
     if (!form)
         return;
 

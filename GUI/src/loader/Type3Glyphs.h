@@ -1,19 +1,26 @@
 #pragma once
-// Type 3 fonts: glyphs drawn by running their /CharProcs procedures as small
-// content streams under the font matrix, the text matrix and the current
-// transformation, so that they become page objects (paths, images) like any
-// other content. The text of such a font is kept as an invisible run in the
-// substitute font the record holds, so that it can be searched, copied and
-// saved; the procedures themselves are loaded once per glyph and kept.
+// Type 3 fonts. A font whose procedures can all be gathered as outlines
+// becomes a font of outlines when it is loaded (Type3Outlines.h), and its
+// text is shown as any font's. The glyphs of any other font are drawn by
+// running their /CharProcs procedures as small content streams under the
+// font matrix, the text matrix and the current transformation, so that they
+// become page objects (paths, images) like any other content; the text of
+// such a font is kept as an invisible run in the substitute font the record
+// holds, so that it can be searched, copied and saved. The procedures are
+// loaded once per glyph and kept.
 //
 // A procedure that shows text in a Type 3 font runs inside the form nesting
 // bound, so a font drawing itself ends there.
 
+#include <memory>
+
 class PdfObject;
 class QPDFParser;
+struct FormXObject;
 struct InterpreterState;
 struct font_record;
 struct matrix;
+struct type3_font;
 
 // Reads the Type 3 part of a font dictionary (a dictionary with /CharProcs)
 // into f->type3; nothing for other fonts. `number` is the dictionary's object
@@ -23,3 +30,27 @@ void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, in
 // text rendering matrix of the glyph, text space to user space). The run
 // being collected is left as it is.
 void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, int code, matrix textRendering);
+// The procedure of `code`, loaded at its first use and kept by the font;
+// null when the code has none or it does not load.
+FormXObject* type3_glyph_procedure(QPDFParser* loader, type3_font* t, int code);
+
+// The resources the glyph procedures of a font run with: the font's
+// /Resources (null when it has none) and their /Font, read for one series
+// of runs and released with the holder.
+class Type3Resources {
+public:
+    Type3Resources(QPDFParser* loader, const type3_font* t);
+    ~Type3Resources();
+    Type3Resources(const Type3Resources&) = delete;
+    Type3Resources& operator=(const Type3Resources&) = delete;
+
+    PdfObject* resources() const { return m_resources; }
+    PdfObject* fonts() const { return m_fonts; }
+
+private:
+    std::unique_ptr<PdfObject> m_font;
+    std::unique_ptr<PdfObject> m_ownedResources;
+    std::unique_ptr<PdfObject> m_ownedFonts;
+    PdfObject* m_resources = nullptr;
+    PdfObject* m_fonts = nullptr;
+};

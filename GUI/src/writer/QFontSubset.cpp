@@ -4,6 +4,7 @@
 #include "QFontSubset.h"
 
 #include "FontSubsetOutline.h"
+#include "TrueTypeFile.h"
 #include "input_bounds.h"
 
 #include <QtDebug>
@@ -50,34 +51,6 @@ private:
 constexpr FT_Int32 kOutlineLoad = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM;
 constexpr FT_Int32 kBitmapLoad = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_MONOCHROME;
 
-void put16(QByteArray& out, int v)
-{
-    out += char((v >> 8) & 0xFF);
-    out += char(v & 0xFF);
-}
-
-void put32(QByteArray& out, std::uint32_t v)
-{
-    out += char((v >> 24) & 0xFF);
-    out += char((v >> 16) & 0xFF);
-    out += char((v >> 8) & 0xFF);
-    out += char(v & 0xFF);
-}
-
-std::uint32_t checksum(const QByteArray& data)
-{
-    std::uint32_t sum = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
-    const qsizetype n = data.size();
-    for (qsizetype i = 0; i < n; i += 4) {
-        std::uint32_t word = 0;
-        for (int k = 0; k < 4; ++k)
-            word = (word << 8) | (i + k < n ? p[i + k] : 0);
-        sum += word;
-    }
-    return sum;
-}
-
 QByteArray sfntTable(FT_Face face, FT_ULong tag)
 {
     if (!FT_IS_SFNT(face)) return QByteArray();
@@ -89,83 +62,6 @@ QByteArray sfntTable(FT_Face face, FT_ULong tag)
     if (FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte*>(data.data()), &length) != 0)
         return QByteArray();
     return data;
-}
-
-struct Table {
-    std::uint32_t tag;
-    QByteArray data;
-};
-
-// The font file: table directory sorted by tag, each table padded to four
-// bytes, and the head table's checksum adjustment making the whole file sum
-// to 0xB1B0AFBA.
-QByteArray bindFont(std::vector<Table> tables)
-{
-    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
-    const int count = int(tables.size());
-    int power = 1, log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
-    QByteArray font;
-    put32(font, 0x00010000);
-    put16(font, count);
-    put16(font, 16 * power);
-    put16(font, log2);
-    put16(font, 16 * (count - power));
-    std::uint32_t offset = std::uint32_t(12 + 16 * count);
-    qsizetype headOffset = -1;
-    for (const Table& t : tables) {
-        put32(font, t.tag);
-        put32(font, checksum(t.data));
-        put32(font, offset);
-        put32(font, std::uint32_t(t.data.size()));
-        if (t.tag == TTAG_head) headOffset = offset;
-        offset += (std::uint32_t(t.data.size()) + 3) & ~3u;
-    }
-    for (const Table& t : tables) {
-        font += t.data;
-        while (font.size() % 4) font += '\0';
-    }
-    if (headOffset >= 0) {
-        const std::uint32_t adjust = 0xB1B0AFBAu - checksum(font);
-        for (int k = 0; k < 4; ++k)
-            font[headOffset + 8 + k] = char((adjust >> (24 - 8 * k)) & 0xFF);
-    }
-    return font;
-}
-
-// A format 0 name table: notice, family, subfamily, full name and
-// PostScript name, for Windows Unicode English.
-QByteArray makeNameTable(const QByteArray& notice, const QByteArray& family, const QByteArray& psName)
-{
-    const QString subfamily = QStringLiteral("Regular");
-    const QList<QPair<int, QString>> records = {
-        {0, QString::fromLatin1(notice)},
-        {1, QString::fromLatin1(family)},
-        {2, subfamily},
-        {4, QString::fromLatin1(family)},
-        {6, QString::fromLatin1(psName)},
-    };
-    QByteArray strings;
-    QByteArray table;
-    put16(table, 0);
-    put16(table, int(records.size()));
-    put16(table, 6 + 12 * int(records.size()));
-    for (const auto& r : records) {
-        QByteArray utf16;
-        for (const QChar c : r.second)
-            put16(utf16, c.unicode());
-        put16(table, 3);
-        put16(table, 1);
-        put16(table, 0x0409);
-        put16(table, r.first);
-        put16(table, int(utf16.size()));
-        put16(table, int(strings.size()));
-        strings += utf16;
-    }
-    return table + strings;
 }
 
 } // namespace
@@ -328,101 +224,18 @@ QByteArray QFontSubset::toTruetype()
                 std::uint16_t(std::min(65535, (it.value() * kSubsetUnitsPerEm + 500) / 1000));
     }
 
-    // Glyph data, hmtx and the head / hhea / maxp figures.
-    int xMin = 32767, yMin = 32767, xMax = -32768, yMax = -32768;
-    int maxPoints = 0, maxContours = 0, advanceMax = 0;
-    int minLsb = 0, minRsb = 0, maxExtent = 0;
-    bool anyContour = false;
-    qsizetype dataTotal = 0;
-    for (int i = 0; i < count; ++i) {
-        const TrueTypeGlyph& g = glyphs[size_t(i)];
-        widths[i] = g.advance;
-        advanceMax = std::max<int>(advanceMax, g.advance);
-        dataTotal += (g.data.size() + 3) & ~qsizetype(3);
-        if (g.data.isEmpty()) continue;
-        xMin = std::min<int>(xMin, g.xMin);
-        yMin = std::min<int>(yMin, g.yMin);
-        xMax = std::max<int>(xMax, g.xMax);
-        yMax = std::max<int>(yMax, g.yMax);
-        maxPoints = std::max(maxPoints, g.pointCount);
-        maxContours = std::max(maxContours, g.contourCount);
-        const int extent = g.leftSideBearing + (g.xMax - g.xMin);
-        const int rsb = g.advance - extent;
-        minLsb = anyContour ? std::min<int>(minLsb, g.leftSideBearing) : g.leftSideBearing;
-        minRsb = anyContour ? std::min(minRsb, rsb) : rsb;
-        maxExtent = anyContour ? std::max(maxExtent, extent) : extent;
-        anyContour = true;
-    }
-    if (!anyContour) xMin = yMin = xMax = yMax = 0;
-    const bool longOffsets = dataTotal >= 131072;
-
-    QByteArray glyf, loca, hmtx;
-    for (int i = 0; i < count; ++i) {
-        const TrueTypeGlyph& g = glyphs[size_t(i)];
-        longOffsets ? put32(loca, std::uint32_t(glyf.size())) : put16(loca, int(glyf.size() / 2));
-        glyf += g.data;
-        if (glyf.size() % 2) glyf += '\0';
-        put16(hmtx, g.advance);
-        put16(hmtx, g.leftSideBearing);
-    }
-    longOffsets ? put32(loca, std::uint32_t(glyf.size())) : put16(loca, int(glyf.size() / 2));
-
-    QByteArray head;
-    put32(head, 0x00010000);                 // version
-    put32(head, 0x00010000);                 // font revision
-    put32(head, 0);                          // checksum adjustment, set when bound
-    put32(head, 0x5F0F3CF5);                 // magic
-    put16(head, 0);                          // flags
-    put16(head, kSubsetUnitsPerEm);
-    put32(head, 0); put32(head, 0);          // created
-    put32(head, 0); put32(head, 0);          // modified
-    put16(head, xMin);
-    put16(head, yMin);
-    put16(head, xMax);
-    put16(head, yMax);
-    put16(head, (bold ? 1 : 0) | (italic ? 2 : 0));  // macStyle
-    put16(head, 6);                          // lowest readable size
-    put16(head, 0);                          // font direction hint
-    put16(head, longOffsets ? 1 : 0);        // index-to-location format
-    put16(head, 0);                          // glyph data format
-
     // Vertical metrics on the subset's em like the outlines.
     const double s = unitsPerEm > 0 ? kSubsetUnitsPerEm / unitsPerEm : 0.0;
-    QByteArray hhea;
-    put32(hhea, 0x00010000);
-    put16(hhea, roundToInt16(ascent * s));
-    put16(hhea, -roundToInt16(descent * s));
-    put16(hhea, roundToInt16(leading * s));
-    put16(hhea, advanceMax);
-    put16(hhea, minLsb);
-    put16(hhea, minRsb);
-    put16(hhea, maxExtent);
-    put16(hhea, 1);  // caret slope rise
-    put16(hhea, 0);  // caret slope run
-    put16(hhea, 0);  // caret offset
-    for (int k = 0; k < 4; ++k) put16(hhea, 0);
-    put16(hhea, 0);  // metric data format
-    put16(hhea, count);
-
-    QByteArray maxp;
-    put32(maxp, 0x00010000);
-    put16(maxp, count);
-    put16(maxp, maxPoints);
-    put16(maxp, maxContours);
-    put16(maxp, 0);  // composite points
-    put16(maxp, 0);  // composite contours
-    put16(maxp, 1);  // zones
-    for (int k = 0; k < 6; ++k) put16(maxp, 0);  // twilight .. stack elements
-    put16(maxp, 0);  // instruction size
-    put16(maxp, 0);  // component elements
-    put16(maxp, 0);  // component depth
-
-    std::vector<Table> tables = {{TTAG_head, head}, {TTAG_hhea, hhea}, {TTAG_maxp, maxp},
-                                 {TTAG_glyf, glyf}, {TTAG_loca, loca}, {TTAG_hmtx, hmtx}};
-    QByteArray name = face ? sfntTable(face, TTAG_name) : QByteArray();
-    if (name.isEmpty()) name = makeNameTable(notice, familyKey, fontName());
-    tables.push_back({TTAG_name, name});
-    const QByteArray os2 = face ? sfntTable(face, TTAG_OS2) : QByteArray();
-    if (!os2.isEmpty()) tables.push_back({TTAG_OS2, os2});
-    return bindFont(std::move(tables));
+    TrueTypeFontInfo info;
+    info.ascent = ascent * s;
+    info.descent = descent * s;
+    info.leading = leading * s;
+    info.bold = bold;
+    info.italic = italic;
+    info.name = face ? sfntTable(face, TTAG_name) : QByteArray();
+    info.notice = notice;
+    info.family = familyKey;
+    info.postscriptName = fontName();
+    info.os2 = face ? sfntTable(face, TTAG_OS2) : QByteArray();
+    return buildTrueTypeFont(glyphs, info, &widths);
 }

@@ -4,6 +4,7 @@
 #include "CidFontLoad.h"
 #include "FontSubstitute.h"
 #include "glyph_names.h"
+#include "type3_text.h"
 #include "QPDFParser.h"
 
 #include "PdfDevice.h"
@@ -242,6 +243,9 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
     PdfParser* parser = loader->reader();
     GlyphNames names;
     names.empty = false;
+    // A Type 3 font's encoding is its Differences alone: no standard names
+    // lie under them.
+    const bool type3 = GetDictValue(fontDict, "CharProcs") != nullptr;
     ResolvedObject baseObj(parser, GetDictValue(fontDict, "BaseFont"));
     const QByteArray baseFont = textOf(baseObj.get());
 
@@ -304,7 +308,7 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
         PdfObject* base = GetDictValue(enc, "BaseEncoding");
         if (base && (base->GetTag() == PdfTypeName || base->GetTag() == PdfTypeString))
             builtin_encoding_table(names, textOf(base).constData());
-        else if (!(f->flags & FontSymbolic) && !f->is_embedded)
+        else if (!(f->flags & FontSymbolic) && !f->is_embedded && !type3)
             builtin_encoding_table(names, "StandardEncoding");
         ResolvedObject differences(parser, GetDictValue(enc, "Differences"));
         if (PdfObject::IsArray(differences.get()) && differences)
@@ -316,6 +320,9 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
         font_record_release(f);
         return -1;
     }
+    // The names the font gives, before the substitute face's own fill in
+    // the codes it leaves without one.
+    const GlyphNames own = type3 ? names : GlyphNames();
     pickGlyphs(face, kind, f->flags, names, glyphs);
     namesFromGlyphs(face, glyphs, names);
     f->encoding = identity_cmap(loader, 0, 1);
@@ -323,6 +330,8 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
     f->cid_to_gid_len = 256;
     if (load_to_unicode(loader, f, names, QByteArray(), toUnicode.get()) < 0)
         pdfLog("cannot load ToUnicode");
+    if (type3 && f->cid_to_ucs && f->cid_to_ucs_len == 256)
+        type3_name_text(own.names, f->cid_to_ucs);
     readWidths(loader, f, fontDict);
     *out = f;
     return 0;

@@ -1,8 +1,10 @@
 #pragma once
-// Glyph outlines for the embedded TrueType subsets: a glyph read from a
-// FreeType face (outline or one-bit bitmap) becomes a path of lines and
-// cubic curves in font units, y up; the path becomes TrueType quadratic
-// contours on a 2048-unit em and then the bytes of a 'glyf' record.
+// Glyph outlines for the TrueType fonts the program makes (the embedded
+// subsets of saved documents, the fonts made of Type 3 glyph drawings): a
+// glyph read from a FreeType face (outline or one-bit bitmap) or traced from
+// a drawing becomes a path of lines and cubic curves in font units, y up;
+// the path becomes TrueType quadratic contours on a 2048-unit em and then
+// the bytes of a 'glyf' record.
 //
 // Plain functions over plain structures; nothing here keeps state. Every
 // coordinate that reaches a record is clamped to the int16 range, and the
@@ -17,7 +19,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-// The em of every written subset.
+// The em of every TrueType font made here.
 inline constexpr int kSubsetUnitsPerEm = 2048;
 // Deepest halving of one cubic curve while it is reduced to quadratics.
 inline constexpr int kMaxCubicSplitDepth = 16;

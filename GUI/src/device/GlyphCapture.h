@@ -1,0 +1,82 @@
+#pragma once
+// The outline of a drawing, gathered instead of drawn: while a capture is
+// open on the device (SplashQPainter::beginGlyphCapture), every fill, stroke
+// and stencil adds the area it would paint to the capture's outline, in the
+// user space of the drawing, cut by the clips the drawing set; nothing
+// becomes an object. This is how the procedures of a Type 3 font become the
+// glyphs of a font of outlines.
+//
+// The outline is filled by the non-zero rule, and the contours of every
+// part turn so that no part takes area from another: the outline covers
+// the union of what the parts paint.
+//
+// What an outline cannot stand for makes the capture unusable: an image
+// other than a stencil, a shading, a soft mask, a transparency group, text,
+// a pattern cell, a clip made of a stencil or a stroke, and, for a drawing
+// that paints in its own colours, a paint other than the one it started
+// with (the text colour). A capture past its bounds (the points an outline
+// glyph may hold, the pixels a stencil may have) is unusable too.
+
+#include "geometry.h"
+#include "path.h"
+#include "stroke_style.h"
+
+#include <QList>
+#include <QPainterPath>
+
+struct colorspace;
+struct pixmap;
+
+class GlyphCapture {
+public:
+    // `textColour` is the paint space the drawing starts with, standing for
+    // the colour it is shown in. With `ownColours` a paint in any other
+    // space makes the capture unusable; without, every paint stands for the
+    // text colour. `clockwise`: outer contours turn clockwise with y up in
+    // the drawing's space (else counterclockwise: for a space whose y the
+    // outline's reader turns over).
+    GlyphCapture(const colorspace* textColour, bool ownColours, bool clockwise = true)
+        : m_textColour(textColour), m_ownColours(ownColours), m_clockwise(clockwise)
+    {
+        m_outline.setFillRule(Qt::WindingFill);
+    }
+
+    void fill(const path* p, int evenOdd, matrix ctm, const colorspace* cs);
+    void stroke(const path* p, const StrokeStyle* style, matrix ctm, const colorspace* cs);
+    // An alpha-only pixmap placed by the unit square under ctm: the pixels of
+    // alpha 128 or more.
+    void stencil(const pixmap* mask, matrix ctm, const colorspace* cs);
+    void clip(const path* p, int evenOdd, matrix ctm);
+    // A push that cannot be gathered (its pop is still counted).
+    void refusePush();
+    void pop();
+    // Anything else that would have drawn.
+    void refuse() { m_usable = false; }
+
+    bool usable() const { return m_usable; }
+    // The gathered outline, non-zero filled.
+    const QPainterPath& outline() const { return m_outline; }
+
+private:
+    void add(QPainterPath area);
+    bool paintAccepted(const colorspace* cs);
+
+    const colorspace* m_textColour;
+    bool m_ownColours;
+    bool m_clockwise;
+    bool m_usable = true;
+    QPainterPath m_outline;
+    // One entry per push: the clip in force after it (empty: no clip).
+    struct Clip {
+        QPainterPath area;
+        bool clips = false;
+    };
+    QList<Clip> m_clips;
+};
+
+// The contours of `area` turned so that the non-zero rule fills what its own
+// fill rule fills, each outer contour clockwise with y up (counterclockwise
+// when `clockwise` is false) and each hole the other way: an even-odd area
+// by how deep each contour lies in the others, a non-zero one as a whole by
+// the sign of its area.
+QPainterPath nonZeroContours(const QPainterPath& area, bool clockwise = true);

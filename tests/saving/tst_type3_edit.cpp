@@ -1,0 +1,197 @@
+// In-place editing of Type 3 runs, end to end (fixtures made by
+// tests/data/type3/make_type3_text.py): a line in a bitmap font whose text
+// comes from its ToUnicode map, and a line in a font of filled and stroked
+// shapes. While the line is edited the editor draws the run's own glyphs
+// where the page drew them (the page leaves the run out); a letter the font
+// holds is typed with the glyph the run shows for it and committed as one
+// undo step; a letter it lacks is refused; the run takes a new colour. The
+// saved file gives the new text to pdftotext, and pdftoppm draws each typed
+// glyph as it draws the same letter in the original line, in that colour.
+
+#include "DocumentSave.h"
+#include "OpenedDocument.h"
+#include "DocPage.h"
+#include "Document.h"
+#include "FileSettings.h"
+#include "QPDFTextWidget.h"
+#include "process_run.h"
+#include "render_compare.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+const QString kScratch = QStringLiteral(QUILL_TEST_TMP);
+
+void typeInto(QWidget* editor, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(editor, &press);
+    }
+}
+
+// The box of the pixels darker than mid gray inside `area`, but for the
+// pure blue of the editor's frame; null when none.
+QRect inkBox(const QImage& image, const QRect& area)
+{
+    const QRect r = area.intersected(image.rect());
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const bool frame = qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60;
+            if (!frame && qGray(p) < 128)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// A grabbed part of the page on white (what the page leaves unpainted is
+// transparent).
+QImage onWhite(const QImage& grabbed)
+{
+    QImage out(grabbed.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, grabbed);
+    return out;
+}
+
+QString boxText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The part of a page image (at `scale` pixels a point) that the glyph whose
+// origin is `origin` (page units, y down) takes: `advance` wide, from 0.8 em
+// above its baseline to 0.3 em below.
+QImage glyphCell(const QImage& page, QPointF origin, double advance, double em, double scale)
+{
+    const QRect cell(int(std::floor(origin.x() * scale)), int(std::floor((origin.y() - 0.8 * em) * scale)),
+                     int(std::ceil(advance * scale)), int(std::ceil(em * 1.1 * scale)));
+    return page.copy(cell);
+}
+
+} // namespace
+
+class Type3EditTest : public QObject {
+    Q_OBJECT
+private slots:
+    void type3RunIsEditedInItsGlyphs_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("held");     // letters of the line, typed at its end
+        QTest::addColumn<QString>("lacking");  // a letter the font has no glyph for
+        QTest::newRow("bitmap font, ToUnicode") << "type3/numeric-names.pdf" << "Bitmap glyphs keep their words"
+                                                << "ok" << "z";
+        QTest::newRow("fills and strokes") << "type3/vector-font.pdf" << "hello cool note" << "cot" << "z";
+    }
+    void type3RunIsEditedInItsGlyphs()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, line);
+        QFETCH(QString, held);
+        QFETCH(QString, lacking);
+        OpenedDocument o(QStringLiteral(QUILL_TEST_DATA "/") + fixture);
+        QCOMPARE(o.result, 0);
+        DocPage* page = o.document.page(0);
+        QVERIFY(page && page->model().loaded);
+        const int i = findText(page, line);
+        QVERIFY2(i >= 0, qPrintable(line));
+        const PdfShape old = page->model().shapes[i];
+        QVERIFY(old.face);
+        QCOMPARE(old.renderMode, 0);
+
+        // The run as the page draws it, then as the editor draws it over the
+        // page, which leaves the run out meanwhile (the caret not shown).
+        page->setShown(true);
+        page->resize(page->size().expandedTo(QSize(int(old.rect.right()) + 40, int(old.rect.bottom()) + 40)));
+        const QRect area = old.rect.toAlignedRect();
+        const QImage drawn = onWhite(page->grab(area).toImage());
+        page->setCurrentShape(i);
+        page->editText();
+        QVERIFY(page->textEditor());
+        QSignalSpy refused(page, &DocPage::ShowMessage);
+        QCOMPARE(refused.size(), 0);
+        page->textEditor()->textEdit()->setCursorWidth(0);
+        const QImage editing = onWhite(page->grab(area).toImage());
+        const QRect drawnInk = inkBox(drawn, drawn.rect()), editingInk = inkBox(editing, editing.rect());
+        QVERIFY(!drawnInk.isEmpty());
+        QVERIFY2(qAbs(drawnInk.left() - editingInk.left()) <= 1 && qAbs(drawnInk.right() - editingInk.right()) <= 1
+                     && qAbs(drawnInk.top() - editingInk.top()) <= 1
+                     && qAbs(drawnInk.bottom() - editingInk.bottom()) <= 1,
+                 qPrintable(QStringLiteral("page %1, editor %2").arg(boxText(drawnInk), boxText(editingInk))));
+        const PixelDifference shown = compareGray(drawn.copy(drawnInk), editing.copy(drawnInk));
+        QVERIFY2(shown.compared && shown.mean <= 12.0,
+                 qPrintable(QStringLiteral("%1 (page %2, editor %3)").arg(shown.mean).arg(boxText(drawnInk), boxText(editingInk))));
+
+        typeInto(page->textEditor()->textEdit(), held);
+        QCOMPARE(refused.size(), 0);
+        typeInto(page->textEditor()->textEdit(), lacking);
+        QCOMPARE(refused.size(), 1);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(page->textEditor()->textEdit(), &escape);
+        QVERIFY(!page->textEditor());
+
+        // The typed letters are the run's own glyphs for them.
+        const PdfShape edited = page->model().shapes[i];
+        QCOMPARE(edited.text, old.text + held);
+        QCOMPARE(edited.fontIndex, old.fontIndex);
+        for (qsizetype k = old.text.size(); k < edited.text.size(); ++k) {
+            const qsizetype same = old.text.indexOf(edited.text.at(k));
+            QVERIFY(same >= 0);
+            QCOMPARE(edited.glyphIds[k], old.glyphIds[same]);
+        }
+        page->undo();
+        QCOMPARE(page->model().shapes[i].text, old.text);
+        page->redo();
+        QCOMPARE(page->model().shapes[i].text, old.text + held);
+        // Its glyphs take the colour the run is given, as any text's.
+        const QColor red(200, 0, 0);
+        page->setCurrentShape(i);
+        page->setTextColor(red, red);
+        QCOMPARE(page->model().shapes[i].fillColor, red);
+
+        const QString saved = kScratch + QStringLiteral("/%1").arg(QString(fixture).replace('/', '-'));
+        const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
+        QVERIFY2(r.saved, qPrintable(r.error));
+        const Run text = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(QString::fromUtf8(text.out).contains(line + held), text.out.constData());
+
+        // pdftoppm draws each typed glyph as it draws the same letter of the
+        // line (at another place on the pixel grid: a small difference).
+        const double scale = 2.0;
+        const QImage poppler = renderWithPdftoppm(saved, 1, 144, kScratch);
+        QVERIFY(!poppler.isNull());
+        const double em = edited.textMatrix.d * edited.fontSize;
+        for (qsizetype k = old.text.size(); k < edited.text.size(); ++k) {
+            const qsizetype same = old.text.indexOf(edited.text.at(k));
+            const glyph_pos_t typed = edited.glyphPositions[k], model = edited.glyphPositions[same];
+            // Up to the next glyph: typed glyphs stand on whole pixels, up to
+            // half a pixel nearer one another than the font's advances.
+            double advance = edited.glyphPositions[same + 1].x - model.x;
+            if (k + 1 < edited.glyphPositions.size())
+                advance = std::min(advance, double(edited.glyphPositions[k + 1].x - typed.x));
+            const QImage a = glyphCell(poppler, QPointF(typed.x, typed.y), advance, em, scale);
+            const QImage b = glyphCell(poppler, QPointF(model.x, model.y), advance, em, scale);
+            const QRect inkA = inkBox(a, a.rect()), inkB = inkBox(b, b.rect());
+            QVERIFY2(!inkA.isEmpty() && qAbs(inkA.width() - inkB.width()) <= 1
+                         && qAbs(inkA.height() - inkB.height()) <= 1,
+                     qPrintable(QStringLiteral("%1: %2 vs %3").arg(edited.text.at(k)).arg(boxText(inkA), boxText(inkB))));
+            const PixelDifference d = compareGray(a.copy(inkA), b.copy(inkA.translated(inkB.topLeft() - inkA.topLeft())));
+            QVERIFY2(d.compared && d.mean <= 30.0, qPrintable(QStringLiteral("%1: %2").arg(edited.text.at(k)).arg(d.mean)));
+            int reddest = 0;
+            for (int y = inkA.top(); y <= inkA.bottom(); ++y)
+                for (int x = inkA.left(); x <= inkA.right(); ++x)
+                    reddest = std::max(reddest, qRed(a.pixel(x, y)) - qGreen(a.pixel(x, y)));
+            QVERIFY2(reddest > 100, qPrintable(QString::number(reddest)));
+        }
+    }
+};
+
+QTEST_MAIN(Type3EditTest)
+#include "tst_type3_edit.moc"
