@@ -381,7 +381,8 @@ void FormPropertiesDialog::listEntries()
 // An export value typed with "Large" (export "l") selected belongs to
 // Large only if the item edit still names Large when the user moves on
 // (Add, another entry, closing). Typed with a new item's text, before or
-// after it, it goes with the entry "Add" makes and Large keeps its own.
+// after it, it goes with the entry "Add" makes and Large keeps its own; an
+// entry added with none typed has none of its own (never Large's).
 void FormPropertiesDialog::exportValueBelongsToTheNamedEntry_data()
 {
     QTest::addColumn<int>("kind");
@@ -399,6 +400,8 @@ void FormPropertiesDialog::exportValueBelongsToTheNamedEntry_data()
         QTest::newRow(box + "export, then item, then Add")
             << kind << QStringList{"export:m", "item:Medium", "add"} << four
             << QVector<QString>{"s", "l", "h", "m"} << 3;
+        QTest::newRow(box + "item alone, then Add")
+            << kind << QStringList{"item:Medium", "add"} << four << QVector<QString>{"s", "l", "h", "Medium"} << 3;
         QTest::newRow(box + "export alone, then close")
             << kind << QStringList{"export:m"} << three << QVector<QString>{"s", "m", "h"} << 1;
         QTest::newRow(box + "export alone, then another entry")

@@ -264,11 +264,14 @@ private slots:
         QCOMPARE(w->document()->defaultFontName(), QStringLiteral("Standart Font: Times"));
         QVERIFY(!w->settings().antialiasingTextImages);
         QCOMPARE(w->settings().checkUpdates, 2);
-        QVERIFY(w->fileSettings().protect);
+        // Protection is no default: the next run's document starts without
+        // it; the password comes back only as an offer (tst_kept_protection).
+        QVERIFY(!w->fileSettings().protect);
+        QVERIFY(w->fileSettings().user_pw.isEmpty());
+        QVERIFY(!QSettings().contains(QStringLiteral("pdf_protect")));
         QVERIFY(w->fileSettings().copy);
         QVERIFY(!w->fileSettings().print);
         QCOMPARE(w->fileSettings().color_images, 1);
-        QCOMPARE(w->fileSettings().user_pw, QStringLiteral("open sesame"));
         QVERIFY(!w->form().actionStatusbar->isChecked());
         QVERIFY(!w->form().actionFonts_Tool_Bar->isChecked());
         QVERIFY(w->form().actionMain_Tool_Bar->isChecked());

@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "PasswordOpenDialog.h"
 #include "ShellTestSupport.h"
+#include "hang_bound.h"
 #include "process_run.h"
 #include "ui_FileSettings.h"
 #include "ui_PasswordOpenDialog.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -307,6 +309,98 @@ private slots:
         QCOMPARE(closer.texts.size(), 1);
         QVERIFY2(closer.texts.first().contains(QStringLiteral("without the owner password")),
                  qPrintable(closer.texts.first()));
+    }
+
+    // Protection belongs to the document it was set on. A document protected
+    // in Document Properties and saved, then left for another (opened, new,
+    // the window emptied by Close, or the first of the next run): the other
+    // one saves unencrypted. Its Security tab starts at "No Encryption"; the
+    // remembered passwords protect it only when the user turns protection
+    // on there.
+    void protectionStaysWithItsDocument_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("open another PDF") << "pdf";
+        QTest::newRow("open an XPS file") << "xps";
+        QTest::newRow("new document") << "new";
+        QTest::newRow("close, then a new document") << "close";
+        QTest::newRow("next run") << "next run";
+    }
+    void protectionStaysWithItsDocument()
+    {
+        QFETCH(QString, road);
+        QSettings().clear();
+        credentials.entries.clear();
+        ModalCloser closer;
+        const QString folder = freshFolder(QStringLiteral("stays-") + QString(road).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString first = folder + QStringLiteral("/first.pdf");
+        QVERIFY(QFile::copy(QStringLiteral(QUILL_TEST_DATA "/pageops/five.pdf"), first));
+        QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner);
+        const auto protect = [](MainWindow& w, const QString& user, const QString& owner, bool* noneShown) {
+            w.setRunDialog([=](QDialog* dialog) {
+                auto* d = qobject_cast<FileSettings*>(dialog);
+                if (!d)
+                    return int(QDialog::Rejected);
+                if (noneShown)
+                    *noneShown = d->ui->cb_security->currentIndex() == 0 && d->ui->le_pdf_user_pw->text().isEmpty()
+                        && d->ui->le_pdf_owner_pw->text().isEmpty();
+                d->ui->cb_security->setCurrentIndex(1);
+                d->ui->le_pdf_user_pw->setText(user);
+                d->ui->le_pdf_owner_pw->setText(owner);
+                d->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+                return d->result();
+            });
+            w.on_actionProperties_triggered(false);
+        };
+
+        // No backup copies: the notes about them are not this test's matter.
+        const auto noBackup = [](MainWindow& w) {
+            ShellSettings settings = w.settings();
+            settings.createBackupFile = false;
+            w.setSettings(settings);
+        };
+        auto w = openWith(first, QString());
+        noBackup(*w);
+        protect(*w, QStringLiteral("first"), QStringLiteral("first-owner"), nullptr);
+        QVERIFY(w->saveDocument());
+        QVERIFY(protectionSeenBy(first, QStringLiteral("first")).contains(QStringLiteral("Supplied password is user password")));
+
+        if (road == QLatin1String("pdf")) {
+            w->openPdfFile(QStringLiteral(QUILL_TEST_DATA "/pageops/other.pdf"));
+        } else if (road == QLatin1String("xps")) {
+            w->openXPSFile(QStringLiteral(QUILL_TEST_DATA "/xps/landscape.xps"));
+        } else if (road == QLatin1String("new") || road == QLatin1String("close")) {
+            if (road == QLatin1String("close")) {
+                // Closed, the window holds no document and no protection;
+                // the next one is a new document.
+                w->on_actionClose_triggered(false);
+                QVERIFY(!w->fileSettings().protect);
+                QVERIFY(w->fileSettings().user_pw.isEmpty() && w->fileSettings().owner_pw.isEmpty());
+            }
+            w->setNewDocumentPrompt([](NewDocumentValues*) { return true; });
+            w->on_actionNew_triggered(false);
+        } else {
+            w.reset();
+            w = openWith(QStringLiteral(QUILL_TEST_DATA "/pageops/other.pdf"), QString());
+            noBackup(*w);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), kHangMs);
+        QVERIFY(!w->fileSettings().protect);
+        QVERIFY(!w->keptProtection());
+
+        const QString second = folder + QStringLiteral("/second.pdf");
+        QVERIFY(saveAs(*w, second));
+        QCOMPARE(protectionSeenBy(second, QString()), QStringList{"File is not encrypted"});
+
+        // Protection turned on there with the fields left empty takes the
+        // remembered passwords.
+        bool noneShown = false;
+        protect(*w, QString(), QString(), &noneShown);
+        QVERIFY(noneShown);
+        QVERIFY(w->saveDocument());
+        QVERIFY(protectionSeenBy(second, QStringLiteral("first")).contains(QStringLiteral("Supplied password is user password")));
+        QVERIFY(protectionSeenBy(second, QStringLiteral("first-owner")).contains(QStringLiteral("Supplied password is owner password")));
+        QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('\n'))));
     }
 };
 

@@ -443,12 +443,17 @@ private slots:
     // (fruit: Apple, Banana, Cherry) edited in the dialog with the first
     // entry selected: an export value typed with a new item's text, before
     // or after it, goes with the entry Add makes; typed alone it is the
-    // selected entry's. The saved /Opt, as qpdf reads it, says so.
+    // selected entry's. An entry added with the export box empty has no
+    // export value of its own, whatever the entry chosen before has. The
+    // saved /Opt, as qpdf reads it, says so; /V is the chosen entry's value
+    // and /I its index.
     void entryExportValuesReachTheFile_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QStringList>("opt");   // "export=item" per entry
+        QTest::addColumn<QString>("value");      // /V
+        QTest::addColumn<int>("index");          // /I
         const Edit exportFirst = [](FormDialogProp& d) {
             type(d.ui->lineEdit_listbox_export, QStringLiteral("D"));
             type(d.ui->lineEdit_listbox, QStringLiteral("Date"));
@@ -460,21 +465,56 @@ private slots:
             d.ui->pushButton_ListBox_AddItem->click();
         };
         const Edit exportAlone = [](FormDialogProp& d) { type(d.ui->lineEdit_listbox_export, QStringLiteral("D")); };
-        QTest::newRow("combo: export, then item") << "size" << exportFirst << QStringList{"s=Small", "l=Large", "D=Date"};
-        QTest::newRow("combo: item, then export") << "size" << itemFirst << QStringList{"s=Small", "l=Large", "D=Date"};
-        QTest::newRow("combo: export alone") << "size" << exportAlone << QStringList{"D=Small", "l=Large"};
+        const Edit itemAlone = [](FormDialogProp& d) {
+            type(d.ui->lineEdit_listbox, QStringLiteral("Date"));
+            d.ui->pushButton_ListBox_AddItem->click();
+        };
+        // Every entry deleted, three added with the export box left empty,
+        // the second chosen.
+        const Edit printings = [](FormDialogProp& d) {
+            QListWidget* list = d.ui->listWidget_listbox;
+            while (list->count() > 0) {
+                list->setCurrentRow(0);
+                d.ui->pushButton_ListBox_DeleteItem->click();
+            }
+            for (const char* item : {"First printing", "Second printing", "Third printing"}) {
+                type(d.ui->lineEdit_listbox, QString::fromLatin1(item));
+                QVERIFY(d.ui->lineEdit_listbox_export->text().isEmpty());
+                d.ui->pushButton_ListBox_AddItem->click();
+            }
+            list->setCurrentRow(1);
+            emit list->itemClicked(list->item(1));
+        };
+        const QStringList printed{"First printing=First printing", "Second printing=Second printing",
+                                  "Third printing=Third printing"};
+        QTest::newRow("combo: export, then item")
+            << "size" << exportFirst << QStringList{"s=Small", "l=Large", "D=Date"} << "D" << 2;
+        QTest::newRow("combo: item, then export")
+            << "size" << itemFirst << QStringList{"s=Small", "l=Large", "D=Date"} << "D" << 2;
+        QTest::newRow("combo: export alone") << "size" << exportAlone << QStringList{"D=Small", "l=Large"} << "D" << 0;
+        QTest::newRow("combo: entries added with no export value")
+            << "size" << printings << printed << "Second printing" << 1;
         QTest::newRow("list: export, then item")
-            << "fruit" << exportFirst << QStringList{"Apple=Apple", "Banana=Banana", "Cherry=Cherry", "D=Date"};
+            << "fruit" << exportFirst << QStringList{"Apple=Apple", "Banana=Banana", "Cherry=Cherry", "D=Date"} << "D"
+            << 3;
         QTest::newRow("list: item, then export")
-            << "fruit" << itemFirst << QStringList{"Apple=Apple", "Banana=Banana", "Cherry=Cherry", "D=Date"};
+            << "fruit" << itemFirst << QStringList{"Apple=Apple", "Banana=Banana", "Cherry=Cherry", "D=Date"} << "D"
+            << 3;
         QTest::newRow("list: export alone")
-            << "fruit" << exportAlone << QStringList{"D=Apple", "Banana=Banana", "Cherry=Cherry"};
+            << "fruit" << exportAlone << QStringList{"D=Apple", "Banana=Banana", "Cherry=Cherry"} << "D" << 0;
+        QTest::newRow("list: item alone after a chosen entry")
+            << "fruit" << itemAlone << QStringList{"Apple=Apple", "Banana=Banana", "Cherry=Cherry", "Date=Date"}
+            << "Date" << 3;
+        QTest::newRow("list: entries added with no export value")
+            << "fruit" << printings << printed << "Second printing" << 1;
     }
     void entryExportValuesReachTheFile()
     {
         QFETCH(QString, field);
         QFETCH(Edit, edit);
         QFETCH(QStringList, opt);
+        QFETCH(QString, value);
+        QFETCH(int, index);
         auto w = openFile(data(QStringLiteral("form.pdf")));
         QVERIFY(w);
         PdfShape* box = fieldNamed(*w, field);
@@ -500,12 +540,62 @@ private slots:
         // own export value) or an [export item] pair.
         const auto text = [](const QJsonValue& v) { return v.toString().mid(2); };
         QStringList entries;
-        const QJsonArray written = objectDict(saved, ref).value(QStringLiteral("/Opt")).toArray();
+        const QJsonObject dict = objectDict(saved, ref);
+        const QJsonArray written = dict.value(QStringLiteral("/Opt")).toArray();
         for (const QJsonValue& e : written) {
             entries << (e.isArray() ? text(e.toArray().at(0)) + QLatin1Char('=') + text(e.toArray().at(1))
                                     : text(e) + QLatin1Char('=') + text(e));
         }
         QCOMPARE(entries, opt);
+        QCOMPARE(text(dict.value(QStringLiteral("/V"))), value);
+        QCOMPARE(dict.value(QStringLiteral("/I")).toArray(), QJsonArray{index});
+    }
+
+    // Choice fields whose value (/V) names the chosen entry without an index
+    // (/I): the window shows that entry, or the value itself when no entry
+    // holds it, and a save keeps /V with an /I that names the same entry,
+    // or none at all.
+    void valueWithoutIndexKeepsItsEntry_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("value");   // /V
+        QTest::addColumn<int>("index");       // /I, -1 for none
+        QTest::newRow("combo, entry by its text") << "pick" << "b" << "b" << 1;
+        QTest::newRow("combo, entry by its export value") << "pairs" << "two" << "2" << 1;
+        QTest::newRow("editable combo, a value no entry holds") << "typed" << "zz" << "zz" << -1;
+        QTest::newRow("list") << "listed" << "z" << "z" << 2;
+    }
+    void valueWithoutIndexKeepsItsEntry()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        QFETCH(QString, value);
+        QFETCH(int, index);
+        auto w = openFile(data(QStringLiteral("choice-values.pdf")));
+        QVERIFY(w);
+        const PdfShape* box = fieldNamed(*w, field);
+        QVERIFY(box);
+        QCOMPARE(box->props->value, shown);
+        if (index >= 0)
+            QCOMPARE(box->props->selectedIndex, index);
+        const QString saved = scratch(QStringLiteral("choice-values-") + field + QStringLiteral(".pdf"));
+        QVERIFY(saveAs(*w, saved));
+
+        QString ref;
+        const QJsonArray fields = qpdfJson(saved, QStringLiteral("acroform")).value(QStringLiteral("acroform"))
+                                      .toObject().value(QStringLiteral("fields")).toArray();
+        for (const QJsonValue& f : fields) {
+            if (f.toObject().value(QStringLiteral("fullname")).toString() == field)
+                ref = f.toObject().value(QStringLiteral("object")).toString();
+        }
+        QVERIFY(!ref.isEmpty());
+        const QJsonObject dict = objectDict(saved, ref);
+        QCOMPARE(dict.value(QStringLiteral("/V")).toString().mid(2), value);
+        if (index < 0)
+            QVERIFY(!dict.contains(QStringLiteral("/I")));
+        else
+            QCOMPARE(dict.value(QStringLiteral("/I")).toArray(), QJsonArray{index});
     }
 
     void unshownValuesSavedAsLoaded()

@@ -1,18 +1,31 @@
-// Every road that writes or prints the document while a text is open in
+// Every road that writes, prints or changes pages while a text is open in
 // the in-place editor takes what was typed: the edit ends as a click beside
-// the editor ends it, as one undo step, before the model is read. The
-// typed text is read back from the written file (pdftotext for PDF, the
-// letters of the markup for HTML); print, which writes only pictures of the pages, is
-// held to the model and its one undo step.
+// the editor ends it, as one undo step, before the model is read or the
+// pages change. The typed text is read back from the written file
+// (pdftotext for PDF, the letters of the markup for HTML); print, which
+// writes only pictures of the pages, is held to the model and its one undo
+// step. After a page operation the edited line stands on its page where the
+// same operation puts it without an edit (pdftotext -bbox).
 
+#include "DialogDeletePages.h"
+#include "DialogRotatePage.h"
 #include "DocPage.h"
 #include "Document.h"
 #include "ExportPageDialog.h"
+#include "ImportPageDialog.h"
 #include "MainWindow.h"
+#include "MovePagesDlg.h"
+#include "NewPageDialog.h"
 #include "QPDFTextWidget.h"
 #include "ShellTestSupport.h"
 #include "process_run.h"
+#include "ui_DialogDeletePages.h"
+#include "ui_DialogRotatePage.h"
 #include "ui_ExportPageDialog.h"
+#include "ui_ImportPageDialog.h"
+#include "ui_MainWindow.h"
+#include "ui_MovePagesDlg.h"
+#include "ui_NewPageDialog.h"
 
 #include "hang_bound.h"
 
@@ -24,6 +37,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -77,6 +91,46 @@ QString htmlLetters(const QString& path)
     return letters.remove(QLatin1Char(' '));
 }
 
+// The box of word `word` on page `page` (from 1) of a PDF, from pdftotext
+// -bbox; null when the page has no such word.
+QRectF wordBox(const QString& path, int page, const QString& word)
+{
+    const QString n = QString::number(page);
+    const Run r = run(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression box(
+        QStringLiteral("xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)<"));
+    for (auto it = box.globalMatch(QString::fromUtf8(r.out)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(5) == word)
+            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return QRectF();
+}
+
+QString pageText(const QString& path, int page)
+{
+    const QString n = QString::number(page);
+    const Run r = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, path, QStringLiteral("-")});
+    return QString::fromUtf8(r.out);
+}
+
+// Answers the window's next dialog when it is a D, filled by `fill`.
+template <typename D>
+void answer(MainWindow& w, std::function<void(D*)> fill)
+{
+    w.setRunDialog([fill](QDialog* dialog) {
+        auto* d = qobject_cast<D*>(dialog);
+        if (!d)
+            return int(QDialog::Rejected);
+        fill(d);
+        return int(QDialog::Accepted);
+    });
+}
+
+const QString kOther = QStringLiteral(QUILL_TEST_DATA "/pageops/other.pdf");
+
 } // namespace
 
 class TestSaveWhileEditing : public QObject {
@@ -92,7 +146,9 @@ class TestSaveWhileEditing : public QObject {
         if (!QFile::copy(kFixture, copy))
             return nullptr;
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        // The program's fonts are found: text of other files' standard
+        // fonts arrives too.
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_PROGRAM_DIR), QString(), &credentials);
         file_settings_t file = w->fileSettings();
         file.protect = false;
         file.user_pw.clear();
@@ -216,6 +272,139 @@ private slots:
         w->document()->undo();
         QCOMPARE(page->model().shapes[i].text, before);
         QCOMPARE(w->document()->undoOrder().size(), undoSteps);
+    }
+
+    // Page operations run with the editor open (no click beside it). The
+    // document is the fixture's page with a blank page after it.
+    void pageOperationTakesTheOpenEdit_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("ownSteps");   // undo steps the operation records itself
+        QTest::newRow("rotate clockwise") << "rotate 0" << 0;
+        QTest::newRow("rotate counterclockwise") << "rotate 2" << 0;
+        QTest::newRow("move to the end") << "move" << 0;
+        QTest::newRow("drag in the page strip") << "drag" << 0;
+        QTest::newRow("delete the other page") << "delete" << 0;
+        QTest::newRow("insert a blank page before") << "insert" << 0;
+        QTest::newRow("insert pages from a PDF before") << "import" << 0;
+        QTest::newRow("formatted text on the page") << "formatted" << 1;
+    }
+    void pageOperationTakesTheOpenEdit()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, ownSteps);
+        const QString stem = QStringLiteral("pageop-") + QString(operation).replace(QLatin1Char(' '), QLatin1Char('-'));
+        // The same operation without an edit says where the line belongs.
+        QString reference;
+        QRectF expected;
+        int expectedPage = 0;
+        for (const bool typing : {false, true}) {
+            const QString tag = stem + (typing ? QStringLiteral("-edited") : QStringLiteral("-plain"));
+            auto w = openCopy(scratch(tag + QStringLiteral("-source.pdf")));
+            QVERIFY(w);
+            answer<NewPageDialog>(*w, [](NewPageDialog* d) { d->ui->radioButton_2->click(); });
+            w->form().actionInsert_Page->trigger();
+            QCOMPARE(w->document()->pageCount(), 2);
+            w->document()->gotoPage(0);
+            DocPage* page = w->document()->page(0);
+            QVERIFY(page && page->model().loaded);
+            const int pageId = page->model().pageId;
+            const int i = findLine(page);
+            QVERIFY(i >= 0);
+            const QString before = page->model().shapes[i].text;
+            const qsizetype undoSteps = w->document()->undoOrder().size();
+            if (typing) {
+                page->setCurrentShape(i);
+                page->editText();
+                QVERIFY(page->textEditor());
+                typeInto(page->textEditor()->textEdit(), kTyped);
+            }
+
+            if (operation.startsWith(QLatin1String("rotate"))) {
+                const int direction = operation.section(QLatin1Char(' '), 1).toInt();
+                answer<DialogRotatePage>(*w, [direction](DialogRotatePage* d) {
+                    d->ui->rb_current->click();
+                    d->ui->comboBox->setCurrentIndex(direction);
+                });
+                w->form().actionRotate_Pages->trigger();
+            } else if (operation == QLatin1String("move")) {
+                answer<MovePagesDlg>(*w, [](MovePagesDlg* d) {
+                    d->ui->rb_current->click();
+                    d->ui->rb_last->click();
+                });
+                w->form().actionMove_Pages->trigger();
+            } else if (operation == QLatin1String("drag")) {
+                w->document()->movePages({0}, 1);
+            } else if (operation == QLatin1String("delete")) {
+                answer<DialogDeletePages>(*w, [](DialogDeletePages* d) {
+                    d->ui->rb_select->click();
+                    d->ui->sp_to->setValue(2);
+                    d->ui->sp_from->setValue(2);
+                });
+                ModalCloser closer;
+                w->form().actionDelete_Page->trigger();
+            } else if (operation == QLatin1String("insert")) {
+                answer<NewPageDialog>(*w, [](NewPageDialog* d) { d->ui->radioButton_3->click(); });
+                w->form().actionInsert_Page->trigger();
+            } else if (operation == QLatin1String("import")) {
+                answer<ImportPageDialog>(*w, [](ImportPageDialog* d) {
+                    d->askFileName = [](const QString&) { return kOther; };
+                    d->ui->pb_Browse->click();
+                    d->ui->rb_select->click();
+                    d->ui->sp_from->setValue(1);
+                    d->ui->sp_to->setValue(1);
+                    d->ui->radioButton_3->click();
+                });
+                w->form().actionImport_Page_s->trigger();
+            } else {
+                QVERIFY(w->importFormattedText(kOther, pageId));
+            }
+
+            // The edit ended first, once, as its own step.
+            const int at = w->document()->findPageById(pageId);
+            QVERIFY(at >= 0);
+            QVERIFY(!page->textEditor());
+            const QString edited = typing ? before + kTyped : before;
+            QCOMPARE(page->model().shapes[i].text, edited);
+            QCOMPARE(std::count_if(page->model().shapes.cbegin(), page->model().shapes.cend(),
+                                   [](const PdfShape& s) { return s.type == PdfShape::Text && s.text.startsWith(kLine); }),
+                     1);
+            QCOMPARE(w->document()->undoOrder().size(), undoSteps + (typing ? 1 : 0) + ownSteps);
+
+            const QString written = scratch(tag + QStringLiteral("-out.pdf"));
+            QFile::remove(written);
+            w->setSaveAsPrompt([written](const QString&, const QString& filters, QString* filter) {
+                *filter = filters.section(QStringLiteral(";;"), 0, 0);
+                return written;
+            });
+            QVERIFY(w->saveDocumentAs());
+            const QString text = pageText(written, at + 1);
+            QVERIFY2(text.contains(edited), qPrintable(text));
+            const QRectF box = wordBox(written, at + 1, QStringLiteral("Subset"));
+            QVERIFY2(!box.isNull(), qPrintable(text));
+            if (!typing) {
+                reference = written;
+                expected = box;
+                expectedPage = at;
+                continue;
+            }
+            // Turned and moved with its page, as the unedited line is.
+            QCOMPARE(at, expectedPage);
+            for (const auto& [got, want] : {std::pair{box.topLeft(), expected.topLeft()},
+                                            std::pair{box.bottomRight(), expected.bottomRight()}})
+                QVERIFY2((got - want).manhattanLength() < 1.0,
+                         qPrintable(QStringLiteral("Subset at %1,%2 - %3,%4; %5 has it at %6,%7 - %8,%9")
+                                        .arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom())
+                                        .arg(reference).arg(expected.left()).arg(expected.top())
+                                        .arg(expected.right()).arg(expected.bottom())));
+
+            // One undo after the operation's own takes the edit back.
+            for (int k = 0; k < ownSteps; ++k)
+                w->document()->undo();
+            w->document()->undo();
+            QCOMPARE(page->model().shapes[i].text, before);
+            QCOMPARE(w->document()->undoOrder().size(), undoSteps);
+        }
     }
 };
 

@@ -43,6 +43,8 @@ public:
     }
     void layoutPages(bool repaint) override { m_view.layoutPages(repaint); }
     bool updatePage(int index) override { return m_view.updatePage(index); }
+    // The pages' in-place text editors hand over what was typed.
+    void endOpenEdits() override { m_view.endTextEditing(); }
 
 protected:
     // The page operations move and delete the view's own pages.
@@ -315,6 +317,8 @@ void Document::currentPageLayout(double* width, double* height, float margins[4]
 void Document::setPageLayout(double width, double height, float left, float top, float right, float bottom,
                              bool relayout, int index)
 {
+    // The page's new size meets the text still in its editor too.
+    endTextEditing();
     if (PageModel* p = pageData(index)) {
         p->pageWidth = width;
         p->pageHeight = height;

@@ -98,7 +98,8 @@ public:
     // writes nothing when there is no current page.
     void currentPageLayout(double* width, double* height, float margins[4]) const;
     // Changes the size and margins of page `page` (nothing for an index out
-    // of range), then lays the pages out when relayout is set.
+    // of range), then lays the pages out when relayout is set. An open
+    // in-place text edit ends first (endTextEditing).
     void setPageLayout(double width, double height, float left, float top, float right, float bottom,
                        bool relayout, int page);
 
@@ -182,8 +183,9 @@ public:
     void applyNoteEditors();
     // Ends the in-place text edit of every page that has one open, keeping
     // what was typed as one undo step, as a click beside the editor does.
-    // Every road that writes or prints the model runs this first: the typed
-    // text lives in the editor until then.
+    // Every road that writes, prints or changes pages runs this first: the
+    // typed text lives in the editor until then. The model's page operations
+    // and imports reach it through DocumentModel::endOpenEdits.
     void endTextEditing();
 
     // ---- modes, tools and settings handed to every page ----------------

@@ -39,13 +39,30 @@ bool on(int state)
     return state != Qt::Unchecked;
 }
 
+// The export value an entry takes from the export box: what it holds, or,
+// left empty, the entry's text (no export value of its own).
+QString entryExport(const QString& typed, const QString& text)
+{
+    return typed.isEmpty() ? text : typed;
+}
+
+// What the export box shows for entry i: its own export value; nothing
+// when its text serves.
+QString ownExport(const Field& r, int i)
+{
+    const QString v = r.entryValue(i);
+    return v == r.items.value(i) ? QString() : v;
+}
+
 // The typed export value goes to the selected entry when the item edit
-// still names it.
-void giveTypedExportToSelected(Field& r)
+// still names it; the field's value follows the entry.
+void giveTypedExportToSelected(Field& r, const QString& typed)
 {
     const int i = r.selectedIndex;
-    if (i >= 0 && i < r.exportValues.size() && i < r.items.size() && r.items[i] == r.value)
-        r.exportValues[i] = r.exportValue;
+    if (i >= 0 && i < r.exportValues.size() && i < r.items.size() && r.items[i] == r.value) {
+        r.exportValues[i] = entryExport(typed, r.items[i]);
+        r.exportValue = r.exportValues[i];
+    }
 }
 
 } // namespace
@@ -147,8 +164,8 @@ void FormDialogProp::connectControls()
     connect(ui->checkBox_Radio_Def, &QCheckBox::stateChanged, this, &F::checkBox_Check_Def);
     connect(ui->lineEdit_listbox, &QLineEdit::textEdited, this, &F::lineEdit_listbox);
     connect(ui->lineEdit_listbox_export, &QLineEdit::textEdited, this, &F::lineEdit_listbox_export);
-    connect(ui->lineEdit_checkbox_export, &QLineEdit::textEdited, this, &F::lineEdit_listbox_export);
-    connect(ui->lineEdit_radiobox_export, &QLineEdit::textEdited, this, &F::lineEdit_listbox_export);
+    connect(ui->lineEdit_checkbox_export, &QLineEdit::textEdited, this, &F::lineEdit_checkbox_export);
+    connect(ui->lineEdit_radiobox_export, &QLineEdit::textEdited, this, &F::lineEdit_checkbox_export);
     connect(ui->listWidget_listbox, &QListWidget::itemClicked, this, &F::listItemActivated);
     connect(ui->listWidget_listbox, &QListWidget::itemPressed, this, &F::listItemActivated);
     connect(ui->pushButton_ListBox_AddItem, &QPushButton::clicked, this, &F::pushButton_ListBox_AddItem);
@@ -236,7 +253,8 @@ void FormDialogProp::setProperties(const pdf_field_prop_t& record)
             ui->checkBox_listbox_mselect->setChecked(r.fieldFlags & Field::FlagMultiSelect);
         ui->checkBox_listbox_commit->setChecked(r.fieldFlags & Field::FlagCommitOnSelChange);
         ui->lineEdit_listbox->setText(r.value);
-        ui->lineEdit_listbox_export->setText(r.exportValue);
+        // An entry whose text serves as its value shows an empty export box.
+        ui->lineEdit_listbox_export->setText(r.exportValue == r.value ? QString() : r.exportValue);
         showTextSettings();
         break;
     }
@@ -625,18 +643,18 @@ void FormDialogProp::lineEdit_listbox(const QString& text)
     m_record.value = text;
 }
 
-void FormDialogProp::lineEdit_listbox_export(const QString& text)
+void FormDialogProp::lineEdit_listbox_export(const QString&)
 {
-    // Kept aside until the user moves on: the item text may still be typed
-    // after it, and then the pair describes the entry "Add" is about to make.
-    m_record.exportValue = text;
+    // Kept in the box until the user moves on: the item text may still be
+    // typed after it, and then the pair describes the entry "Add" is about
+    // to make.
     m_exportTyped = true;
 }
 
 void FormDialogProp::settleTypedExport()
 {
     if (m_exportTyped)
-        giveTypedExportToSelected(m_record);
+        giveTypedExportToSelected(m_record, ui->lineEdit_listbox_export->text());
     m_exportTyped = false;
 }
 
@@ -646,7 +664,7 @@ pdf_field_prop_t FormDialogProp::properties() const
     // value as the list buttons do.
     Field r = m_record;
     if (m_exportTyped)
-        giveTypedExportToSelected(r);
+        giveTypedExportToSelected(r, ui->lineEdit_listbox_export->text());
     return r;
 }
 
@@ -665,26 +683,27 @@ void FormDialogProp::listItemActivated(QListWidgetItem* item)
     r.value = item->text();
     r.selectedIndex = ui->listWidget_listbox->currentRow();
     const int i = r.selectedIndex;
-    if (i >= 0 && i < r.exportValues.size())
-        ui->lineEdit_listbox_export->setText(r.exportValues[i]);
-    else
-        ui->lineEdit_listbox_export->clear();
-    r.exportValue = ui->lineEdit_listbox_export->text();
+    ui->lineEdit_listbox_export->setText(ownExport(r, i));
+    r.exportValue = r.entryValue(i);
 }
 
 void FormDialogProp::pushButton_ListBox_AddItem(bool)
 {
+    // An export value typed since an entry was chosen goes with the new
+    // entry; without one the new entry has none of its own, whatever the
+    // box still shows of the entry chosen before.
+    const bool typed = m_exportTyped;
     settleTypedExport();
     Field& r = m_record;
     if (r.value.isEmpty())
         return;
-    if (r.exportValue.isEmpty())
-        r.exportValue = r.value;
     r.items.append(r.value);
-    r.exportValues.append(r.exportValue);
+    r.exportValues.append(typed ? entryExport(ui->lineEdit_listbox_export->text(), r.value) : r.value);
     ui->listWidget_listbox->addItem(r.value);
     ui->listWidget_listbox->setCurrentRow(ui->listWidget_listbox->count() - 1);
     r.selectedIndex = ui->listWidget_listbox->currentRow();
+    r.exportValue = r.exportValues.last();
+    ui->lineEdit_listbox_export->setText(ownExport(r, r.selectedIndex));
 }
 
 void FormDialogProp::pushButton_ListBox_DeleteItem(bool)
@@ -702,8 +721,11 @@ void FormDialogProp::pushButton_ListBox_DeleteItem(bool)
         r.exportValues.remove(row);
     r.selectedIndex = 0;
     if (ui->listWidget_listbox->count() == 0) {
+        // No entry is left for the edits to show.
         r.value.clear();
         r.exportValue.clear();
+        ui->lineEdit_listbox->clear();
+        ui->lineEdit_listbox_export->clear();
         return;
     }
     ui->listWidget_listbox->setCurrentRow(0);
@@ -730,7 +752,8 @@ void FormDialogProp::pushButton_ListBox_UpItem(bool)
     }
     if (row < r.exportValues.size()) {
         r.exportValues[row] = r.exportValues[row - 1];
-        r.exportValues[row - 1] = r.exportValue;
+        r.exportValues[row - 1] = entryExport(ui->lineEdit_listbox_export->text(), r.value);
+        r.exportValue = r.exportValues[row - 1];
     }
     ui->listWidget_listbox->insertItem(row - 1, r.value);
     ui->listWidget_listbox->setCurrentRow(row - 1);
@@ -754,7 +777,8 @@ void FormDialogProp::pushButton_ListBox_DownItem(bool)
     }
     if (row + 1 < r.exportValues.size()) {
         r.exportValues[row] = r.exportValues[row + 1];
-        r.exportValues[row + 1] = r.exportValue;
+        r.exportValues[row + 1] = entryExport(ui->lineEdit_listbox_export->text(), r.value);
+        r.exportValue = r.exportValues[row + 1];
     }
     ui->listWidget_listbox->insertItem(row + 1, r.value);
     ui->listWidget_listbox->setCurrentRow(row + 1);

@@ -16,7 +16,11 @@
 // only the bits its controls stand for. A colour is taken when the user
 // chooses an entry, not while the list is browsed. An export value typed
 // for a combo or list entry is the selected entry's only if the item edit
-// still names that entry when the user moves on. GUI thread only.
+// still names that entry when the user moves on. The export box shows an
+// entry's own export value, and is empty for an entry whose text serves as
+// its value; "Add" gives the new entry the export value typed since an
+// entry was chosen, else none of its own (its text serves). The field's
+// value (exportValue) is the chosen entry's value. GUI thread only.
 
 #include "ActionTree.h"
 #include "FieldProperties.h"

@@ -286,8 +286,18 @@ void QPDFParser::readFormField(PdfObject* a)
         if (rec.exportValue.isEmpty())
             rec.exportValue = inheritedValue;
         const PdfObject* sel = GetDictValue(fieldEntryHolder(a, fieldDict, "I"), "I");
-        rec.selectedIndex = PdfObject::IsArray(sel) ? pdfTruncToInt(static_cast<const PdfArray*>(sel)->GetNumber(0)) : 0;
+        const bool indexed = PdfObject::IsArray(sel);
+        rec.selectedIndex = indexed ? pdfTruncToInt(static_cast<const PdfArray*>(sel)->GetNumber(0)) : 0;
         if (!rec.items.isEmpty()) {
+            // Without /I the value names the chosen entry; a value no entry
+            // holds (typed into an editable combo box) is shown as it is.
+            if (!indexed && !rec.exportValue.isEmpty()) {
+                const int named = rec.entryForValue(rec.exportValue);
+                if (named >= 0)
+                    rec.selectedIndex = named;
+                else
+                    rec.value = rec.exportValue;
+            }
             rec.selectedIndex = qBound(0, rec.selectedIndex, int(rec.items.size()) - 1);
             if (rec.exportValue.isEmpty())
                 rec.exportValue = rec.exportValues.value(rec.selectedIndex);

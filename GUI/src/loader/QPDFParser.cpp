@@ -347,6 +347,8 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     m_reader->ReadInfo(documentInfo);
     readNamedDestinations();
     const int count = m_reader->GetPageCount();
+    if (m_document)
+        m_document->endOpenEdits();
     const QVector<int> before = m_document ? m_document->pageIds() : QVector<int>();
     m_targetIndex = insertAfter;
     for (m_sourceIndex = qMax(0, from); m_sourceIndex < to && m_sourceIndex < count; ++m_sourceIndex) {
@@ -385,6 +387,9 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     replaceReader(fileName, QString());
     if (!m_reader->IsOk() || pageIndex < 0 || pageIndex >= m_reader->GetPageCount())
         return -1;
+    // The target page's open edit is committed before objects join the page.
+    if (m_document)
+        m_document->endOpenEdits();
     // A counter unique in the process names this import's fonts.
     static std::atomic<unsigned> importCounter{0};
     importContent = true;

@@ -60,6 +60,9 @@ public:
     // (DocumentModel::updatePage). Exit() is emitted once at the end, finished
     // or stopped; a stopped page is not delivered.
     void loadPages() override;
+    // GUI thread, as the two below: pages [from, to) of the file are loaded
+    // after document page insertAfter. Both imports end the document's open
+    // edits first (DocumentModel::endOpenEdits).
     int importPages(const QString& fileName, const QString& password, int from, int to,
                     int insertAfter);
     // Runs page `pageIndex` of the file into the existing document page

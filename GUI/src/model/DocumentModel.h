@@ -71,6 +71,15 @@ public:
     // The pages' ids in page order.
     QVector<int> pageIds() const;
 
+    // ---- edits a view still holds (GUI thread) -------------------------------
+    // A view of the pages may hold an edit its page has not received yet:
+    // the in-place text editor keeps what is typed until the edit ends. This
+    // ends every such edit, each kept as its own undo step, so that what
+    // follows meets the pages as the user sees them: the edit turns and moves
+    // with its page. The page operations below and the imports (QPDFParser)
+    // run it before they change anything. Nothing for a model without a view.
+    virtual void endOpenEdits() {}
+
     // ---- page operations (GUI thread) ---------------------------------------
     // The Document menu's operations on the page list. Each keeps every GoTo
     // target naming the page it named (retargetDestinations). Objects and

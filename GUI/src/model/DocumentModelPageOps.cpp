@@ -1,8 +1,8 @@
 // The page operations of the Document menu on the model's page list:
-// delete, rotate, move and insert blank pages. Each keeps the GoTo targets
-// on their pages (PageRetarget.h); a view with its own page list (the
-// Document) supplies the list's steps through movePageInList and
-// removePageAt.
+// delete, rotate, move and insert blank pages. Each first ends the edits a
+// view still holds (endOpenEdits), and keeps the GoTo targets on their
+// pages (PageRetarget.h); a view with its own page list (the Document)
+// supplies the list's steps through movePageInList and removePageAt.
 
 #include "DocumentModel.h"
 
@@ -49,6 +49,7 @@ void DocumentModel::removePageAt(int index)
 
 void DocumentModel::deletePageRange(int from, int to)
 {
+    endOpenEdits();
     const QVector<int> before = pageIds();
     // The following pages move down: the range goes by deleting at `from`.
     for (int k = from; k <= to; ++k) {
@@ -60,6 +61,7 @@ void DocumentModel::deletePageRange(int from, int to)
 
 void DocumentModel::deletePages(const QList<int>& indexes)
 {
+    endOpenEdits();
     const QVector<int> before = pageIds();
     // Each deletion shifts the later pages down by one.
     for (int j = 0; j < indexes.size(); ++j) {
@@ -72,6 +74,7 @@ void DocumentModel::deletePages(const QList<int>& indexes)
 
 void DocumentModel::rotatePages(int from, int to, int direction)
 {
+    endOpenEdits();
     for (int i = std::max(from, 0); i <= to && i < pageCount(); ++i)
         pageModel(i)->rotateObjects(direction);
 }
@@ -83,6 +86,7 @@ int DocumentModel::movePageRange(int from, int to, int dest)
     const int n = pageCount();
     if (from < 1 || to < from || to > n || dest > n)
         return -1;
+    endOpenEdits();
     const QVector<int> before = pageIds();
     const int s = from - 1;
     const int d = std::max(dest - 1, 0);
@@ -106,6 +110,7 @@ bool DocumentModel::movePages(const QList<int>& indexes, int dest)
         if (i < 0 || i >= n)
             return false;
     }
+    endOpenEdits();
     const QVector<int> before = pageIds();
     int off = 0;
     for (int i : indexes) {
@@ -126,6 +131,7 @@ bool DocumentModel::movePages(const QList<int>& indexes, int dest)
 void DocumentModel::insertBlankPages(int count, double width, double height, float left, float top,
                                      float boxWidth, float boxHeight, int index)
 {
+    endOpenEdits();
     const QVector<int> before = pageIds();
     if (index < 0 || index > pageCount())
         index = pageCount();

@@ -28,6 +28,22 @@ void pdf_field_prop_t::reset()
     fieldFlags = 4;
 }
 
+QString pdf_field_prop_t::entryValue(int index) const
+{
+    if (index < 0 || index >= items.size())
+        return QString();
+    const QString own = exportValues.value(index);
+    return own.isEmpty() ? items[index] : own;
+}
+
+int pdf_field_prop_t::entryForValue(const QString& v) const
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (entryValue(i) == v)
+            return i;
+    return int(items.indexOf(v));
+}
+
 SharedFieldProps::SharedFieldProps()
 {
     // One plain record for every new handle; the function-local static

@@ -80,7 +80,8 @@ struct pdf_field_prop_t {
     int linkBorderWidth = 0;        // Border of a link
     int maxLength = 0;              // MaxLen, written when above 0
     QString value;                  // V of a text/combo/list field; annotation: M date
-    QString exportValue;            // on-state name of a check box or radio button
+    QString exportValue;            // on-state name of a check box or radio button; the
+                                    // chosen entry's value (V) of a combo or list box
     QString fontName;               // default appearance font
     int fontSize = 0;               // default appearance size; below 1 = automatic
     QColor textColor;               // default appearance colour
@@ -94,6 +95,16 @@ struct pdf_field_prop_t {
     // red border, style "S", width 1, visible and printable, not locked or
     // checked, field flags 4, black text, other numbers 0. opacity is kept.
     void reset();
+
+    // Entries of a combo or list box (items, exportValues). An entry whose
+    // export value is empty, missing or its own text has none of its own:
+    // its text serves, and /Opt writes it as a plain string.
+    // The value entry `index` stands for: its export value, else its text;
+    // empty outside the entries.
+    QString entryValue(int index) const;
+    // The first entry that stands for `v`, else the first whose text is `v`;
+    // -1 when none does.
+    int entryForValue(const QString& v) const;
 };
 
 

@@ -232,7 +232,9 @@ MainWindow::~MainWindow()
     stopLoading();
     writeSettings();
     // The widgets go with their Qt parents; the page code must not reach
-    // the scroll area while the pages are destroyed.
+    // the scroll area while the pages are destroyed, nor the window's own
+    // widgets (a page that goes with its text editor open says so).
+    disconnect(m_document, nullptr, this, nullptr);
     setPageScrollArea(nullptr);
     setNoteWindowFactory(nullptr);
     delete thumbnailsMenu;

@@ -173,7 +173,10 @@ public:
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
     // The file's information, protection and compression choices as the
-    // next save writes them.
+    // next save writes them. Protection belongs to the document it was set
+    // on: every document (opened, new, or the blank one after Close) starts
+    // without the window's own protection; a protected file keeps its own
+    // (keptProtection).
     const file_settings_t& fileSettings() const { return m_fileSettings; }
     void setFileSettings(const file_settings_t& settings) { m_fileSettings = settings; }
     // A protected file's protection, which every save keeps: opened with the
@@ -508,6 +511,20 @@ private:
     bool canKeepProtection(const QString& path);
     void setKeptProtection(std::optional<KeptProtection> kept);
     std::optional<KeptProtection> m_keptProtection;
+    // Where a document starts: it has the protection it was opened with,
+    // `kept` for a protected file and none otherwise. The window's own
+    // protection (the flag and the passwords) is off, after the passwords
+    // of the document that ends were remembered (rememberOwnPasswords).
+    void startDocumentProtection(std::optional<KeptProtection> kept);
+    // The passwords of the open document, when the user protected it
+    // himself, become the ones offered to other documents.
+    void rememberOwnPasswords();
+    // The passwords last given to a document the user protected, kept
+    // between runs (StoredPassword.h). Document Properties offers them to a
+    // document without protection ("stored password kept"); they protect
+    // it only when the user turns protection on there.
+    QString m_offeredUserPassword;
+    QString m_offeredOwnerPassword;
     QLabel* m_protectionNote = nullptr;
 
     // ---- seams (see their setters) -------------------------------------

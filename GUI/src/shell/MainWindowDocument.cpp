@@ -97,12 +97,12 @@ void MainWindow::clearDocument()
     m_thumbnails->clear();
     m_searchTab->clearResults();
     m_document->model()->setResolution(72);
-    setKeptProtection(std::nullopt);
+    startDocumentProtection(std::nullopt);
 }
 
 void MainWindow::initBlankDocument()
 {
-    setKeptProtection(std::nullopt);
+    startDocumentProtection(std::nullopt);
     m_fileSettings.clearInformation();
     enabledDocActions(true);
     m_fileSettings.page_count = 1;

@@ -33,6 +33,9 @@ void MainWindow::runFormattedTextEditor(bool pasteClipboard)
     DocPage* page = m_document->page(current);
     if (!documentActive || !page)
         return;
+    // The picture shows the page as it stands, text still in an open
+    // in-place editor included.
+    m_document->endTextEditing();
     // The window waits for the editor while the rest of the program keeps
     // running: the page may be deleted or the document closed meanwhile.
     // Page ids are never handed out twice in a Document, so the id finds the
@@ -72,8 +75,10 @@ bool MainWindow::importFormattedText(const QString& pdfPath, int pageId)
 {
     if (pdfPath.isEmpty() || !QFileInfo::exists(pdfPath))
         return false;
-    // The page must hold its own objects before more are put on it.
+    // The page must hold its own objects before more are put on it, an edit
+    // opened while the formatted-text editor ran included.
     finishLoading();
+    m_document->endTextEditing();
     const int index = m_document->findPageById(pageId);
     DocPage* page = m_document->page(index);
     if (!page || !page->model().loaded)

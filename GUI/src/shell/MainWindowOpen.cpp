@@ -134,7 +134,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     m_thumbnails->clear();
     m_searchTab->clearResults();
     m_modified = false;
-    setKeptProtection(std::nullopt);
+    startDocumentProtection(std::nullopt);
     m_document->model()->setResolution(72);
     setCursor(Qt::WaitCursor);
 
@@ -187,7 +187,7 @@ void MainWindow::openPdfFile(const QString& fileName)
     enabledDocActions(true);
     m_documentName = fileName;
     // A protected file keeps its protection (KeptProtection.h).
-    setKeptProtection(keptProtectionFor(pdfParser->reader()->GetDecryptor(), accepted));
+    startDocumentProtection(keptProtectionFor(pdfParser->reader()->GetDecryptor(), accepted));
     m_fileSettings.page_count = pdfParser->reader()->GetPageCount();
     m_fileSettings.open_page = pdfParser->startPage;
     m_fileSettings.page_mode = pdfParser->pageMode;
@@ -230,6 +230,25 @@ void MainWindow::openPdfFile(const QString& fileName)
 void MainWindow::proposeExportImageName(const QString& baseName)
 {
     m_settings.exportImagePath = folderOfPath(m_settings.exportImagePath) + baseName;
+}
+
+void MainWindow::rememberOwnPasswords()
+{
+    const file_settings_t& own = m_fileSettings;
+    if (own.protect && !m_keptProtection && !(own.user_pw.isEmpty() && own.owner_pw.isEmpty())) {
+        m_offeredUserPassword = own.user_pw;
+        m_offeredOwnerPassword = own.owner_pw;
+    }
+}
+
+void MainWindow::startDocumentProtection(std::optional<KeptProtection> kept)
+{
+    rememberOwnPasswords();
+    m_fileSettings.protect = false;
+    m_fileSettings.user_pw.clear();
+    m_fileSettings.owner_pw.clear();
+    passwordsTypedFor.reset();
+    setKeptProtection(std::move(kept));
 }
 
 void MainWindow::setKeptProtection(std::optional<KeptProtection> kept)

@@ -373,9 +373,18 @@ void MainWindow::on_actionProperties_triggered(bool)
             const KeptProtection kept = *m_keptProtection;
             dialog.lockProtection([kept](const QString& password) { return kept.isOwnerPassword(password); });
         }
-    } else {
-        dialog.setValues(m_fileSettings, typedHere);
     }
+    // A document without protection is offered the remembered passwords:
+    // they stay out of sight, and protect it only when the user turns
+    // protection on here.
+    file_settings_t shown = m_fileSettings;
+    const bool offered = !m_keptProtection && !shown.protect && shown.user_pw.isEmpty() && shown.owner_pw.isEmpty();
+    if (offered) {
+        shown.user_pw = m_offeredUserPassword;
+        shown.owner_pw = m_offeredOwnerPassword;
+    }
+    if (!m_keptProtection)
+        dialog.setValues(shown, typedHere && !offered);
     for (int i = 0, n = fontListSize(m_document->fontList()); i < n; ++i)
         dialog.addFontItem(m_document->model()->fontName(i), QStringLiteral("Type: TrueType"),
                            tr("Postscript Name: ") + m_document->model()->fontPostscriptName(i));
@@ -408,8 +417,15 @@ void MainWindow::on_actionProperties_triggered(bool)
                 if (!(ownerOpened && !m_keptProtection->writable() && values.protect && values.user_pw.isEmpty()))
                     setKeptProtection(std::nullopt);
             }
-            if (values.user_pw != m_fileSettings.user_pw || values.owner_pw != m_fileSettings.owner_pw)
+            if (values.user_pw != shown.user_pw || values.owner_pw != shown.owner_pw)
                 passwordsTypedFor = m_currentFile;
+            // An offer not taken leaves no password with the document.
+            if (offered && !values.protect) {
+                if (values.user_pw == shown.user_pw)
+                    values.user_pw.clear();
+                if (values.owner_pw == shown.owner_pw)
+                    values.owner_pw.clear();
+            }
         }
         m_fileSettings = values;
         m_modified = true;

@@ -357,7 +357,7 @@ void MainWindow::on_actionClose_triggered(bool)
     stopLoading();
     enabledDocActions(false);
     msgWindow->hide();
-    setKeptProtection(std::nullopt);
+    startDocumentProtection(std::nullopt);
     m_document->clear();
     m_thumbnails->clear();
     m_searchTab->clearResults();

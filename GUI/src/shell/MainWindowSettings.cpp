@@ -42,11 +42,12 @@ void MainWindow::readSettings()
         s.value(QStringLiteral("highlight_required_form_color"), uint(qRgb(255, 0, 0))).toUInt();
     m_settings.pdfA = s.value(QStringLiteral("PDF-A"), false).toBool();
 
+    // The stored passwords are only offered to a document's protection; no
+    // document starts protected by them.
     PasswordStorage passwords(credentials);
-    m_fileSettings.user_pw = passwords.load(s, QStringLiteral("pdf_user_pw"));
-    m_fileSettings.owner_pw = passwords.load(s, QStringLiteral("pdf_owner_pw"));
+    m_offeredUserPassword = passwords.load(s, QStringLiteral("pdf_user_pw"));
+    m_offeredOwnerPassword = passwords.load(s, QStringLiteral("pdf_owner_pw"));
 
-    m_fileSettings.protect = s.value(QStringLiteral("pdf_protect"), false).toBool();
     m_fileSettings.print = s.value(QStringLiteral("pdf_protect_print"), false).toBool();
     m_fileSettings.edit = s.value(QStringLiteral("pdf_protect_edit"), false).toBool();
     m_fileSettings.copy = s.value(QStringLiteral("pdf_protect_copy"), false).toBool();
@@ -126,11 +127,13 @@ void MainWindow::writeSettings()
     s.setValue(QStringLiteral("destination_save_as"), m_settings.destinationSaveAs);
     s.setValue(QStringLiteral("str_destination_save_as"), m_settings.strDestinationSaveAs);
 
+    rememberOwnPasswords();
     PasswordStorage passwords(credentials);
-    passwords.save(s, QStringLiteral("pdf_user_pw"), m_fileSettings.user_pw);
-    passwords.save(s, QStringLiteral("pdf_owner_pw"), m_fileSettings.owner_pw);
+    passwords.save(s, QStringLiteral("pdf_user_pw"), m_offeredUserPassword);
+    passwords.save(s, QStringLiteral("pdf_owner_pw"), m_offeredOwnerPassword);
 
-    s.setValue(QStringLiteral("pdf_protect"), m_fileSettings.protect);
+    // Protection is no default: an earlier run's switch is dropped.
+    s.remove(QStringLiteral("pdf_protect"));
     s.setValue(QStringLiteral("pdf_protect_print"), m_fileSettings.print);
     s.setValue(QStringLiteral("pdf_protect_edit"), m_fileSettings.edit);
     s.setValue(QStringLiteral("pdf_protect_copy"), m_fileSettings.copy);

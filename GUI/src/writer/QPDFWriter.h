@@ -449,8 +449,15 @@ private:
     // actions written); null for a widget written as a field of its own.
     FieldGroup* fieldGroupFor(const pdf_field_prop_t& field, int fieldFlags, const QByteArray& defaultAppearance);
     void writeFieldGroups();
-    // "/Opt[...]": each item, as a pair with its export value when they differ.
+    // "/Opt[...]": each item, as a pair with its export value when it has
+    // one of its own (pdf_field_prop_t::entryValue).
     void writeChoiceOptions(const pdf_field_prop_t& field, int object);
+    // The value a choice field writes as /V and /DV: the chosen entry's
+    // value, or the value typed when none is chosen.
+    static QString choiceValue(const pdf_field_prop_t& field);
+    // "/I[ n]" when entry n is chosen and choiceValue is its value or its
+    // text; empty otherwise, so that the index never contradicts the value.
+    static QByteArray choiceIndexEntry(const pdf_field_prop_t& field);
     // The /Dests name tree under namedDestsObject: keys in byte order, a
     // balanced tree of /Kids with /Limits when one node would hold too many.
     void writeNamedDestinations();

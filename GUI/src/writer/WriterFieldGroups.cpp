@@ -72,9 +72,9 @@ void QPDFWriter::writeFieldGroups()
             break;
         case P::KindComboBox:
         case P::KindListBox: {
-            const QString& value = f.exportValue.isEmpty() ? f.value : f.exportValue;
+            const QString value = choiceValue(f);
             writeChoiceOptions(f, g.object);
-            xprintf("/I[ %d]/V", f.selectedIndex);
+            writeBytes(choiceIndexEntry(f) + "/V");
             writeString(value, g.object);
             writeBytes("/DV");
             writeString(value, g.object);

@@ -181,7 +181,7 @@ void QPDFWriter::writeChoiceOptions(const pdf_field_prop_t& field, int object)
     writeBytes("/Opt[");
     for (qsizetype i = 0; i < field.items.size(); ++i) {
         const QString& item = field.items[i];
-        if (i >= field.exportValues.size() || field.exportValues[i] == item) {
+        if (field.entryValue(int(i)) == item) {
             writeString(item, object);
         } else {
             writeBytes("[");
@@ -191,6 +191,22 @@ void QPDFWriter::writeChoiceOptions(const pdf_field_prop_t& field, int object)
         }
     }
     writeBytes("]");
+}
+
+QString QPDFWriter::choiceValue(const pdf_field_prop_t& field)
+{
+    return field.exportValue.isEmpty() ? field.value : field.exportValue;
+}
+
+QByteArray QPDFWriter::choiceIndexEntry(const pdf_field_prop_t& field)
+{
+    // A value that is the entry's text rather than its export value (as some
+    // files write it) still names that entry.
+    const int i = field.selectedIndex;
+    const QString v = choiceValue(field);
+    if (i < 0 || i >= field.items.size() || (field.entryValue(i) != v && field.items[i] != v))
+        return QByteArray();
+    return "/I[ " + QByteArray::number(i) + "]";
 }
 
 void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
@@ -429,10 +445,10 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeMkColours();
         writeBytes(">>\n");
         writeChoiceOptions(field, W);
-        xprintf("\n/I[ %d] /V", field.selectedIndex);
-        writeString(field.exportValue.isEmpty() ? field.value : field.exportValue, W);
+        writeBytes("\n" + choiceIndexEntry(field) + " /V");
+        writeString(choiceValue(field), W);
         writeBytes("/DV");
-        writeString(field.exportValue.isEmpty() ? field.value : field.exportValue, W);
+        writeString(choiceValue(field), W);
         writeBytes("\n" + entries);
         break;
     case P::KindSignature:
