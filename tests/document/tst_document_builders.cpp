@@ -170,31 +170,42 @@ private slots:
         QCOMPARE(t.shapes(0).first().fillColor, QColor(Qt::red));
     }
 
-    // A placement that would make a huge image is refused before the image
-    // is transformed.
+    // A tilted placement that would make a huge image is refused before the
+    // image is transformed. An upright one, however small, makes no new
+    // picture: the image keeps its own pixels (the picture shown through
+    // glyphs is still placed, and refused).
     void oversizePlacement_data()
     {
         QTest::addColumn<float>("scale");
-        QTest::newRow("70000 wide") << 10.0f / 70000.0f;
-        QTest::newRow("60000 x 60000") << 10.0f / 60000.0f;
-        QTest::newRow("degenerate") << 0.0f;
+        QTest::addColumn<bool>("tilted");
+        QTest::addColumn<int>("objects");
+        QTest::newRow("70000 wide") << 10.0f / 70000.0f << true << 0;
+        QTest::newRow("60000 x 60000") << 10.0f / 60000.0f << true << 0;
+        QTest::newRow("60000 x 60000, upright") << 10.0f / 60000.0f << false << 1;
+        // A matrix without an inverse leaves the image as it is.
+        QTest::newRow("degenerate") << 0.0f << true << 2;
     }
     void oversizePlacement()
     {
         QFETCH(float, scale);
+        QFETCH(bool, tilted);
+        QFETCH(int, objects);
         TwoPages t;
         QImage image(10, 10, QImage::Format_RGB32);
         image.fill(Qt::white);
         if (scale > 0) {
-            QTest::ignoreMessage(QtDebugMsg, "Document::addPDFImageData w||h > max");
+            if (tilted)
+                QTest::ignoreMessage(QtDebugMsg, "Document::addPDFImageData w||h > max");
             QTest::ignoreMessage(QtDebugMsg, "Document::addClipImageTextShape w||h > max");
         }
-        addPDFImageData(t.doc.model(), QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale, 0, 0, false,
+        const float a = tilted ? scale * 0.8f : scale, b = tilted ? scale * 0.6f : 0.0f;
+        addPDFImageData(t.doc.model(), QPainterPath(), QRectF(0, 0, 1, 1), image, 0, a, b, -b, a, 0, 0, false,
                               Qt::black);
-        addClipImageTextShape(t.doc.model(), "A", QPainterPath(), QRectF(0, 0, 1, 1), image, 0, scale, 0, 0, scale,
+        addClipImageTextShape(t.doc.model(), "A", QPainterPath(), QRectF(0, 0, 1, 1), image, 0, a, b, -b, a,
                                     0, 0, 1, 0, 0, 1, 0, 0, 1, {}, {}, -1);
-        // A matrix without an inverse leaves the image as it is.
-        QCOMPARE(t.shapes(0).size(), scale > 0 ? 0 : 2);
+        QCOMPARE(t.shapes(0).size(), objects);
+        if (objects == 1)
+            QCOMPARE(t.shapes(0).first().image.size(), image.size());
     }
 
     void clipImageText()

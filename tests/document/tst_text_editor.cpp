@@ -195,10 +195,16 @@ private slots:
                                       << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringList {} << 0;
         QTest::newRow("Return") << int(Qt::Key_Return) << QStringLiteral("\r") << int(Qt::NoModifier)
                                 << QStringList {"|", "null"} << 0;
-        // A glyph the font lacks: the message once, and nothing enters the
-        // text.
+        // A character the font lacks, whatever its key: the note once, and
+        // nothing enters the text.
         QTest::newRow("missing glyph") << int(Qt::Key_Q) << QString(QChar(0x4E2D)) << int(Qt::NoModifier)
                                        << QStringList {} << 1;
+        QTest::newRow("missing glyph, its own key") << 0x4E2D << QString(QChar(0x4E2D)) << int(Qt::NoModifier)
+                                                    << QStringList {} << 1;
+        QTest::newRow("missing emoji") << int(Qt::Key_unknown) << QString::fromUcs4(U"\U0001F600")
+                                       << int(Qt::NoModifier) << QStringList {} << 1;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << QStringLiteral("\t") << int(Qt::NoModifier) << QStringList {}
+                             << 1;
     }
     void keys()
     {
@@ -209,10 +215,14 @@ private slots:
         QFETCH(int, messages);
         EditPage p;
         p.page.startNewText(QPoint(10, 10));
-        QSignalSpy shown(&p.page, &DocPage::ShowMessage);
+        QSignalSpy shown(&p.page, &DocPage::ShowNote);
         QSignalSpy exits(p.page.textEditor(), &QPDFTextWidget::exit_event);
         sendKey(p.edit(), key, text, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(imageNames(p.edit()), names);
+        // Nothing but glyph images and lines: no character in a system font.
+        QString plain = p.edit()->document()->toPlainText();
+        plain.remove(QChar::ObjectReplacementCharacter).remove(QLatin1Char('\n'));
+        QCOMPARE(plain, QString());
         QCOMPARE(shown.size(), messages);
         if (messages)
             QCOMPARE(shown.first().first().toString(),
@@ -224,7 +234,7 @@ private slots:
     {
         EditPage p;
         p.page.startNewText(QPoint(10, 10));
-        QSignalSpy shown(&p.page, &DocPage::ShowMessage);
+        QSignalSpy shown(&p.page, &DocPage::ShowNote);
         auto* data = new QMimeData;
         data->setHtml(QStringLiteral("<b>x</b>"));
         data->setText(QString(QChar(0x4E2D)) + QStringLiteral("x\ny"));

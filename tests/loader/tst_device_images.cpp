@@ -1,6 +1,6 @@
 // Images and stencils reaching the device: pixmaps of every kind as Qt
 // images with their masks, where the Image object lands, how a group's
-// alpha reaches the image, and the whole-pixel size of thin stencils.
+// alpha reaches the image, and where thin stencils land.
 #include "DocPage.h"
 #include "Document.h"
 #include "SplashQPainter.h"
@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 
 class TstDeviceImages : public QObject {
@@ -222,13 +223,18 @@ private slots:
         QCOMPARE(shapes.first().image.pixel(20, 10), qRgb(255, 0, 0));
     }
 
-    void thinStencilGetsWholePixels()
+    // A stencil thinner than a page unit keeps its place, its size and its
+    // own pixels: whole pixels are the painter's business, at the zoom shown.
+    void thinStencilKeepsItsPlaceAndPixels()
     {
         const PdfShape s = drawn(matrix{0.4f, 0, 0, 10.7f, 50, 600}, 1.0f, true);
         QCOMPARE(s.type, PdfShape::Image);
         QVERIFY(s.isMask);
-        QCOMPARE(s.unzoomedRect.width(), 1.0);
-        QCOMPARE(s.unzoomedRect.height(), 10.0);
+        const QRectF r = s.unzoomedRect;   // single precision on the way
+        QVERIFY2(std::abs(r.x() - 50) < 1e-3 && std::abs(r.y() - (842 - 610.7)) < 1e-3
+                     && std::abs(r.width() - 0.4) < 1e-3 && std::abs(r.height() - 10.7) < 1e-3,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        QCOMPARE(s.image.size(), QSize(2, 2));
     }
 };
 

@@ -206,7 +206,9 @@ private slots:
     // pixel as it did when every glyph ran its procedure (the expected
     // images were rendered then, and made again when pictures scaled to
     // their places came to be shared by every use at one shape: uses after
-    // the first take its sampling phase, 0.1 to 0.2 of 255 in mean gray).
+    // the first take its sampling phase, 0.1 to 0.2 of 255 in mean gray; and
+    // when pictures came to be drawn on whole device pixels, which brought
+    // them from 4.5-4.8 to 3.2-3.7 of 255 in mean gray from pdftoppm's).
     void renderUnchanged_data()
     {
         QTest::addColumn<int>("page");

@@ -5,10 +5,18 @@
 //   their annotation as its paths do, and keep both after a save;
 // - push buttons show their faces (paths and text, a picture), hidden ones
 //   show nothing, and the saved file keeps each face as the button's
-//   appearance, the button a push button with its name and action.
+//   appearance (hidden ones too), the button a push button with its name
+//   and action;
+// - a file of the kind animation packages make (frames as the faces of a
+//   shown and of Hidden buttons, a faceless helper button, empty faces, a
+//   text field with its appearance, /NeedAppearances false) saved with no
+//   edit looks the same to poppler on every page and asks no reader to make
+//   faces;
+// - the widgets of one push-button field are saved as the kids of one field.
 // The page painter and poppler must agree within a mean gray difference of 3.
 
 #include "pdf_targets.h"
+#include "qpdf_objects.h"
 #include "render_compare.h"
 
 #include <QDir>
@@ -117,6 +125,10 @@ private slots:
     void drawnAsPoppler();
     void picturesKeepTheirAnnotation();
     void buttonsKeepFaceNameAndAction();
+    void savedWithNoEditLooksTheSame_data();
+    void savedWithNoEditLooksTheSame();
+    void buttonWidgetsOfOneField();
+    void hiddenFacesTurnWithTheirPage();
 };
 
 // Our painter on the original and on the saved copy, and poppler on the
@@ -124,16 +136,22 @@ private slots:
 void AppearanceObjectsTest::drawnAsPoppler_data()
 {
     QTest::addColumn<QString>("fixture");
-    QTest::newRow("annotation pictures") << "annot-pictures.pdf";
-    QTest::newRow("button faces") << "button-faces.pdf";
+    QTest::addColumn<QRect>("area");   // pixels compared; the whole page when empty
+    QTest::newRow("annotation pictures") << "annot-pictures.pdf" << QRect();
+    QTest::newRow("button faces") << "button-faces.pdf" << QRect();
+    // The figure, where the Hidden frames lie under the shown one (the text
+    // field below it is drawn by the painter's own rules).
+    QTest::newRow("animation") << "animation.pdf" << QRect(40, 40, 200, 180);
 }
 
 void AppearanceObjectsTest::drawnAsPoppler()
 {
     QFETCH(QString, fixture);
+    QFETCH(QRect, area);
     const QString dir = scratchFor(QString(fixture).remove(QStringLiteral(".pdf")));
     const QString original = kData + fixture;
-    const QImage reference = renderWithPdftoppm(original, 1, 72, dir);
+    auto part = [&area](const QImage& page) { return area.isEmpty() || page.isNull() ? page : page.copy(area); };
+    const QImage reference = part(renderWithPdftoppm(original, 1, 72, dir));
     QVERIFY(!reference.isNull());
 
     const QString savedDir = dir + QStringLiteral("/saved");
@@ -141,9 +159,10 @@ void AppearanceObjectsTest::drawnAsPoppler()
     const QString saved = saveCopy(fixture, dir);
     QVERIFY(!saved.isEmpty());
     const QList<QPair<QString, QImage>> renderings{
-        {QStringLiteral("painter, original"), renderWithInspect(QStringLiteral(QUILL_INSPECT), original, 1, 72, dir)},
-        {QStringLiteral("painter, saved"), renderWithInspect(QStringLiteral(QUILL_INSPECT), saved, 1, 72, savedDir)},
-        {QStringLiteral("poppler, saved"), renderWithPdftoppm(saved, 1, 72, savedDir)},
+        {QStringLiteral("painter, original"),
+         part(renderWithInspect(QStringLiteral(QUILL_INSPECT), original, 1, 72, dir))},
+        {QStringLiteral("painter, saved"), part(renderWithInspect(QStringLiteral(QUILL_INSPECT), saved, 1, 72, savedDir))},
+        {QStringLiteral("poppler, saved"), part(renderWithPdftoppm(saved, 1, 72, savedDir))},
     };
     // The hidden buttons' red faces lie in the lower half of the page.
     const QRect lowerHalf(0, 200, 400, 200);
@@ -188,13 +207,123 @@ void AppearanceObjectsTest::buttonsKeepFaceNameAndAction()
         const QJsonObject action = w.value(QStringLiteral("/A")).toObject();
         QCOMPARE(action.value(QStringLiteral("/S")).toString(), QStringLiteral("/URI"));
         QCOMPARE(action.value(QStringLiteral("/URI")).toString(), QStringLiteral("u:https://example.org/") + it.key());
-        // A shown button keeps its face as its appearance; a hidden one
-        // keeps its flags.
+        // Every button keeps its face as its appearance; a hidden one keeps
+        // its flags.
+        QVERIFY(w.value(QStringLiteral("/AP")).toObject().contains(QStringLiteral("/N")));
         const bool shown = it.key() == QLatin1String("play") || it.key() == QLatin1String("photo");
-        QCOMPARE(w.value(QStringLiteral("/AP")).toObject().contains(QStringLiteral("/N")), shown);
         if (!shown)
             QVERIFY((w.value(QStringLiteral("/F")).toInt() & (2 | 32)) != 0);
     }
+}
+
+void AppearanceObjectsTest::savedWithNoEditLooksTheSame_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("hiddenWithFace");   // widgets of the fixture
+    QTest::newRow("animation") << "animation.pdf" << 2 << 3;
+    QTest::newRow("button faces") << "button-faces.pdf" << 1 << 2;
+    QTest::newRow("button kids") << "button-kids.pdf" << 1 << 0;
+}
+
+void AppearanceObjectsTest::savedWithNoEditLooksTheSame()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, pages);
+    QFETCH(int, hiddenWithFace);
+    const QString dir = scratchFor(QStringLiteral("unedited-") + QString(fixture).remove(QStringLiteral(".pdf")));
+    const QString saved = saveCopy(fixture, dir);
+    QVERIFY(!saved.isEmpty());
+    for (int page = 1; page <= pages; ++page) {
+        const QString before = dir + QStringLiteral("/original"), after = dir + QStringLiteral("/saved");
+        QVERIFY(QDir().mkpath(before) && QDir().mkpath(after));
+        const PixelDifference d =
+            compareGray(renderWithPdftoppm(kData + fixture, page, 72, before), renderWithPdftoppm(saved, page, 72, after));
+        QVERIFY2(d.compared, qPrintable(d.why));
+        QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
+    }
+    // No reader is asked to make faces, which would replace the buttons' own.
+    const QpdfObjects q(saved);
+    QCOMPARE(q.dict(q.catalog().value("/AcroForm")).value("/NeedAppearances").toBool(), false);
+    // Hidden widgets keep their faces, as shown ones do.
+    int hidden = 0;
+    for (const QJsonObject& d : q.dictionaries()) {
+        if (d.value("/Subtype").toString() != QLatin1String("/Widget") || !(d.value("/F").toInt() & (2 | 32)))
+            continue;
+        ++hidden;
+        QVERIFY2(q.dict(d.value("/AP")).contains("/N"), "a hidden widget lost its face");
+    }
+    QCOMPARE(hidden, hiddenWithFace);
+}
+
+// Two widgets of the push button "go" (kids without a name of their own):
+// one field with both as its kids, listed once in the form.
+void AppearanceObjectsTest::buttonWidgetsOfOneField()
+{
+    const QString saved = saveCopy(QStringLiteral("button-kids.pdf"), scratchFor(QStringLiteral("kids")));
+    QVERIFY(!saved.isEmpty());
+    const QpdfObjects q(saved);
+    QString fieldRef;
+    int named = 0;
+    for (auto it = q.objects.begin(); it != q.objects.end(); ++it) {
+        const QJsonObject d = it.value().toObject().value("value").toObject();
+        if (d.value("/T").toString() == QLatin1String("u:go")) {
+            fieldRef = it.key().mid(4);
+            ++named;
+        }
+    }
+    QCOMPARE(named, 1);
+    const QJsonObject field = q.dict(fieldRef);
+    QCOMPARE(field.value("/FT").toString(), QStringLiteral("/Btn"));
+    QVERIFY(field.value("/Ff").toInt() & 65536);
+    QCOMPARE(field.value("/TU").toString(), QStringLiteral("u:Go there"));
+    QVERIFY(!field.contains("/Subtype"));
+    const QJsonArray kids = q.resolve(field.value("/Kids")).toArray();
+    QCOMPARE(kids.size(), 2);
+    for (const QJsonValue& kid : kids) {
+        const QJsonObject w = q.dict(kid);
+        QCOMPARE(w.value("/Subtype").toString(), QStringLiteral("/Widget"));
+        QCOMPARE(w.value("/Parent").toString(), fieldRef);
+        QVERIFY(!w.contains("/T") && !w.contains("/FT"));
+        QVERIFY(q.dict(w.value("/AP")).contains("/N"));
+        QCOMPARE(q.dict(w.value("/A")).value("/URI").toString(), QStringLiteral("u:https://example.org/go"));
+    }
+    const QJsonArray listed = q.resolve(q.dict(q.catalog().value("/AcroForm")).value("/Fields")).toArray();
+    QCOMPARE(listed, QJsonArray{fieldRef});
+}
+
+// Page 1 of the animation turned a quarter and saved: shown again (their
+// Hidden flag cleared in the file), the frames lie where the original's,
+// turned, do.
+void AppearanceObjectsTest::hiddenFacesTurnWithTheirPage()
+{
+    const QString dir = scratchFor(QStringLiteral("turned"));
+    auto showHidden = [&dir](const QString& pdf, const QByteArray& hidden, const QByteArray& shown, const QString& out) {
+        QFile in(pdf);
+        if (!in.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray bytes = in.readAll();
+        bytes.replace(hidden, shown);   // same length: the offsets hold
+        QFile file(dir + QLatin1Char('/') + out);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    };
+    const QString turned = dir + QStringLiteral("/turned.pdf");
+    QFile::remove(turned);
+    const Run r = run(QStringLiteral(QUILL_INSPECT),
+                      {QStringLiteral("pages-edit"), kData + QStringLiteral("animation.pdf"), turned,
+                       QStringLiteral("--rotate"), QStringLiteral("1:90")},
+                      300000);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString original = showHidden(kData + QStringLiteral("animation.pdf"), "/F 6 ", "/F 4 ", "original.pdf");
+    const QString saved = showHidden(turned, "/F 6\n", "/F 4\n", "saved.pdf");
+    QVERIFY(!original.isEmpty() && !saved.isEmpty());
+    const QImage expected =
+        renderWithPdftoppm(original, 1, 72, dir).transformed(QTransform().rotate(90), Qt::FastTransformation);
+    const QString savedDir = dir + QStringLiteral("/saved");
+    QVERIFY(QDir().mkpath(savedDir));
+    const PixelDifference d = compareGray(expected, renderWithPdftoppm(saved, 1, 72, savedDir));
+    QVERIFY2(d.compared, qPrintable(d.why));
+    QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("mean difference %1").arg(d.mean)));
 }
 
 QTEST_GUILESS_MAIN(AppearanceObjectsTest)

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 #include <cmath>
@@ -90,14 +91,34 @@ QJsonObject objectsOf(const QString& pdf, const QString& password)
 // The objects of two loads compared page by page, in order: the same kinds
 // in the same count, the same text, bounds within half a point. Empty when
 // they agree, else the first difference.
+// The objects of a page but those of push buttons' faces. A button saved
+// without a face of its own gets one drawn from its caption, which reads
+// back as objects tied to the button; the button itself stays.
+QJsonArray withoutButtonFaces(const QJsonArray& objects)
+{
+    QSet<int> buttons;
+    for (const QJsonValue& o : objects)
+        if (o.toObject().value("kind").toString() == QLatin1String("PushButton") && o.toObject().contains("annotKey"))
+            buttons.insert(o.toObject().value("annotKey").toInt());
+    QJsonArray out;
+    for (const QJsonValue& o : objects) {
+        const QJsonObject v = o.toObject();
+        const bool face = v.value("kind").toString() != QLatin1String("PushButton") && v.contains("annotKey")
+                          && buttons.contains(v.value("annotKey").toInt());
+        if (!face)
+            out.append(o);
+    }
+    return out;
+}
+
 QString objectsDiffer(const QJsonObject& before, const QJsonObject& after)
 {
     const QJsonArray a = before.value("pages").toArray(), b = after.value("pages").toArray();
     if (a.size() != b.size())
         return QStringLiteral("%1 pages, then %2").arg(a.size()).arg(b.size());
     for (qsizetype p = 0; p < a.size(); ++p) {
-        const QJsonArray x = a[p].toObject().value("objects").toArray();
-        const QJsonArray y = b[p].toObject().value("objects").toArray();
+        const QJsonArray x = withoutButtonFaces(a[p].toObject().value("objects").toArray());
+        const QJsonArray y = withoutButtonFaces(b[p].toObject().value("objects").toArray());
         QMap<QString, int> kindsX, kindsY;
         for (const QJsonValue& o : x) ++kindsX[o.toObject().value("kind").toString()];
         for (const QJsonValue& o : y) ++kindsY[o.toObject().value("kind").toString()];
@@ -246,7 +267,7 @@ void SaveFidelityTest::fixtureSurvivesSave()
     // or CID font the original embedded; a file attachment drawn without an
     // appearance gets one when saved (its icon as a fill and an outline), and
     // an annotation's appearance becomes page content ahead of the
-    // annotations.
+    // annotations. Push buttons' faces are left out (withoutButtonFaces).
     const QString objects = objectsDiffer(objectsOf(source, password), objectsOf(saved, password));
     for (const char* row : {"text/standard14.pdf", "text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf",
                             "text/type3.pdf", "text/cjk-identity.pdf", "text/japan1.pdf", "text/texstyle.pdf",

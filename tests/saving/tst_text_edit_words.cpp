@@ -5,8 +5,14 @@
 // a font that has a space glyph). The editor draws every glyph of the run
 // where the page draws it; typed words are kept, in the middle of a line
 // they push the rest along; word moves stop at the run's word spaces; a
-// character the font lacks is refused. Committed and saved, pdftotext
-// reads back exactly the text typed, and one undo restores the run.
+// character the font lacks is refused, whatever its code, and nothing of
+// the run moves. Committed and saved, pdftotext reads back exactly the text
+// typed, and one undo restores the run.
+//
+// Runs drawn with ligature glyphs (tests/data/textedit/
+// make_ligature_fixtures.py): a typed letter is drawn with the glyph of that
+// letter alone, never with a ligature that starts with it, and a run edited
+// around its ligatures writes each of them once, with its letters.
 
 #include "../document/PageEditing.h"
 #include "DocumentSave.h"
@@ -15,7 +21,9 @@
 #include "QPDFTextWidget.h"
 #include "process_run.h"
 
+#include <QInputMethodEvent>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -60,23 +68,28 @@ void typeInto(QWidget* to, const QString& text)
         key(to, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, QString(c));
 }
 
-// The characters the editor holds, lines joined by "\n": an image stands for
-// the first character of its name, a line's placeholder for nothing.
-QString editorText(const QPDFPlainTextEdit* e)
+// The characters the editor holds, lines joined by "\n" (an image stands
+// for the characters of its name, a line's placeholder for nothing), and
+// for each character the cursor position of the image or space it is in.
+QString editorText(const QPDFPlainTextEdit* e, QList<int>* positions = nullptr)
 {
     QString out;
+    auto add = [&](const QString& chars, int at) {
+        out += chars;
+        if (positions)
+            positions->append(QList<int>(chars.size(), at));
+    };
     for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
         if (b != e->document()->begin())
-            out += QLatin1Char('\n');
+            add(QStringLiteral("\n"), b.position());
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!f.charFormat().isImageFormat()) {
-                out += f.text();
+            const bool image = f.charFormat().isImageFormat();
+            const QString name = image ? f.charFormat().toImageFormat().name() : QString();
+            if (name == QLatin1String("null"))
                 continue;
-            }
-            const QString name = f.charFormat().toImageFormat().name();
-            if (name != QLatin1String("null"))
-                out += QString(f.length(), name.at(0));
+            for (int c = 0; c < f.length(); ++c)
+                add(image ? QPDFPlainTextEdit::charactersOf(name) : f.text().mid(c, 1), f.position() + c);
         }
     }
     return out;
@@ -136,17 +149,65 @@ struct Opened {
         page->editText();
     }
     void commit() { key(edit(), Qt::Key_Escape); }
-    // Saved through the save road; pdftotext's reading of the page.
-    QString savedText(const QString& name)
+    // Saved through the save road: the file, or empty when it failed.
+    QString save(const QString& name)
     {
         const QString saved = kScratch + QLatin1Char('/') + name + QStringLiteral(".pdf");
         const PdfSaveResult r = savePdf(*doc.document.model(), saved, file_settings_t(), -1, -1);
         if (!r.saved)
-            return QStringLiteral("not saved: ") + r.error;
+            qWarning("not saved: %s", qPrintable(r.error));
+        return r.saved ? saved : QString();
+    }
+    // pdftotext's reading of the saved page.
+    QString savedText(const QString& name)
+    {
+        const QString saved = save(name);
+        if (saved.isEmpty())
+            return QStringLiteral("not saved");
         const Run text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), saved, QStringLiteral("-")});
         return QString::fromUtf8(text.out);
     }
 };
+
+// pdftotext's reading of a file.
+QString pdfText(const QString& file)
+{
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}).out);
+}
+
+const QString kLigatures = QStringLiteral("ligatures-type1.pdf");
+// Nimbus Roman: a single "f", then the ff, fi and fl ligatures.
+const QString kRomanLine = QStringLiteral("Of the difference. It uses some strategies to fit a flat little picture");
+// Nimbus Sans: the ff, ffi and fl ligatures and no single "f".
+const QString kSansLine = QStringLiteral("The coffee in the office flows");
+
+// The glyph's name in the font ("f", "fi", ...).
+QString glyphName(FT_Face face, int glyph)
+{
+    char name[64] = {};
+    if (!face || glyph < 0 || FT_Get_Glyph_Name(face, FT_UInt(glyph), name, sizeof name) != 0)
+        return QString();
+    return QString::fromLatin1(name);
+}
+
+// How many glyphs of the run draw something, and whether two of them are
+// drawn at one place.
+int drawnGlyphs(const PdfShape& s, bool* twiceAtOnePlace)
+{
+    QSet<QPair<qint64, qint64>> places;
+    int drawn = 0;
+    *twiceAtOnePlace = false;
+    for (qsizetype i = 0; i < s.glyphIds.size(); ++i) {
+        if (s.glyphIds[i] < 0)
+            continue;
+        ++drawn;
+        const glyph_pos_t g = s.glyphPositions[i];
+        const QPair<qint64, qint64> place(qRound64(g.x * 100), qRound64(g.y * 100));
+        *twiceAtOnePlace = *twiceAtOnePlace || places.contains(place);
+        places.insert(place);
+    }
+    return drawn;
+}
 
 // pdftotext's lines with runs of blanks made one.
 QStringList textLines(const QString& text)
@@ -327,7 +388,7 @@ private slots:
         for (const QChar k : keys)
             key(e, k == QLatin1Char('<') ? Qt::Key_Home : Qt::Key_Right);
         const int at = e->textCursor().position() - e->textCursor().block().position();
-        QSignalSpy shown(o.page, &DocPage::ShowMessage);
+        QSignalSpy shown(o.page, &DocPage::ShowNote);
         typeInto(e, typed);
         QCOMPARE(shown.size(), messages);
         if (messages)
@@ -390,6 +451,153 @@ private slots:
         QCOMPARE(o.page->model().shapes.size(), before.size());
         for (int j = 0; j < before.size(); ++j)
             QCOMPARE(shapeDifferences(o.page->model().shapes[j], before[j]), QStringList());
+    }
+
+    // A typed letter is drawn with the glyph of that letter alone, in a run
+    // whose font also holds ligatures starting with it; where the font has
+    // no glyph for the single letter, it is refused. The saved page reads
+    // as typed, with one glyph per typed letter.
+    void typedLettersAreNeverLigatures_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("notes");
+        QTest::newRow("four") << kRomanLine << QStringLiteral(" four") << QStringLiteral(" four") << 0;
+        QTest::newRow("office") << kRomanLine << QStringLiteral(" office") << QStringLiteral(" office") << 0;
+        QTest::newRow("fluff") << kRomanLine << QStringLiteral(" fluff") << QStringLiteral(" fluff") << 0;
+        QTest::newRow("no single f") << kSansLine << QStringLiteral(" fi") << QStringLiteral(" i") << 1;
+    }
+    void typedLettersAreNeverLigatures()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(int, notes);
+        Opened o(kData + kLigatures, line);
+        QVERIFY(o.index >= 0);
+        const PdfShape old = o.shape();
+        QCOMPARE(old.text, line);
+        o.open();
+        QPDFPlainTextEdit* e = o.edit();
+        QVERIFY(e);
+        key(e, Qt::Key_End, Qt::ControlModifier);
+        QSignalSpy shown(o.page, &DocPage::ShowNote);
+        typeInto(e, typed);
+        QCOMPARE(shown.size(), notes);
+        QCOMPARE(editorText(e), line + kept);
+        o.commit();
+        QVERIFY(!o.edit());
+
+        const PdfShape now = o.shape();
+        QCOMPARE(now.text, line + kept);
+        for (qsizetype i = old.text.size(); i < now.text.size(); ++i) {
+            const QString letter = now.text.mid(i, 1);
+            const QString want = letter == QLatin1String(" ") ? QStringLiteral("space") : letter;
+            QCOMPARE(glyphName(now.face, now.glyphIds[i]), want);
+        }
+
+        const QString saved = o.save(QStringLiteral("ligatures-typed-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(!saved.isEmpty());
+        const QStringList lines = textLines(pdfText(saved));
+        QVERIFY2(lines.contains(line + kept), qPrintable(lines.join(QLatin1Char('|'))));
+        // Read back, every typed letter is a glyph of its own.
+        Opened back(saved, line);
+        QVERIFY(back.index >= 0);
+        const PdfShape read = back.shape();
+        QVERIFY2(read.text.endsWith(kept), qPrintable(read.text));
+        for (qsizetype i = read.text.size() - kept.size(); i < read.text.size(); ++i)
+            QVERIFY2(read.glyphIds[i] >= 0, qPrintable(QStringLiteral("letter %1 '%2'").arg(i).arg(read.text.at(i))));
+    }
+
+    // A word replaced between two ligatures: the line reads as edited, each
+    // ligature is written once with its letters, and no glyph of the saved
+    // run is drawn twice.
+    void replacedWordKeepsTheLigatures()
+    {
+        Opened o(kData + kLigatures, kRomanLine);
+        QVERIFY(o.index >= 0);
+        const PdfShape old = o.shape();
+        bool twice = true;
+        const int oldDrawn = drawnGlyphs(old, &twice);
+        QVERIFY(!twice);
+        QCOMPARE(oldDrawn, kRomanLine.size() - 3);  // ff, fi, fl
+        o.open();
+        QPDFPlainTextEdit* e = o.edit();
+        QVERIFY(e);
+        QList<int> at;
+        QCOMPARE(editorText(e, &at), kRomanLine);
+        const QString word = QStringLiteral("strategies");
+        const int from = at[kRomanLine.indexOf(word)];
+        QTextCursor cursor = e->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(from + int(word.size()), QTextCursor::KeepAnchor);
+        e->setTextCursor(cursor);
+        typeInto(e, QStringLiteral("methods"));
+        QString line = kRomanLine;
+        line.replace(word, QStringLiteral("methods"));
+        QCOMPARE(editorText(e), line);
+        o.commit();
+        QVERIFY(!o.edit());
+
+        const PdfShape now = o.shape();
+        QCOMPARE(now.text, line);
+        QCOMPARE(drawnGlyphs(now, &twice), line.size() - 3);
+        QVERIFY(!twice);
+        for (const QString& ligature : {QStringLiteral("ff"), QStringLiteral("fi"), QStringLiteral("fl")}) {
+            const qsizetype i = line.indexOf(ligature);
+            QCOMPARE(glyphName(now.face, now.glyphIds[i]), ligature);
+            QCOMPARE(now.glyphIds[i + 1], -1);
+        }
+
+        const QString saved = o.save(QStringLiteral("ligatures-replaced"));
+        QVERIFY(!saved.isEmpty());
+        const QStringList lines = textLines(pdfText(saved));
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('|'))));
+        Opened back(saved, line);
+        QVERIFY(back.index >= 0);
+        QCOMPARE(back.shape().text, line);
+        QCOMPARE(drawnGlyphs(back.shape(), &twice), line.size() - 3);
+        QVERIFY(!twice);
+    }
+
+    // Characters the font cannot draw, whatever their code (a CJK letter,
+    // an emoji outside the Basic Multilingual Plane, by key or by input
+    // method), are refused with the note: nothing enters the text, and
+    // what is typed next does. Committed, no glyph of the run has moved.
+    void foreignCharactersAreRefused()
+    {
+        Opened o(kData + QStringLiteral("words-type1.pdf"), kSecondLine);
+        QVERIFY(o.index >= 0);
+        const PdfShape old = o.shape();
+        o.open();
+        QPDFPlainTextEdit* e = o.edit();
+        QVERIFY(e);
+        key(e, Qt::Key_End, Qt::ControlModifier);
+        const QString loaded = editorText(e);
+        QSignalSpy shown(o.page, &DocPage::ShowNote);
+        const QString han(QChar(0x4E2D));
+        const QString emoji = QString::fromUcs4(U"\U0001F600");
+        key(e, 0x4E2D, Qt::NoModifier, han);
+        key(e, Qt::Key_unknown, Qt::NoModifier, emoji);
+        QInputMethodEvent composed;
+        composed.setCommitString(han + emoji);
+        QCoreApplication::sendEvent(e, &composed);
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.first().first().toString(), kMissing);
+        QCOMPARE(editorText(e), loaded);
+        typeInto(e, QStringLiteral(" one"));
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(editorText(e), loaded + QStringLiteral(" one"));
+        o.commit();
+
+        const PdfShape now = o.shape();
+        QCOMPARE(now.text, old.text + QStringLiteral(" one"));
+        for (qsizetype i = 0; i < old.glyphPositions.size(); ++i) {
+            const QString at = QStringLiteral("glyph %1 '%2'").arg(i).arg(old.text.at(i));
+            QVERIFY2(std::fabs(now.glyphPositions[i].x - old.glyphPositions[i].x) < 0.01, qPrintable(at));
+            QVERIFY2(std::fabs(now.glyphPositions[i].y - old.glyphPositions[i].y) < 0.01, qPrintable(at));
+        }
     }
 };
 

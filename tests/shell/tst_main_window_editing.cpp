@@ -1,13 +1,15 @@
 // The main window's editing side: the editing modes, the insertion tools and
 // Escape, the image placed with the Image tool, `modified` following real
-// changes only, and the actions of a window without pages or with a load
-// running.
+// changes only, the actions of a window without pages or with a load
+// running, and the font tool bar and notes of the in-place text editor.
 
 #include "DocPage.h"
 #include "Document.h"
 #include "FormDialogProp.h"
 #include "MainWindow.h"
+#include "QPDFTextWidget.h"
 #include "QThumbnailsList.h"
+#include "QtFontComboBox.h"
 #include "SearchFormTab.h"
 #include "ShellTestSupport.h"
 #include "ui_MainWindow.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -45,6 +48,34 @@ class TestMainWindowEditing : public QObject {
         PdfShape s(PdfShape::Text, QColor(Qt::black), text, QRectF(20, 20, 80, 20));
         doc.model()->addShape(s, doc.currentPageIndex());
         return int(doc.page(doc.currentPageIndex())->model().shapes.size()) - 1;
+    }
+
+    // A window on a fixture of tests/data, loaded.
+    std::unique_ptr<MainWindow> openWindow(const QString& file)
+    {
+        auto w = std::make_unique<MainWindow>(nullptr, QStringLiteral(QUILL_TEST_TMP "/"), QString(), &credentials);
+        w->openPdfFile(QStringLiteral(QUILL_TEST_DATA "/") + file);
+        if (!QTest::qWaitFor([&] { return !w->isLoading(); }, kHangMs))
+            return nullptr;
+        return w;
+    }
+
+    // Opens the in-place editor on the first text object of the first page
+    // whose text starts with `start`; its editor proper, or null.
+    static QPDFPlainTextEdit* editRun(MainWindow& w, const QString& start)
+    {
+        DocPage* page = w.document()->page(0);
+        if (!page)
+            return nullptr;
+        const QList<PdfShape>& shapes = page->model().shapes;
+        for (int i = 0; i < shapes.size(); ++i) {
+            if (shapes[i].type == PdfShape::Text && shapes[i].text.startsWith(start)) {
+                page->setCurrentShape(i);
+                page->editText();
+                return page->textEditor() ? page->textEditor()->textEdit() : nullptr;
+            }
+        }
+        return nullptr;
     }
 
     // Places an image of that size and colour with the Image tool at pos
@@ -385,6 +416,66 @@ private slots:
         w->on_actionNew_triggered(false);
         QVERIFY(w->form().actionNext_Page->isEnabled());
         QVERIFY(w->form().actionSelect_All->isEnabled());
+    }
+
+    // While a run is edited in place, the font box names the run's font,
+    // whatever its kind; a font program without a name of its own goes by
+    // the name the file gives it.
+    void fontBoxNamesTheEditedRunsFont_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("font");
+        QTest::newRow("Type 1 subset") << "textedit/words-type1.pdf" << "To use" << "Nimbus Roman";
+        QTest::newRow("TrueType subset") << "textedit/words-truetype.pdf" << "To use" << "DejaVu Sans";
+        QTest::newRow("TrueType subset without a name table")
+            << "textedit/nameless-truetype.pdf" << "Nameless" << "DejaVuSans";
+    }
+    void fontBoxNamesTheEditedRunsFont()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, run);
+        QFETCH(QString, font);
+        auto w = openWindow(file);
+        QVERIFY(w);
+        QVERIFY(editRun(*w, run));
+        QCOMPARE(w->findChild<QtFontComboBox*>(QStringLiteral("fontCombo"))->currentText(), font);
+    }
+
+    // A character the edited run's font lacks is refused with a note in the
+    // status bar, not a box: the keyboard stays with the editor, and the
+    // letters typed next go into the text.
+    void refusalLeavesTheKeyboardToTheEditor()
+    {
+        ModalCloser closer;
+        auto w = openWindow(QStringLiteral("textedit/words-type1.pdf"));
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), kHangMs));
+        QPDFPlainTextEdit* editor = editRun(*w, QStringLiteral("To use"));
+        QVERIFY(editor);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        auto press = [](int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QKeyEvent event(QEvent::KeyPress, key, mods, text);
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+        };
+        press(Qt::Key_End, QString(), Qt::ControlModifier);
+        press(Qt::Key_Space, QStringLiteral(" "));
+        press(Qt::Key_T, QStringLiteral("t"));
+        press(Qt::Key_X, QStringLiteral("X"));
+        press(0x4E2D, QString(QChar(0x4E2D)));
+        press(Qt::Key_W, QStringLiteral("w"));
+        press(Qt::Key_O, QStringLiteral("o"));
+        QVERIFY2(closer.seen.isEmpty(), qPrintable(closer.seen.join(QLatin1Char(' '))));
+        QCOMPARE(w->statusBar()->currentMessage(),
+                 QStringLiteral("This font doesn't contain these characters. Try choosing another font."));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        press(Qt::Key_Escape, QString());
+        DocPage* page = w->document()->page(0);
+        QVERIFY(!page->textEditor());
+        QVERIFY2(page->model().shapes[page->currentIndex()].text.endsWith(QLatin1String("features of two")),
+                 qPrintable(page->model().shapes[page->currentIndex()].text));
     }
 
     // While a loader fills pages, page operations, thumbnail moves and

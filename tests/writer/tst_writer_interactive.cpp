@@ -5,6 +5,7 @@
 #include "QPDFWriter.h"
 #include "WriterScenes.h"
 #include "process_run.h"
+#include "render_compare.h"
 
 #include <QDir>
 #include <QImage>
@@ -42,6 +43,8 @@ private slots:
     void annotationFlags();
     void sharedWidgetsAreKidsOfOneField_data();
     void sharedWidgetsAreKidsOfOneField();
+    void fieldFacesFollowTheRecord_data();
+    void fieldFacesFollowTheRecord();
     void emptyNamesTakeDefaults();
     void everyDefaultAppearanceFontIsAResource();
     void nameTreeKeysStandInByteOrder();
@@ -615,6 +618,98 @@ void WriterInteractiveTest::sharedWidgetsAreKidsOfOneField()
     } else {
         QVERIFY(parents[0].isEmpty() && parents[1].isEmpty());
     }
+}
+
+// Fields whose look follows their record carry a face drawn from it, so
+// that no reader is asked to make faces; only a shown field whose text its
+// font cannot write is left without one, and then readers are asked.
+void WriterInteractiveTest::fieldFacesFollowTheRecord_data()
+{
+    using P = pdf_field_prop_t;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");        // value, or caption of a button
+    QTest::addColumn<int>("fieldFlags");
+    QTest::addColumn<int>("annotFlags");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("faced");
+    QTest::addColumn<QByteArrayList>("shows");   // in the face object, dictionary and content
+    QTest::addColumn<int>("lines");              // text-showing operators in the face
+    QTest::addColumn<bool>("needAppearances");
+    const int tx = P::KindTextField;
+    QTest::newRow("text field") << tx << "Ada" << 0 << 0 << 0 << true << QByteArrayList{"(Ada) Tj", "/Tx BMC"} << 1
+                                << false;
+    QTest::newRow("password") << tx << "Ada" << int(P::FlagPassword) << 0 << 0 << true << QByteArrayList{"(***) Tj"}
+                              << 1 << false;
+    QTest::newRow("comb") << tx << "AB" << int(P::FlagComb) << 0 << 0 << true
+                          << QByteArrayList{"(A) Tj", "(B) Tj"} << 2 << false;
+    QTest::newRow("multiline") << tx << "one two three four five six\nseven" << int(P::FlagMultiline) << 0 << 0
+                               << true << QByteArrayList{"(seven) Tj"} << 3 << false;
+    QTest::newRow("combo box") << int(P::KindComboBox) << "" << int(P::FlagCombo) << 0 << 0 << true
+                               << QByteArrayList{"(Banana) Tj"} << 1 << false;
+    QTest::newRow("list box") << int(P::KindListBox) << "" << 0 << 0 << 0 << true
+                              << QByteArrayList{"(Apple) Tj", "(Banana) Tj", "re f\nBT"} << 3 << false;
+    QTest::newRow("button caption") << int(P::KindPushButton) << "Send" << 0 << 0 << 0 << true
+                                    << QByteArrayList{"(Send) Tj"} << 1 << false;
+    QTest::newRow("button without caption") << int(P::KindPushButton) << "" << 0 << 0 << 0 << true
+                                            << QByteArrayList{} << 0 << false;
+    QTest::newRow("signature") << int(P::KindSignature) << "" << 0 << 0 << 0 << true << QByteArrayList{} << 0 << false;
+    QTest::newRow("turned a quarter") << tx << "Ada" << 0 << 0 << 90 << true
+                                      << QByteArrayList{"/BBox[0 0 20.000000 120.000000]/Matrix[0 1 -1 0 0 0]"} << 1
+                                      << false;
+    QTest::newRow("text beyond the font") << tx << QString::fromUtf8("\u03a9mega") << 0 << 0 << 0 << false
+                                          << QByteArrayList{} << 0 << true;
+    QTest::newRow("hidden, beyond the font") << tx << QString::fromUtf8("\u03a9mega") << 0 << 2 << 0 << false
+                                             << QByteArrayList{} << 0 << false;
+}
+
+void WriterInteractiveTest::fieldFacesFollowTheRecord()
+{
+    using P = pdf_field_prop_t;
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(int, fieldFlags);
+    QFETCH(int, annotFlags);
+    QFETCH(int, rotation);
+    QFETCH(bool, faced);
+    QFETCH(QByteArrayList, shows);
+    QFETCH(int, lines);
+    QFETCH(bool, needAppearances);
+    // 100, 100 from the top left of a 792-point page: x 100 to 220, y 672
+    // to 692 in PDF space (the list box and the multi-line field are taller).
+    const bool tall = kind == P::KindListBox || (fieldFlags & P::FlagMultiline);
+    P f = sceneField(kind, QStringLiteral("f"), 100, 100, 120, tall ? 40 : 20);
+    f.borderColor = QColor(Qt::transparent);
+    f.fieldFlags = fieldFlags;
+    f.annotFlags = annotFlags;
+    f.rotation = rotation;
+    f.maxLength = 4;
+    f.value = text;
+    f.caption = text;
+    f.items = {QStringLiteral("Apple"), QStringLiteral("Banana"), QStringLiteral("Cherry")};
+    f.exportValues = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    f.exportValue = QStringLiteral("b");
+    const QString path = scratchPath(QStringLiteral("field-face-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(writeOnePage(path, [&](QPDFWriter& w) { w.writeFormField(f); }));
+    const QByteArray file = fileBytes(path);
+    const Run check = run(QStringLiteral("qpdf"), {"--check", path});
+    QVERIFY2(check.exitCode == 0 && !check.out.contains("WARNING"), check.out + check.err);
+
+    QCOMPARE(file.contains("/NeedAppearances true"), needAppearances);
+    const QRegularExpressionMatch ap = QRegularExpression("/AP<</N (\\d+) 0 R>>").match(QString::fromLatin1(file));
+    QCOMPARE(ap.hasMatch(), faced);
+    if (!faced)
+        return;
+    const QByteArray face = objectBody(file, ap.captured(1).toInt());
+    for (const QByteArray& s : shows)
+        QVERIFY2(face.contains(s), face);
+    QCOMPARE(face.count(") Tj"), lines);
+    if (lines == 0)
+        return;
+    // Poppler draws the face (it makes none of its own for a field that has one).
+    const QString folder = scratchPath(QStringLiteral("field-faces"));
+    QVERIFY(QDir().mkpath(folder));
+    const QImage page = renderWithPdftoppm(path, 1, 72, folder);
+    QVERIFY2(darkestInPdfRect(page, QRect(QPoint(100, tall ? 652 : 672), QPoint(220, 692))) < 128, "no text drawn");
 }
 
 void WriterInteractiveTest::goToViewNamesTheTargetPage()

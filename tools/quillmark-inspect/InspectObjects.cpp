@@ -22,6 +22,7 @@
 #include "DocFont.h"
 #include "DocumentModel.h"
 #include "ImageAlpha.h"
+#include "KeptFace.h"
 #include "PdfParser.h"
 #include "QPDFParser.h"
 
@@ -112,6 +113,9 @@ QJsonObject shapeValue(const PdfShape& s, DocumentModel& document)
         o["annotKey"] = s.annotKey;
     if (s.interactive)
         addInteractiveProperties(o, s);
+    // A widget the page does not show keeps its face beside the page.
+    if (s.interactive && s.props->keptFace)
+        o["keptFace"] = int(s.props->keptFace->objects.size());
     return o;
 }
 

@@ -47,20 +47,6 @@ QRectF SplashQPainter::imageTarget(matrix ctm) const
     return QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
 }
 
-// A stencil narrower or lower than a pixel gets whole pixels.
-QRectF SplashQPainter::maskTarget(matrix ctm) const
-{
-    const rect r = rect_transform(ctm, rect_unit);
-    const double H = m_pageHeight;
-    double width = double(r.x1) - r.x0;
-    double height = (H - r.y0) - (H - r.y1);
-    if (width < 1 || height < 1) {
-        width = std::max(std::trunc(width), 1.0);
-        height = std::max(std::trunc(height), 1.0);
-    }
-    return QRectF(r.x0, H - r.y1, width, height);
-}
-
 void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
 {
     // The original stands for this one image only.
@@ -127,7 +113,10 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
         rasterImageMask(mask, ctm, cs, color, alpha);
         return;
     }
-    QRectF target = maskTarget(ctm);
+    // The stencil keeps its exact place and size, however thin: the painter
+    // gives it whole pixels on the screen, and a save writes it where the
+    // file drew it.
+    QRectF target = imageTarget(ctm);
     QColor colour = color ? objectColor(cs, color) : QColor();
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
     QImage picture = maskToQImage(mask, raster::unit_byte(a), colour);
@@ -190,7 +179,10 @@ pixmap* SplashQPainter::scaledForDrawing(const pixmap* image, matrix& m, bool gr
         return nullptr;
     const int dx = int(sx), dy = int(sy);
     matrix placed = m;
-    pixmap* scaled = prescaleImage(image, placed, dx, dy, gridfit);
+    // A side thinner than a pixel takes the whole pixel (as the painter
+    // snaps images that are not averaged down), so that a thin rule keeps
+    // its full colour instead of a faint fraction of it.
+    pixmap* scaled = prescaleImage(image, placed, dx, dy, gridfit || sx < 1 || sy < 1);
     if (scaled) {
         m = placed;
         return scaled;

@@ -66,7 +66,7 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
         matrix ctm = p.ctm;
         ctm.e += originX;
         ctm.f += originY;
-        QRectF target = p.mask ? maskTarget(ctm) : imageTarget(ctm);
+        QRectF target = imageTarget(ctm);
         if (m_pageRotation != 0)
             target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
         ImageRun run;

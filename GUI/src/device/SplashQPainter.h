@@ -328,9 +328,8 @@ private:
     // the record instead while one is open.
     void addImageRun(ImageRun run, matrix ctm);
     // The rectangle (page pixels, before the page turn) of an image or of a
-    // stencil placed by ctm.
+    // stencil placed by ctm: the unit square under ctm and the page matrix.
     QRectF imageTarget(matrix ctm) const;
-    QRectF maskTarget(matrix ctm) const;
 
     DocumentModel* m_document = nullptr;
     QList<ClipEntry*> m_clipList;

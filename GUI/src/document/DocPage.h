@@ -170,8 +170,9 @@ public:
     // colours, font, flags, render mode and outline width); an empty object
     // when no editor is open.
     PdfShape shapeFromEditor() const;
-    // The (glyph id, character) pairs of the page's text objects in that
-    // font, in list and text order, duplicates kept.
+    // The (glyph id, characters) pairs of the page's text objects in that
+    // font, in list and text order, duplicates kept: every glyph with all
+    // the characters it stands for.
     void glyphMapForFont(GlyphCodeList& map, int fontIndex) const;
     // Makes a text-markup annotation over the glyphs of the page's text
     // that a drag covered (displayRect in widget pixels, pageRect the same
@@ -374,6 +375,10 @@ signals:
     void redoDropped(int pageId);
     void WheelEvent(int delta);
     void ShowMessage(QString text);
+    // A passing note that takes neither the keyboard nor an answer (the
+    // in-place editor's refusal of a character the font lacks): keys typed
+    // after it go on into the editor.
+    void ShowNote(QString text);
 
 public slots:
     void isNeedDrawArrow(QString shapeName, QRect rect);

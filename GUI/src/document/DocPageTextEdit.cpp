@@ -107,7 +107,8 @@ void DocPage::openEditor()
     emit currentShapeChanged(shapeFromEditor());
     connect(m_textEditor, &QPDFTextWidget::exit_event, this, &DocPage::textedit_exit_event);
     connect(m_textEditor, &QPDFTextWidget::format_changed, this, &DocPage::textedit_format_changed);
-    connect(m_textEditor, &QPDFTextWidget::ShowMessage, this, &DocPage::showMessage);
+    // A refused character is a note, not a box: typing goes on.
+    connect(m_textEditor, &QPDFTextWidget::ShowMessage, this, &DocPage::ShowNote);
     update();
 }
 
@@ -196,10 +197,17 @@ void DocPage::glyphMapForFont(GlyphCodeList& map, int fontIndex) const
         if (s.type != PdfShape::Text || s.fontIndex != fontIndex)
             continue;
         const qsizetype n = std::min(s.text.size(), s.glyphIds.size());
-        // Entries that draw nothing (a ligature's further letters, word
-        // spaces) name no glyph for their character.
-        for (qsizetype j = 0; j < n; ++j)
-            if (s.glyphIds[j] >= 0)
-                map.append({s.glyphIds[j], s.text.at(j)});
+        // Each glyph with every character it stands for: the entries of
+        // glyph -1 after it are its further characters (a ligature's
+        // letters, the second half of a surrogate pair). Entries that draw
+        // nothing (those, word spaces) and the missing glyph name no glyph.
+        for (qsizetype j = 0; j < n; ++j) {
+            if (s.glyphIds[j] < 1)
+                continue;
+            qsizetype end = j + 1;
+            while (end < n && s.glyphIds[end] == -1)
+                ++end;
+            map.append({s.glyphIds[j], s.text.mid(j, end - j)});
+        }
     }
 }

@@ -221,6 +221,7 @@ void Document::connectPage(DocPage* p)
     connect(p, &DocPage::addRedo, this, &Document::addRedo);
     connect(p, &DocPage::redoDropped, this, &Document::dropRedo);
     connect(p, &DocPage::ShowMessage, this, &Document::showMessage);
+    connect(p, &DocPage::ShowNote, this, &Document::ShowNote);
     connect(p, &DocPage::openAction, this, &Document::openAction);
     connect(p, &DocPage::isCopyToClipboard, this, &Document::CopyToClipboard);
     connect(p, &DocPage::isCutToClipboard, this, &Document::CutToClipboard);

@@ -292,6 +292,8 @@ public:
 
 signals:
     void ShowMessage(QString text);
+    // A page's passing note (DocPage::ShowNote).
+    void ShowNote(QString text);
     void wheel_event(int delta);
     void moveDoc(int dx, int dy);
     void currentShapeChanged(PdfShape shape);

@@ -104,6 +104,39 @@ int boundedLineHeight(double v)
     return int(std::clamp(v, 1.0, double(bounds::kMaxPageImageSide)));
 }
 
+// The end of the characters entry i of a run stands for. A glyph of the font
+// takes the entries of glyph -1 right after it on its line (a ligature's
+// further letters, the second half of a surrogate pair): one image draws it
+// once and stands for all of them. An entry without a glyph is one
+// character, a surrogate pair whole, to be looked up.
+qsizetype glyphEnd(const QString& text, const QList<qint32>& ids, qsizetype i)
+{
+    qsizetype end = i + 1;
+    if (i < ids.size() && ids[i] >= 0) {
+        while (end < text.size() && end < ids.size() && ids[end] == -1 && text.at(end) != QLatin1Char('\n'))
+            ++end;
+    } else if (text.at(i).isHighSurrogate() && end < text.size() && text.at(end).isLowSurrogate()) {
+        ++end;
+    }
+    return end;
+}
+
+// The end of the character (code point) at i: a surrogate pair is one.
+qsizetype characterEnd(const QString& text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? i + 2 : i + 1;
+}
+
+// The code point of a string that holds exactly one character, else 0.
+char32_t singleCodePoint(const QString& s)
+{
+    if (s.size() == 1 && !s.at(0).isSurrogate())
+        return s.at(0).unicode();
+    if (s.size() == 2 && s.at(0).isHighSurrogate() && s.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(s.at(0), s.at(1));
+    return 0;
+}
+
 } // namespace
 
 QPDFPlainTextEdit::QPDFPlainTextEdit(QWidget* parent)
@@ -128,14 +161,20 @@ void QPDFPlainTextEdit::setMatrix(float a, float b, float c, float d, float e, f
     matrix[5] = f;
 }
 
-QString QPDFPlainTextEdit::nextImageName(const QChar& ch) const
+QString QPDFPlainTextEdit::nextImageName(const QString& chars) const
 {
-    return QString(ch) + QLatin1Char(' ') + QString::number(imageCounter);
+    return chars + QLatin1Char(' ') + QString::number(imageCounter);
+}
+
+QString QPDFPlainTextEdit::charactersOf(const QString& imageName)
+{
+    const qsizetype space = imageName.lastIndexOf(QLatin1Char(' '));
+    return space < 0 ? imageName : imageName.left(space);
 }
 
 int QPDFPlainTextEdit::spaceGlyph() const
 {
-    const int glyph = lookUpGlyph(QLatin1Char(' '));
+    const int glyph = lookUpGlyph(QStringLiteral(" "));
     return glyph >= 1 ? glyph : TEXT_WORD_SPACE_GLYPH;
 }
 
@@ -155,21 +194,22 @@ int QPDFPlainTextEdit::typedSpaceWidth(int glyph)
     return std::clamp(roundHalfUp(kTypedWordSpaceEms * em), 1, bounds::kMaxEditorGapPixels);
 }
 
-int QPDFPlainTextEdit::lookUpGlyph(const QChar& ch) const
+int QPDFPlainTextEdit::lookUpGlyph(const QString& character) const
 {
     for (qsizetype i = codeList.size() - 1; i >= 0; --i)
-        if (codeList[i].second == ch)
+        if (codeList[i].second == character)
             return codeList[i].first;
-    return face ? int(FT_Get_Char_Index(face, ch.unicode())) : 0;
+    const char32_t c = singleCodePoint(character);
+    return face && c != 0 ? int(FT_Get_Char_Index(face, FT_ULong(c))) : 0;
 }
 
-QImage QPDFPlainTextEdit::renderGlyph(const QChar& ch, int glyph, double documentWidth, int extraWidth,
+QImage QPDFPlainTextEdit::renderGlyph(const QString& chars, int glyph, double documentWidth, int extraWidth,
                                       const QString& name)
 {
-    if (glyph < 0)   // a further letter of a ligature, a word space
-        glyph = lookUpGlyph(ch);
+    if (glyph < 0)   // a character without a glyph of the run's own
+        glyph = lookUpGlyph(chars);
     if (glyph < 1 && !quiet)
-        emit ShowMessage(tr("This font doesn't contain these characters.\nTry choosing another font."));
+        emit ShowMessage(missingCharactersMessage());
     // The glyph the font has for index 0 (its "missing" box) stands in.
     extraWidth = std::clamp(extraWidth, -bounds::kMaxEditorGapPixels, bounds::kMaxEditorGapPixels);
     glyphInfo[name] = GlyphImageInfo{glyph, double(extraWidth), documentWidth};
@@ -258,9 +298,16 @@ void QPDFPlainTextEdit::insertSpace(int glyph, int width, double origin, double 
     setTextCursor(cursor);
 }
 
-void QPDFPlainTextEdit::insertChar(const QChar& ch, int glyph)
+QString QPDFPlainTextEdit::missingCharactersMessage()
 {
-    if (ch == QLatin1Char(' ')) {
+    return tr("This font doesn't contain these characters.\nTry choosing another font.");
+}
+
+void QPDFPlainTextEdit::insertChar(const QString& chars, int glyph)
+{
+    if (chars.isEmpty())
+        return;
+    if (chars == QLatin1String(" ")) {
         const int g = glyph >= 1 || glyph == TEXT_WORD_SPACE_GLYPH ? glyph : spaceGlyph();
         const int width = typedSpaceWidth(g);
         // A word space's origin is where the next word starts.
@@ -268,15 +315,25 @@ void QPDFPlainTextEdit::insertChar(const QChar& ch, int glyph)
         return;
     }
     if (glyph < 0)
-        glyph = lookUpGlyph(ch);
+        glyph = lookUpGlyph(chars);
     if (glyph < 1 && !quiet) {
-        // Typed, a character the font cannot draw is refused.
-        emit ShowMessage(tr("This font doesn't contain these characters.\nTry choosing another font."));
+        // Typed, a character the font cannot draw is refused, whatever its
+        // code: nothing enters the text.
+        emit ShowMessage(missingCharactersMessage());
         return;
     }
-    const QString name = nextImageName(ch);
-    insertNamedImage(renderGlyph(ch, glyph, 0, 0, name), name);
+    const QString name = nextImageName(chars);
+    insertNamedImage(renderGlyph(chars, glyph, 0, 0, name), name);
     ++imageCounter;
+}
+
+void QPDFPlainTextEdit::insertTyped(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype end = characterEnd(text, i);
+        insertChar(text.mid(i, end - i), -1);
+        i = end;
+    }
 }
 
 void QPDFPlainTextEdit::insertNewLine()
@@ -293,11 +350,13 @@ void QPDFPlainTextEdit::insertPlainText(const QString& text)
 {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\n'))
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype end = characterEnd(text, i);
+        if (text.at(i) == QLatin1Char('\n'))
             insertNewLine();
         else
-            insertChar(ch, -1);
+            insertChar(text.mid(i, end - i), -1);
+        i = end;
     }
     cursor.endEditBlock();
 }
@@ -308,10 +367,13 @@ void QPDFPlainTextEdit::measureLineHeight(const QString& text, const QList<qint3
     if (face && applyEditorTransform(face, matrix, zoom, fontSize)) {
         const double e = (zoom * matrix[0] + zoom * matrix[3]) * 0.5;
         const double upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
-        for (qsizetype i = 0; i < text.size(); ++i) {
+        for (qsizetype i = 0, next = 0; i < text.size(); i = next) {
+            next = glyphEnd(text, ids, i);
             int glyph = i < ids.size() ? ids[i] : -1;
-            if (glyph < 0)
-                glyph = int(FT_Get_Char_Index(face, text.at(i).unicode()));
+            if (glyph < 0) {
+                const char32_t c = singleCodePoint(text.mid(i, next - i));
+                glyph = c != 0 ? int(FT_Get_Char_Index(face, FT_ULong(c))) : 0;
+            }
             // Spaces draw nothing (a word space has no glyph at all).
             const bool blank = text.at(i) == QLatin1Char(' ');
             const int rows = !blank && loadAndRender(face, glyph) ? int(face->glyph->bitmap.rows) : 0;
@@ -348,8 +410,9 @@ void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
     double lineX = 0;
     const double lineStep = lineHeight / z;
     const double limit = bounds::kMaxEditorGapPixels;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0, next = 0; i < text.size(); i = next) {
         const QChar ch = text.at(i);
+        next = i + 1;
         if (i < positions.size() && positions[i].y > lineY) {
             // Lines further apart than one line height keep their blank
             // lines, up to a bound (the distance comes from the file).
@@ -391,8 +454,11 @@ void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
             lineX += width;
             continue;
         }
-        const QString name = nextImageName(ch);
-        const QImage image = renderGlyph(ch, glyph, 0, roundHalfUp(at - lineX), name);
+        // One image for the glyph and every character it stands for.
+        next = glyphEnd(text, ids, i);
+        const QString chars = text.mid(i, next - i);
+        const QString name = nextImageName(chars);
+        const QImage image = renderGlyph(chars, glyph, 0, roundHalfUp(at - lineX), name);
         GlyphImageInfo& info = glyphInfo[name];
         info.dx = std::clamp(at - lineX - info.extraWidth, -0.5, 0.5);
         info.dy = dy;
@@ -415,7 +481,8 @@ void QPDFPlainTextEdit::rebuildFromRuns()
     measureLineHeight(runText, runGlyphIds);
     const double z = zoom > 0 ? zoom : 1.0;
     double lineY = runPositions.isEmpty() ? 0.0 : runPositions.first().y;
-    for (qsizetype i = 0; i < runText.size(); ++i) {
+    for (qsizetype i = 0, next = 0; i < runText.size(); i = next) {
+        next = i + 1;
         if (i < runPositions.size() && runPositions[i].y > lineY) {
             insertNewLine();
             // A zero line height gives no measure of the gap: one line.
@@ -435,11 +502,13 @@ void QPDFPlainTextEdit::rebuildFromRuns()
         }
         const int glyph = i < runGlyphIds.size() ? runGlyphIds[i] : -1;
         if (ch == QLatin1Char(' ')) {
-            insertChar(ch, glyph);
+            insertChar(QStringLiteral(" "), glyph);
             continue;
         }
-        const QString name = nextImageName(ch);
-        insertNamedImage(renderGlyph(ch, glyph, 0, 0, name), name);
+        next = glyphEnd(runText, runGlyphIds, i);
+        const QString chars = runText.mid(i, next - i);
+        const QString name = nextImageName(chars);
+        insertNamedImage(renderGlyph(chars, glyph, 0, 0, name), name);
         ++imageCounter;
     }
     runPositions.clear();
@@ -468,6 +537,9 @@ void QPDFPlainTextEdit::collectRuns(const QPoint& framePos)
             const QString name = fragment.charFormat().toImageFormat().name();
             if (name.isEmpty() || name == kPlaceholderName)
                 continue;
+            const QString chars = charactersOf(name);
+            if (chars.isEmpty())
+                continue;
             // Equal neighbouring formats share one fragment: one image per
             // character position.
             for (int c = 0; c < fragment.length(); ++c) {
@@ -480,7 +552,14 @@ void QPDFPlainTextEdit::collectRuns(const QPoint& framePos)
                 p.pdfWidth = std::int32_t(std::trunc(std::clamp(info.documentWidth, -1e9, 1e9)));
                 runPositions << p;
                 runGlyphIds << info.glyph;
-                runText += name.at(0);
+                // The glyph's further characters: entries of glyph -1 at
+                // its place, as a run read from a file holds them.
+                p.pdfWidth = 0;
+                for (qsizetype u = 1; u < chars.size(); ++u) {
+                    runPositions << p;
+                    runGlyphIds << -1;
+                }
+                runText += chars;
             }
         }
     }
@@ -550,9 +629,12 @@ void QPDFPlainTextEdit::reloadInFont(const QPoint& framePos)
     collectRuns(framePos);
     measureLineHeight(runText, runGlyphIds);
     clearContent();
-    for (qsizetype i = 0; i < runText.size(); ++i) {
-        insertChar(runText.at(i), -1);
-        if (i + 1 < runPositions.size() && runPositions[i + 1].y > runPositions[i].y)
+    // Each character is looked up in the new font on its own: a ligature
+    // of the old font becomes its letters.
+    for (qsizetype i = 0, next = 0; i < runText.size(); i = next) {
+        next = characterEnd(runText, i);
+        insertChar(runText.mid(i, next - i), -1);
+        if (next < runPositions.size() && runPositions[next].y > runPositions[next - 1].y)
             insertPlainText(QStringLiteral("\n"));
     }
     quiet = false;
@@ -590,12 +672,17 @@ void QPDFPlainTextEdit::contentsChange(int position, int charsRemoved, int)
 
 void QPDFPlainTextEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() != Qt::ControlModifier && event->key() < 2550) {
+    // Every character a key types is drawn from the run's font or refused,
+    // whatever its key code (letters of any script, emoji, a tab): none
+    // reaches the text edit, which would show it in a system font.
+    const QString text = event->text();
+    const bool typed = !text.isEmpty()
+                       && (text.at(0) == QLatin1Char('\t') || text.at(0).category() != QChar::Other_Control);
+    if (event->modifiers() != Qt::ControlModifier && (typed || event->key() < 2550)) {
         // A key that produces no character (or only a control code) types
         // nothing.
-        const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).category() != QChar::Other_Control)
-            insertChar(text.at(0), -1);
+        if (typed)
+            insertTyped(text);
         event->accept();
         return;
     }
@@ -621,7 +708,7 @@ void QPDFPlainTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
     if (!commit.isEmpty())
-        insertChar(commit.at(0), -1);
+        insertTyped(commit);
     event->accept();
 }
 
@@ -655,7 +742,7 @@ QMimeData* QPDFPlainTextEdit::createMimeDataFromSelection() const
             for (int c = 0; c < fragment.length(); ++c) {
                 const int at = fragment.position() + c;
                 if (at >= start && at < end)
-                    text += name.at(0);
+                    text += charactersOf(name);
             }
         }
         if (!text.isEmpty() && block.position() + block.length() < end)

@@ -6,9 +6,15 @@
 // line is lineHeight pixels high. When editing ends the images are read back,
 // in layout order, into characters, glyph ids and glyph positions.
 //
-// Image names: the character, a space and a sequence number ("a 17"); a
-// line's placeholder image is named "null". The first character of a name is
-// the character the image stands for.
+// Every image draws one glyph and stands for the characters of that glyph:
+// one character, or the several letters of a ligature ("fi"), or the two
+// UTF-16 units of a character outside the Basic Multilingual Plane. A typed
+// character is drawn only with a glyph that stands for exactly that
+// character; a glyph of several characters is never taken for one of them.
+//
+// Image names: the characters, a space and a sequence number ("a 17",
+// "fi 18"); a line's placeholder image is named "null". charactersOf gives
+// the characters of a name.
 //
 // A space is not an image but a space character of the document, so that
 // word moves and word selection see the words: its char format makes it as
@@ -48,8 +54,9 @@ struct GlyphImageInfo {
     double dy = 0;
 };
 
-// (glyph id, character) pairs that the page's text in one font uses.
-using GlyphCodeList = QList<QPair<qint32, QChar>>;
+// (glyph id, characters) pairs that the page's text in one font uses: each
+// glyph with all the characters it stands for (two or more for a ligature).
+using GlyphCodeList = QList<QPair<qint32, QString>>;
 
 class QPDFPlainTextEdit : public QTextEdit {
     Q_OBJECT
@@ -57,20 +64,32 @@ public:
     explicit QPDFPlainTextEdit(QWidget* parent = nullptr);
     ~QPDFPlainTextEdit() override;
 
-    // The image of one character: glyph -1 looks the character up (code list
-    // first, then the face's character map); a glyph the font lacks is
-    // reported (unless quiet) and rendered all the same. Records glyphInfo
-    // under name.
-    QImage renderGlyph(const QChar& ch, int glyph, double documentWidth, int extraWidth, const QString& name);
-    // One character at the cursor: a space as a space of the font's width
-    // (or a word space where the font has no space glyph), anything else as
-    // its image. A character the font lacks is refused with the message
-    // when typed; while quiet it is drawn with the font's missing glyph.
-    void insertChar(const QChar& ch, int glyph);
+    // The image of a glyph standing for chars: glyph -1 looks the character
+    // up (lookUpGlyph); a glyph the font lacks is reported (unless quiet)
+    // and rendered all the same. Records glyphInfo under name.
+    QImage renderGlyph(const QString& chars, int glyph, double documentWidth, int extraWidth,
+                       const QString& name);
+    // One image at the cursor: with glyph -1 for one character (a code
+    // point), looked up; with a glyph, for the characters it stands for. A
+    // space is a space of the font's width (or a word space where the font
+    // has no space glyph). A character the font lacks is refused with the
+    // message (nothing enters the text); while quiet it is drawn with the
+    // font's missing glyph.
+    void insertChar(const QString& chars, int glyph);
+    // Typed text: every character (code point) in turn, as insertChar.
+    void insertTyped(const QString& text);
     // A new line with its 1 x lineHeight placeholder image.
     void insertNewLine();
     // One image per character, "\n" as a new line, in one edit block.
     void insertPlainText(const QString& text);
+    // The glyph for one character: the last code-list pair whose characters
+    // are exactly it, else the face's character map; 0 when the font has
+    // none (a ligature's glyph is never the glyph of one of its letters).
+    int lookUpGlyph(const QString& character) const;
+    // The characters an image name stands for (the name less its count).
+    static QString charactersOf(const QString& imageName);
+    // "This font doesn't contain these characters." and its advice.
+    static QString missingCharactersMessage();
     // lineHeight from the glyphs of text (ids[i], or the character map where
     // it is -1 or missing); measureEmptyLine measures "Q".
     void measureLineHeight(const QString& text, const QList<qint32>& ids);
@@ -153,14 +172,11 @@ private:
     int typedSpaceWidth(int glyph);
     // The horizontal advance of glyph at the editor's transform, pixels.
     double glyphAdvance(int glyph);
-    QString nextImageName(const QChar& ch) const;
+    QString nextImageName(const QString& chars) const;
     // Reads the spaces of one text fragment into the runs; lineY is the
     // baseline of its line on the page, pixels.
     void collectSpaces(const QTextFragment& fragment, int blockStart, const QTextLine& line, int frameX,
                        double lineY);
-    // The glyph index for ch: the last code-list pair for it, else the
-    // face's character map.
-    int lookUpGlyph(const QChar& ch) const;
     // Empties the document and glyphInfo.
     void clearContent();
     bool m_trimming = false;  // contentsChange is deleting an emptied line

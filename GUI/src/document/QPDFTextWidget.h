@@ -47,7 +47,7 @@ public:
     void setZoom(const double& zoom) { editor->zoom = zoom; }
     // The colours, without drawing the text again.
     void setColorsRaw(const QColor& fill, const QColor& stroke) { editor->setColorsRaw(fill, stroke); }
-    // The (glyph id, character) pairs of the page's text in the edited font.
+    // The (glyph id, characters) pairs of the page's text in the edited font.
     void setCodeList(const GlyphCodeList& list) { editor->codeList = list; }
     void loadRuns(const QString& text, const QList<qint32>& ids, const QList<glyph_pos_t>& positions,
                   int originX)

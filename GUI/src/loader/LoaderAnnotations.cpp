@@ -17,6 +17,7 @@
 
 #include "DocumentModel.h"
 #include "AttachmentsPanel.h"
+#include "KeptFace.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 
@@ -60,6 +61,7 @@ void normalisedRect(const PdfObject* annotation, float r[4])
 
 void QPDFParser::readPageAnnotations(int pageIndex)
 {
+    m_keptFaceObjects = 0;
     HeldObject annots(m_reader->GetPageAnnots(pageIndex));
     PdfArray* list = annots.array();
     if (!list)
@@ -169,10 +171,6 @@ void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
 
 int QPDFParser::drawWidgetFace(PdfObject* widget)
 {
-    // Hidden (bit 2) and NoView (bit 6) widgets show nothing.
-    const int flags = pdfTruncToInt(GetDictReal(widget, "F"));
-    if (flags & (2 | 32))
-        return -1;
     const int key = m_annotationNumber + 1;
     m_device->annotKey = key;
     m_device->highlightAppearance = 0;
@@ -184,6 +182,25 @@ int QPDFParser::drawWidgetFace(PdfObject* widget)
         return -1;
     m_annotationNumber = key;
     return key;
+}
+
+std::shared_ptr<const KeptFace> QPDFParser::keepWidgetFace(PdfObject* widget, const QRectF& box)
+{
+    auto face = std::make_shared<KeptFace>();
+    face->box = box;
+    bool drawn = false;
+    {
+        const DocumentModel::DivertedBuild kept(m_targetIndex, &face->objects, m_keptFaceObjects);
+        m_device->annotKey = -1;
+        m_device->highlightAppearance = 0;
+        float r[4];
+        normalisedRect(widget, r);
+        drawn = runAppearanceStream(widget, r[0], r[1], r[2], r[3]);
+    }
+    if (!drawn)
+        return nullptr;
+    m_keptFaceObjects += int(face->objects.size());
+    return face;
 }
 
 void QPDFParser::addAnnotationAttachment(const pdf_field_prop_t& rec)

@@ -348,13 +348,17 @@ void QPDFParser::readFormField(PdfObject* a)
         rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
     readAdditionalActions(a, rec.actions);
     rec.rect = rect;
-    shape.props = rec;
-    shape.setRect(rect);
     // A push button shows its own face: the objects its normal appearance
     // draws share the button's key, so that they are written back as its
     // appearance and go where the button goes. They lie under the button,
-    // which stays the object a click finds.
-    if (shape.type == PdfShape::PushButton)
+    // which stays the object a click finds. A Hidden or NoView button shows
+    // nothing, but keeps its face for the save.
+    const bool hidden = rec.annotFlags & (2 | 32);
+    if (shape.type == PdfShape::PushButton && hidden)
+        rec.keptFace = keepWidgetFace(a, rect);
+    shape.props = rec;
+    shape.setRect(rect);
+    if (shape.type == PdfShape::PushButton && !hidden)
         shape.annotKey = drawWidgetFace(a);
     addInteractiveShape(std::move(shape));
 }

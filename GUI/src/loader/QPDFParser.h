@@ -24,6 +24,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class AttachmentsPanel;
@@ -36,6 +37,7 @@ class DocumentFontCache;
 class PdfParser;
 class SplashQPainter;
 struct FormXObject;
+struct KeptFace;
 
 class QPDFParser : public QObject, public PageLoop {
     Q_OBJECT
@@ -263,6 +265,11 @@ private:
     // Draws a widget's normal appearance as objects of the next annotation
     // number; that number when something was drawn, else -1.
     int drawWidgetFace(PdfObject* widget);
+    // Draws the normal appearance of a widget the page does not show into
+    // a list of its own, kept by the widget (KeptFace.h), with `box` (the
+    // widget's rectangle on the page); null when it has none that can be
+    // drawn. A face that draws nothing is kept empty.
+    std::shared_ptr<const KeptFace> keepWidgetFace(PdfObject* widget, const QRectF& box);
     void addAnnotationAttachment(const pdf_field_prop_t& record);
     // Builders of the interactive roads (one place that reaches the page).
     void addInteractiveShape(PdfShape&& shape);
@@ -289,6 +296,9 @@ private:
 
     QString m_fileName;
     int m_annotationNumber = -1;
+    // Objects of the kept faces of the page being read (bounded with the
+    // page's own).
+    int m_keptFaceObjects = 0;
     int m_startIndex = -1;
     std::atomic<bool> m_abort{false};
     float m_crop[4] = {0, 0, 0, 0};   // left, top, right, bottom

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QTransform>
 
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -56,6 +57,9 @@ struct BuildTarget {
     bool full = false;
     // Pixels of the transformed pictures made for this page so far.
     std::int64_t placedPixels = 0;
+    // Objects made for the page outside `objects` (a diverted build's
+    // earlier lists), counted toward the page's object bound.
+    int counted = 0;
 };
 thread_local BuildTarget t_buildTarget;
 
@@ -96,6 +100,20 @@ bool placeImage(const QImage& image, int W, int H, float a, float b, float c, fl
         *out = image;
     }
     return true;
+}
+
+// For a picture placed by the axis-aligned matrix (a, 0, 0, d) into `rect`
+// (display axes, y down): whether it shows mirrored left to right
+// (`horizontal`) or top to bottom. A picture upright in its rectangle has a
+// and d above 0. On a page turned a quarter the rectangle's width is d's
+// side, and the picture, already turned with the page, mirrors across the
+// other axis.
+bool thinSideMirrored(const QRectF& rect, float a, float d, bool horizontal)
+{
+    const double sa = std::fabs(a), sd = std::fabs(d);
+    const bool turned = std::fabs(rect.width() - sd) + std::fabs(rect.height() - sa)
+                        < std::fabs(rect.width() - sa) + std::fabs(rect.height() - sd);
+    return (horizontal != turned ? a : d) < 0;
 }
 
 } // namespace
@@ -217,6 +235,31 @@ void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
     t_buildTarget.objects = objects;
     t_buildTarget.full = false;
     t_buildTarget.placedPixels = 0;
+    t_buildTarget.counted = 0;
+}
+
+DocumentModel::DivertedBuild::DivertedBuild(int index, QList<PdfShape>* objects, int countedBefore)
+    : m_index(t_buildTarget.index),
+      m_objects(t_buildTarget.objects),
+      m_full(t_buildTarget.full),
+      m_placedPixels(t_buildTarget.placedPixels),
+      m_counted(t_buildTarget.counted)
+{
+    const int outer = m_objects ? int(m_objects->size()) + m_counted : 0;
+    t_buildTarget.index = index;
+    t_buildTarget.objects = objects;
+    t_buildTarget.full = false;
+    t_buildTarget.counted = outer + std::max(0, countedBefore);
+}
+
+DocumentModel::DivertedBuild::~DivertedBuild()
+{
+    const std::int64_t pixels = t_buildTarget.placedPixels;
+    t_buildTarget.index = m_index;
+    t_buildTarget.objects = m_objects;
+    t_buildTarget.full = m_full;
+    t_buildTarget.placedPixels = m_objects ? pixels : m_placedPixels;
+    t_buildTarget.counted = m_counted;
 }
 
 bool DocumentModel::buildTargetFull()
@@ -348,7 +391,7 @@ bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
     if (!canBuild(index, currentAllowed))
         return false;
     if (t_buildTarget.objects) {
-        if (t_buildTarget.objects->size() >= bounds::kMaxPageObjects) {
+        if (t_buildTarget.objects->size() + t_buildTarget.counted >= bounds::kMaxPageObjects) {
             if (!t_buildTarget.full) {
                 t_buildTarget.full = true;
                 pdfLog(("page has more than " + QByteArray::number(qint64(bounds::kMaxPageObjects))
@@ -469,7 +512,18 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
         return true;
     };
     const bool axisAligned = rb == 0 && rc == 0;
-    if (axisAligned && ra == W && (rd == H || rd == 0))
+    if (m.b == 0 && m.c == 0 && (std::fabs(m.a) < 1 || std::fabs(m.d) < 1)) {
+        // Thinner than a page unit one way (a table rule drawn as a one-pixel
+        // stencil stretched along it): the picture keeps its own pixels, only
+        // mirrored as the matrix mirrors it; the painter gives it whole
+        // pixels on the screen.
+        const bool mirrorH = thinSideMirrored(rect, m.a, m.d, true);
+        const bool mirrorV = thinSideMirrored(rect, m.a, m.d, false);
+        if (!mirrorH && !mirrorV)
+            picture = image;
+        else
+            shared([&] { picture = image.mirrored(mirrorH, mirrorV); return !picture.isNull(); });
+    } else if (axisAligned && ra == W && (rd == H || rd == 0))
         picture = image;
     else if (axisAligned && ra == -H && rd == -W)
         shared([&] { picture = rotateImage(image, 180); return true; });

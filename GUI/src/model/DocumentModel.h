@@ -44,6 +44,7 @@
 #include <QString>
 #include <QVector>
 
+#include <cstdint>
 #include <mutex>
 
 struct StrokeStyle;
@@ -149,6 +150,26 @@ public:
     // Loader thread: drops the objects of the build list after its first
     // `count` (a drawing whose objects are made again another way).
     static void dropBuiltAfter(int count);
+    // Any thread that builds a page: while alive, the builders called on
+    // this thread for page `index` append to `objects` instead of the build
+    // target or the page; for objects that are not the page's own (the face
+    // of a widget the page does not show). `countedBefore` objects made so
+    // for the page count with them toward the page's object bound, as do
+    // those of the build target. The earlier target is back at its end.
+    class DivertedBuild {
+    public:
+        DivertedBuild(int index, QList<PdfShape>* objects, int countedBefore);
+        ~DivertedBuild();
+        DivertedBuild(const DivertedBuild&) = delete;
+        DivertedBuild& operator=(const DivertedBuild&) = delete;
+
+    private:
+        int m_index;
+        QList<PdfShape>* m_objects;
+        bool m_full;
+        std::int64_t m_placedPixels;
+        int m_counted;
+    };
     // Loader thread: hands over the finished objects of page `index`; they
     // wait here until updatePage(index) on the GUI thread. A second delivery
     // for a page that has not been handed over is appended to the first.

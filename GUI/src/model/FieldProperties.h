@@ -20,6 +20,10 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
+struct KeptFace;
+
 struct pdf_field_prop_t {
     // Field kinds (form controls): 0 Link, 1 TextField, 2 PushButton,
     // 3 CheckBox, 4 RadioButton, 5 ComboBox, 6 ListBox, 7 Signature.
@@ -90,6 +94,9 @@ struct pdf_field_prop_t {
     double opacity = 0.0;           // annotation CA; reset() leaves it as it is
     int selectedIndex = 0;          // I of a combo or list box
     QByteArray fileData;            // annotation: attached file's bytes
+    // The face of a widget the page does not show (a Hidden or NoView push
+    // button), kept for the save (KeptFace.h); null for none.
+    std::shared_ptr<const KeptFace> keptFace;
 
     // The defaulted record: the plain record, then "" strings, yellow fill,
     // red border, style "S", width 1, visible and printable, not locked or

@@ -74,6 +74,39 @@ bool oneBitShownLarger(const PdfShape& shape, const QSizeF& m_shown)
     return m_shown.width() >= shape.imageRect.width() && m_shown.height() >= shape.imageRect.height();
 }
 
+// The rectangle a picture at `rect` is drawn into when the device keeps the
+// axes (scales, moves, quarter turns): on whole device pixels, from the
+// pixel its left (top) edge lies in, as many pixels as its width (height)
+// rounded up, so at least one each way. A rule drawn as a picture a
+// fraction of a pixel wide then shows as one whole pixel instead of a faint
+// or vanished sliver, and a small picture (a bitmap glyph) keeps the
+// pixel grid other readers give it. Under a device that turns or shears,
+// `rect` as it is.
+QRectF onWholePixels(const QRectF& rect, const QTransform& device)
+{
+    const bool keepsAxes = (device.m12() == 0 && device.m21() == 0) || (device.m11() == 0 && device.m22() == 0);
+    if (!device.isAffine() || !keepsAxes)
+        return rect;
+    bool invertible = false;
+    const QTransform back = device.inverted(&invertible);
+    if (!invertible)
+        return rect;
+    const QRectF shown = device.mapRect(rect);
+    // Coordinates that reach us through single precision miss whole
+    // numbers by a little: that little does not take another pixel.
+    constexpr double kSlack = 1e-3;
+    const auto snap = [](double low, double high, double& from, double& to) {
+        low = bounds::clampPageCoordinate(low);
+        high = bounds::clampPageCoordinate(high);
+        from = std::floor(low + kSlack);
+        to = from + std::max(1.0, std::ceil(high - low - kSlack));
+    };
+    double x0, x1, y0, y1;
+    snap(shown.left(), shown.right(), x0, x1);
+    snap(shown.top(), shown.bottom(), y0, y1);
+    return back.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+}
+
 void setHints(QPainter& painter, const PagePaintSettings& settings)
 {
     if (settings.antialiasing)
@@ -194,34 +227,35 @@ void drawImageShape(QPainter& painter, const PdfShape& shape, const PagePaintSet
     setHints(painter, settings);
     applyClip(painter, shape);
     const QTransform& device = painter.deviceTransform();
+    const QRectF target = onWholePixels(shape.rect, device);
+    const QSizeF shown = device.mapRect(target).size();
     if (settings.antialiasing && device.type() <= QTransform::TxScale) {
-        const QImage smaller = oneBitShownSmaller(shape.image, shape.imageRect, device.mapRect(shape.rect).size());
+        const QImage smaller = oneBitShownSmaller(shape.image, shape.imageRect, shown);
         if (!smaller.isNull()) {
-            painter.drawImage(shape.rect, smaller);
+            painter.drawImage(target, smaller);
             painter.restore();
             return;
         }
-        if (oneBitShownLarger(shape, device.mapRect(shape.rect).size()))
+        if (oneBitShownLarger(shape, shown))
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
-    if (shownBlocky(shape, device.mapRect(shape.rect).size()))
+    if (shownBlocky(shape, shown))
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // A shading is drawn again at the resolution shown instead of stretching
     // the pixels it was loaded with.
     if (shape.pictureSource && shape.imageRect == shape.image.rect()) {
-        const QSizeF m_shown = device.mapRect(shape.rect).size();
         const double scale =
-            std::max(m_shown.width() / shape.image.width(), m_shown.height() / shape.image.height());
+            std::max(shown.width() / shape.image.width(), shown.height() / shape.image.height());
         if (scale > 1.01) {
             const QImage sharper = shape.pictureSource->render(scale);
             if (!sharper.isNull()) {
-                painter.drawImage(shape.rect, sharper, QRectF(sharper.rect()));
+                painter.drawImage(target, sharper, QRectF(sharper.rect()));
                 painter.restore();
                 return;
             }
         }
     }
-    painter.drawImage(shape.rect, shape.image, QRectF(shape.imageRect));
+    painter.drawImage(target, shape.image, QRectF(shape.imageRect));
     painter.restore();
 }
 

@@ -3,7 +3,9 @@
 // thumbnails, printing, image export and the headless render draw. Objects
 // are drawn at their display rectangles, that is at the zoom the page and its
 // objects were last given (PageModel::applyZoom); no view state (selection,
-// hover, gestures) is drawn here.
+// hover, gestures) is drawn here. Pictures that keep to the axes are drawn
+// on whole device pixels, at least one each way, so that a rule drawn as a
+// thin picture shows at every zoom.
 //
 // The painters read the page and its objects; paintPageImage and
 // renderPageAtZoom also bring text bounds up to date and (renderPageAtZoom)

@@ -1,5 +1,6 @@
 #include "PdfShape.h"
 
+#include "KeptFace.h"
 #include "PageGeometry.h"
 
 #include "GlyphOutline.h"
@@ -383,16 +384,27 @@ void PdfShape::rotatePathQuarter(int width, int height, int angle, QPainterPath&
     target = t.map(target);
 }
 
+namespace {
+
+// A page-unit rectangle turned with its page by a quarter turn (width and
+// height: the page's after the turn).
+QRectF turnedRect(const QRectF& r, int angle, int width, int height)
+{
+    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    if (angle == 90)
+        return QRectF(width - h - y, x, h, w);
+    if (angle == 180)
+        return QRectF(width - w - x, height - h - y, w, h);
+    if (angle == 270)
+        return QRectF(y, height - w - x, h, w);
+    return r;
+}
+
+} // namespace
+
 void PdfShape::rotate(int angle, int width, int height)
 {
-    const double x = unzoomedRect.x(), y = unzoomedRect.y();
-    const double w = unzoomedRect.width(), h = unzoomedRect.height();
-    if (angle == 90)
-        unzoomedRect = QRectF(width - h - y, x, h, w);
-    else if (angle == 180)
-        unzoomedRect = QRectF(width - w - x, height - h - y, w, h);
-    else if (angle == 270)
-        unzoomedRect = QRectF(y, height - w - x, h, w);
+    unzoomedRect = turnedRect(unzoomedRect, angle, width, height);
     rect = QRectF(unzoomedRect.x() * zoom, unzoomedRect.y() * zoom, unzoomedRect.width() * zoom,
                   unzoomedRect.height() * zoom);
 
@@ -412,6 +424,15 @@ void PdfShape::rotate(int angle, int width, int height)
     // value, caption and marks keep reading along the page's content.
     if ((type >= CheckBox && type <= PushButton) || type == Sig)
         props->rotation = ((props->rotation - angle) % 360 + 360) % 360;
+    // A widget's kept face turns with it (read through the const handle:
+    // most objects share the empty record and must not copy it).
+    if (const std::shared_ptr<const KeptFace> kept = std::as_const(props)->keptFace) {
+        auto turned = std::make_shared<KeptFace>(*kept);
+        for (PdfShape& o : turned->objects)
+            o.rotate(angle, width, height);
+        turned->box = turnedRect(kept->box, angle, width, height);
+        props->keptFace = std::move(turned);
+    }
 
     if (!glyphPositions.isEmpty()) {
         rotateGlyphs(width, height, angle);

@@ -10,7 +10,8 @@
 //   ClipImageText                     glyphs as a clip, then the picture
 //   form fields and links             writeFormField (rectangle = object's);
 //                                     a push button with a key gets the
-//                                     objects of its key as its face
+//                                     objects of its key as its face, a
+//                                     hidden one the face it keeps
 //   annotation groups                 second pass: writeAnnotation and the
 //                                     appearance from the group's paths,
 //                                     pictures and text
@@ -19,6 +20,7 @@
 
 #include "PageObjectsWriter.h"
 
+#include "KeptFace.h"
 #include "PageModel.h"
 #include "SharedFieldWidgets.h"
 #include "TextColourState.h"
@@ -163,16 +165,27 @@ int writeObjectsForm(QPDFWriter& writer, const QList<PdfShape>& shapes, const QL
     return writer.endContentForm(box);
 }
 
-// A push button's face: every object of its key, in page order.
+// A push button's face: every object of its key, in page order. A face
+// that drew nothing is written empty, as it came: a button without a face
+// would be drawn anew by readers.
 int writeButtonFace(QPDFWriter& writer, const QList<PdfShape>& shapes, const PdfShape& button)
 {
     QList<qsizetype> face;
     for (qsizetype i = 0; i < shapes.size(); ++i)
         if (drawsAppearance(shapes[i]) && shapes[i].annotKey == button.annotKey)
             face.append(i);
-    if (face.isEmpty())
-        return -1;
     return writeObjectsForm(writer, shapes, face, 0, face.size() - 1, button.unzoomedRect);
+}
+
+// The kept face of a button the page does not show, over the box it was
+// drawn into (readers fit that box to the button's rectangle).
+int writeKeptFace(QPDFWriter& writer, const KeptFace& face)
+{
+    writer.beginContentForm();
+    TextColourState colours;
+    for (const PdfShape& s : face.objects)
+        writeContentObject(writer, s, colours);
+    return writer.endContentForm(face.box);
 }
 
 // A markup annotation with its appearance: paths go into the appearance as
@@ -224,9 +237,11 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         if (isFormField(s)) {
             // Form fields, buttons, signature fields and links. The record
             // goes as a copy, with the object's own rectangle.
-            const int face = s.type == PdfShape::PushButton && s.annotKey != -1
-                                 ? writeButtonFace(*writer, shapes, s)
-                                 : -1;
+            int face = -1;
+            if (s.type == PdfShape::PushButton && s.annotKey != -1)
+                face = writeButtonFace(*writer, shapes, s);
+            else if (s.type == PdfShape::PushButton && s.props->keptFace)
+                face = writeKeptFace(*writer, *s.props->keptFace);
             pdf_field_prop_t record = *s.props;
             record.rect = s.unzoomedRect;
             record.sharesField = shared && shared->writtenTogether(record);

@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
     m_document->setFormPropertiesEditor(
         [this](pdf_field_prop_t& record, const QVector<QString>& names) { editFormProperties(record, names); });
     connect(m_document, &Document::ShowMessage, this, &MainWindow::showMessage);
+    connect(m_document, &Document::ShowNote, this, &MainWindow::showNote);
     connect(m_document, &Document::wheel_event, this, &MainWindow::scrollMouse);
     connect(m_document, &Document::moveDoc, this, &MainWindow::MoveDoc);
     connect(m_document, &Document::searchRes, this, &MainWindow::searchRes);
@@ -231,6 +232,10 @@ MainWindow::~MainWindow()
 {
     stopLoading();
     writeSettings();
+    // The pages are destroyed after this window's own parts: what they
+    // report then (an open in-place edit dropped) must not reach it.
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
     // The widgets go with their Qt parents; the page code must not reach
     // the scroll area while the pages are destroyed, nor the window's own
     // widgets (a page that goes with its text editor open says so).

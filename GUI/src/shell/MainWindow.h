@@ -282,6 +282,9 @@ public slots:
     void currentShapeChanged(const PdfShape& shape);
     void new_control(const PdfShape::Type& type, const QPoint& pos);
     void showMessage(const QString& text);
+    // A passing note in the status bar, its lines joined: it takes no
+    // keyboard and needs no answer.
+    void showNote(const QString& text);
 
     // ---- navigation, zoom and scrolling -----------------------------------
     void Spin_valueChanged(int value);

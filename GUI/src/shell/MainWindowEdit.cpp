@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainterPath>
+#include <QStatusBar>
 #include <QToolButton>
 
 // ---- editing modes ----------------------------------------------------------
@@ -236,6 +237,14 @@ void MainWindow::showMessage(const QString& text)
     box.setWindowTitle(tr("Quillmark"));
     box.setText(text);
     box.exec();
+}
+
+void MainWindow::showNote(const QString& text)
+{
+    constexpr int kNoteMs = 6000;
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    statusBar()->showMessage(line, kNoteMs);
 }
 
 // ---- image placement ----------------------------------------------------------------

@@ -65,6 +65,7 @@ class QPen;
 class QRectF;
 class QSaveFile;
 struct StrokeStyle;
+struct FieldFace;
 
 class QPDFWriter {
 public:
@@ -294,12 +295,15 @@ public:
     // with its fonts, its actions and, for check boxes and radio buttons,
     // its on and Off appearances. The record's rect is the object's unzoomed
     // rectangle (points, y down). Radio buttons sharing a name, and the
-    // widgets of one text field, check box, combo or list box marked
-    // sharesField with one name, become the kids of one field, written by
-    // end(). Lists the annotation on the page
+    // widgets of one text field, push button, check box, combo or list box
+    // marked sharesField with one name, become the kids of one field,
+    // written by end(). Lists the annotation on the page
     // and the field in the form. The record may be changed (defaults).
     // appearanceObject: a form made by endContentForm that becomes the
     // widget's normal appearance (a push button's face); -1 for none.
+    // Text fields, combo and list boxes, signature fields and push buttons
+    // without such a form get a face drawn from the record
+    // (FieldAppearance.h).
     void writeFormField(pdf_field_prop_t& field, int appearanceObject = -1);
 
     // Objects drawn between beginContentForm and endContentForm (the usual
@@ -374,8 +378,9 @@ public:
     std::unique_ptr<PageContentBuffer> currentPage;
     // The page's buffer while a content form takes the drawing calls.
     std::unique_ptr<PageContentBuffer> formOuterPage;
-    // A field was written without an appearance: readers are asked to make
-    // the missing ones (which some also do for the fields that have one).
+    // A shown field was written without the appearance it needs (its text
+    // is beyond its font): readers are asked to make the missing ones,
+    // which some also do for the fields that have one, so nothing else asks.
     bool fieldWithoutAppearance = false;
     QVector<int> pageObjects;
     QVector<int> formFields;
@@ -465,6 +470,9 @@ private:
     void writeDestinationArray(const NamedDestinationRow& row);
     void writeFormDictionary();
     void writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject);
+    // A face drawn from a field's record (FieldAppearance.h) as form object
+    // `object`, selecting the form font fontObject by fontResource.
+    void writeFieldFace(int object, const FieldFace& face, const QString& fontResource, int fontObject);
     QByteArray makeDocumentId() const;
 
     QString fileName;

@@ -1,6 +1,6 @@
 // Fields shown by several widgets: radio buttons sharing a name, and the
-// widgets a loaded field had (text fields, check boxes, combo and list
-// boxes marked sharesField). Each such field is one parent dictionary with
+// widgets a loaded field had (text fields, push buttons, check boxes, combo
+// and list boxes marked sharesField). Each such field is one parent dictionary with
 // the widgets as its /Kids: it holds the name, the type, the flags, the
 // value and the field's own actions, so that every widget shows one value
 // and the form has one field of that name.
@@ -13,8 +13,8 @@ namespace {
 bool groupedWhenShared(int kind)
 {
     using P = pdf_field_prop_t;
-    return kind == P::KindTextField || kind == P::KindCheckBox || kind == P::KindComboBox
-           || kind == P::KindListBox;
+    return kind == P::KindTextField || kind == P::KindPushButton || kind == P::KindCheckBox
+           || kind == P::KindComboBox || kind == P::KindListBox;
 }
 
 } // namespace
@@ -80,6 +80,8 @@ void QPDFWriter::writeFieldGroups()
             writeString(value, g.object);
             break;
         }
+        case P::KindPushButton:
+            break;   // a push button has no value
         default:
             // A check box or radio group: the checked kid's state, else Off.
             writeBytes("/V /" + (g.onState.isEmpty() ? QByteArray("Off") : g.onState));

@@ -4,9 +4,11 @@
 // grouped widgets are in WriterFieldGroups.cpp.
 #include "QPDFWriter.h"
 
+#include "FieldAppearance.h"
 #include "NumberFormat.h"
 #include "PdfStrings.h"
 #include "StandardFonts.h"
+#include "StandardMetrics.h"
 
 #include <QtDebug>
 
@@ -176,6 +178,24 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
     xprintf("%lld\nendobj\n", static_cast<long long>(body.bytes.size()));
 }
 
+void QPDFWriter::writeFieldFace(int object, const FieldFace& face, const QString& fontResource, int fontObject)
+{
+    const StreamBody body = prepareStreamBody(face.content, object);
+    addXrefEntry(object, true);
+    writeBytes("<</Type/XObject/Subtype/Form/BBox[0 0 " + fixedSix(face.width) + ' ' + fixedSix(face.height) + "]");
+    if (face.quarterTurns != 0)
+        writeBytes("/Matrix[" + faceMatrix(face.quarterTurns) + "]");
+    if (face.usesFont && fontObject > 0) {
+        writeBytes("/Resources<</Font<</");
+        writeName(fontResource);
+        xprintf(" %d 0 R>>>>", fontObject);
+    }
+    xprintf("/Length %lld%s>>\nstream\n", static_cast<long long>(body.bytes.size()),
+            body.flate ? "/Filter/FlateDecode" : "");
+    writeBytes(body.bytes);
+    writeBytes("\nendstream\nendobj\n");
+}
+
 void QPDFWriter::writeChoiceOptions(const pdf_field_prop_t& field, int object)
 {
     writeBytes("/Opt[");
@@ -240,12 +260,14 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     if (button)
         symbolFont = formFont(QLatin1String(kSymbolResource), QLatin1String(kSymbolFont), false);
     QString daFont;
+    QString daBase;
+    int daFontObject = -1;
     if (button) {
         daFont = QLatin1String(kSymbolResource);
     } else if (writesDA) {
         daFont = bf.isEmpty() ? QLatin1String(kDefaultFontResource) : bf;
-        const QString base = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
-        formFont(daFont, base, !symbolic(base));
+        daBase = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
+        daFontObject = formFont(daFont, daBase, !symbolic(daBase));
     }
     QByteArray defaultAppearance;
     if (writesDA)
@@ -266,6 +288,15 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeActions(actionEntries, actions);
     }
     const QByteArray entries = actionEntries.toLatin1();
+
+    // Fields whose look follows their record get a face drawn from it; a
+    // push button keeps the face it came with when it has one.
+    const bool facedFromRecord = kind == P::KindTextField || kind == P::KindComboBox || kind == P::KindListBox
+                                 || kind == P::KindSignature || (kind == P::KindPushButton && appearanceObject <= 0);
+    FieldFace face;
+    if (facedFromRecord)
+        face = drawFieldFace(field, daFont, symbolic(daBase) ? nullptr : &standardFontMetrics(daBase));
+    const int normalFace = appearanceObject > 0 ? appearanceObject : face.drawn ? reserveObjectNumber() : -1;
 
     const int W = addXrefEntry(-1, true);
     // Hidden (bit 2) has no flag of its own in the record: kept from the
@@ -361,13 +392,17 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeBytes("\n" + entries);
         break;
     case P::KindPushButton:
-        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect);
-        xprintf("\n/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
-        writeString(field.name, W);
-        writeBytes("\n");
+        writeBytes("<</Type/Annot\n/Subtype/Widget\n" + rect + "\n");
+        if (group) {
+            writeKidEntries();
+        } else {
+            xprintf("/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
+            writeString(field.name, W);
+            writeBytes("\n");
+        }
         writeBorderStyle();
         writeBytes("\n");
-        if (!field.tooltip.isEmpty()) {
+        if (!group && !field.tooltip.isEmpty()) {
             writeBytes("/TU");
             writeString(field.tooltip, W);
             writeBytes("\n");
@@ -387,8 +422,6 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         }
         writeMkColours();
         writeBytes(">>\n/H /" + buttonHighlight(field.highlightMode) + "\n");
-        if (appearanceObject > 0)
-            writeBytes("/AP<</N " + QByteArray::number(appearanceObject) + " 0 R>>\n");
         writeBytes(entries);
         break;
     case P::KindCheckBox:
@@ -465,6 +498,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         break;
     }
 
+    if (normalFace > 0)
+        writeBytes("/AP<</N " + QByteArray::number(normalFace) + " 0 R>>\n");
     if (writesDA) {
         writeBytes("/DA");
         writeLiteralBytes(defaultAppearance, W);
@@ -476,11 +511,13 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeCheckAppearance(appearance, field, true, symbolFont);
         writeCheckAppearance(appearance + 2, field, false, symbolFont);
     }
+    if (face.drawn)
+        writeFieldFace(normalFace, face, daFont, daFontObject);
     if (!currentPage->annotations.contains(W))
         currentPage->annotations.append(W);
-    // A hidden field shows nothing, with or without an appearance.
-    if (kind != P::KindLink && appearance < 0 && !(kind == P::KindPushButton && appearanceObject > 0)
-        && (F & (2 | 32)) == 0)
+    // Readers are asked to make faces only for a shown field whose text its
+    // font cannot show; a hidden field shows nothing either way.
+    if (facedFromRecord && !face.drawn && (F & (2 | 32)) == 0)
         fieldWithoutAppearance = true;
     if (kind != P::KindLink && !formFields.contains(fieldObject))
         formFields.append(fieldObject);

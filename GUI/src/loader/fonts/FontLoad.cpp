@@ -26,6 +26,19 @@ QByteArray textOf(const PdfObject* obj)
     return PdfObject::GetText(obj).toLatin1();
 }
 
+// A font program without a family name of its own (a TrueType subset whose
+// name table was left out) is known by the name the file gives it, less
+// its subset tag (six capitals and "+"), rather than by no name at all.
+void nameFromFile(font* core, QByteArray name)
+{
+    const bool tagged = name.size() > 7 && name.at(6) == '+'
+                        && std::all_of(name.cbegin(), name.cbegin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (tagged)
+        name.remove(0, 7);
+    if (!name.isEmpty())
+        str_copy_bounded(core->name, name.constData(), sizeof core->name);
+}
+
 bool isNumber(const PdfObject* obj)
 {
     return obj && obj->IsNumber();
@@ -343,6 +356,8 @@ int load_font_descriptor(QPDFParser* loader, font_record* f, PdfObject* descript
     bool loaded = file && file->IsReference() && load_embedded_font_file(loader, f, file) == 0;
     if (!loaded && find_substitute_font(loader, f, fontName, baseFont, collection) < 0)
         return -1;
+    if (loaded && f->font->ft_face && !f->font->ft_face->family_name)
+        nameFromFile(f->font, fontName);
     str_copy_bounded(f->font->resource_name, fontName.left(FONT_RESOURCE_NAME_SIZE - 1).constData(),
                      sizeof f->font->resource_name);
     return 0;

@@ -1,0 +1,18 @@
+#pragma once
+// The face of a widget the page does not show (a Hidden or NoView push
+// button, such as the frames of an animation its document's scripts show
+// one at a time): the objects its normal appearance draws, held by the
+// widget's properties record beside the page's list, so that nothing
+// paints, finds, selects or exports them, and written back by a save as the
+// widget's appearance. Shared between copies of the record; never changed
+// in place (a turned page gives the record a turned copy).
+
+#include "PdfShape.h"
+
+#include <QList>
+#include <QRectF>
+
+struct KeptFace {
+    QList<PdfShape> objects;   // page units, as drawn into `box`
+    QRectF box;                // the widget's rectangle they were drawn into, page units
+};
