@@ -1,7 +1,7 @@
 // Builds a document of many pages through the loaders' builders (paths, text
 // runs in one embedded font, images) the way the loader does: each page's
 // objects go into a list of their own and reach the page whole by the
-// hand-over (deliverPage, then updatePage), into a document model (no
+// hand-over (deliverBuilt, then updatePage), into a document model (no
 // views). Zooms every page to 150 % and prints how long each step took and
 // how much memory the process holds.
 //
@@ -82,8 +82,9 @@ int main(int argc, char** argv)
         positions << g;
         ids << (i + 3);
     }
+    // One build list for every page, as the loaders keep it.
+    QList<PdfShape> built;
     for (int p = 0; p < pages; ++p) {
-        QList<PdfShape> built;
         DocumentModel::setBuildTarget(p, &built);
         for (int o = 0; o < objects; ++o) {
             const double x = 20 + (o % 20) * 27, y = 20 + (o / 20) * 80;
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
             }
         }
         DocumentModel::setBuildTarget(p, nullptr);
-        doc.deliverPage(p, std::move(built));
+        doc.deliverBuilt(p, built);
         doc.updatePage(p);
     }
     const qint64 buildMs = timer.restart();

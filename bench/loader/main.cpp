@@ -1,4 +1,4 @@
-// bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N] [--first-page]
+// bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N] [--first-page] [--peer]
 //
 // Opens the file through QPDFParser (or, for a name ending in "xps", the XPS
 // loader) into a document model (no views), runs the page loop on its thread
@@ -18,7 +18,18 @@
 // the window takes it: the open, the page loop started on its thread, page
 // 1's objects received on this (GUI) thread and painted into an image by the
 // page painter; the loop is then stopped. The best of 3 runs (or of N with
-// --repeat) is printed with the open alone.
+// --repeat) is printed with the open alone, and the first run by itself: it
+// pays what a process pays once (fonts, caches), as the window's first open
+// does.
+//
+// Every run also reports the processor time of the whole process (both
+// threads) and the page faults it took, which a busy machine changes far
+// less than the wall time.
+//
+// With --peer, MuPDF's `mutool draw -F stext -o /dev/null FILE` (every page
+// read into its text structure) and `mutool draw -r 72 -o /dev/null FILE`
+// (every page drawn at 72 dpi) run once first, on page 1 alone with
+// --first-page, and the figures are printed beside theirs as ratios.
 
 #include "DocumentFontCache.h"
 #include "DocumentModel.h"
@@ -40,7 +51,14 @@
 #include <QMap>
 
 #include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -55,6 +73,109 @@ long peakRssKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;   // KiB on Linux
+}
+
+// Processor time and page faults of this process so far.
+struct ProcessWork {
+    double cpuMs = 0;
+    long faults = 0;
+};
+
+ProcessWork processWork()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt + usage.ru_majflt};
+}
+
+ProcessWork workSince(const ProcessWork& start)
+{
+    const ProcessWork now = processWork();
+    return {now.cpuMs - start.cpuMs, now.faults - start.faults};
+}
+
+// One run of a peer program: wall and processor time and its own peak
+// memory (spawned without copying this process, so that nothing of ours is
+// counted in its figures).
+struct PeerRun {
+    bool ok = false;
+    double ms = 0;
+    double cpuMs = 0;
+    long peakKiB = 0;
+};
+
+PeerRun runPeer(const QStringList& arguments)
+{
+    PeerRun r;
+    std::vector<QByteArray> args{QByteArray("mutool")};
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "mutool", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return r;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return r;
+    r.ms = timer.nsecsElapsed() / 1e6;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    r.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    r.peakKiB = usage.ru_maxrss;
+    return r;
+}
+
+// MuPDF on the same file: its text structure (the peer of loading into
+// objects) and the pages drawn at 72 dpi; every page, or the first alone.
+struct Peers {
+    PeerRun stext, draw;
+    QString pages;
+};
+
+Peers runPeers(const QString& file, bool firstPageOnly)
+{
+    Peers p;
+    p.pages = firstPageOnly ? QStringLiteral("page 1") : QStringLiteral("every page");
+    QStringList stext{QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("stext"),
+                      QStringLiteral("-o"), QStringLiteral("/dev/null"), file};
+    QStringList draw{QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("72"),
+                     QStringLiteral("-o"), QStringLiteral("/dev/null"), file};
+    if (firstPageOnly) {
+        stext << QStringLiteral("1");
+        draw << QStringLiteral("1");
+    }
+    p.stext = runPeer(stext);
+    p.draw = runPeer(draw);
+    return p;
+}
+
+void printPeers(const Peers& p, double ms, double cpuMs, long peakKiB)
+{
+    if (!p.stext.ok || !p.draw.ok) {
+        std::printf("peer: mutool failed or is not installed\n");
+        return;
+    }
+    const QByteArray pages = p.pages.toLatin1();
+    std::printf("peer mutool draw -F stext (%s): %.2f ms (%.2f ms processor), peak %ld KiB; "
+                "ratio time %.2fx (processor %.2fx), memory %.2fx\n",
+                pages.constData(), p.stext.ms, p.stext.cpuMs, p.stext.peakKiB, ms / p.stext.ms,
+                p.stext.cpuMs > 0 ? cpuMs / p.stext.cpuMs : 0.0, double(peakKiB) / double(p.stext.peakKiB));
+    std::printf("peer mutool draw -r 72 (%s): %.2f ms (%.2f ms processor); ratio time %.2fx (processor %.2fx)\n",
+                pages.constData(), p.draw.ms, p.draw.cpuMs, ms / p.draw.ms,
+                p.draw.cpuMs > 0 ? cpuMs / p.draw.cpuMs : 0.0);
 }
 
 struct KindBytes {
@@ -135,10 +256,11 @@ struct Result {
     QMap<QString, KindBytes> kinds;
     GlyphBytes glyphs;
     PictureSharing pictures;
-    DrawingWork work;
+    DrawingWork drawing;
     double openMs = 0;
     double firstPaintMs = -1;
     double loadMs = 0;
+    ProcessWork work;           // open and load
 };
 
 Result runOnce(const QString& file, const QString& password)
@@ -150,6 +272,7 @@ Result runOnce(const QString& file, const QString& password)
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     loader.setDocument(&document);
     QElapsedTimer timer, sinceOpen;
+    const ProcessWork start = processWork();
     timer.start();
     sinceOpen.start();
     r.status = loader.open(file, password);
@@ -172,6 +295,7 @@ Result runOnce(const QString& file, const QString& password)
     loop.exec();
     thread.wait();
     r.loadMs = timer.nsecsElapsed() / 1e6;
+    r.work = workSince(start);
     r.pages = document.pageCount();
     QHash<qint64, HeldPicture> pictures;
     for (int i = 0; i < r.pages; ++i) {
@@ -187,7 +311,7 @@ Result runOnce(const QString& file, const QString& password)
     }
     r.pictures = pictureSharing(pictures);
     if (loader.device())
-        r.work = loader.device()->work;
+        r.drawing = loader.device()->work;
     r.fontLoads = loader.fontCache().loads();
     r.fontHits = loader.fontCache().hits();
     r.fontFailures = loader.fontCache().failedLoads();
@@ -198,6 +322,7 @@ struct FirstPage {
     int status = 0;
     double openMs = 0;
     double firstPaintMs = -1;
+    ProcessWork work;           // to the first page painted
 };
 
 FirstPage runFirstPage(const QString& file, const QString& password)
@@ -208,6 +333,7 @@ FirstPage runFirstPage(const QString& file, const QString& password)
     loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     loader.setDocument(&document);
     QElapsedTimer sinceOpen;
+    const ProcessWork start = processWork();
     sinceOpen.start();
     r.status = loader.open(file, password);
     r.openMs = sinceOpen.nsecsElapsed() / 1e6;
@@ -221,6 +347,7 @@ FirstPage runFirstPage(const QString& file, const QString& password)
             return;
         paintFirstPage(document);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
+        r.work = workSince(start);
         // The rest of the document is not measured.
         thread.stopProcess();
     });
@@ -237,6 +364,7 @@ Result runOnceXps(const QString& file)
     DocumentModel document;
     xpsParser loader(nullptr);
     QElapsedTimer timer, sinceOpen;
+    const ProcessWork start = processWork();
     timer.start();
     sinceOpen.start();
     r.status = loader.open(file, &document) ? 0 : 2;
@@ -258,6 +386,7 @@ Result runOnceXps(const QString& file)
     loop.exec();
     thread.wait();
     r.loadMs = timer.nsecsElapsed() / 1e6;
+    r.work = workSince(start);
     r.pages = document.pageCount();
     for (int i = 0; i < r.pages; ++i)
         r.objects += document.pageModel(i)->shapes.size();
@@ -271,39 +400,51 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QString file, password;
     int repeat = 0;
     bool firstPage = false;
+    bool peer = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--first-page")) { firstPage = true; continue; }
+        if (a == QLatin1String("--peer")) { peer = true; continue; }
         if (a == QLatin1String("--password") && i + 1 < argc) password = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--repeat") && i + 1 < argc) repeat = qMax(1, atoi(argv[++i]));
         else file = a;
     }
     if (file.isEmpty() || (firstPage && file.right(3).toLower() == QLatin1String("xps"))) {
-        std::fprintf(stderr, "usage: bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N]\n"
-                             "       bench-loader FILE.pdf --first-page [--password P] [--repeat N]\n");
+        std::fprintf(stderr, "usage: bench-loader FILE.pdf|FILE.xps [--password P] [--repeat N] [--peer]\n"
+                             "       bench-loader FILE.pdf --first-page [--password P] [--repeat N] [--peer]\n");
         return 4;
     }
+    // The peer runs before anything of ours is set up: a program started
+    // from this process is charged the memory this process holds then.
+    const Peers peers = peer ? runPeers(file, firstPage) : Peers();
+    QGuiApplication app(argc, argv);
     qInstallMessageHandler(countMessage);
     if (firstPage) {
         const int runs = repeat > 0 ? repeat : 3;
-        FirstPage best;
+        FirstPage best, first;
         for (int k = 0; k < runs; ++k) {
             const FirstPage r = runFirstPage(file, password);
             if (r.status != 0) {
                 std::fprintf(stderr, "bench-loader: open failed (%d)\n", r.status);
                 return r.status == 1 ? 1 : 2;
             }
+            if (k == 0)
+                first = r;
             if (k == 0 || r.firstPaintMs < best.firstPaintMs)
                 best = r;
         }
         std::printf("file: %s\n", file.toLocal8Bit().constData());
         std::printf("open: %.2f ms\n", best.openMs);
-        std::printf("open to first page painted: %.2f ms (best of %d)\n", best.firstPaintMs, runs);
+        std::printf("open to first page painted: %.2f ms (best of %d), %.2f ms processor, %ld page faults\n",
+                    best.firstPaintMs, runs, best.work.cpuMs, best.work.faults);
+        std::printf("first run: open %.2f ms, first page painted %.2f ms, %.2f ms processor, %ld page faults\n",
+                    first.openMs, first.firstPaintMs, first.work.cpuMs, first.work.faults);
         std::printf("peak RSS: %ld KiB\n", peakRssKiB());
+        if (peer)
+            printPeers(peers, best.firstPaintMs, best.work.cpuMs, peakRssKiB());
         return 0;
     }
     repeat = qMax(1, repeat);
@@ -326,6 +467,7 @@ int main(int argc, char** argv)
     std::printf("pages: %d  objects: %ld  diagnostics: %ld\n", best.pages, best.objects, g_messages);
     std::printf("open: %.2f ms  load: %.2f ms  total: %.2f ms\n", best.openMs, best.loadMs,
                 best.openMs + best.loadMs);
+    std::printf("processor: %.2f ms (both threads)  page faults: %ld\n", best.work.cpuMs, best.work.faults);
     std::printf("open to first page painted: %.2f ms\n", best.firstPaintMs);
     std::printf("pages/s: %.1f\n", seconds > 0 ? best.pages / seconds : 0.0);
     const long lookups = best.fontLoads + best.fontHits + best.fontFailures;
@@ -342,11 +484,13 @@ int main(int argc, char** argv)
                 "(%.1f MB held once, %.1f MB if each object held its own copy)\n",
                 p.pictures, p.bytes / 1048576.0, p.objects, p.sharedPictures, p.sharingObjects,
                 p.sharedBytes / 1048576.0, p.bytesIfOwn / 1048576.0);
-    const DrawingWork& w = best.work;
+    const DrawingWork& w = best.drawing;
     std::printf("Type 3 procedures: %.2f ms, %ld run, %ld glyphs repeated from an earlier run\n",
                 w.type3Nanos / 1e6, w.type3Runs, w.type3Repeats);
     std::printf("image decoding: %.2f ms, %ld images\n", w.imageNanos / 1e6, w.imagesDecoded);
     std::printf("groups and soft masks: %.2f ms rasterising, %ld begun\n", w.groupNanos / 1e6, w.groups);
     std::printf("peak RSS: %ld KiB\n", peakRssKiB());
+    if (peer)
+        printPeers(peers, best.openMs + best.loadMs, best.work.cpuMs, peakRssKiB());
     return 0;
 }

@@ -73,8 +73,8 @@ private slots:
         QCOMPARE(s.type, PdfShape::Path);
         QCOMPARE(s.rect, expected);
         QCOMPARE(s.unzoomedRect, expected);
-        QCOMPARE(s.strokeStyle.line_width, 3.0f);
-        QCOMPARE(s.strokeStyle.dashes[0], 4.5f);
+        QCOMPARE(s.strokeStyle->line_width, 3.0f);
+        QCOMPARE(s.strokeStyle->dashes[0], 4.5f);
         QCOMPARE(s.annotKey, 7);
         QCOMPARE(s.pen.color(), QColor(Qt::blue));
         QCOMPARE(s.brush.color(), QColor(Qt::green));

@@ -64,7 +64,7 @@ void TestPdfShape::construction()
     QCOMPARE(s.annotKey, -1);
     QVERIFY(s.isContent && s.boundsDirty && s.pendingPlacement);
     QCOMPARE(s.lineWidth, 0.3);
-    QCOMPARE(s.strokeStyle.miter_limit, 10.0f);
+    QCOMPARE(s.strokeStyle->miter_limit, 10.0f);
     QCOMPARE(s.brush.style(), Qt::NoBrush);
     QCOMPARE(s.alpha, quint8(255));
     QVERIFY(!s.props->fillColor.isValid());
@@ -127,24 +127,46 @@ void TestPdfShape::strokeStyle()
     style.dashes[0] = 3;
     style.dashes[1] = 4;
     PdfShape s(PdfShape::Path, QColor(), QString(), QRectF());
-    s.strokeStyle.dashes = {0, 0, 9};
+    s.strokeStyle.edit().dashes = {0, 0, 9};
     s.setStrokeStyle(style, 1.5);
-    QCOMPARE(s.strokeStyle.start_cap, 1);
-    QCOMPARE(s.strokeStyle.line_join, 2);
-    QCOMPARE(s.strokeStyle.line_width, 3.0f);
-    QCOMPARE(s.strokeStyle.dash_phase, 1.5f);
-    QCOMPARE(s.strokeStyle.dash_count, 2);
-    QCOMPARE(s.strokeStyle.dashes[1], 6.0f);
-    QCOMPARE(s.strokeStyle.dashes[2], 9.0f);  // beyond the count: kept
+    QCOMPARE(s.strokeStyle->start_cap, 1);
+    QCOMPARE(s.strokeStyle->line_join, 2);
+    QCOMPARE(s.strokeStyle->line_width, 3.0f);
+    QCOMPARE(s.strokeStyle->dash_phase, 1.5f);
+    QCOMPARE(s.strokeStyle->dash_count, 2);
+    QCOMPARE(s.strokeStyle->dashes[1], 6.0f);
+    QCOMPARE(s.strokeStyle->dashes[2], 9.0f);  // beyond the count: kept
 
     // The graphics core's record of it, and a solid stroke with no pattern.
-    const StrokeStyle back = s.strokeStyle.toStrokeStyle();
+    const StrokeStyle back = s.strokeStyle->toStrokeStyle();
     QCOMPARE(back.dash_count, 2);
     QCOMPARE(back.dashes[0], 4.5f);
     QCOMPARE(back.dashes[2], 0.0f);
     PdfShape solid(PdfShape::Path, QColor(), QString(), QRectF());
     solid.setStrokeStyle(StrokeStyle(), 2.0);
-    QVERIFY(solid.strokeStyle.dashes.isEmpty());
+    QVERIFY(solid.strokeStyle->dashes.isEmpty());
+
+    // Objects that are not stroked share the default record; paths stroked
+    // alike one after another share one record; a copy shares until one
+    // side changes it, and the other keeps the old stroke.
+    const PdfShape plain(PdfShape::Image, QColor(), QString(), QRectF());
+    QVERIFY(plain.strokeStyle.sharesWith(PdfShape().strokeStyle));
+    PdfShape t(PdfShape::Path, QColor(), QString(), QRectF());
+    t.setStrokeStyle(style, 1.5);
+    PdfShape u(PdfShape::Path, QColor(), QString(), QRectF());
+    u.setStrokeStyle(style, 1.5);
+    QVERIFY(t.strokeStyle.sharesWith(u.strokeStyle));
+    QVERIFY(!t.strokeStyle.sharesWith(plain.strokeStyle));
+    u.setStrokeStyle(style, 3.0);
+    QCOMPARE(u.strokeStyle->line_width, 6.0f);
+    QCOMPARE(t.strokeStyle->line_width, 3.0f);
+    PdfShape v = t;
+    QVERIFY(v.strokeStyle.sharesWith(t.strokeStyle));
+    v.strokeStyle.edit().dash_count = 0;
+    QCOMPARE(v.strokeStyle->dash_count, 0);
+    QCOMPARE(t.strokeStyle->dash_count, 2);
+    QCOMPARE(plain.strokeStyle->dash_count, 0);
+    QCOMPARE(plain.strokeStyle->line_width, 0.0f);
 }
 
 void TestPdfShape::sharedProperties()

@@ -85,6 +85,50 @@ private slots:
         QCOMPARE(ShapeCopyCount::copies() - before, std::int64_t(0));
     }
 
+    // The loop builds every page in one list it keeps from page to page:
+    // each page receives its own objects, however many the page before had,
+    // and none is copied on the way.
+    void everyPageReceivesItsOwnObjects()
+    {
+        // Pages of 3, 1 and 2 filled squares, 20 units apart per page.
+        const QList<int> counts{3, 1, 2};
+        QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                  "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>"};
+        for (int p = 0; p < counts.size(); ++p) {
+            QByteArray content;
+            for (int k = 0; k < counts[p]; ++k)
+                content += QByteArray::number(10 + 20 * k + 100 * p) + " 10 10 10 re f\n";
+            objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 100] /Contents "
+                           + QByteArray::number(4 + 2 * p) + " 0 R >>"
+                    << pdfStreamObject("", content);
+        }
+        const QString file = writePdfObjects(QStringLiteral("three-pages.pdf"), objects);
+        Document doc(nullptr, 800, 600, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
+        loader.setDocument(doc.model());
+        const std::int64_t before = ShapeCopyCount::copies();
+        QCOMPARE(loader.open(file, QString()), 0);
+        PdfThread thread;
+        QEventLoop loop;
+        connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        thread.startLoading(&loader);
+        loop.exec();
+        thread.wait();
+        QCOMPARE(doc.model()->pageCount(), 3);
+        for (int p = 0; p < counts.size(); ++p) {
+            const PageModel* page = doc.model()->pageModel(p);
+            QVERIFY(page && page->loaded);
+            QCOMPARE(page->shapes.size(), counts[p]);
+            for (const PdfShape& s : page->shapes) {
+                QCOMPARE(s.type, PdfShape::Path);
+                const double x = s.unzoomedPath.controlPointRect().x();
+                QVERIFY2(x >= 100 * p && x < 100 * (p + 1), qPrintable(QString::number(x)));
+            }
+        }
+        QCOMPARE(ShapeCopyCount::copies() - before, std::int64_t(0));
+    }
+
     // The same page run into an existing page on the GUI thread (the road of
     // the formatted-text insertion and of importing one page's content).
     void importIntoPage()

@@ -307,6 +307,10 @@ void QPDFParser::loadPages()
     int i = m_startIndex < 0 ? 0 : m_startIndex;
     m_sourceIndex = i;
     const int first = i;
+    // The page's objects are built into this list, ours until they are
+    // delivered; the page itself is the GUI thread's. Every page is built in
+    // the same list, which keeps its room from page to page.
+    QList<PdfShape> objects;
     while (i < count) {
         // What the first page did without, read once it is handed over
         // (outside any page's share of the log): the names the other pages'
@@ -323,9 +327,6 @@ void QPDFParser::loadPages()
         }
         m_rotation = normaliseRotation(m_reader->GetPageRotate(i));
         setupPage(false, i);
-        // The page's objects are built into this list, ours until it is
-        // delivered; the page itself is the GUI thread's.
-        QList<PdfShape> objects;
         DocumentModel::setBuildTarget(i, &objects);
         beginPageRender();
         m_annotationNumber = -1;
@@ -340,7 +341,9 @@ void QPDFParser::loadPages()
             return;
         }
         if (m_document)
-            m_document->deliverPage(i, std::move(objects));
+            m_document->deliverBuilt(i, objects);
+        else
+            objects.clear();
         emit updatePage(i);
         ++i;
         m_sourceIndex = i;

@@ -58,7 +58,7 @@ public:
     // The page loop. Threads: it may run on a worker thread. It never
     // touches a document page: each page's objects are built into a list
     // the loop owns (DocumentModel::setBuildTarget), delivered to the document
-    // at the page's end (DocumentModel::deliverPage), and updatePage(i) is
+    // at the page's end (DocumentModel::deliverBuilt), and updatePage(i) is
     // emitted; the page receives them on the GUI thread
     // (DocumentModel::updatePage). Exit() is emitted once at the end, finished
     // or stopped; a stopped page is not delivered.

@@ -20,6 +20,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -280,10 +281,28 @@ void DocumentModel::dropBuiltAfter(int count)
 void DocumentModel::deliverPage(int index, QList<PdfShape> objects)
 {
     // The list has its final size now; the growth reserve would stay with
-    // the page for good. A very long list keeps it: shrinking copies the
-    // largest block at the peak of the page's memory.
+    // the page for good.
     if (objects.size() <= kSqueezedObjectsLimit)
         objects.squeeze();
+    handOver(index, std::move(objects));
+}
+
+void DocumentModel::deliverBuilt(int index, QList<PdfShape>& built)
+{
+    QList<PdfShape> objects;
+    if (built.size() > kSqueezedObjectsLimit) {
+        objects = std::move(built);
+        built = QList<PdfShape>();
+    } else {
+        // Allocated for exactly this many objects.
+        objects = QList<PdfShape>(std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+        built.clear();
+    }
+    handOver(index, std::move(objects));
+}
+
+void DocumentModel::handOver(int index, QList<PdfShape> objects)
+{
     std::lock_guard<std::mutex> lock(m_handOverLock);
     QList<PdfShape>& waiting = m_delivered[index];
     if (waiting.isEmpty())

@@ -174,6 +174,12 @@ public:
     // wait here until updatePage(index) on the GUI thread. A second delivery
     // for a page that has not been handed over is appended to the first.
     void deliverPage(int index, QList<PdfShape> objects);
+    // Loader thread: the same for the objects of a build list the caller
+    // builds every page in. They leave it for a list of exactly their number
+    // (each object moved once), and `built` is left empty with its room kept:
+    // the next page is built in memory already in use instead of a list
+    // grown again from nothing, and no page keeps a growth reserve.
+    void deliverBuilt(int index, QList<PdfShape>& built);
     // GUI thread: moves the objects waiting for page `index` to `objects`;
     // false when none wait.
     bool takeDelivered(int index, QList<PdfShape>* objects);
@@ -292,6 +298,9 @@ private:
     mutable std::mutex m_handOverLock;          // guards m_delivered and m_cutShort
     QHash<int, QList<PdfShape>> m_delivered;    // page index -> objects not handed over
     QSet<int> m_cutShort;                       // page indexes whose build list was full
-    // Delivered lists longer than this keep their growth reserve.
+    // Delivered lists longer than this keep their growth reserve: a second
+    // list of their size would double the page's memory at its peak.
     static constexpr qsizetype kSqueezedObjectsLimit = 65536;
+
+    void handOver(int index, QList<PdfShape> objects);
 };

@@ -174,7 +174,7 @@ void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const 
     if (shape.zoom > 0)
         painter.scale(shape.zoom, shape.zoom);
     if (pen.style() != Qt::NoPen)
-        pen = deviceStrokePen(pen, shape.strokeStyle, painter.deviceTransform());
+        pen = deviceStrokePen(pen, *shape.strokeStyle, painter.deviceTransform());
     painter.setPen(pen);
     painter.drawPath(shape.unzoomedPath);
     painter.restore();

@@ -189,21 +189,41 @@ void PdfShape::setBold(bool on, bool apply)
 
 void PdfShape::setStrokeStyle(const StrokeStyle& style, const double& scale)
 {
-    strokeStyle.start_cap = style.start_cap;
-    strokeStyle.dash_cap = style.dash_cap;
-    strokeStyle.end_cap = style.end_cap;
-    strokeStyle.line_join = style.line_join;
-    strokeStyle.miter_limit = style.miter_limit;
-    strokeStyle.line_width = float(style.line_width * scale);
-    strokeStyle.dash_phase = float(style.dash_phase * scale);
+    ShapeStroke made = *strokeStyle;
+    made.start_cap = style.start_cap;
+    made.dash_cap = style.dash_cap;
+    made.end_cap = style.end_cap;
+    made.line_join = style.line_join;
+    made.miter_limit = style.miter_limit;
+    made.line_width = float(style.line_width * scale);
+    made.dash_phase = float(style.dash_phase * scale);
     const int count = qBound(0, style.dash_count, STROKE_MAX_DASHES);
-    strokeStyle.dash_count = count;
+    made.dash_count = count;
     // Entries past the new count stay as they were, as with a fixed array;
     // a solid stroke allocates nothing.
-    if (strokeStyle.dashes.size() < count)
-        strokeStyle.dashes.resize(count);
+    if (made.dashes.size() < count)
+        made.dashes.resize(count);
     for (int i = 0; i < count; ++i)
-        strokeStyle.dashes[i] = float(scale * style.dashes[i]);
+        made.dashes[i] = float(scale * style.dashes[i]);
+    if (made == *strokeStyle)
+        return;
+    // Paths drawn one after another mostly share their stroke: the last
+    // record made on this thread is shared when it is the same.
+    thread_local SharedStroke last;
+    if (made == *last) {
+        strokeStyle = last;
+        return;
+    }
+    strokeStyle.edit() = std::move(made);
+    last = strokeStyle;
+}
+
+SharedStroke::SharedStroke()
+{
+    // One default record for every new handle; the function-local static
+    // keeps it alive (its count never reaches zero).
+    static const QSharedDataPointer<Data> plain(new Data);
+    d = plain;
 }
 
 StrokeStyle ShapeStroke::toStrokeStyle() const

@@ -33,6 +33,8 @@
 #include <QPen>
 #include <QRect>
 #include <QRectF>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QtGlobal>
 
@@ -58,6 +60,34 @@ struct ShapeStroke {
     // The graphics core's record of the same stroke (dashes past its
     // capacity dropped).
     StrokeStyle toStrokeStyle() const;
+
+    // Every member equal, dash entries past dash_count included.
+    bool operator==(const ShapeStroke& other) const = default;
+};
+
+// A page object's handle on its stroke: only stroked paths have one of
+// their own. Copies share one record until a holder changes it through
+// edit() (copy-on-write); a new handle shares one process-wide default
+// record (solid, width 0, miter limit 10), so the many objects that are not
+// stroked carry a pointer, not a record. Reading never copies. Sharing is
+// thread-safe (atomic counts); one handle is not, like any value.
+class SharedStroke {
+public:
+    // The shared default record.
+    SharedStroke();
+
+    const ShapeStroke* operator->() const { return &d->stroke; }
+    const ShapeStroke& operator*() const { return d->stroke; }
+    // The record, made this handle's own first.
+    ShapeStroke& edit() { return d->stroke; }
+    // True when both handles read the same record.
+    bool sharesWith(const SharedStroke& other) const { return d == other.d; }
+
+private:
+    struct Data : QSharedData {
+        ShapeStroke stroke;
+    };
+    QSharedDataPointer<Data> d;
 };
 
 class PdfShape {
@@ -131,7 +161,10 @@ public:
     QPen pen;                           // outline of a Path shape
     QColor strokeColor = QColor(Qt::black);
     QColor fillColor;                   // text colour; colour an image mask is painted in
-    ShapeStroke strokeStyle;
+    // How a Path shape's outline is stroked (read with
+    // `shape.strokeStyle->member`; setStrokeStyle or strokeStyle.edit()
+    // change it).
+    SharedStroke strokeStyle;
     double lineWidth = 0.3;             // outline width of a text run, page units
     double zoom = 1.0;                  // zoom the display members were computed at
     double fontSize = 1.0;
@@ -284,3 +317,4 @@ public:
 // objects instead of copying them one by one.
 Q_DECLARE_TYPEINFO(PdfShape, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(ShapeStroke, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(SharedStroke, Q_RELOCATABLE_TYPE);

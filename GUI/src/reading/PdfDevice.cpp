@@ -94,6 +94,7 @@ int PdfDevice::Write(const char* buffer, int& length)
                 const qint64 w = m_file.write(buffer, length);
                 done = w > 0 ? int(w) : 0;
                 m_filePos += done;
+                m_fileSize = std::max(m_fileSize, m_filePos);
             }
         } else {
             const std::int64_t end = m_memPos + length;
@@ -117,7 +118,7 @@ int PdfDevice::WriteString(const char* text)
 
 std::int64_t PdfDevice::Size() const
 {
-    return m_fileMode ? m_file.size() : m_memory.size();
+    return m_fileMode ? m_fileSize : m_memory.size();
 }
 
 std::int64_t PdfDevice::Pos() const
@@ -159,6 +160,7 @@ bool PdfDevice::Open(QIODevice::OpenMode& mode)
     }
     m_fileMode = true;
     m_filePos = 0;
+    m_fileSize = m_file.size();
     return true;
 }
 

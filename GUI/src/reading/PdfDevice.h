@@ -27,6 +27,8 @@ public:
     void PutChar(int c);
     int Write(const char* buffer, int& length);
     int WriteString(const char* text);
+    // The bytes held; for a file, its size when it was opened (grown by
+    // writes through the device), asked of the system once.
     std::int64_t Size() const;
     std::int64_t Pos() const;
     std::int64_t Seek(std::int64_t pos);
@@ -58,6 +60,7 @@ private:
     QByteArray m_window;
     std::int64_t m_windowStart = 0;
     std::int64_t m_filePos = 0;
+    std::int64_t m_fileSize = 0;
     bool m_fileMode = false;
     int m_lastCount = -1;
     std::int64_t m_bytesRead = 0;

@@ -69,10 +69,10 @@ ExportPath pathRecord(const PdfShape& s)
     p.brush = s.brush;
     p.pen = s.pen;
     p.clip = s.unzoomedClipPath;
-    if (s.pen.style() != Qt::NoPen && s.pen.style() != Qt::SolidLine && s.strokeStyle.dash_count > 0) {
-        for (int i = 0; i < s.strokeStyle.dash_count && i < s.strokeStyle.dashes.size(); ++i)
-            p.dashes.append(s.strokeStyle.dashes[i]);
-        p.dashPhase = s.strokeStyle.dash_phase;
+    if (s.pen.style() != Qt::NoPen && s.pen.style() != Qt::SolidLine && s.strokeStyle->dash_count > 0) {
+        for (int i = 0; i < s.strokeStyle->dash_count && i < s.strokeStyle->dashes.size(); ++i)
+            p.dashes.append(s.strokeStyle->dashes[i]);
+        p.dashPhase = s.strokeStyle->dash_phase;
     }
     return p;
 }

@@ -33,7 +33,7 @@ namespace {
 
 void writePath(QPDFWriter& writer, const PdfShape& s)
 {
-    const StrokeStyle stroke = s.strokeStyle.toStrokeStyle();
+    const StrokeStyle stroke = s.strokeStyle->toStrokeStyle();
     if (s.unzoomedClipPath.isEmpty()) {
         writer.drawPath(s.brush, s.pen, s.unzoomedPath, QPDFWriter::BrushPenPath, false, stroke);
         return;
@@ -66,7 +66,7 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     const bool clipped = !s.unzoomedClipPath.isEmpty();
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
-                        s.strokeStyle.toStrokeStyle());
+                        s.strokeStyle->toStrokeStyle());
     colours.select(writer, s.fillColor, s.strokeColor, s.alpha, s.renderMode);
     writeGlyphs(writer, s, s.renderMode, clipped);
     colours.written(s.fillColor, s.strokeColor, s.alpha, clipped);
@@ -93,7 +93,7 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
     const bool clipped = !s.unzoomedClipPath.isEmpty();
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
-                        s.strokeStyle.toStrokeStyle());
+                        s.strokeStyle->toStrokeStyle());
     // An image read from a file and not edited goes back as its own stream
     // (turned in its placement as the object shows it), or, where there is
     // no stream that can stand for it or the file no longer gives it,
@@ -121,7 +121,7 @@ void writeClipImageText(QPDFWriter& writer, const PdfShape& s)
         writer.save();
     else
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
-                        s.strokeStyle.toStrokeStyle());
+                        s.strokeStyle->toStrokeStyle());
     writeGlyphs(writer, s, 7, false);
     writer.drawImage(s.unzoomedRect, s.image, QRectF(0, 0, s.image.width(), s.image.height()), true);
 }

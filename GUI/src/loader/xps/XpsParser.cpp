@@ -145,13 +145,15 @@ void xpsParser::placeOutline(const QVector<XpsOutlineEntry>& entries)
 void xpsParser::readPages()
 {
     const int count = m_package ? xps_count_pages(m_context, m_package) : 0;
+    // Every page is built in this list, which keeps its room from page to
+    // page (DocumentModel::deliverBuilt).
+    QList<PdfShape> objects;
     for (int i = 0; i < count && !m_abort.load(); ++i) {
         const int target = i < m_documentPageOf.size() ? m_documentPageOf[i] : -1;
         if (target < 0)
             continue;
         const PdfLogPage pageLog;
         XpsPageEntry* page = nullptr;
-        QList<PdfShape> objects;
         if (xps_load_page(m_context, &page, m_package, i) == 0) {
             DocumentModel::setBuildTarget(target, &objects);
             m_drawState->reset(target, m_documentPages[target].width, m_documentPages[target].height);
@@ -161,7 +163,9 @@ void xpsParser::readPages()
             xps_free_page(m_context, page);
         }
         if (m_document)
-            m_document->deliverPage(target, std::move(objects));
+            m_document->deliverBuilt(target, objects);
+        else
+            objects.clear();
         emit updatePage(target);
     }
     closePackage();

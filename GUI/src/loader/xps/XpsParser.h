@@ -10,7 +10,7 @@
 //    again only through abort() and, after Exit(), to delete it.
 //  - Pages are created by open() on the GUI thread; the loop builds each
 //    page's objects into its own list and hands it over (Document's
-//    deliverPage), then emits updatePage(i) with the document's index.
+//    deliverBuilt), then emits updatePage(i) with the document's index.
 //  - The abort flag is atomic. The loop tests it before every page, so a loop
 //    started after a stop draws nothing, and always ends with Exit().
 //
