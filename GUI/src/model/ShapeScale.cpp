@@ -21,7 +21,7 @@ void scaleShape(PdfShape& s, const QRectF& from, const QRectF& to)
 
     if (s.pen.style() != Qt::NoPen)
         s.pen.setWidthF(s.pen.widthF() * mean);
-    ShapeStroke& stroke = s.strokeStyle;
+    ShapeStroke& stroke = s.strokeStyle.edit();
     stroke.line_width = float(stroke.line_width * mean);
     stroke.dash_phase = float(stroke.dash_phase * mean);
     for (float& d : stroke.dashes)
