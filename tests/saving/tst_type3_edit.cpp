@@ -114,7 +114,7 @@ private slots:
         page->setCurrentShape(i);
         page->editText();
         QVERIFY(page->textEditor());
-        QSignalSpy refused(page, &DocPage::ShowMessage);
+        QSignalSpy refused(page, &DocPage::ShowNote);
         QCOMPARE(refused.size(), 0);
         page->textEditor()->textEdit()->setCursorWidth(0);
         const QImage editing = onWhite(page->grab(area).toImage());
