@@ -234,6 +234,9 @@ private:
     // the bounds, the object already written under `key`, else 0 (write it,
     // then cache the object under `key`).
     int cachedImageObject(const QImage& image, const QPair<qint64, int>& key);
+    // Draws image XObject `object` into `target` (points, y down), turned
+    // by `turn` in its placement, and lists it on the page.
+    void placeTurnedImage(int object, const QRectF& target, PictureTurn turn, bool nested);
 
 public:
     // ---- text runs and their fonts (WriterText.cpp) ---------------------------

@@ -129,6 +129,12 @@ bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& or
         return false;
     if (object < 0)
         return true;
+    placeTurnedImage(object, target, turn, nested);
+    return true;
+}
+
+void QPDFWriter::placeTurnedImage(int object, const QRectF& target, PictureTurn turn, bool nested)
+{
     PageContentBuffer& page = *currentPage;
     page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
     double m[6];
@@ -136,7 +142,6 @@ bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& or
     page << placementText(m) << "/Im" << object << " Do\nQ\n";
     if (!page.images.contains(object))
         page.images.append(object);
-    return true;
 }
 
 void QPDFWriter::drawPictureAsRead(const QRectF& target, const QImage& picture, PictureTurn turn, bool interpolate,
@@ -161,13 +166,7 @@ void QPDFWriter::drawPictureAsRead(const QRectF& target, const QImage& picture, 
             return;
         imageCache.insert(key, object);
     }
-    PageContentBuffer& page = *currentPage;
-    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
-    double m[6];
-    turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
-    page << placementText(m) << "/Im" << object << " Do\nQ\n";
-    if (!page.images.contains(object))
-        page.images.append(object);
+    placeTurnedImage(object, target, turn, nested);
 }
 
 int QPDFWriter::addOriginalImage(const OriginalImage& original)
