@@ -350,6 +350,13 @@ inline constexpr int kMaxType3Pictures = 4096;
 inline constexpr std::int64_t kMaxType3StencilPixels = std::int64_t(1) << 20;
 inline constexpr int kMaxType3EvenOddContours = 2000;
 inline constexpr std::int64_t kMaxType3OutlinePoints = std::int64_t(1) << 21;
+// A Type 3 font is copied into a save as the file holds it while its
+// dictionary names at most kMaxCopiedFontStreams streams (its glyph
+// procedures, ToUnicode map and what its resources name) and its
+// dictionaries come to at most kMaxCopiedFontText bytes of text; past
+// either it is written from what was loaded.
+inline constexpr int kMaxCopiedFontStreams = 1024;
+inline constexpr int kMaxCopiedFontText = 1 << 20;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // Images whose originals (where a save finds their streams) a loader keeps
 // for their next uses; past it an image's original is made at each use.

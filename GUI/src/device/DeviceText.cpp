@@ -106,6 +106,21 @@ void SplashQPainter::dropTextClipsAfter(int keep)
     }
 }
 
+namespace {
+
+QByteArray fontIdentity(const struct font* f)
+{
+    return QByteArray(f->name) + '\0' + QByteArray(f->resource_name) + '\0' + QByteArray::number(f->object_number);
+}
+
+} // namespace
+
+void SplashQPainter::setFontOriginal(const struct font* f, OriginalFontPtr original)
+{
+    if (f && original)
+        m_fontOriginals.insert(fontIdentity(f), std::move(original));
+}
+
 int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
 {
     if (!f || !m_document)
@@ -117,7 +132,7 @@ int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
     int index = m_document->findFontWithKey(name, key, f->object_number);
     if (index < 0 && f->ft_data && f->ft_size > 0)
         index = m_document->addEmbeddedFont(reinterpret_cast<const char*>(f->ft_data), f->ft_size, name, key, true,
-                                            f->object_number);
+                                            f->object_number, m_fontOriginals.value(fontIdentity(f)));
     return index;
 }
 

@@ -20,6 +20,7 @@
 // The device runs on the thread that loads the pages and takes no lock.
 
 #include "GlyphPos.h"
+#include "OriginalFont.h"
 #include "OriginalImage.h"
 #include "colorspace.h"
 #include "geometry.h"
@@ -223,6 +224,12 @@ public:
     void addText(const rect& bounds, const text_span* span, matrix ctm, const colorspace* fillCs,
                  const colorspace* strokeCs, const float* fillColor, const float* strokeColor,
                  float fillAlpha, float strokeAlpha, const StrokeStyle* style, int mode);
+    // The Type 3 font, as the file holds it, that the core font `f` was
+    // traced from: the font-list entry made for f's runs carries it. Set by
+    // the loader once the font has its names, before its first run; fonts
+    // are told apart as the font list tells them (name, resource name and
+    // object number).
+    void setFontOriginal(const struct font* f, OriginalFontPtr original);
     // Records a copy of the run as a pending clip-text run; nothing is drawn.
     void clipText(const text_span* span, matrix ctm, int accumulate);
     // One ClipImageText object from the last pending run: the image in
@@ -353,6 +360,8 @@ private:
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;
+    // setFontOriginal's records, by font name, resource name and object number.
+    QHash<QByteArray, OriginalFontPtr> m_fontOriginals;
     matrix m_pageMatrix = matrix_identity;
     int m_pageWidth = 0;
     int m_pageHeight = 0;

@@ -80,7 +80,38 @@ bool isDeviceSpaceName(const QString& name)
 // entries of its list, every other object is written out where it is named.
 class Copier {
 public:
-    Copier(PdfParser* reader, OriginalImage* out) : m_reader(reader), m_out(out) {}
+    Copier(PdfParser* reader, OriginalImage* out, int maxStreams = kMaxStreams, qsizetype maxText = kMaxTextBytes)
+        : m_reader(reader), m_out(out), m_maxStreams(maxStreams), m_maxText(maxText)
+    {
+    }
+
+    // A dictionary resource's entries into m_out->dictionary; false when
+    // it cannot be copied. `number` is its object number (0 for a direct
+    // one), so that an entry naming the dictionary itself ends the copy.
+    bool dictionary(PdfObject* dict, int number)
+    {
+        if (!dict || dict->GetTag() != PdfTypeDictionary)
+            return false;
+        if (number > 0)
+            m_open.insert(number);
+        QByteArray entries;
+        bool ok = true;
+        const auto& all = static_cast<const PdfDictionary*>(dict)->Entries();
+        for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
+            if (droppedEntry(it.key()))
+                continue;
+            appendName(entries, it.key());
+            entries += ' ';
+            ok = value(entries, it.value(), false, 1);
+            entries += '\n';
+        }
+        if (number > 0)
+            m_open.remove(number);
+        if (!ok || (m_textBytes += entries.size()) > m_maxText)
+            return false;
+        m_out->dictionary = std::move(entries);
+        return true;
+    }
 
     // The stream as an entry of the list (its index), or -1 when it cannot
     // be copied. `image`: the picture's own stream or one of its masks,
@@ -97,7 +128,7 @@ public:
             if (m_open.contains(number))
                 return -1;   // a stream that names itself
         }
-        if (m_out->streams.size() >= kMaxStreams)
+        if (m_out->streams.size() >= m_maxStreams)
             return -1;
         PdfStreamPlace place;
         if (!m_reader->EncodedStreamPlace(static_cast<PdfStream*>(stream), &place))
@@ -126,7 +157,7 @@ public:
         }
         if (number > 0)
             m_open.remove(number);
-        if (!ok || (m_textBytes += entries.size()) > kMaxTextBytes)
+        if (!ok || (m_textBytes += entries.size()) > m_maxText)
             return -1;
         CopiedStream copied;
         copied.entries = std::move(entries);
@@ -187,7 +218,7 @@ private:
     // stream is copied as an image.
     bool value(QByteArray& out, PdfObject* v, bool maskValue, int depth)
     {
-        if (!v || depth > kMaxDepth || out.size() > kMaxTextBytes)
+        if (!v || depth > kMaxDepth || out.size() > m_maxText)
             return false;
         if (v->IsReference()) {
             const int number = v->GetObjectNumber();
@@ -260,6 +291,8 @@ private:
 
     PdfParser* m_reader;
     OriginalImage* m_out;
+    int m_maxStreams;
+    qsizetype m_maxText;
     QHash<int, int> m_streams;   // object number -> index in m_out->streams
     QSet<int> m_open;            // objects being copied (a cycle ends the copy)
     qsizetype m_textBytes = 0;
@@ -290,4 +323,16 @@ OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image)
     if (number > 0)
         loader->cacheOriginal(number, made);
     return made;
+}
+
+OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int number)
+{
+    if (!reader || !reader->SourceFile() || !dict)
+        return nullptr;
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxCopiedFontStreams, bounds::kMaxCopiedFontText);
+    if (!copier.dictionary(dict, number))
+        return nullptr;
+    return original;
 }

@@ -5,6 +5,7 @@
 
 #include "OriginalImage.h"
 
+class PdfParser;
 class QPDFParser;
 class PdfObject;
 
@@ -17,3 +18,10 @@ class PdfObject;
 // over memory included). An image shown many times is described once per
 // load.
 OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image);
+
+// The original of a resource that is a dictionary (a Type 3 font): its
+// entries and every stream they name, within the font copy bounds of the
+// bounds header; `number` is its object number (0 when given directly).
+// Null when it cannot be copied (a file in memory, an entry naming the
+// dictionary itself, a stream with an encryption step of its own).
+OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int number);

@@ -137,6 +137,8 @@ font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, Pd
         appendSuffix(core->resource_name, int(sizeof core->resource_name), loader->importSuffix);
     }
     core->object_number = number;
+    if (f->type3 && f->type3->original && loader->device())
+        loader->device()->setFontOriginal(core, f->type3->original);
     // Fonts given directly have no object number: they are kept for release
     // with the page but never found again, so two of them are never taken
     // for one another.

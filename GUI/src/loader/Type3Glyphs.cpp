@@ -1,4 +1,5 @@
 #include "Type3Glyphs.h"
+#include "Type3Original.h"
 
 #include "ContentRun.h"
 #include "InterpreterState.h"
@@ -258,7 +259,8 @@ void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, in
     }
     type3_font_release(f->type3);
     f->type3 = t;
-    outline_type3_font(loader, f, fontDict);
+    if (outline_type3_font(loader, f, fontDict))
+        t->original = read_type3_original(loader, f, fontDict, number);
 }
 
 void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, int code, matrix textRendering)

@@ -228,7 +228,9 @@ bool outline_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict)
     const double unitsPerText = kSubsetUnitsPerEm / double(emScale);
     const QTransform toFont = toText * QTransform::fromScale(unitsPerText, unitsPerText);
 
-    std::vector<TrueTypeGlyph> glyphs(1);   // glyph 0 draws nothing
+    // Glyph 0 draws nothing; the glyph of code c is c + 1, so that a run's
+    // glyphs give their codes back (OriginalFont.h).
+    std::vector<TrueTypeGlyph> glyphs(257);
     TrueTypeFontInfo info;
     int codeGlyph[256] = {};
     double yMin = 0, yMax = 0, xMin = 0, xMax = 0;
@@ -243,11 +245,11 @@ bool outline_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict)
             yMin = std::min<double>(yMin, glyph.yMin);
             yMax = std::max<double>(yMax, glyph.yMax);
         }
-        codeGlyph[g.code] = int(glyphs.size());
+        codeGlyph[g.code] = g.code + 1;
         std::uint32_t text[GLYPH_TEXT_MAX];
         if (glyph_text(f, g.code, text) == 1 && text[0] >= 0x20)
-            info.characters.append({text[0], int(glyphs.size())});
-        glyphs.push_back(glyph);
+            info.characters.append({text[0], g.code + 1});
+        glyphs[size_t(g.code) + 1] = glyph;
     }
     info.ascent = yMax;
     info.descent = -yMin;

@@ -157,6 +157,12 @@ bool fontListEntry(DocFontList* list, int index, doc_font_t* out)
     return true;
 }
 
+OriginalFontPtr fontListOriginal(DocFontList* list, int index)
+{
+    Locker locker(listLock());
+    return inRange(list, index) ? list->at(index).original : nullptr;
+}
+
 int fontFormatCode(FT_Face face)
 {
     if (!face)
@@ -228,7 +234,7 @@ int fontListAddMemory(DocFontList* list, const char* data, int length, const QSt
 }
 
 int fontListAddEmbedded(DocFontList* list, const char* data, int length, const QString& name,
-                        const QString& familyName, bool used, int key)
+                        const QString& familyName, bool used, int key, OriginalFontPtr original)
 {
     if (!list)
         return -1;
@@ -239,6 +245,7 @@ int fontListAddEmbedded(DocFontList* list, const char* data, int length, const Q
     f.entry.name = name;
     f.entry.used = used;
     f.entry.key = key;
+    f.entry.original = std::move(original);
     FT_Set_Char_Size(f.entry.face, 1000, 1000, 72, 72);
     return append(list, f);
 }

@@ -14,6 +14,8 @@
 // Failures return -1 (adders) or an empty value (accessors) and log nothing;
 // the callers decide what to report.
 
+#include "OriginalFont.h"
+
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -34,6 +36,9 @@ struct doc_font_t {
     int format = 0;         // 2 TrueType, 1 Type 1 / CFF / CID Type 1, 0 other (memory fonts)
     bool used = false;
     int key = -1;           // caller's identity of an embedded font, -1 none
+    // The Type 3 font an outline font was traced from, as the file holds it
+    // (see OriginalFont.h); null for every other font.
+    OriginalFontPtr original;
 };
 
 using DocFontList = QList<doc_font_t>;
@@ -55,6 +60,9 @@ int fontListSize(DocFontList* list);
 // when the index is out of range.
 bool fontListEntry(DocFontList* list, int index, doc_font_t* out);
 
+// The Type 3 font the entry was traced from; null for other fonts.
+OriginalFontPtr fontListOriginal(DocFontList* list, int index);
+
 // 2 for "TrueType"; 1 for "Type 1", "CFF" and "CID Type 1"; 0 otherwise.
 int fontFormatCode(FT_Face face);
 
@@ -67,9 +75,10 @@ int fontListAddFile(DocFontList* list, const QString& name, const QString& path)
 int fontListAddMemory(DocFontList* list, const char* data, int length, const QString& fontName,
                       const QString& familyName, const QString& path, bool used);
 // A font program embedded in a document (copied), with the caller's names
-// and key; character size 1000 x 1000 at 72 dpi.
+// and key, and the Type 3 font it stands for when it is one's outlines;
+// character size 1000 x 1000 at 72 dpi.
 int fontListAddEmbedded(DocFontList* list, const char* data, int length, const QString& name,
-                        const QString& familyName, bool used, int key);
+                        const QString& familyName, bool used, int key, OriginalFontPtr original = nullptr);
 // A system font: its family, weight and style are resolved to a font file
 // through fontconfig and opened with FreeType; the entry owns that face.
 // -1 when no file is found or it cannot be opened.

@@ -200,10 +200,21 @@ QString DocumentModel::fontPostscriptName(int index)
     return fontListPostscriptName(&m_fonts, index);
 }
 
-int DocumentModel::addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
-                                   bool used, int key)
+QVector<OriginalFontPtr> DocumentModel::fontOriginals() const
 {
-    return fontListAddEmbedded(&m_fonts, data, length, name, familyName, used, key);
+    // The list functions only read; they take a list they may lock.
+    DocFontList* fonts = const_cast<DocFontList*>(&m_fonts);
+    const int n = fontListSize(fonts);
+    QVector<OriginalFontPtr> originals(n);
+    for (int i = 0; i < n; ++i)
+        originals[i] = fontListOriginal(fonts, i);
+    return originals;
+}
+
+int DocumentModel::addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
+                                   bool used, int key, OriginalFontPtr original)
+{
+    return fontListAddEmbedded(&m_fonts, data, length, name, familyName, used, key, std::move(original));
 }
 
 int DocumentModel::addMemoryFont(const char* data, int length, const QString& name, const QString& familyName,

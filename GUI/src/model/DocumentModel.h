@@ -121,13 +121,16 @@ public:
 
     // ---- font list ----------------------------------------------------------
     DocFontList* fontList() { return &m_fonts; }
+    // By font index: the Type 3 font each entry was traced from, as the file
+    // held it (null for every other font).
+    QVector<OriginalFontPtr> fontOriginals() const;
     int findFont(const QString& name, const QString& familyName);
     int findFontWithKey(const QString& name, const QString& familyName, int key);
     int findFontByName(const QString& name);
     QString fontName(int index);
     QString fontPostscriptName(int index);
     int addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
-                        bool used, int key);
+                        bool used, int key, OriginalFontPtr original = nullptr);
     int addMemoryFont(const char* data, int length, const QString& name, const QString& familyName,
                       bool used);
     int addFontFile(const QString& name, const QString& path);

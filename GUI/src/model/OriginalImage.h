@@ -12,7 +12,9 @@
 // instead when the file has changed since it was opened.
 //
 // Shared between the objects that show the image, and never changed once
-// made.
+// made. The same record carries a resource that is a dictionary rather than
+// a stream (a Type 3 font): `dictionary` then holds its entries, and the
+// streams are the ones it names.
 
 #include <QByteArray>
 #include <QList>
@@ -48,6 +50,10 @@ struct OriginalImage {
     QList<QByteArray> strings;     // decrypted bytes
     int width = 0;                 // the image's pixels
     int height = 0;
+    // A dictionary resource's own entries, marked as a stream's entries
+    // are, written as the object the content names; empty for an image,
+    // whose own stream is the last of `streams`.
+    QByteArray dictionary;
 };
 
 using OriginalImagePtr = std::shared_ptr<const OriginalImage>;

@@ -94,6 +94,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     writer->setPageHeights(heights);
     // Names go with their pages: a name on a page outside the range, or on
     // a page that is gone, is not written.
+    writer->originalFonts = document.fontOriginals();
     writer->namedDestinations = namedDestinationsToWrite(document.namedDestinations(), document.pageIds(), first, end);
     if (!writer->begin(hasForms, !outline.isEmpty(), !files.isEmpty())) {
         result.error = writer->errorString();

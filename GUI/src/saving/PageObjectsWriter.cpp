@@ -47,12 +47,16 @@ void writePath(QPDFWriter& writer, const PdfShape& s)
 void writeGlyphs(QPDFWriter& writer, const PdfShape& s, int mode, bool restore)
 {
     const PdfShape::TextMatrix& m = s.textMatrix;
+    // A Type 3 font's run goes with the font the file held while it can.
+    const float glyphMatrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+    if (writer.drawOriginalFontText(s.glyphIds.toList(), s.glyphPositions.toList(), s.face, s.fontIndex, s.text,
+                                    glyphMatrix, mode, s.lineWidth, restore))
+        return;
     if (m.a == 1.0f && m.d == 1.0f && m.b == 0.0f && m.c == 0.0f) {
         writer.drawText(s.glyphIds.toList(), s.glyphPositions.toList(), s.face, s.fontIndex, s.text, s.fontSize, mode, s.lineWidth,
                         restore);
     } else {
-        const float matrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
-        writer.drawTextTransformed(s.glyphIds.toList(), s.glyphPositions.toList(), s.fontSize, s.face, s.fontIndex, s.text, matrix,
+        writer.drawTextTransformed(s.glyphIds.toList(), s.glyphPositions.toList(), s.fontSize, s.face, s.fontIndex, s.text, glyphMatrix,
                                    mode, s.lineWidth, restore);
     }
 }

@@ -32,6 +32,7 @@
 #include "AttachmentRecord.h"
 #include "FieldProperties.h"
 #include "FileSettings.h"
+#include "OriginalFont.h"
 #include "OriginalImage.h"
 #include "PictureTurn.h"
 #include "GlyphPos.h"
@@ -45,6 +46,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -217,6 +219,11 @@ public:
     // The image XObject of an original (see drawOriginalImage); 0 when its
     // streams cannot be read again, -1 when the save failed.
     int addOriginalImage(const OriginalImage& original);
+    // The object of an original that is a dictionary (a Type 3 font), its
+    // streams written first; 0 when they cannot be read again. Written once
+    // per record.
+    int addOriginalDictionary(const OriginalImage& original);
+    QHash<const OriginalImage*, int> copiedDictionaries;
 
 private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
@@ -224,6 +231,15 @@ private:
     // the marks in them made references to `numbers` and strings.
     int writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
                           const QList<QByteArray>& strings);
+    // The streams of an original, each written once per source file and
+    // place: numbers[k] is the object of stream k. Every stream not written
+    // yet is read before any is written; false, with nothing written, when
+    // one cannot be read.
+    bool copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers);
+    // Copied entries with their marks made references to `numbers` and
+    // strings (encrypted for `object` in an encrypted file).
+    QByteArray resolveCopiedEntries(const QByteArray& text, const QVector<int>& numbers,
+                                    const QList<QByteArray>& strings, int object);
     // A two-colour picture as a 1-bit image (Flate or JBIG2 as the settings
     // say), with the masks already written.
     int addMonoImage(const QImage& image, bool interpolate = false, int maskObject = 0, int softMaskObject = 0);
@@ -259,11 +275,41 @@ public:
     void drawTextTransformed(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, double fontSize,
                              FT_Face face, const int& fontIndex, const QString& text, const float matrix[6],
                              int renderMode, double lineWidth, bool restore);
+    // A run of a Type 3 font's outlines (document font `fontIndex`, whose
+    // original the save was given in originalFonts) written with that font
+    // as the file held it: the font's dictionary and streams copied (once
+    // per save), each glyph as the font's own code, placed by `matrix` (the
+    // run's glyph matrix, y up) at its position. False, with nothing
+    // written, when the run cannot go that way: no original, a glyph with
+    // no code, a clipping render mode, a matrix that draws nothing, or a
+    // source file that no longer gives the font's streams.
+    // Where the file no longer gives the font's streams (or its dictionary
+    // could not be described for copying), the font is written from what
+    // was loaded: a Type 3 font in the font's own space whose procedures
+    // fill the traced outlines of `face`, with the font's widths and the
+    // text of `text` as its ToUnicode map (written by writeFonts).
+    bool drawOriginalFontText(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, FT_Face face,
+                              int fontIndex, const QString& text, const float matrix[6], int renderMode,
+                              double lineWidth, bool restore);
+    // By document font index: the Type 3 font each outline font stands for
+    // (null for other fonts), set by the caller before the first page.
+    QVector<OriginalFontPtr> originalFonts;
     // Each font used, as a Type0 font with Identity-H encoding over a
     // CIDFontType2 whose program is a TrueType subset of the glyphs shown,
     // with a ToUnicode map; called by end() after the last page.
     void writeFonts();
     void writeFont(QFontSubset* subset);
+    // A Type 3 font written from its traced outlines (drawOriginalFontText):
+    // its object, reserved at first use, and the codes shown with the text
+    // each stands for.
+    struct RedrawnType3 {
+        int object = 0;
+        OriginalFontPtr font;
+        FT_Face face = nullptr;
+        QMap<int, QString> codes;
+    };
+    QHash<int, RedrawnType3> redrawnType3;   // by document font index
+    void writeRedrawnType3(const RedrawnType3& font);
     // The subset of (face's family, fontIndex), made with the next object
     // number at its first use; listed in the current page's fonts.
     QFontSubset* selectFont(FT_Face face, int fontIndex);

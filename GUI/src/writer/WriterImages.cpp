@@ -173,16 +173,43 @@ int QPDFWriter::addOriginalImage(const OriginalImage& original)
 {
     if (!original.source || original.streams.isEmpty())
         return 0;
+    const CopiedStream& own = original.streams.last();
+    if (const int known = copiedStreams.value(qMakePair(static_cast<const void*>(original.source.get()),
+                                                        qint64(own.offset)), 0))
+        return known;
+    if (!imageFitsBounds(original.width, original.height))
+        return -1;
+    QVector<int> numbers;
+    if (!copyOriginalStreams(original, &numbers))
+        return 0;
+    return numbers.last();
+}
+
+int QPDFWriter::addOriginalDictionary(const OriginalImage& original)
+{
+    if (!original.source || original.dictionary.isEmpty())
+        return 0;
+    if (const int known = copiedDictionaries.value(&original, 0))
+        return known;
+    QVector<int> numbers;
+    if (!copyOriginalStreams(original, &numbers))
+        return 0;
+    const int object = addXrefEntry(-1, true);
+    writeBytes("<<\n");
+    writeBytes(resolveCopiedEntries(original.dictionary, numbers, original.strings, object));
+    writeBytes(">>\nendobj\n");
+    copiedDictionaries.insert(&original, object);
+    return object;
+}
+
+bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers)
+{
     const void* file = original.source.get();
     const auto written = [&](const CopiedStream& s) {
         return copiedStreams.value(qMakePair(file, qint64(s.offset)), 0);
     };
-    if (const int known = written(original.streams.last()))
-        return known;
-    if (!imageFitsBounds(original.width, original.height))
-        return -1;
     // Every stream not written yet is read before anything is written, so
-    // that a file that cannot give them all leaves no half of the image.
+    // that a file that cannot give them all leaves no half of the resource.
     QList<QByteArray> bytes;
     bytes.reserve(original.streams.size());
     for (const CopiedStream& s : original.streams) {
@@ -195,31 +222,28 @@ int QPDFWriter::addOriginalImage(const OriginalImage& original)
             place.generation = s.generation;
             place.encrypted = s.encrypted;
             data = original.source->read(place);
-            if (data.isEmpty())
-                return 0;
+            if (data.isEmpty() && s.length > 0)
+                return false;
         }
         bytes.append(data);
     }
-    QVector<int> numbers(original.streams.size(), 0);
+    numbers->fill(0, original.streams.size());
     for (qsizetype i = 0; i < original.streams.size(); ++i) {
         const CopiedStream& s = original.streams[i];
-        numbers[i] = written(s);
-        if (!numbers[i]) {
-            numbers[i] = writeCopiedStream(s, std::move(bytes[i]), numbers, original.strings);
-            copiedStreams.insert(qMakePair(file, qint64(s.offset)), numbers[i]);
+        (*numbers)[i] = written(s);
+        if (!(*numbers)[i]) {
+            (*numbers)[i] = writeCopiedStream(s, std::move(bytes[i]), *numbers, original.strings);
+            copiedStreams.insert(qMakePair(file, qint64(s.offset)), (*numbers)[i]);
         }
     }
-    return numbers.last();
+    return true;
 }
 
-int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
-                                  const QList<QByteArray>& strings)
+QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVector<int>& numbers,
+                                            const QList<QByteArray>& strings, int object)
 {
-    const int object = addXrefEntry(-1, true);
-    // The entries with their marks made references and strings.
     QByteArray entries;
-    entries.reserve(stream.entries.size());
-    const QByteArray& text = stream.entries;
+    entries.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\x01' && c != '\x02') {
@@ -239,6 +263,15 @@ int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, 
             entries += hexText(value);
         }
     }
+    return entries;
+}
+
+int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
+                                  const QList<QByteArray>& strings)
+{
+    const int object = addXrefEntry(-1, true);
+    // The entries with their marks made references and strings.
+    const QByteArray entries = resolveCopiedEntries(stream.entries, numbers, strings, object);
     writeBytes("<<\n");
     writeBytes(entries);
     if (stream.unfiltered) {

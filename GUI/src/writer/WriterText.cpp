@@ -164,8 +164,9 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
     const double a = matrix[0], b = matrix[1], c = matrix[2], d = matrix[3];
     if (b == 0 && c == 0 && a != 0 && d != 0) {
         // One text matrix for the run; moves are in text space, divided by
-        // its scale. The matrix flips y by -|d|, so y moves divide by |d|.
-        const double ad = std::fabs(d);
+        // its scale. The content's y runs down, so the matrix takes -d (a
+        // run drawn upside down keeps its turn) and y moves divide by d.
+        const double ad = d;
         page.coordinate(a).coordinate(0).coordinate(0).coordinate(-ad).coordinate(0).coordinate(0) << "Tm\n";
         int previous = -1;
         for (int i = 0, next = 0; i < n; i = next) {
@@ -219,6 +220,9 @@ void QPDFWriter::writeFonts()
 {
     for (const auto& subset : fontSubsets)
         writeFont(subset.get());
+    for (const RedrawnType3& font : std::as_const(redrawnType3))
+        writeRedrawnType3(font);
+    redrawnType3.clear();
     fontSubsets.clear();
     fontSubsetByKey.clear();
 }

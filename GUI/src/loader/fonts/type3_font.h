@@ -9,6 +9,7 @@
 // is `outlined`: the record's core font is then a font of those outlines,
 // and its text is shown as any other font's, not by running the procedures.
 
+#include "OriginalFont.h"
 #include "geometry.h"
 
 #include <QByteArray>
@@ -34,6 +35,8 @@ struct type3_font {
     // a font drawn far larger or smaller than text space are set on an em
     // of their own size): a run's glyph matrix is scaled by it.
     float em_scale = 1.0f;
+    // The font as the file holds it, for a save (outlined fonts only).
+    OriginalFontPtr original;
 };
 
 // Null does nothing.
