@@ -65,12 +65,14 @@ QString boxText(const QRect& r)
 }
 
 // The part of a page image (at `scale` pixels a point) that the glyph whose
-// origin is `origin` (page units, y down) takes: `advance` wide, from 0.8 em
-// above its baseline to 0.3 em below.
+// origin is `origin` (page units, y down) takes: `advance` wide less the
+// pixel the next glyph's ink may reach into (a bitmap glyph is drawn from
+// the pixel its origin lies in), from 0.8 em above its baseline to 0.3 em
+// below.
 QImage glyphCell(const QImage& page, QPointF origin, double advance, double em, double scale)
 {
     const QRect cell(int(std::floor(origin.x() * scale)), int(std::floor((origin.y() - 0.8 * em) * scale)),
-                     int(std::ceil(advance * scale)), int(std::ceil(em * 1.1 * scale)));
+                     std::max(1, int(std::floor(advance * scale)) - 1), int(std::ceil(em * 1.1 * scale)));
     return page.copy(cell);
 }
 
@@ -85,9 +87,12 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("held");     // letters of the line, typed at its end
         QTest::addColumn<QString>("lacking");  // a letter the font has no glyph for
+        QTest::addColumn<double>("em");        // page units from 0.8 em above the baseline to 0.3 em below
+                                               // hold a glyph; 0: the run's font size
         QTest::newRow("bitmap font, ToUnicode") << "type3/numeric-names.pdf" << "Bitmap glyphs keep their words"
-                                                << "ok" << "z";
-        QTest::newRow("fills and strokes") << "type3/vector-font.pdf" << "hello cool note" << "cot" << "z";
+                                                << "ok" << "z" << 0.0;
+        QTest::newRow("fills and strokes") << "type3/vector-font.pdf" << "hello cool note" << "cot" << "z" << 0.0;
+        QTest::newRow("glyph space upside down") << "type3/flipped-bitmap.pdf" << "Lo" << "oL" << "z" << 75.0;
     }
     void type3RunIsEditedInItsGlyphs()
     {
@@ -95,6 +100,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, held);
         QFETCH(QString, lacking);
+        QFETCH(double, em);
         OpenedDocument o(QStringLiteral(QUILL_TEST_DATA "/") + fixture);
         QCOMPARE(o.result, 0);
         DocPage* page = o.document.page(0);
@@ -161,13 +167,18 @@ private slots:
         const Run text = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});
         QCOMPARE(text.exitCode, 0);
         QVERIFY2(QString::fromUtf8(text.out).contains(line + held), text.out.constData());
+        // Typed letters go with the font's own codes: the file holds the
+        // Type 3 font and no font made in its place.
+        const Run fonts = run(QStringLiteral("pdffonts"), {saved});
+        QVERIFY2(fonts.out.contains("Type 3") && !fonts.out.contains("TrueType"), fonts.out.constData());
 
         // pdftoppm draws each typed glyph as it draws the same letter of the
         // line (at another place on the pixel grid: a small difference).
         const double scale = 2.0;
         const QImage poppler = renderWithPdftoppm(saved, 1, 144, kScratch);
         QVERIFY(!poppler.isNull());
-        const double em = edited.textMatrix.d * edited.fontSize;
+        if (em == 0)
+            em = edited.textMatrix.d * edited.fontSize;
         for (qsizetype k = old.text.size(); k < edited.text.size(); ++k) {
             const qsizetype same = old.text.indexOf(edited.text.at(k));
             const glyph_pos_t typed = edited.glyphPositions[k], model = edited.glyphPositions[same];
@@ -183,7 +194,9 @@ private slots:
                          && qAbs(inkA.height() - inkB.height()) <= 1,
                      qPrintable(QStringLiteral("%1: %2 vs %3").arg(edited.text.at(k)).arg(boxText(inkA), boxText(inkB))));
             const PixelDifference d = compareGray(a.copy(inkA), b.copy(inkA.translated(inkB.topLeft() - inkA.topLeft())));
-            QVERIFY2(d.compared && d.mean <= 30.0, qPrintable(QStringLiteral("%1: %2").arg(edited.text.at(k)).arg(d.mean)));
+            // A bitmap glyph drawn at another place on the pixel grid: its
+            // dots may come out a pixel wider or narrower.
+            QVERIFY2(d.compared && d.mean <= 40.0, qPrintable(QStringLiteral("%1: %2").arg(edited.text.at(k)).arg(d.mean)));
             int reddest = 0;
             for (int y = inkA.top(); y <= inkA.bottom(); ++y)
                 for (int x = inkA.left(); x <= inkA.right(); ++x)
