@@ -93,6 +93,7 @@ private slots:
         DocumentModel model;
         {
             QPDFParser loader(nullptr, 0);
+            loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
             loader.setDocument(&model);
             QCOMPARE(loader.open(source, QString()), 0);
             loader.loadPages();

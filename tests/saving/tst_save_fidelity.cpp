@@ -259,15 +259,6 @@ void SaveFidelityTest::fixtureSurvivesSave()
         QEXPECT_FAIL("text/standard14.pdf", "Type 1 drawn hinted, its TrueType subset unhinted", Continue);
         QEXPECT_FAIL("text/styles.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
         QEXPECT_FAIL("text/texstyle.pdf", "CFF drawn hinted, its TrueType subset unhinted", Continue);
-        // Text is written by moves in a flipped text matrix, each number cut
-        // to five decimals after 0.000001 is added: a baseline on a whole
-        // point comes out a few ten-thousandths of a point higher, and the
-        // renderer, which puts a glyph on the pixel row its baseline falls
-        // in, draws those lines a pixel higher (with the rows matched, the
-        // mean difference of these two is 2.3).
-        QEXPECT_FAIL("text/type3text.pdf", "baselines on whole points written a pixel row higher", Continue);
-        if (page == 1)   // page 2 is turned: its baselines run across
-            QEXPECT_FAIL("type3/bitmap-font.pdf", "baselines on whole points written a pixel row higher", Continue);
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("page %1: mean difference %2").arg(page).arg(d.mean)));
     }
     QCOMPARE(normalisedText(saved, password), normalisedText(source, password));

@@ -97,8 +97,10 @@ void WriterTextTest::runOperators_data()
                                   << QStringList{"1 0 0 -1 0 0 Tm"};
     QTest::newRow("scaled, above the page top") << QList<float>{2, 0, 0, 3} << -90.0 << -1 << "A"
                                                 << QStringList{"20.00000 30.00000  Td <0001>Tj\n"} << QStringList{};
-    QTest::newRow("flipped d keeps glyphs in place") << QList<float>{1, 0, 0, -2} << 80.0 << -1 << "A"
-                                                     << QStringList{"1.00000 0 0 -1.99999 0 0 Tm\n40.00000 -39.99999  Td "}
+    // A run drawn upside down (d < 0) stays upside down, as the window draws
+    // it, and its glyphs stay in place.
+    QTest::newRow("flipped d keeps its turn and its place") << QList<float>{1, 0, 0, -2} << 80.0 << -1 << "A"
+                                                     << QStringList{"1.00000 0 0 2.00000 0 0 Tm\n40.00000 40.00000  Td "}
                                                      << QStringList{};
     QTest::newRow("quarter turn: a matrix per glyph")
         << QList<float>{0, 1, -1, 0} << 100.0 << -1 << "ABC"

@@ -310,6 +310,9 @@ public:
     };
     QHash<int, RedrawnType3> redrawnType3;   // by document font index
     void writeRedrawnType3(const RedrawnType3& font);
+    // A stream object of `data` (compressed and encrypted as the save
+    // says) with no entries but its filter; its object number.
+    int writeStreamObject(const QByteArray& data);
     // The subset of (face's family, fontIndex), made with the next object
     // number at its first use; listed in the current page's fonts.
     QFontSubset* selectFont(FT_Face face, int fontIndex);

@@ -167,6 +167,18 @@ bool QPDFWriter::drawOriginalFontText(const QList<int>& glyphIds, const QList<gl
     return true;
 }
 
+int QPDFWriter::writeStreamObject(const QByteArray& data)
+{
+    const int object = reserveObjectNumber();
+    const StreamBody stream = prepareStreamBody(data, object);
+    addXrefEntry(object, true);
+    xprintf("<< /Length %lld", static_cast<long long>(stream.bytes.size()));
+    writeBytes(stream.flate ? " /Filter /FlateDecode >>\nstream\n" : " >>\nstream\n");
+    writeBytes(stream.bytes);
+    writeBytes("\nendstream\nendobj\n");
+    return object;
+}
+
 void QPDFWriter::writeRedrawnType3(const RedrawnType3& redrawn)
 {
     const OriginalFont& font = *redrawn.font;
@@ -231,14 +243,7 @@ void QPDFWriter::writeRedrawnType3(const RedrawnType3& redrawn)
             boxX1 = std::max(boxX1, x1);
             boxY1 = std::max(boxY1, y1);
         }
-        const int object = reserveObjectNumber();
-        const StreamBody stream = prepareStreamBody(body, object);
-        addXrefEntry(object, true);
-        xprintf("<< /Length %lld", static_cast<long long>(stream.bytes.size()));
-        writeBytes(stream.flate ? " /Filter /FlateDecode >>\nstream\n" : " >>\nstream\n");
-        writeBytes(stream.bytes);
-        writeBytes("\nendstream\nendobj\n");
-        procedures.insert(code, object);
+        procedures.insert(code, writeStreamObject(body));
     }
 
     // The text each code stands for.
@@ -264,13 +269,7 @@ void QPDFWriter::writeRedrawnType3(const RedrawnType3& redrawn)
         map += "endbfchar\n";
     }
     map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    const int mapObject = reserveObjectNumber();
-    const StreamBody mapStream = prepareStreamBody(map, mapObject);
-    addXrefEntry(mapObject, true);
-    xprintf("<< /Length %lld", static_cast<long long>(mapStream.bytes.size()));
-    writeBytes(mapStream.flate ? " /Filter /FlateDecode >>\nstream\n" : " >>\nstream\n");
-    writeBytes(mapStream.bytes);
-    writeBytes("\nendstream\nendobj\n");
+    const int mapObject = writeStreamObject(map);
 
     QByteArray dict;
     ByteStream out(&dict);
