@@ -138,7 +138,12 @@ bool QPDFWriter::drawOriginalFontText(const QList<int>& glyphIds, const QList<gl
     for (int i = 0; i < n; ++i) {
         if (glyphIds[i] < 0)
             continue;
-        const double px = positions[i].x, py = positions[i].y;
+        // Positions are kept in single precision: a glyph the file put on a
+        // whole point may come back a few hundred-thousandths off it, which
+        // moves a bitmap glyph a pixel row in readers that snap to the
+        // grid. Tenths of a thousandth of a point are kept.
+        const double px = std::round(double(positions[i].x) * 1e4) / 1e4;
+        const double py = std::round(double(positions[i].y) * 1e4) / 1e4;
         if (!started) {
             page << t.a << t.b << t.c << t.d;
             x = written(px, buffer);
