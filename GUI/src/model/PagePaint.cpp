@@ -3,6 +3,8 @@
 
 #include "PagePaint.h"
 
+#include "PathDots.h"
+
 #include "PageGeometry.h"
 #include "PageModel.h"
 #include "StandardFonts.h"
@@ -173,10 +175,30 @@ void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const 
         pen.setWidthF(pen.widthF() * zoom / shape.zoom);
     if (shape.zoom > 0)
         painter.scale(shape.zoom, shape.zoom);
-    if (pen.style() != Qt::NoPen)
-        pen = deviceStrokePen(pen, *shape.strokeStyle, painter.deviceTransform());
+    if (pen.style() == Qt::NoPen) {
+        painter.setPen(pen);
+        painter.drawPath(shape.unzoomedPath);
+        painter.restore();
+        return;
+    }
+    pen = deviceStrokePen(pen, *shape.strokeStyle, painter.deviceTransform());
     painter.setPen(pen);
-    painter.drawPath(shape.unzoomedPath);
+    const QList<QPointF> dots = pathDots(shape.unzoomedPath);
+    if (dots.isEmpty()) {
+        painter.drawPath(shape.unzoomedPath);
+        painter.restore();
+        return;
+    }
+    painter.drawPath(pathWithoutDots(shape.unzoomedPath));
+    // A dot is the pen's round end turned full circle; other ends have no
+    // direction there and draw nothing.
+    if (pen.capStyle() == Qt::RoundCap) {
+        const double r = pen.widthF() / 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(pen.brush());
+        for (const QPointF& at : dots)
+            painter.drawEllipse(at, r, r);
+    }
     painter.restore();
 }
 
