@@ -9,8 +9,8 @@
 
 namespace {
 
-// The thinnest rule along a device axis, and the thinnest line drawn at all
-// (a zero-width pen among them), in pixels.
+// The thinnest rule along a device axis, and the width of a zero-width pen,
+// in pixels.
 constexpr double kMinRulePixels = 1.0;
 // The thinnest slanted line or curve, in pixels: about what other readers'
 // anti-aliasing shows of a line thinner than that.
@@ -19,12 +19,10 @@ constexpr double kMinLinePixels = 0.25;
 // still count as running along an axis.
 constexpr double kAxisDriftPixels = 0.5;
 
-// The least width on the device, in pixels, of a pen `pixels` wide there.
-double leastPixels(double pixels, bool alongAxis)
+// The least width on the device, in pixels, of a thin pen.
+double leastPixels(bool alongAxis)
 {
-    if (alongAxis || !(pixels > 0))
-        return kMinRulePixels;
-    return kMinLinePixels;
+    return alongAxis ? kMinRulePixels : kMinLinePixels;
 }
 
 // `pen` at least `minPixels` wide under a device `scale`, with the dash
@@ -120,6 +118,20 @@ void drawWith(QPainter& painter, const QPainterPath& path, const QPen& pen)
     painter.drawPath(path);
 }
 
+// A pen at most a pixel wide is drawn by QPainter with one pixel of coverage
+// per step along the line's longer axis, scaled by its width: a slanted line
+// gets up to a third less ink than its area. Its outline filled gets the
+// area.
+void fillOutline(QPainter& painter, const QPainterPath& path, const QPen& pen)
+{
+    QPainterPathStroker stroker(pen);
+    const QPainterPath outline = stroker.createStroke(path);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.brush());
+    painter.drawPath(outline);
+    painter.setBrush(Qt::NoBrush);
+}
+
 } // namespace
 
 void strokeShapePath(QPainter& painter, const QPainterPath& path, const QPen& pen, const ShapeStroke& stroke)
@@ -138,29 +150,30 @@ void strokeShapePath(QPainter& painter, const QPainterPath& path, const QPen& pe
     const QPainterPath lines = dots.isEmpty() ? path : pathWithoutDots(path);
     const double pixels = pen.widthF() * scale;
 
-    if (pixels >= kMinRulePixels) {
+    if (pixels > kMinRulePixels) {
         drawWith(painter, lines, devicePen(pen, stroke, scale, 0.0));
+    } else if (!(pixels > 0)) {
+        // A hairline: one pixel per step, as other readers draw it.
+        drawWith(painter, lines, devicePen(pen, stroke, scale, kMinRulePixels));
     } else if (pen.style() != Qt::SolidLine || stroke.dash_count >= 1) {
-        const bool along = allAlongAxis(lines, device);
-        drawWith(painter, lines, devicePen(pen, stroke, scale, leastPixels(pixels, along)));
+        if (allAlongAxis(lines, device))
+            drawWith(painter, lines, devicePen(pen, stroke, scale, leastPixels(true)));
+        else
+            fillOutline(painter, lines, devicePen(pen, stroke, scale, leastPixels(false)));
     } else {
         QPainterPath along, other;
         splitByAxis(lines, device, along, other);
-        if (other.isEmpty()) {
-            drawWith(painter, lines, devicePen(pen, stroke, scale, leastPixels(pixels, true)));
-        } else if (along.isEmpty()) {
-            drawWith(painter, lines, devicePen(pen, stroke, scale, leastPixels(pixels, false)));
-        } else {
-            drawWith(painter, along, devicePen(pen, stroke, scale, leastPixels(pixels, true)));
-            drawWith(painter, other, devicePen(pen, stroke, scale, leastPixels(pixels, false)));
-        }
+        if (!along.isEmpty())
+            drawWith(painter, other.isEmpty() ? lines : along, devicePen(pen, stroke, scale, leastPixels(true)));
+        if (!other.isEmpty())
+            fillOutline(painter, along.isEmpty() ? lines : other, devicePen(pen, stroke, scale, leastPixels(false)));
     }
 
     // A dot is the pen's round end turned full circle; other ends have no
     // direction there and draw nothing.
     if (dots.isEmpty() || pen.capStyle() != Qt::RoundCap)
         return;
-    const double r = devicePen(pen, stroke, scale, leastPixels(pixels, false)).widthF() / 2;
+    const double r = devicePen(pen, stroke, scale, pixels > 0 ? leastPixels(false) : kMinRulePixels).widthF() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(pen.brush());
     for (const QPointF& at : dots)
