@@ -2,6 +2,7 @@
 // images, and the page-rotation transform.
 #include "DeviceConvert.h"
 #include "DeviceImages.h"
+#include "PathDots.h"
 #include "SplashQPainter.h"
 
 #include <QtTest>
@@ -38,6 +39,61 @@ private slots:
         p->items[0].op = PATH_LINE;
         QVERIFY(pathToPainterPath(p, matrix_identity).isEmpty());
         path_release(p);
+    }
+
+    // A stroke's zero-length subpaths come through as dots (a move and a
+    // zero-length line), kept by the page rotation; other subpaths and
+    // fills come through as Qt builds them. `ops`: m x y, l x y,
+    // c x1 y1 x2 y2 x y, h.
+    void painterPathDots_data()
+    {
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<bool>("stroke");
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<int>("dots");
+        QTest::newRow("line to the same point") << "m 5 6 l 5 6" << true << 2 << 1;
+        QTest::newRow("lines within a hair") << "m 5 6 l 5.0001 6 l 5 6.0001" << true << 2 << 1;
+        QTest::newRow("move and close") << "m 5 6 h" << true << 2 << 1;
+        QTest::newRow("close, then on from the start") << "m 5 6 h l 9 6" << true << 4 << 1;
+        QTest::newRow("curve that stays") << "m 5 6 c 5 6 5 6 5 6" << true << 2 << 1;
+        QTest::newRow("lone move") << "m 5 6" << true << 1 << 0;
+        QTest::newRow("zero, then a line") << "m 5 6 l 5 6 l 9 6" << true << 2 << 0;
+        QTest::newRow("two dots and a line") << "m 1 1 l 1 1 m 2 2 l 3 3 m 4 4 h" << true << 6 << 2;
+        QTest::newRow("a fill has no dots") << "m 5 6 l 5 6 m 7 7 h" << false << 1 << 0;
+    }
+
+    void painterPathDots()
+    {
+        QFETCH(QString, ops);
+        QFETCH(bool, stroke);
+        QFETCH(int, elements);
+        QFETCH(int, dots);
+        path* p = path_create();
+        const QStringList t = ops.split(QLatin1Char(' '));
+        const auto v = [&](int i) { return t[i].toFloat(); };
+        for (int i = 0; i < t.size();) {
+            if (t[i] == QLatin1String("m")) {
+                path_move_to(p, v(i + 1), v(i + 2));
+                i += 3;
+            } else if (t[i] == QLatin1String("l")) {
+                path_line_to(p, v(i + 1), v(i + 2));
+                i += 3;
+            } else if (t[i] == QLatin1String("c")) {
+                path_curve_to(p, v(i + 1), v(i + 2), v(i + 3), v(i + 4), v(i + 5), v(i + 6));
+                i += 7;
+            } else {
+                path_close(p);
+                i += 1;
+            }
+        }
+        QPainterPath q = pathToPainterPath(p, matrix{2, 0, 0, -1, 10, 100}, stroke);
+        path_release(p);
+        QCOMPARE(q.elementCount(), elements);
+        QCOMPARE(pathDots(q).size(), dots);
+        if (dots > 0)
+            QCOMPARE(pathDots(q).first(), QPointF(q.elementAt(0)));
+        pageRotatePath(842, 595, 90, q);
+        QCOMPARE(pathDots(q).size(), dots);
     }
 
     void pageRotation_data()

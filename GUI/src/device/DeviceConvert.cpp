@@ -1,6 +1,22 @@
 #include "DeviceConvert.h"
 
-QPainterPath pathToPainterPath(const path* p, matrix m)
+#include "PathDots.h"
+
+#include <cfloat>
+
+namespace {
+
+// The stroker's zero length: below this squared distance in path units a
+// segment has no direction.
+bool nearlySame(float x0, float y0, float x1, float y1)
+{
+    const float dx = x1 - x0, dy = y1 - y0;
+    return dx * dx + dy * dy < FLT_EPSILON;
+}
+
+} // namespace
+
+QPainterPath pathToPainterPath(const path* p, matrix m, bool keepDots)
 {
     QPainterPath out;
     if (!p || p->len == 0 || p->items[0].op != PATH_MOVE)
@@ -9,25 +25,65 @@ QPainterPath pathToPainterPath(const path* p, matrix m)
         const float x = p->items[i].v, y = p->items[i + 1].v;
         return QPointF(m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f);
     };
+    // The current subpath while keeping dots: its first point (path units),
+    // whether a segment of some length has been added, whether one of no
+    // length was met.
+    float startX = 0, startY = 0;
+    bool drawn = false, dot = false;
+    auto stays = [&](int i, int points) {
+        if (!keepDots || drawn)
+            return false;
+        for (int k = 0; k < points; ++k) {
+            if (!nearlySame(startX, startY, p->items[i + 2 * k].v, p->items[i + 2 * k + 1].v))
+                return false;
+        }
+        dot = true;
+        return true;
+    };
+    auto endSubpath = [&] {
+        if (dot && !drawn)
+            appendZeroLengthLine(out);
+        dot = drawn = false;
+    };
     int i = 0;
     while (i < p->len) {
         const int op = p->items[i].op;
         if (op == PATH_CLOSE) {
-            out.closeSubpath();
+            if (keepDots && !drawn) {
+                dot = true;   // a move and a close: a dot under round caps
+                endSubpath();
+                // What follows starts again at the subpath's first point.
+                if (i + 1 < p->len && p->items[i + 1].op != PATH_MOVE)
+                    out.moveTo(out.currentPosition());
+            } else {
+                out.closeSubpath();
+                dot = drawn = false;
+            }
             i += 1;
         } else if (op == PATH_CURVE) {
             if (i + 6 >= p->len) break;
-            out.cubicTo(pt(i + 1), pt(i + 3), pt(i + 5));
+            if (!stays(i + 1, 3)) {
+                out.cubicTo(pt(i + 1), pt(i + 3), pt(i + 5));
+                drawn = true;
+            }
             i += 7;
         } else {
             if (i + 2 >= p->len) break;
-            if (op == PATH_LINE)
-                out.lineTo(pt(i + 1));
-            else
+            if (op == PATH_LINE) {
+                if (!stays(i + 1, 1)) {
+                    out.lineTo(pt(i + 1));
+                    drawn = true;
+                }
+            } else {
+                endSubpath();
                 out.moveTo(pt(i + 1));
+                startX = p->items[i + 1].v;
+                startY = p->items[i + 2].v;
+            }
             i += 3;
         }
     }
+    endSubpath();
     return out;
 }
 

@@ -16,7 +16,11 @@
 
 // The path under the matrix. A path whose first operation is not a move
 // gives an empty painter path. No fill rule is set.
-QPainterPath pathToPainterPath(const path* p, matrix m);
+// With keepDots (a path to stroke), a subpath whose segments all stay within
+// a hair of its first point (as the stroker measures a zero length) becomes
+// that point's dot, a move and a zero-length line (PathDots.h); otherwise
+// such segments are left to QPainterPath, which drops those of no length.
+QPainterPath pathToPainterPath(const path* p, matrix m, bool keepDots = false);
 
 QTransform pageRotationTransform(int a, int b, int rotation);
 // The rectangle's bounding rectangle under the page-rotation transform.

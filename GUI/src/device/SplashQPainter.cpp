@@ -146,7 +146,7 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
         return;
     }
     QColor c = objectColor(cs, color);
-    const QPainterPath outline = pathToPainterPath(p, m);
+    const QPainterPath outline = pathToPainterPath(p, m, true);
     float a = alpha;
     if (!m_clipList.isEmpty())
         a *= m_clipAlpha;

@@ -3,6 +3,8 @@
 
 #include "PagePaint.h"
 
+#include "StrokePaint.h"
+
 #include "PageGeometry.h"
 #include "PageModel.h"
 #include "StandardFonts.h"
@@ -124,41 +126,6 @@ void applyClip(QPainter& painter, const PdfShape& shape)
     }
 }
 
-// Thinnest stroke on the device, in pixels: thinner lines (0.1 pt hairlines
-// at screen zoom) would be drawn as faint gray.
-constexpr double kMinStrokePixels = 1.0;
-
-// The pen a path is stroked with under `device` (page units to pixels): at
-// least one pixel wide, and with the stroke's dash pattern, which Qt counts
-// in pen widths, so that dashes keep their page lengths at every zoom.
-QPen deviceStrokePen(QPen pen, const ShapeStroke& stroke, const QTransform& device)
-{
-    const double scale = std::sqrt(std::fabs(device.determinant()));
-    if (!(scale > 0) || !std::isfinite(scale))
-        return pen;
-    if (pen.widthF() * scale < kMinStrokePixels)
-        pen.setWidthF(kMinStrokePixels / scale);
-    const double width = pen.widthF();
-    if (stroke.dash_count < 1 || stroke.dashes.isEmpty() || !(width > 0))
-        return pen;
-    QList<qreal> pattern;
-    const int count = int(std::min<qsizetype>(stroke.dash_count, stroke.dashes.size()));
-    double total = 0;
-    for (int i = 0; i < count; ++i) {
-        const double v = std::isfinite(stroke.dashes[i]) ? std::fabs(double(stroke.dashes[i])) : 0.0;
-        total += v;
-        // Qt takes no zero-length dash; a tiny one draws the cap alone.
-        pattern.append(std::max(v / width, 1e-3));
-    }
-    if (!(total > 0))
-        return pen;   // a pattern of nothing draws solid
-    if (pattern.size() % 2 == 1)
-        pattern += pattern;   // an odd pattern repeats with on and off swapped
-    pen.setDashPattern(pattern);
-    pen.setDashOffset(std::isfinite(stroke.dash_phase) ? stroke.dash_phase / width : 0.0);
-    return pen;
-}
-
 void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings)
 {
     painter.save();
@@ -173,10 +140,12 @@ void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const 
         pen.setWidthF(pen.widthF() * zoom / shape.zoom);
     if (shape.zoom > 0)
         painter.scale(shape.zoom, shape.zoom);
-    if (pen.style() != Qt::NoPen)
-        pen = deviceStrokePen(pen, *shape.strokeStyle, painter.deviceTransform());
-    painter.setPen(pen);
-    painter.drawPath(shape.unzoomedPath);
+    if (pen.style() == Qt::NoPen) {
+        painter.setPen(pen);
+        painter.drawPath(shape.unzoomedPath);
+    } else {
+        strokeShapePath(painter, shape.unzoomedPath, pen, *shape.strokeStyle);
+    }
     painter.restore();
 }
 
@@ -331,6 +300,9 @@ void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, 
     painter.setPen(p.textColor);
     drawFieldText(painter, rect, p.rotation, Qt::AlignCenter, p.caption);
 }
+
+// The thinnest link border shown, in pixels.
+constexpr double kMinStrokePixels = 1.0;
 
 void drawLinkShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
                    QRectF& rect)

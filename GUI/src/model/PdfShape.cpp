@@ -2,6 +2,7 @@
 
 #include "KeptFace.h"
 #include "PageGeometry.h"
+#include "PathDots.h"
 
 #include "GlyphOutline.h"
 #include "geometry.h"
@@ -58,9 +59,14 @@ QPainterPath zoomedPath(const QPainterPath& source, double zoom, bool round)
         case QPainterPath::MoveToElement:
             out.moveTo(scaled(e, zoom, round));
             break;
-        case QPainterPath::LineToElement:
-            out.lineTo(scaled(e, zoom, round));
+        case QPainterPath::LineToElement: {
+            const QPointF to = scaled(e, zoom, round);
+            if (i > 0 && to == out.currentPosition())
+                appendZeroLengthLine(out);   // a dot stays a dot
+            else
+                out.lineTo(to);
             break;
+        }
         case QPainterPath::CurveToElement:
             if (i + 2 < count) {
                 out.cubicTo(scaled(e, zoom, round), scaled(source.elementAt(i + 1), zoom, round),

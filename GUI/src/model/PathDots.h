@@ -1,0 +1,27 @@
+#pragma once
+// Zero-length subpaths of a stroked path ("dots"): a move followed only by
+// segments that stay at its point. A stroke with round caps draws each as a
+// filled circle as wide as the pen; other caps draw nothing there, since
+// such a subpath has no direction for them.
+//
+// QPainterPath drops a line to its current point, so a dot is kept as one
+// zero-length line element placed by appendZeroLengthLine; every copy made
+// element by element (transforms, translation, the writer) keeps it, and
+// QPainter itself draws nothing for it with a round cap (and a square with
+// a square cap), which is why the painter draws dots on its own.
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+
+// Appends a line from the path's current point to that same point.
+void appendZeroLengthLine(QPainterPath& path);
+
+// The points of the path's dots, in path order: every subpath of two or
+// more elements whose elements all lie exactly on its first point. A lone
+// move is no dot.
+QList<QPointF> pathDots(const QPainterPath& path);
+
+// The path without its dots (the same path when it has none), with its fill
+// rule.
+QPainterPath pathWithoutDots(const QPainterPath& path);
