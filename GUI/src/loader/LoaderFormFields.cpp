@@ -344,8 +344,14 @@ void QPDFParser::readFormField(PdfObject* a)
     }
 
     QRectF rect = rec.rect;
-    if (m_rotation != 0)
+    if (m_rotation != 0) {
         rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        // The page is kept as it is shown: a field's text turns with the page
+        // (clockwise by /Rotate), so that it keeps running the way readers
+        // showed it, and a save that writes the page upright writes that
+        // turn as the field's own.
+        rec.rotation = ((rec.rotation - m_rotation) % 360 + 360) % 360;
+    }
     readAdditionalActions(a, rec.actions);
     rec.rect = rect;
     // A push button shows its own face: the objects its normal appearance

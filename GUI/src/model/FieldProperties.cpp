@@ -44,6 +44,14 @@ int pdf_field_prop_t::entryForValue(const QString& v) const
     return int(items.indexOf(v));
 }
 
+double pdf_field_prop_t::borderInset() const
+{
+    if (borderWidth <= 0 || !borderColor.isValid() || borderColor == QColor(Qt::transparent))
+        return 0;
+    const bool doubled = borderStyle == QLatin1String("B") || borderStyle == QLatin1String("I");
+    return borderWidth * (doubled ? 2.0 : 1.0);
+}
+
 SharedFieldProps::SharedFieldProps()
 {
     // One plain record for every new handle; the function-local static

@@ -115,6 +115,16 @@ struct pdf_field_prop_t {
     // The first entry that stands for `v`, else the first whose text is `v`;
     // -1 when none does.
     int entryForValue(const QString& v) const;
+
+    // What the border takes from each side of the field's box: its width,
+    // twice that for a beveled or inset border, nothing for a border without
+    // colour (transparent) or width.
+    double borderInset() const;
+    // Where a field's text may begin, from each side of its box: the border
+    // and two points of padding.
+    double textInset() const { return borderInset() + 2.0; }
+    // The distance of the lines of a multi-line field, in font sizes.
+    static constexpr double kTextLineSpacing = 1.15;
 };
 
 

@@ -13,6 +13,8 @@
 #include "input_bounds.h"
 
 #include <QCache>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QPainter>
 
 #include <QtMath>
@@ -244,42 +246,95 @@ void drawFieldBox(QPainter& painter, const PdfShape& shape, const PagePaintSetti
     painter.drawRects(&rect, 1);
 }
 
-// A field's value or caption inside rect, turned by the field's rotation
-// entry (counterclockwise degrees): at 90 and 270 it runs along the box's
-// height.
-void drawFieldText(QPainter& painter, const QRectF& rect, int rotation, int flags, const QString& text)
+// Turns the painter so that a field's box, turned by the field's rotation
+// entry (counterclockwise degrees), stands upright, and returns the box in
+// that frame: at 90 and 270 its width is the box's height. The caller saves
+// and restores the painter.
+QRectF uprightFieldFrame(QPainter& painter, const QRectF& rect, int rotation)
 {
     const int turn = ((rotation % 360) + 360) % 360;
-    if (turn == 0) {
-        painter.drawText(rect, flags, text);
-        return;
-    }
-    painter.save();
+    if (turn == 0)
+        return rect;
     painter.translate(rect.center());
     painter.rotate(-turn);  // the painter turns clockwise on the screen
     const bool sideways = turn == 90 || turn == 270;
     const double w = sideways ? rect.height() : rect.width();
     const double h = sideways ? rect.width() : rect.height();
-    painter.drawText(QRectF(-w / 2, -h / 2, w, h), flags, text);
+    return QRectF(-w / 2, -h / 2, w, h);
+}
+
+// A field's value or caption on one line inside rect, along the field.
+void drawFieldText(QPainter& painter, const QRectF& rect, int rotation, int flags, const QString& text)
+{
+    painter.save();
+    painter.drawText(uprightFieldFrame(painter, rect, rotation), flags, text);
+    painter.restore();
+}
+
+// The value of a multi-line field in its box (before the border is taken
+// off), laid out as the face the writer draws lays it out: lines from the
+// top, broken between words, the capitals of the first one the border and
+// padding below the top, each next line a fixed number of font sizes lower,
+// nothing outside the border.
+void drawFieldLines(QPainter& painter, const QRectF& box, const pdf_field_prop_t& p, double zoom, Qt::Alignment h)
+{
+    painter.save();
+    const QRectF frame = uprightFieldFrame(painter, box, p.rotation);
+    const double border = p.borderInset() * zoom;
+    const double pad = p.textInset() * zoom;
+    painter.setClipRect(frame.adjusted(border, border, -border, -border), Qt::IntersectClip);
+    const QRectF inner = frame.adjusted(pad, pad, -pad, -pad);
+    const QFont font = painter.font();
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    const double em = font.pointSizeF() * (dpi > 0 ? dpi : 72) / 72.0;
+    const double step = em * pdf_field_prop_t::kTextLineSpacing;
+    QTextOption option(h);
+    option.setWrapMode(QTextOption::WordWrap);
+    double baseline = inner.top() + QFontMetricsF(font, painter.device()).capHeight();
+    QString text = p.value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        if (baseline > frame.bottom() + em)
+            break;
+        QTextLayout layout(paragraph, font, painter.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(0.0, inner.width()));
+            line.setPosition(QPointF(0, baseline - line.ascent() - inner.top()));
+            baseline += step;
+        }
+        layout.endLayout();
+        layout.draw(&painter, inner.topLeft());
+    }
     painter.restore();
 }
 
 void drawTextFieldShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
                         QRectF& rect)
 {
+    const QRectF box = rect;
     drawFieldBox(painter, shape, settings, rect);
     const pdf_field_prop_t& p = *shape.props;
     if (p.value.isEmpty())
         return;
     QFont font = fontFamilyToStandard14(p.fontName);
-    if (p.fontSize < 1)
+    if (p.fontSize < 1) {
         font.setPointSizeF(font.pointSizeF() * zoom * 0.7);
-    else
-        font.setPointSize(int(p.fontSize * zoom));
+    } else {
+        // The field's size in points of the page, as the saved face shows
+        // it, whatever the resolution of the device.
+        const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+        font.setPointSizeF(p.fontSize * zoom * 72.0 / (dpi > 0 ? dpi : 72));
+    }
     painter.setFont(font);
     painter.setPen(p.textColor);
     Qt::Alignment h = p.alignment == 1 ? Qt::AlignHCenter : p.alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    drawFieldText(painter, rect, p.rotation, int(h | Qt::AlignVCenter), p.value);
+    if (p.fieldFlags & pdf_field_prop_t::FlagMultiline)
+        drawFieldLines(painter, box, p, zoom, h);
+    else
+        drawFieldText(painter, rect, p.rotation, int(h | Qt::AlignVCenter), p.value);
 }
 
 void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,

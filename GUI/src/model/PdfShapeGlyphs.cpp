@@ -237,13 +237,16 @@ void PdfShape::updateTextBounds()
     }
     applyTransform(face, m);
 
-    float minX = std::numeric_limits<float>::max(), minY = minX;
-    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
-    float firstLeft = 0;
+    // The box holds every glyph's ink as it is rendered at this transform,
+    // whichever way the run turns: a glyph may reach left of its origin
+    // (a turned run, a negative bearing) or far right of it (a centred dot
+    // in a monospaced cell). A glyph without ink counts as its origin.
+    double minX = std::numeric_limits<double>::max(), minY = minX;
+    double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;
     for (qsizetype i = 0; i < n; ++i) {
         const glyph_pos_t g = glyphPositions[i];
-        const float X = float(g.x * z);
-        const float Y = float(g.y * z);
+        const double X = bounds::clampPageCoordinate(g.x * z);
+        const double Y = bounds::clampPageCoordinate(g.y * z);
         // The box of the glyph's bitmap at this transform, rendered once
         // per thread (the transform set above stays for the misses).
         const GlyphBoxKey key{face, m.xx, m.xy, m.yx, m.yy, int(glyphIds[i])};
@@ -261,17 +264,18 @@ void PdfShape::updateTextBounds()
         }
         const int bw = box.width, rows = box.rows, left = box.left, top = box.top;
         glyphPositions.setMeasure(i, GlyphMeasure{int(top / z), int(rows / z), int(bw / z), int(left / z)});
-        if (i == 0)
-            firstLeft = float(std::abs(left));
-        const float Ti = float(std::abs(top));
-        minX = std::min(minX, X - firstLeft);
-        maxX = std::max(maxX, X + float(bw) + firstLeft);
-        minY = std::min(minY, Y - Ti);
-        maxY = std::max(maxY, Y + float(rows) - Ti);
+        minX = std::min(minX, X + left);
+        maxX = std::max(maxX, X + left + bw);
+        minY = std::min(minY, Y - top);
+        maxY = std::max(maxY, Y - top + rows);
     }
 
+    // Room on every side for the quarter-pixel placement of the glyph
+    // images, the rounding of the rectangle to whole pixels, and the pen of
+    // outlined text.
     const double lw = lineWidth;
-    rect = QRectF(minX, minY - 2 - lw, maxX + 2 + lw - minX, (maxY + 2 + lw) - (minY - 2 - lw));
+    const double pad = 2 + std::max(lw, lw * z / 2);
+    rect = QRectF(minX - pad, minY - pad, maxX - minX + 2 * pad, maxY - minY + 2 * pad);
     unzoomedRect = QRectF(rect.x() / z, rect.y() / z, rect.width() / z, rect.height() / z);
 }
 

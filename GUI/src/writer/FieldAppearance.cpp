@@ -17,10 +17,7 @@ using P = pdf_field_prop_t;
 // Text of an automatic size is at most this large, as readers make it.
 constexpr double kMaxAutoSize = 12.0;
 constexpr double kMinAutoSize = 4.0;
-// Space between the border and the text.
-constexpr double kTextPadding = 2.0;
-// Line distance in font sizes.
-constexpr double kLineSpacing = 1.15;
+constexpr double kLineSpacing = pdf_field_prop_t::kTextLineSpacing;
 
 // A colour the face paints: set (FieldColours.h), and not a record's
 // missing one.
@@ -255,11 +252,8 @@ FieldFace drawFieldFace(const pdf_field_prop_t& f, const QString& fontResource, 
     l.height = out.quarterTurns % 2 ? w : h;
     out.width = l.width;
     out.height = l.height;
-    if (colourSet(f.borderColor) && f.borderWidth > 0) {
-        const bool doubled = f.borderStyle == QLatin1String("B") || f.borderStyle == QLatin1String("I");
-        l.inset = f.borderWidth * (doubled ? 2 : 1);
-    }
-    l.pad = l.inset + kTextPadding;
+    l.inset = f.borderInset();
+    l.pad = f.textInset();
 
     // The text each kind shows.
     QString text;

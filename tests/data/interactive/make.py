@@ -11,6 +11,7 @@ form-odd.pdf  fields holding values the properties dialog has no control for
               (border width 0 and 5, alignment 7, font sizes 200 and 1500,
               maximum lengths 200 and 40000, a comb with /MaxLen 0, field
               flags it does not show)
+field-placement.pdf  see make_field_placement.py
 shared-fields.pdf  two pages; a text field and a check box, each one field
               whose two widgets (kids without a name of their own) lie one
               on each page; the field's value, default appearance, maximum

@@ -19,6 +19,8 @@
 #                   CMap over a non-embedded Adobe-Japan1 CIDFont
 #   clipimage.pdf   hand-written: two lines of Helvetica-Bold in render
 #                   mode 7 clipping a colour gradient image
+#   turned.pdf      hand-written: a Helvetica label at 0, 90, 180, 270 and
+#                   45 degrees, and Courier lines ending in ";" and "..."
 set -e
 cat > styles.ps <<'PS'
 %!PS

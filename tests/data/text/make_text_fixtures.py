@@ -148,6 +148,23 @@ def clipimage():
           resources=b"/XObject << /Im1 6 0 R >>")
 
 
+def turned():
+    # The same label at 0, 90, 180, 270 and 45 degrees, each in a corner of
+    # its own, and a typewriter listing whose lines end in "..." and ";":
+    # glyphs far from a run's first glyph, or to the left of and above their
+    # origins, must be drawn whole.
+    content = (b"BT /F1 14 Tf 1 0 0 1 30 370 Tm (roll in MN) Tj ET "
+               b"BT /F1 14 Tf 0 1 -1 0 60 40 Tm (roll in MN) Tj ET "
+               b"BT /F1 14 Tf -1 0 0 -1 370 300 Tm (roll in MN) Tj ET "
+               b"BT /F1 14 Tf 0 -1 1 0 340 250 Tm (roll in MN) Tj ET "
+               b"BT /F1 14 Tf 0.7071 0.7071 -0.7071 0.7071 130 150 Tm (roll in MN) Tj ET "
+               b"BT /F2 10 Tf 1 0 0 1 100 80 Tm (x = f\\(4,5\\);) Tj 1 0 0 1 100 66 Tm (wait...) Tj ET")
+    write("turned.pdf", content, b"/F1 5 0 R /F2 6 0 R",
+          [b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+           b"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"],
+          size=(400, 400))
+
+
 differences()
 tounicode()
 standard14()
@@ -155,3 +172,4 @@ type3()
 cjk_identity()
 japan1()
 clipimage()
+turned()
