@@ -2,7 +2,7 @@
 """Writes small Type 3 documents, each showing one way a Type 3 font's glyphs
 must be drawn in the window:
 
-  python3 make_window_cases.py [OUT_DIR]
+  python3 make_window_cases.py [OUT_DIR]     (committed in window/)
 
 own-colour.pdf    glyphs that paint after d0 in a gray of their own (0.6 sc)
                   and at an opacity of their own (/GS1 gs, /ca 0.3), beside
