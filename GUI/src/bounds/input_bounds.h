@@ -354,7 +354,7 @@ inline constexpr std::int64_t kMaxType3OutlinePoints = std::int64_t(1) << 21;
 // one operator run, one outline point or one pair of contours compared
 // (a few tens of nanoseconds each); a glyph that would take the font past it
 // is drawn by its procedure, as is every glyph first shown after it.
-inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(16) << 20;
+inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(4) << 20;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // Images whose originals (where a save finds their streams) a loader keeps
 // for their next uses; past it an image's original is made at each use.
