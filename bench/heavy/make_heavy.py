@@ -5,6 +5,7 @@
   python3 make_heavy.py bitmap OUT.pdf [PAGES]    a manual in flipped bitmap fonts
   python3 make_heavy.py photos OUT.pdf [PAGES]    one 4000 x 3000 photograph a page
   python3 make_heavy.py groups OUT.pdf [PAGES]    shadings inside soft-masked groups
+  python3 make_heavy.py heavyglyph OUT.pdf [FONTS] fonts of one heavy glyph procedure
 
 type3 (default 30 pages): every page is 70 lines of 96 characters in one
 Type 3 font whose glyph procedures each draw a 24 x 32 stencil image
@@ -21,6 +22,10 @@ up), at a size that is not its pixel size. Every page has a heading line at
 photos (default 100 pages): every page draws its own 4000 x 3000 DCT image
 (separate image objects holding the same JPEG, which Ghostscript makes
 once from a generated picture) over the whole page.
+
+heavyglyph (default 8 fonts): one page showing one character of each font;
+every code of a font points at one procedure of six even-odd fills of 2,000
+squares each.
 
 groups (default 100 pages): every page draws ten shadings, each inside a
 transparency group form covering the page with a luminosity soft mask; the
@@ -225,11 +230,31 @@ def groups(out, pages):
     pdf.write(out, out_pages)
 
 
+def heavyglyph(out, fonts):
+    pdf = Pdf()
+    squares = b" ".join(b"%d %d 5 5 re" % (i % 50 * 12, i // 50 * 12) for i in range(2000))
+    body = b"600 0 d0 " + b" ".join(squares + b" f*" for _ in range(6)) + b"\n"
+    names = []
+    content = bytearray(b"BT\n")
+    for k in range(fonts):
+        proc = pdf.add_stream(b"", body, compress=True)
+        widths = b" ".join(b"600" for _ in range(256))
+        diffs = b" ".join(b"/g%d" % c for c in range(256))
+        procs = b" ".join(b"/g%d %d 0 R" % (c, proc) for c in range(256))
+        font = pdf.add(b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 600] /FontMatrix [0.001 0 0 0.001 0 0] "
+                       b"/FirstChar 0 /LastChar 255 /Widths [" + widths + b"] /Encoding << /Type /Encoding "
+                       b"/Differences [0 " + diffs + b"] >> /CharProcs << " + procs + b" >> /Resources << >> >>")
+        names.append(b"/F%d %d 0 R" % (k, font))
+        content += b"/F%d 40 Tf 1 0 0 1 %d %d Tm (A) Tj\n" % (k, 40 + k % 8 * 60, 700 - k // 8 * 60)
+    content += b"ET\n"
+    pdf.write(out, [(bytes(content), b"<< /Font << " + b" ".join(names) + b" >> >>", b"")])
+
+
 def main():
     kind, out = sys.argv[1], sys.argv[2]
-    default = {"type3": 30, "bitmap": 30, "photos": 100, "groups": 100}[kind]
+    default = {"type3": 30, "bitmap": 30, "photos": 100, "groups": 100, "heavyglyph": 8}[kind]
     pages = int(sys.argv[3]) if len(sys.argv) > 3 else default
-    {"type3": type3, "bitmap": bitmap, "photos": photos, "groups": groups}[kind](out, pages)
+    {"type3": type3, "bitmap": bitmap, "photos": photos, "groups": groups, "heavyglyph": heavyglyph}[kind](out, pages)
 
 
 if __name__ == "__main__":

@@ -243,8 +243,9 @@ private slots:
             if (s.type == PdfShape::Image)
                 ++uses[s.image.cacheKey()];
         }
-        // The first procedure ran once more, found to be no outline.
-        QCOMPARE(int(loader.device()->work.type3Runs), 5);
+        // Each procedure ran once more when first shown, found to be no
+        // outline.
+        QCOMPARE(int(loader.device()->work.type3Runs), 8);
         QCOMPARE(int(uses.size()), 4);
         for (int n : std::as_const(uses))
             QCOMPARE(n, 2500);

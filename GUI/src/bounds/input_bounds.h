@@ -350,6 +350,11 @@ inline constexpr int kMaxType3Pictures = 4096;
 inline constexpr std::int64_t kMaxType3StencilPixels = std::int64_t(1) << 20;
 inline constexpr int kMaxType3EvenOddContours = 2000;
 inline constexpr std::int64_t kMaxType3OutlinePoints = std::int64_t(1) << 21;
+// The work of tracing the glyphs of one Type 3 font as outlines, in units of
+// one operator run, one outline point or one pair of contours compared
+// (a few tens of nanoseconds each); a glyph that would take the font past it
+// is drawn by its procedure, as is every glyph first shown after it.
+inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(4) << 20;
 // A Type 3 font is copied into a save as the file holds it while its
 // dictionary names at most kMaxCopiedFontStreams streams (its glyph
 // procedures, ToUnicode map and what its resources name) and its

@@ -120,7 +120,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
                                    float alpha)
 {
     if (m_capture) {
-        m_capture->stencil(mask, ctm, cs);
+        m_capture->stencil(mask, ctm, cs, color, alpha);
         return;
     }
     if (!mask || mask->w <= 0 || mask->h <= 0 || !m_document || !finite(ctm))

@@ -129,10 +129,17 @@ int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
         std::memcpy(f->resource_name, f->name, sizeof f->name);
     const QString name = QString::fromLatin1(f->name);
     const QString key = QString::fromLatin1(f->resource_name);
-    int index = m_document->findFontWithKey(name, key, f->object_number);
+    // A program made again under one font's names has an entry of its own.
+    int index = f->program_id != 0 ? m_programIndexes.value(f->program_id, -1)
+                                   : m_document->findFontWithKey(name, key, f->object_number);
     if (index < 0 && f->ft_data && f->ft_size > 0)
         index = m_document->addEmbeddedFont(reinterpret_cast<const char*>(f->ft_data), f->ft_size, name, key, true,
-                                            f->object_number, m_fontOriginals.value(fontIdentity(f)));
+                                            f->object_number,
+                                            // Only a program of traced outlines stands for the Type 3
+                                            // font's codes; its substitute font does not.
+                                            f->program_id != 0 ? m_fontOriginals.value(fontIdentity(f)) : nullptr);
+    if (f->program_id != 0 && index >= 0)
+        m_programIndexes.insert(f->program_id, index);
     return index;
 }
 

@@ -76,7 +76,7 @@ Qt::PenJoinStyle joinOf(int join)
 
 } // namespace
 
-QPainterPath nonZeroContours(const QPainterPath& area, bool clockwise)
+QPainterPath nonZeroContours(const QPainterPath& area, bool clockwise, std::int64_t* work)
 {
     const QList<QPainterPath> parts = contoursOf(area);
     QList<QPolygonF> polygons;
@@ -99,16 +99,26 @@ QPainterPath nonZeroContours(const QPainterPath& area, bool clockwise)
             reverse = total * outer < 0;
         } else {
             // An even-odd area: a contour inside an odd number of others is
-            // a hole and turns the other way.
-            int depth = 0;
-            if (!polygons[i].isEmpty()) {
-                const QPointF probe = polygons[i].first();
+            // a hole and turns the other way. A contour may start on another
+            // one's edge (an arc joined by a line to the point before it), so
+            // its depth is the one most of three of its points agree on.
+            const QPolygonF& own = polygons[i];
+            int odd = 0, probes = 0;
+            const qsizetype n = own.size();
+            for (int k = 0; k < 3 && n > 0; ++k) {
+                const QPointF probe = own[(n * k) / 3];
+                int depth = 0;
                 for (qsizetype j = 0; j < parts.size(); ++j) {
                     if (j != i && polygons[j].containsPoint(probe, Qt::OddEvenFill))
                         ++depth;
                 }
+                odd += depth % 2;
+                ++probes;
+                if (work)
+                    *work += parts.size();
             }
-            const double wanted = depth % 2 == 1 ? -outer : outer;
+            const bool hole = probes > 0 && 2 * odd > probes;
+            const double wanted = hole ? -outer : outer;
             reverse = areas[i] * wanted < 0;
         }
         out.addPath(reverse ? parts[i].toReversed() : parts[i]);
@@ -116,12 +126,21 @@ QPainterPath nonZeroContours(const QPainterPath& area, bool clockwise)
     return out;
 }
 
-bool GlyphCapture::paintAccepted(const colorspace* cs)
+bool GlyphCapture::paintAccepted(const colorspace* cs, const float* colour, float alpha)
 {
-    if (!m_ownColours || cs == m_textColour)
+    if (!m_ownColours)
         return true;
-    m_usable = false;
-    return false;
+    const bool start = cs == m_textColour && (!colour || colour[0] == 0.0f) && !(alpha < 1.0f);
+    if (!start)
+        m_usable = false;
+    return start;
+}
+
+void GlyphCapture::count(std::int64_t units)
+{
+    m_work += units;
+    if (m_work > m_workLimit)
+        m_usable = false;
 }
 
 void GlyphCapture::add(QPainterPath area)
@@ -129,7 +148,8 @@ void GlyphCapture::add(QPainterPath area)
     if (!m_usable || area.isEmpty())
         return;
     // Past the points one glyph may hold, nothing more is worked out.
-    if (size_t(area.elementCount()) > bounds::kMaxSubsetGlyphPoints) {
+    count(area.elementCount());
+    if (!m_usable || size_t(area.elementCount()) > bounds::kMaxSubsetGlyphPoints) {
         m_usable = false;
         return;
     }
@@ -139,28 +159,34 @@ void GlyphCapture::add(QPainterPath area)
         int contours = 0;
         for (int i = 0; i < area.elementCount(); ++i)
             contours += area.elementAt(i).isMoveTo() ? 1 : 0;
-        if (contours > bounds::kMaxType3EvenOddContours) {
+        // The contours are compared pair by pair: the work is known before.
+        if (contours > bounds::kMaxType3EvenOddContours
+            || m_work + 3 * std::int64_t(contours) * contours > m_workLimit) {
             m_usable = false;
             return;
         }
     }
-    m_outline.addPath(nonZeroContours(area, m_clockwise));
+    std::int64_t compared = 0;
+    m_outline.addPath(nonZeroContours(area, m_clockwise, &compared));
+    count(compared);
     if (size_t(m_outline.elementCount()) > bounds::kMaxSubsetGlyphPoints)
         m_usable = false;
 }
 
-void GlyphCapture::fill(const path* p, int evenOdd, matrix ctm, const colorspace* cs)
+void GlyphCapture::fill(const path* p, int evenOdd, matrix ctm, const colorspace* cs, const float* colour,
+                        float alpha)
 {
-    if (!m_usable || !paintAccepted(cs) || !finiteMatrix(ctm))
+    if (!m_usable || !paintAccepted(cs, colour, alpha) || !finiteMatrix(ctm))
         return;
     QPainterPath area = pathToPainterPath(p, ctm);
     area.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     add(area);
 }
 
-void GlyphCapture::stroke(const path* p, const StrokeStyle* style, matrix ctm, const colorspace* cs)
+void GlyphCapture::stroke(const path* p, const StrokeStyle* style, matrix ctm, const colorspace* cs,
+                          const float* colour, float alpha)
 {
-    if (!m_usable || !paintAccepted(cs) || !finiteMatrix(ctm))
+    if (!m_usable || !paintAccepted(cs, colour, alpha) || !finiteMatrix(ctm))
         return;
     // A stroke of no width is a device pixel wide: no outline stands for it.
     if (!style || !(style->line_width > 0) || !std::isfinite(style->line_width)) {
@@ -191,9 +217,10 @@ void GlyphCapture::stroke(const path* p, const StrokeStyle* style, matrix ctm, c
     add(outline.simplified());
 }
 
-void GlyphCapture::stencil(const pixmap* mask, matrix ctm, const colorspace* cs)
+void GlyphCapture::stencil(const pixmap* mask, matrix ctm, const colorspace* cs, const float* colour,
+                           float alpha)
 {
-    if (!m_usable || !paintAccepted(cs) || !finiteMatrix(ctm))
+    if (!m_usable || !paintAccepted(cs, colour, alpha) || !finiteMatrix(ctm))
         return;
     if (!mask || mask->w <= 0 || mask->h <= 0 || mask->n < 1 || !mask->samples
         || mask->w > bounds::kMaxSubsetBitmapSide || mask->h > bounds::kMaxSubsetBitmapSide
@@ -203,12 +230,12 @@ void GlyphCapture::stencil(const pixmap* mask, matrix ctm, const colorspace* cs)
     }
     // The alpha bytes as one gray plane, rows top first.
     const int w = mask->w, h = mask->h;
-    std::vector<unsigned char> alpha(size_t(w) * size_t(h));
-    for (size_t i = 0; i < alpha.size(); ++i)
-        alpha[i] = mask->samples[i * size_t(mask->n) + size_t(mask->n - 1)];
+    std::vector<unsigned char> plane(size_t(w) * size_t(h));
+    for (size_t i = 0; i < plane.size(); ++i)
+        plane[i] = mask->samples[i * size_t(mask->n) + size_t(mask->n - 1)];
     // Traced on the pixel grid with y up (the top row at h), then placed by
     // the unit square under ctm.
-    const SubsetPath traced = pathFromGrayBitmap(alpha.data(), w, h, w, 0, h);
+    const SubsetPath traced = pathFromGrayBitmap(plane.data(), w, h, w, 0, h);
     if (traced.elements.size() > bounds::kMaxSubsetGlyphPoints) {
         m_usable = false;
         return;

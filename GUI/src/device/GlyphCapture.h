@@ -14,8 +14,10 @@
 // other than a stencil, a shading, a soft mask, a transparency group, text,
 // a pattern cell, a clip made of a stencil or a stroke, and, for a drawing
 // that paints in its own colours, a paint other than the one it started
-// with (the text colour). A capture past its bounds (the points an outline
-// glyph may hold, the pixels a stencil may have) is unusable too.
+// with (the text colour): another colour space, another colour in it, or
+// an opacity below full. A capture past its bounds (the points an outline
+// glyph may hold, the pixels a stencil may have, the work it may do) is
+// unusable too.
 
 #include "geometry.h"
 #include "path.h"
@@ -23,6 +25,9 @@
 
 #include <QList>
 #include <QPainterPath>
+
+#include <cstdint>
+#include <limits>
 
 struct colorspace;
 struct pixmap;
@@ -35,17 +40,26 @@ public:
     // text colour. `clockwise`: outer contours turn clockwise with y up in
     // the drawing's space (else counterclockwise: for a space whose y the
     // outline's reader turns over).
-    GlyphCapture(const colorspace* textColour, bool ownColours, bool clockwise = true)
-        : m_textColour(textColour), m_ownColours(ownColours), m_clockwise(clockwise)
+    // `workLimit`: the work (see work()) past which the capture becomes
+    // unusable.
+    GlyphCapture(const colorspace* textColour, bool ownColours, bool clockwise = true,
+                 std::int64_t workLimit = std::numeric_limits<std::int64_t>::max())
+        : m_textColour(textColour), m_ownColours(ownColours), m_clockwise(clockwise), m_workLimit(workLimit)
     {
         m_outline.setFillRule(Qt::WindingFill);
     }
 
-    void fill(const path* p, int evenOdd, matrix ctm, const colorspace* cs);
-    void stroke(const path* p, const StrokeStyle* style, matrix ctm, const colorspace* cs);
+    // `colour` (the components of cs, null for none) and `alpha` are the
+    // paint's; a drawing in its own colours keeps the capture usable only
+    // while they are the starting ones (components 0, full opacity).
+    void fill(const path* p, int evenOdd, matrix ctm, const colorspace* cs, const float* colour = nullptr,
+              float alpha = 1.0f);
+    void stroke(const path* p, const StrokeStyle* style, matrix ctm, const colorspace* cs,
+                const float* colour = nullptr, float alpha = 1.0f);
     // An alpha-only pixmap placed by the unit square under ctm: the pixels of
     // alpha 128 or more.
-    void stencil(const pixmap* mask, matrix ctm, const colorspace* cs);
+    void stencil(const pixmap* mask, matrix ctm, const colorspace* cs, const float* colour = nullptr,
+                 float alpha = 1.0f);
     void clip(const path* p, int evenOdd, matrix ctm);
     // A push that cannot be gathered (its pop is still counted).
     void refusePush();
@@ -54,17 +68,23 @@ public:
     void refuse() { m_usable = false; }
 
     bool usable() const { return m_usable; }
+    // Work done so far: points gathered and contours compared, one unit
+    // each.
+    std::int64_t work() const { return m_work; }
     // The gathered outline, non-zero filled.
     const QPainterPath& outline() const { return m_outline; }
 
 private:
     void add(QPainterPath area);
-    bool paintAccepted(const colorspace* cs);
+    bool paintAccepted(const colorspace* cs, const float* colour, float alpha);
+    void count(std::int64_t units);
 
     const colorspace* m_textColour;
     bool m_ownColours;
     bool m_clockwise;
     bool m_usable = true;
+    std::int64_t m_workLimit;
+    std::int64_t m_work = 0;
     QPainterPath m_outline;
     // One entry per push: the clip in force after it (empty: no clip).
     struct Clip {
@@ -79,4 +99,5 @@ private:
 // when `clockwise` is false) and each hole the other way: an even-odd area
 // by how deep each contour lies in the others, a non-zero one as a whole by
 // the sign of its area.
-QPainterPath nonZeroContours(const QPainterPath& area, bool clockwise = true);
+// `work`, when given, receives the contour pairs compared.
+QPainterPath nonZeroContours(const QPainterPath& area, bool clockwise = true, std::int64_t* work = nullptr);

@@ -54,6 +54,8 @@ SplashQPainter::~SplashQPainter()
 
 void SplashQPainter::setDocument(DocumentModel* document)
 {
+    if (m_document != document)
+        m_programIndexes.clear();
     m_document = document;
 }
 
@@ -98,7 +100,7 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
                               const float* color, float alpha)
 {
     if (m_capture) {
-        m_capture->fill(p, evenOdd, ctm, cs);
+        m_capture->fill(p, evenOdd, ctm, cs, color, alpha);
         return;
     }
     if (!canTakeObjects() || forcesPixels()) {
@@ -130,7 +132,7 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
                                 const colorspace* cs, const float* color, float alpha)
 {
     if (m_capture) {
-        m_capture->stroke(p, style, ctm, cs);
+        m_capture->stroke(p, style, ctm, cs, color, alpha);
         return;
     }
     if (!canTakeObjects() || forcesPixels()) {

@@ -196,6 +196,8 @@ public:
     // pending text are not touched meanwhile.
     void beginGlyphCapture(GlyphCapture* capture) { m_capture = capture; }
     void endGlyphCapture() { m_capture = nullptr; }
+    // The capture open now, null when drawings become objects.
+    GlyphCapture* capturingGlyph() const { return m_capture; }
 
     // ---- recorded drawings (DevicePictures.cpp) ----
     // True when what is drawn now becomes objects as it is (page level, no
@@ -347,6 +349,9 @@ private:
     QRectF imageTarget(matrix ctm) const;
 
     DocumentModel* m_document = nullptr;
+    // Font-list entries of the programs fontIndexFor added, by program id
+    // (font.h); emptied when the document changes.
+    QHash<std::uint32_t, int> m_programIndexes;
     QList<ClipEntry*> m_clipList;
     QList<PendingTextItem*> m_pendingText;
     float m_clipAlpha = 1.0f;

@@ -82,6 +82,7 @@ int font_create_from_memory(font** out, const unsigned char* data, std::int32_t 
     f->ft_data = nullptr;
     f->ft_size = 0;
     f->bbox = rect_empty;
+    f->program_id = 0;
     const long upem = face->units_per_EM;
     if (upem != 0) {
         f->bbox.x0 = static_cast<float>(face->bbox.xMin * 1000 / upem);

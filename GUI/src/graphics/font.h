@@ -31,6 +31,11 @@ struct font {
     // The face's box in thousandths of an em; 0,0,0,0 for a face without
     // units per em (bitmap only).
     rect bbox;
+    // 0 for a font known by its names. A program made again under the names
+    // of an earlier one (a font of outlines that grows as glyphs are first
+    // shown) has a number of its own, unique in the process, by which its
+    // runs find its own entry in the document's font list.
+    std::uint32_t program_id;
 };
 
 // Creates a face from `size` bytes at `data` (face `index`). Returns 0 and

@@ -7,6 +7,7 @@
 #include "SplashQPainter.h"
 #include "TilingPatterns.h"
 #include "Type3Glyphs.h"
+#include "Type3Outlines.h"
 #include "font_record.h"
 #include "glyph_text.h"
 
@@ -219,6 +220,17 @@ void show_string_object(QPDFParser* loader, InterpreterState* s, PdfObject* obj)
     if (obj->GetTag() != PdfTypeArray)
         return;
     const int n = PdfObject::GetArraySize(obj);
+    // The glyphs of a Type 3 font the array first shows are traced together,
+    // so that its runs use one program of the font.
+    font_record* f = s->gs().font;
+    for (int i = 0; f && f->type3 && i < n; ++i) {
+        PdfObject* e = PdfObject::GetArrayItem(obj, i);
+        if (e && e->GetTag() == PdfTypeString) {
+            int length = 0;
+            const char* bytes = static_cast<PdfString*>(e)->GetData(length);
+            trace_type3_codes(loader, f, reinterpret_cast<const unsigned char*>(bytes), length);
+        }
+    }
     for (int i = 0; i < n; ++i) {
         PdfObject* e = PdfObject::GetArrayItem(obj, i);
         if (e && e->GetTag() == PdfTypeString) {
@@ -237,6 +249,8 @@ void show_string(QPDFParser* loader, InterpreterState* s, const unsigned char* b
     font_record* f = s->gs().font;
     if (!f || !f->encoding || !bytes)
         return;
+    if (f->type3)
+        trace_type3_codes(loader, f, bytes, length);
     const unsigned char* p = bytes;
     const unsigned char* end = bytes + length;
     while (p < end) {
@@ -281,13 +295,15 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     // run of the substitute font. One made a font of outlines is filled with
     // them: Type 3 glyphs are painted alike whatever the render mode, and
     // shown unless it is invisible (3) or clips only (7).
-    const bool outlined = f->type3 && f->type3->outlined;
+    const bool outlined = f->type3 && cid >= 0 && cid < 256 && f->type3->glyph_state[cid] == Type3GlyphOutline;
     int runMode = g.renderMode;
     if (f->type3)
         runMode = !outlined || g.renderMode == 3 || g.renderMode == 7 ? 3 : 0;
-    // The outline font's em may stand for more or less than a text space unit.
+    // The outline font's em may stand for more or less than a text space
+    // unit; every run in that font is set on it.
+    const bool onOutlineEm = f->type3 && f->type3->outlined;
     matrix shape = trm;
-    if (outlined) {
+    if (onOutlineEm) {
         const float em = f->type3->em_scale;
         shape = matrix{trm.a * em, trm.b * em, trm.c * em, trm.d * em, trm.e, trm.f};
     }
@@ -306,10 +322,13 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     const bool wordSpace = gap == GlyphGap::Word || (gap == GlyphGap::Line && sameRun);
     if (wordSpace && !s->lastTextWasSpace && !text_is_blank(unicode[0]))
         text_span_add_glyph(run, TEXT_WORD_SPACE_GLYPH, 0x20, trm.e, trm.f, 0);
-    // Type 3 widths are in glyph space, which the font matrix scales.
+    // Type 3 widths are in glyph space, which the font matrix scales; each
+    // glyph keeps its own, in thousandths of the run's em.
     const int width = font_hmetric(f, cid).width;
-    const float widthEms = f->type3 ? width * f->type3->font_matrix.a : width * 0.001f;
-    const float advance = f->substituted ? widthEms * 1000.0f : 0.0f;
+    const bool type3 = f->type3 && cid >= 0 && cid < 256;
+    const float widthEms = type3 ? f->type3->width[cid] * f->type3->font_matrix.a : width * 0.001f;
+    const float advance = type3 ? widthEms * 1000.0f / (onOutlineEm ? f->type3->em_scale : 1.0f)
+                          : f->substituted ? widthEms * 1000.0f : 0.0f;
     text_span_add_glyph(run, gid, int(unicode[0]), trm.e, trm.f, advance);
     for (int i = 1; i < count; ++i)
         text_span_add_glyph(run, -1, int(unicode[i]), trm.e, trm.f, advance);

@@ -12,6 +12,7 @@
 #include "type3_font.h"
 
 #include "DevicePictures.h"
+#include "GlyphCapture.h"
 #include "SplashQPainter.h"
 
 #include "PdfLog.h"
@@ -210,6 +211,7 @@ void type3_font_release(type3_font* t)
         return;
     for (FormXObject* form : t->glyphs)
         drop_xobject(form);
+    type3_outliner_release(t->outliner);
     delete t;
 }
 
@@ -230,6 +232,18 @@ void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, in
         t->proc_object[c] = -1;
         t->glyphs[c] = nullptr;
         t->failed[c] = false;
+        t->glyph_state[c] = Type3GlyphUntried;
+        t->width[c] = float(font_hmetric(f, c).width);
+    }
+    // The widths as written: a glyph advances by its own width, fractions
+    // and all.
+    ResolvedObject widths(reader, GetDictValue(fontDict, "Widths"));
+    const int first = reader->GetInt(fontDict, "FirstChar");
+    const int count = PdfObject::GetArraySize(widths.get());
+    for (int i = 0; i < count && first >= 0 && first + i <= 255; ++i) {
+        ResolvedObject w(reader, PdfObject::GetArrayItem(widths.get(), i));
+        const double v = w && w->IsNumber() ? PdfObject::GetReal(w.get()) : 0.0;
+        t->width[first + i] = std::isfinite(v) ? float(std::clamp(v, -1e9, 1e9)) : 0.0f;
     }
     // The procedure of each code is found by the glyph name its encoding
     // gives; procedures are taken by reference only (a direct stream cannot
@@ -259,17 +273,30 @@ void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, in
     }
     type3_font_release(f->type3);
     f->type3 = t;
-    if (outline_type3_font(loader, f, fontDict))
-        t->original = read_type3_original(loader, f, fontDict, number);
+    prepare_type3_outlines(loader, f, fontDict);
+    t->original = read_type3_original(loader, f, fontDict, number);
 }
 
 void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, int code, matrix textRendering)
 {
     type3_font* t = f ? f->type3 : nullptr;
-    if (!t || t->outlined || !loader || code < 0 || code > 255)
+    if (!t || !loader || code < 0 || code > 255 || t->glyph_state[code] == Type3GlyphOutline)
         return;
     if (s->formDepth >= bounds::kMaxFormNesting) {
         pdfLog("Type 3 glyph not drawn: forms nested too deep");
+        return;
+    }
+    // A glyph of a font whose procedure is running (a font that shows
+    // itself, directly or through forms and other fonts) would start the
+    // same drawing again without end.
+    if (t->running > 0) {
+        pdfLog("Type 3 glyph not drawn: its font is showing itself");
+        return;
+    }
+    // Traced glyphs draw nothing of their own: a procedure that shows text
+    // makes no outline.
+    if (loader->device() && loader->device()->capturingGlyph()) {
+        loader->device()->capturingGlyph()->refuse();
         return;
     }
     FormXObject* form = type3_glyph_procedure(loader, t, code);
@@ -301,6 +328,7 @@ void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, i
     if (device && running == 0)
         timer.start();
     ++running;
+    ++t->running;
 
     // The run being collected and the word-space state stay as they are:
     // what the procedure draws goes beside the run, not into it.
@@ -337,6 +365,7 @@ void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, i
         runProcedure(loader, s, t, form, glyph);
     }
 
+    --t->running;
     --running;
     if (device) {
         ++device->work.type3Runs;

@@ -24,11 +24,16 @@
 #include "string_util.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -84,24 +89,66 @@ bool paintsOwnColours(const ContentCursor& content)
     return true;
 }
 
-// The procedure's outline in glyph space; false when it cannot be gathered.
+// The page's work counts stay as they were while a glyph is traced: the
+// procedure runs with only the font's remaining tracing work as its
+// operator bound, and what it ran is given back.
+class WorkAside {
+public:
+    WorkAside(QPDFParser* loader, std::int64_t allowed)
+        : m_loader(loader), m_kept(loader->pageWork)
+    {
+        QPDFParser::PageWork& w = loader->pageWork;
+        w = QPDFParser::PageWork();
+        m_start = std::max<std::int64_t>(0, bounds::kMaxContentOperators - allowed);
+        w.operators = m_start;
+        w.operatorsLogged = true;   // a glyph past the bound is refused, not logged for the page
+        w.formRunsLogged = true;
+        w.formNestingLogged = true;
+        w.picturesLogged = true;
+    }
+    ~WorkAside() { m_loader->pageWork = m_kept; }
+    WorkAside(const WorkAside&) = delete;
+    WorkAside& operator=(const WorkAside&) = delete;
+
+    std::int64_t operatorsRun() const { return m_loader->pageWork.operators - m_start; }
+    bool pastBound() const { return m_loader->pageWork.operators > bounds::kMaxContentOperators; }
+
+private:
+    QPDFParser* m_loader;
+    QPDFParser::PageWork m_kept;
+    std::int64_t m_start = 0;
+};
+
+// The procedure's outline in glyph space; false when it cannot be gathered
+// within `allowed` work. `work` receives the work it took.
 bool gatherGlyph(QPDFParser* loader, const Type3Resources& resources, FormXObject* form, colorspace* textColour,
-                 bool clockwise, QPainterPath* out)
+                 bool clockwise, std::int64_t allowed, QPainterPath* out, std::int64_t* work)
 {
     SplashQPainter* device = loader->device();
     InterpreterState* s = create_interpreter_state(loader, loader->reader(), matrix_identity);
     for (PaintSource* p : {&s->states[0].fillPaint, &s->states[0].strokePaint}) {
         colorspace_release(p->cs);
         p->cs = colorspace_retain(textColour);
+        std::fill(std::begin(p->components), std::end(p->components), 0.0f);
+        p->alpha = 1.0f;
     }
-    GlyphCapture capture(textColour, paintsOwnColours(form->content), clockwise);
-    device->beginGlyphCapture(&capture);
-    ContentCursor cursor = form->content;
-    cursor.position = 0;
-    const int ran = run_content_buffer(loader, s, resources.resources(), resources.fonts(), cursor);
-    destroy_interpreter_state(loader, s);
-    device->endGlyphCapture();
-    if (ran < 0 || !capture.usable())
+    GlyphCapture capture(textColour, paintsOwnColours(form->content), clockwise, allowed);
+    int ran = 0;
+    bool past = false;
+    std::int64_t operators = 0;
+    {
+        const WorkAside aside(loader, allowed);
+        device->beginGlyphCapture(&capture);
+        ContentCursor cursor = form->content;
+        cursor.position = 0;
+        ran = run_content_buffer(loader, s, resources.resources(), resources.fonts(), cursor);
+        destroy_interpreter_state(loader, s);
+        device->endGlyphCapture();
+        operators = aside.operatorsRun();
+        past = aside.pastBound();
+    }
+    *work = operators + capture.work();
+    if (ran < 0 || past || !capture.usable() || *work > allowed)
         return false;
     *out = capture.outline();
     return true;
@@ -154,135 +201,252 @@ QByteArray postscriptNameOf(QByteArray family)
     return family;
 }
 
-// The power of two of text space units one em stands for, so that glyphs
-// reaching `extent` units from the origin lie well inside the em's
-// coordinate range (16 ems) and keep its precision.
-float emScaleFor(double extent)
+// The power of two of text space units one em stands for: 1 for glyphs of
+// about a text space unit (most fonts), else the one nearest `typical`, so
+// that the usual glyph is about an em and glyphs up to ten times larger still
+// fit the em's coordinate range (16 ems).
+float emScaleFor(double typical)
 {
-    if (!(extent > 0) || !std::isfinite(extent) || (extent <= 15.0 && extent >= 1.0 / 16.0))
+    if (!(typical > 0) || !std::isfinite(typical) || (typical <= 16.0 && typical >= 1.0 / 16.0))
         return 1.0f;
-    const int exponent = std::clamp(int(std::ceil(std::log2(extent / 15.0))), -24, 24);
+    const int exponent = std::clamp(int(std::lround(std::log2(typical))), -24, 24);
     return std::ldexp(1.0f, exponent);
 }
 
+// The size of the usual glyph in text space: the median of the codes'
+// nonzero widths, else the height of the font box.
+double typicalGlyphSize(const type3_font* t, PdfParser* reader, PdfObject* fontDict)
+{
+    const matrix fm = t->font_matrix;
+    const double xScale = std::hypot(double(fm.a), double(fm.b));
+    std::vector<double> widths;
+    for (int c = 0; c < 256; ++c) {
+        const double w = std::fabs(double(t->width[c])) * xScale;
+        if (t->proc_object[c] >= 0 && w > 0 && std::isfinite(w))
+            widths.push_back(w);
+    }
+    if (!widths.empty()) {
+        std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+        return widths[widths.size() / 2];
+    }
+    ResolvedObject box(reader, GetDictValue(fontDict, "FontBBox"));
+    if (PdfObject::GetArraySize(box.get()) != 4)
+        return 0;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        ResolvedObject n(reader, PdfObject::GetArrayItem(box.get(), i));
+        v[i] = n && n->IsNumber() ? PdfObject::GetReal(n.get()) : 0.0;
+    }
+    return std::fabs(v[3] - v[1]) * std::hypot(double(fm.c), double(fm.d));
+}
+
+// Ids of the programs made of traced outlines (font.h), unique in the process.
+std::atomic<std::uint32_t> g_lastProgramId{0};
+
 } // namespace
 
-bool outline_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict)
+// The tracing of one font: the outlines traced so far, on the font's em.
+struct Type3Outliner {
+    QTransform toFont;                    // glyph space to the em (2048 units, y up)
+    bool clockwise = true;                // outer contours' turn in glyph space
+    colorspace* textColour = nullptr;     // what the procedures' paints start as
+    std::vector<TrueTypeGlyph> glyphs;    // 257: glyph c + 1 is code c's
+    QHash<int, SubsetPath> traced;        // outlines by procedure object
+    QSet<int> refused;                    // procedures drawn by running them
+    TrueTypeFontInfo info;                // names and line gap; the rest made at each build
+    std::int64_t work = 0;                // tracing work done, against kMaxType3TraceWork
+    std::int64_t points = 0;              // points of all outlines, against kMaxType3OutlinePoints
+};
+
+void type3_outliner_release(Type3Outliner* o)
 {
-    type3_font* t = f ? f->type3 : nullptr;
-    if (!loader || !t || !loader->device() || !loader->reader() || t_outlining > 0)
+    if (!o)
+        return;
+    colorspace_release(o->textColour);
+    delete o;
+}
+
+namespace {
+
+// The outline traced for `code`; false when its glyph is drawn by its
+// procedure.
+bool traceCode(QPDFParser* loader, font_record* f, Type3Outliner* o, const Type3Resources& resources, int code,
+               SubsetPath* out)
+{
+    type3_font* t = f->type3;
+    const int procedure = t->proc_object[code];
+    if (procedure < 0 || o->refused.contains(procedure))
         return false;
-    const OutliningNow outlining;
-    SplashQPainter* device = loader->device();
-    QElapsedTimer timer;
-    timer.start();
-
-    const matrix fm = t->font_matrix;
-    const QTransform toText(fm.a, fm.b, fm.c, fm.d, fm.e, fm.f);
-    const bool flipped = toText.determinant() < 0;
-
-    colorspace* textColour = colorspace_create("TextColour", 1);
-    if (!textColour)
-        return false;
-    textColour->to_rgb = colorspace_device_gray->to_rgb;
-    textColour->from_rgb = colorspace_device_gray->from_rgb;
-
-    struct Gathered {
-        int code;
-        QPainterPath outline;
-    };
-    std::vector<Gathered> gathered;
-    bool usable = true;
-    std::int64_t points = 0;
-    {
-        const Type3Resources resources(loader, t);
-        for (int code = 0; code < 256 && usable; ++code) {
-            FormXObject* form = type3_glyph_procedure(loader, t, code);
-            if (!form)
-                continue;
-            Gathered g{code, QPainterPath()};
-            // Outer contours clockwise on the font's em, whose y the font
-            // matrix may turn over.
-            usable = gatherGlyph(loader, resources, form, textColour, !flipped, &g.outline);
-            ++device->work.type3Runs;
-            points += g.outline.elementCount();
-            usable = usable && points <= bounds::kMaxType3OutlinePoints;
-            gathered.push_back(std::move(g));
-        }
+    const auto known = o->traced.constFind(procedure);
+    if (known != o->traced.constEnd()) {
+        *out = *known;
+        return true;
     }
-    colorspace_release(textColour);
-    device->work.type3Nanos += timer.nsecsElapsed();
-    if (!usable || gathered.empty() || !f->cid_to_gid || f->cid_to_gid_len != 256)
+    FormXObject* form = type3_glyph_procedure(loader, t, code);
+    const std::int64_t allowed = bounds::kMaxType3TraceWork - o->work;
+    if (!form || allowed <= 0) {
+        o->refused.insert(procedure);
         return false;
-
-    // The em: the extent of the glyphs and their advances in text space.
-    double extent = 0;
-    for (const Gathered& g : gathered) {
-        const QRectF box = toText.map(g.outline).controlPointRect();
-        if (!g.outline.isEmpty())
-            extent = std::max({extent, std::fabs(box.left()), std::fabs(box.right()), std::fabs(box.top()),
-                               std::fabs(box.bottom())});
-        extent = std::max(extent, std::fabs(font_hmetric(f, g.code).width * double(fm.a)));
     }
-    const float emScale = emScaleFor(extent);
-    const double unitsPerText = kSubsetUnitsPerEm / double(emScale);
-    const QTransform toFont = toText * QTransform::fromScale(unitsPerText, unitsPerText);
+    QPainterPath outline;
+    std::int64_t work = 0;
+    const bool gathered = gatherGlyph(loader, resources, form, o->textColour, o->clockwise, allowed, &outline, &work);
+    ++loader->device()->work.type3Runs;
+    o->work += std::max<std::int64_t>(work, 1);
+    // The outline must fit the em's coordinates, and all outlines together
+    // the points a font may hold.
+    const QRectF box = o->toFont.map(outline).controlPointRect();
+    const double reach = 32000;
+    const bool fits = gathered && box.left() >= -reach && box.right() <= reach && box.top() >= -reach
+                      && box.bottom() <= reach && o->points + outline.elementCount() <= bounds::kMaxType3OutlinePoints;
+    if (!fits) {
+        o->refused.insert(procedure);
+        return false;
+    }
+    o->points += outline.elementCount();
+    *out = fontPath(outline, o->toFont);
+    o->traced.insert(procedure, *out);
+    return true;
+}
 
-    // Glyph 0 draws nothing; the glyph of code c is c + 1, so that a run's
-    // glyphs give their codes back (OriginalFont.h).
-    std::vector<TrueTypeGlyph> glyphs(257);
-    TrueTypeFontInfo info;
-    int codeGlyph[256] = {};
+// Makes f's core font again of the outlines traced so far; false when the
+// program cannot be made or opened (the core font stays as it was).
+bool rebuildProgram(font_record* f, Type3Outliner* o)
+{
+    type3_font* t = f->type3;
     double yMin = 0, yMax = 0, xMin = 0, xMax = 0;
-    for (const Gathered& g : gathered) {
-        const double advance = std::max(0.0, font_hmetric(f, g.code).width * double(fm.a) * unitsPerText);
-        const TrueTypeGlyph glyph = makeTrueTypeGlyph(fontPath(g.outline, toFont), kSubsetUnitsPerEm, advance, 0);
-        if (size_t(glyph.pointCount) + 2 >= bounds::kMaxSubsetGlyphPoints)
-            return false;
+    TrueTypeFontInfo info = o->info;
+    for (int code = 0; code < 256; ++code) {
+        if (t->glyph_state[code] != Type3GlyphOutline)
+            continue;
+        const TrueTypeGlyph& glyph = o->glyphs[size_t(code) + 1];
         if (!glyph.data.isEmpty()) {
             xMin = std::min<double>(xMin, glyph.xMin);
             xMax = std::max<double>(xMax, glyph.xMax);
             yMin = std::min<double>(yMin, glyph.yMin);
             yMax = std::max<double>(yMax, glyph.yMax);
         }
-        codeGlyph[g.code] = g.code + 1;
         std::uint32_t text[GLYPH_TEXT_MAX];
-        if (glyph_text(f, g.code, text) == 1 && text[0] >= 0x20)
-            info.characters.append({text[0], g.code + 1});
-        glyphs[size_t(g.code) + 1] = glyph;
+        if (glyph_text(f, code, text) == 1 && text[0] >= 0x20)
+            info.characters.append({text[0], code + 1});
     }
     info.ascent = yMax;
     info.descent = -yMin;
-    // Lines of such text take the glyphs' height and a fifth of an em more,
-    // as fonts' line gaps give.
-    info.leading = kSubsetUnitsPerEm / 5.0;
-    info.family = familyOf(loader->reader(), fontDict);
-    info.postscriptName = postscriptNameOf(info.family);
-    info.makeOs2 = true;
-    const QByteArray file = buildTrueTypeFont(glyphs, info);
+    const QByteArray file = buildTrueTypeFont(o->glyphs, info);
 
-    char resourceName[sizeof f->font->resource_name];
-    str_copy_bounded(resourceName, f->font->resource_name, sizeof resourceName);
+    font* before = f->font;
+    char resourceName[sizeof before->resource_name];
+    str_copy_bounded(resourceName, before ? before->resource_name : "", sizeof resourceName);
+    const std::int32_t objectNumber = before ? before->object_number : 0;
     if (set_font_program(f, file) < 0) {
         pdfLog("Type 3 font: its outline font cannot be opened");
         return false;
     }
     str_copy_bounded(f->font->resource_name, resourceName, sizeof f->font->resource_name);
+    f->font->object_number = objectNumber;
+    f->font->program_id = ++g_lastProgramId;
     const float toThousandths = 1000.0f / kSubsetUnitsPerEm;
     f->font->bbox = rect{float(xMin) * toThousandths, float(yMin) * toThousandths, float(xMax) * toThousandths,
                          float(yMax) * toThousandths};
     f->substituted = 0;
     f->is_embedded = 1;
-    if (f->cid_to_gid && f->cid_to_gid_len == 256) {
+    if (!t->outlined) {
         for (int c = 0; c < 256; ++c)
-            f->cid_to_gid[c] = std::uint16_t(codeGlyph[c]);
-    }
-    t->outlined = true;
-    t->em_scale = emScale;
-    // The procedures are not run again.
-    for (FormXObject*& form : t->glyphs) {
-        drop_xobject(form);
-        form = nullptr;
+            f->cid_to_gid[c] = std::uint16_t(c + 1);
+        t->outlined = true;
     }
     return true;
+}
+
+} // namespace
+
+void prepare_type3_outlines(QPDFParser* loader, font_record* f, PdfObject* fontDict)
+{
+    type3_font* t = f ? f->type3 : nullptr;
+    if (!loader || !t || !loader->device() || !loader->reader() || !f->cid_to_gid || f->cid_to_gid_len != 256)
+        return;
+    auto* o = new (std::nothrow) Type3Outliner;
+    if (!o)
+        return;
+    o->textColour = colorspace_create("TextColour", 1);
+    if (!o->textColour) {
+        delete o;
+        return;
+    }
+    o->textColour->to_rgb = colorspace_device_gray->to_rgb;
+    o->textColour->from_rgb = colorspace_device_gray->from_rgb;
+
+    const matrix fm = t->font_matrix;
+    const QTransform toText(fm.a, fm.b, fm.c, fm.d, fm.e, fm.f);
+    // Outer contours clockwise on the font's em, whose y the font matrix
+    // may turn over.
+    o->clockwise = toText.determinant() >= 0;
+    t->em_scale = emScaleFor(typicalGlyphSize(t, loader->reader(), fontDict));
+    const double unitsPerText = kSubsetUnitsPerEm / double(t->em_scale);
+    o->toFont = toText * QTransform::fromScale(unitsPerText, unitsPerText);
+    o->glyphs.resize(257);
+    // Lines of such text take the glyphs' height and a fifth of an em more,
+    // as fonts' line gaps give.
+    o->info.leading = kSubsetUnitsPerEm / 5.0;
+    o->info.family = familyOf(loader->reader(), fontDict);
+    o->info.postscriptName = postscriptNameOf(o->info.family);
+    o->info.makeOs2 = true;
+    o->info.vendor = QByteArray(kTracedGlyphsVendor);
+    type3_outliner_release(t->outliner);
+    t->outliner = o;
+}
+
+void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* bytes, int length)
+{
+    type3_font* t = f ? f->type3 : nullptr;
+    Type3Outliner* o = t ? t->outliner : nullptr;
+    if (!loader || !o || !f->encoding || !bytes || length <= 0 || t_outlining > 0 || !loader->device())
+        return;
+    const OutliningNow outlining;
+    QElapsedTimer timer;
+    timer.start();
+    QList<int> added;
+    std::unique_ptr<Type3Resources> resources;
+    const matrix fm = t->font_matrix;
+    const double unitsPerText = kSubsetUnitsPerEm / double(t->em_scale);
+    const unsigned char* p = bytes;
+    const unsigned char* end = bytes + length;
+    while (p < end) {
+        int n = 1;
+        const unsigned code = cmap_decode_code(f->encoding, p, end, &n);
+        p += std::max(n, 1);
+        const int cid = cmap_lookup(f->encoding, code);
+        if (cid < 0 || cid > 255 || t->glyph_state[cid] != Type3GlyphUntried)
+            continue;
+        if (!resources)
+            resources = std::make_unique<Type3Resources>(loader, t);
+        SubsetPath path;
+        if (!traceCode(loader, f, o, *resources, cid, &path)) {
+            t->glyph_state[cid] = Type3GlyphDrawn;
+            continue;
+        }
+        // The advance as exactly as the em's units hold it; runs carry the
+        // width itself.
+        const double advance = double(t->width[cid]) * double(fm.a) * unitsPerText;
+        if (!(advance >= 0 && advance <= 65535)) {
+            t->glyph_state[cid] = Type3GlyphDrawn;
+            continue;
+        }
+        const TrueTypeGlyph glyph = makeTrueTypeGlyph(path, kSubsetUnitsPerEm, advance, 0);
+        if (size_t(glyph.pointCount) + 2 >= bounds::kMaxSubsetGlyphPoints) {
+            t->glyph_state[cid] = Type3GlyphDrawn;
+            continue;
+        }
+        o->glyphs[size_t(cid) + 1] = glyph;
+        t->glyph_state[cid] = Type3GlyphOutline;
+        added.append(cid);
+    }
+    if (!added.isEmpty() && !rebuildProgram(f, o)) {
+        // Glyphs the program could not take are drawn by their procedures.
+        for (int code : std::as_const(added)) {
+            t->glyph_state[code] = Type3GlyphDrawn;
+            o->glyphs[size_t(code) + 1] = TrueTypeGlyph();
+        }
+    }
+    loader->device()->work.type3Nanos += timer.nsecsElapsed();
 }

@@ -24,6 +24,11 @@
 
 #include FT_OUTLINE_H
 #include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "TrueTypeFile.h"
+
+#include <cstring>
 
 namespace {
 
@@ -130,10 +135,46 @@ PixelPlace splitPosition(double x, double y)
 // The glyphs of one run at one transform, each glyph and phase rendered once
 // per thread (GlyphMemo.h): runs in the same face, transform and colour share
 // them.
+// True for a font of glyphs traced from drawings (TrueTypeFile.h).
+bool tracedGlyphs(FT_Face face)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    return os2 && std::memcmp(os2->achVendID, kTracedGlyphsVendor, 4) == 0;
+}
+
+// A traced glyph thinner than a pixel either way covers at least one whole
+// pixel, as a picture that thin does: its coverage is raised so that its
+// strongest pixel is full.
+void wholePixelCoverage(FT_GlyphSlot slot, const FT_BBox& box)
+{
+    FT_Bitmap& bitmap = slot->bitmap;
+    if (box.xMax - box.xMin >= 64 && box.yMax - box.yMin >= 64)
+        return;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !bitmap.buffer || bitmap.width == 0 || bitmap.rows == 0)
+        return;
+    const int pitch = std::abs(bitmap.pitch);
+    int strongest = 0;
+    for (unsigned y = 0; y < bitmap.rows; ++y)
+        for (unsigned x = 0; x < bitmap.width; ++x)
+            strongest = std::max(strongest, int(bitmap.buffer[y * pitch + x]));
+    if (strongest == 0) {
+        // Nothing reached the pixels: the one in the middle.
+        bitmap.buffer[(bitmap.rows / 2) * pitch + bitmap.width / 2] = 255;
+        return;
+    }
+    if (strongest == 255)
+        return;
+    for (unsigned y = 0; y < bitmap.rows; ++y)
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            unsigned char& v = bitmap.buffer[y * pitch + x];
+            v = static_cast<unsigned char>(std::min(255, int(v) * 255 / strongest));
+        }
+}
+
 class PhasedGlyphCache {
 public:
     PhasedGlyphCache(FT_Face face, FT_Matrix base, const QColor& colour)
-        : m_face(face), m_base(base), m_colour(colour)
+        : m_face(face), m_base(base), m_colour(colour), m_wholePixels(tracedGlyphs(face))
     {
     }
 
@@ -150,7 +191,34 @@ public:
         // FreeType's y grows upwards: a move down the page is a negative delta.
         FT_Vector delta{FT_Pos(phaseX * 64 / kPhasesPerPixel), -FT_Pos(phaseY * 64 / kPhasesPerPixel)};
         FT_Set_Transform(m_face, &m, &delta);
-        if (renderGlyph(m_face, glyphId)) {
+        FT_BBox box{};
+        bool loaded = FT_Load_Glyph(m_face, FT_UInt(glyphId), kLoadOutline) == 0;
+        bool drawsSomething = false;
+        if (loaded && m_face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Outline_Get_CBox(&m_face->glyph->outline, &box);
+            drawsSomething = m_face->glyph->outline.n_points > 0;
+        }
+        loaded = loaded && FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+        if (loaded && m_wholePixels)
+            wholePixelCoverage(m_face->glyph, box);
+        if (loaded && m_wholePixels && drawsSomething && m_face->glyph->bitmap.rows * m_face->glyph->bitmap.width == 0) {
+            // Too small for the rasteriser to cover anything: the pixel
+            // its middle falls in.
+            unsigned char full = 255;
+            FT_Bitmap pixel{};
+            pixel.rows = 1;
+            pixel.width = 1;
+            pixel.pitch = 1;
+            pixel.buffer = &full;
+            pixel.num_grays = 256;
+            pixel.pixel_mode = FT_PIXEL_MODE_GRAY;
+            g.ok = true;
+            g.left = int(std::floor((box.xMin + box.xMax) / 128.0));
+            g.top = int(std::floor((box.yMin + box.yMax) / 128.0)) + 1;
+            g.coverage = coverageImage(pixel, m_colour).copy();
+            loaded = false;
+        }
+        if (loaded) {
             const FT_GlyphSlot slot = m_face->glyph;
             g.ok = true;
             g.left = slot->bitmap_left;
@@ -166,6 +234,7 @@ private:
     FT_Face m_face;
     FT_Matrix m_base;
     QColor m_colour;
+    bool m_wholePixels;
 };
 
 // The rendered coverage bitmap in `colour` (coverage k is alpha k), sharing

@@ -233,7 +233,7 @@ QByteArray makeOs2Table(const TrueTypeFontInfo& info, int averageWidth, const QL
     t += QByteArray(10, '\0');                     // panose
     for (int k = 0; k < 4; ++k)
         put32(t, 0);                               // Unicode ranges
-    t += QByteArray("QLKM", 4);                    // vendor
+    t += (info.vendor + QByteArray(4, ' ')).left(4); // vendor
     put16(t, (info.italic ? 1 : 0) | (info.bold ? 0x20 : 0) | (!info.bold && !info.italic ? 0x40 : 0));
     put16(t, int(std::min<std::uint32_t>(first, 0xFFFF)));
     put16(t, int(std::min<std::uint32_t>(last, 0xFFFF)));

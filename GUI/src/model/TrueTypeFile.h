@@ -34,10 +34,17 @@ struct TrueTypeFontInfo {
     // `makeOs2` is set; else none.
     QByteArray os2;
     bool makeOs2 = false;
+    // The maker named in a made OS/2 table (four bytes).
+    QByteArray vendor = QByteArrayLiteral("QLKM");
     // (character, glyph) pairs of a Unicode character map; none when empty.
     // With a character map a post table without names is written too.
     QList<QPair<std::uint32_t, int>> characters;
 };
+
+// The maker named by fonts of glyphs traced from drawings (Type 3 glyph
+// procedures): their glyphs stand for pictures and fills, and one thinner
+// than a pixel is drawn a pixel wide, as pictures are.
+inline constexpr char kTracedGlyphsVendor[] = "QLK3";
 
 // The font file of the glyphs. `widths` (when given) receives each glyph's
 // advance on the 2048 em.

@@ -5,9 +5,11 @@
 // by the record (font_record_release frees it through type3_font_release);
 // used on the thread that runs the page.
 //
-// A font whose procedures could all be gathered as outlines (Type3Outlines.h)
-// is `outlined`: the record's core font is then a font of those outlines,
-// and its text is shown as any other font's, not by running the procedures.
+// A glyph is traced as an outline when it is first shown (Type3Outlines.h):
+// one whose procedure could be gathered is `Type3GlyphOutline`, and the
+// record's core font is then a font of the outlines traced so far, its text
+// shown as any other font's; any other glyph is drawn by running its
+// procedure (`Type3GlyphDrawn`).
 
 #include "OriginalFont.h"
 #include "geometry.h"
@@ -15,10 +17,18 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <cstdint>
 #include <memory>
 
 struct FormXObject;
 struct PictureRecord;
+struct Type3Outliner;
+
+enum Type3GlyphState : std::uint8_t {
+    Type3GlyphUntried = 0,   // not shown yet
+    Type3GlyphOutline = 1,   // a glyph of the outline font: glyph index code + 1
+    Type3GlyphDrawn = 2,     // drawn by its procedure (or by nothing: no procedure)
+};
 
 struct type3_font {
     matrix font_matrix;          // glyph space to text space
@@ -26,17 +36,27 @@ struct type3_font {
     int proc_object[256];        // object number of each code's procedure, -1 for none
     FormXObject* glyphs[256];    // loaded procedures, null until used
     bool failed[256];            // a procedure that would not load is not tried again
+    std::uint8_t glyph_state[256];   // Type3GlyphState of each code
+    float width[256];            // each code's advance in glyph space, as /Widths gives it
     // The objects a glyph's procedure made, by code, glyph scale, colour and
     // page state (see show_type3_glyph); null for a drawing that cannot be
     // repeated from its objects. Shared by every use of the glyph.
     QHash<QByteArray, std::shared_ptr<const PictureRecord>> pictures;
+    // True once the core font is a font of outlines (some glyph traced).
     bool outlined = false;
-    // Text space units one em of the outline font stands for (the glyphs of
-    // a font drawn far larger or smaller than text space are set on an em
-    // of their own size): a run's glyph matrix is scaled by it.
+    // Text space units one em of the outline font stands for, fixed when the
+    // font loads: a run's glyph matrix is scaled by it. In every program of
+    // the font, the glyph of code c is glyph c + 1 (glyph 0 draws nothing).
     float em_scale = 1.0f;
-    // The font as the file holds it, for a save (outlined fonts only).
+    // The font as the file holds it, for a save: the runs of its traced
+    // glyphs are written with it (made when the font loads).
     OriginalFontPtr original;
+    // The outlines traced so far and the program made of them; null when
+    // the font is not traced at all.
+    Type3Outliner* outliner = nullptr;
+    // Procedures of this font running now: a glyph shown by one of them
+    // (a font that shows itself) is not drawn.
+    int running = 0;
 };
 
 // Null does nothing.
