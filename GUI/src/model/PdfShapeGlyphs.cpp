@@ -127,6 +127,54 @@ PixelPlace splitPosition(double x, double y)
     return p;
 }
 
+// The bitmap of glyph `glyphId` at transform m (at the render size) moved
+// by delta (26.6 pixels), handed to use(bitmap, left, top). While a page
+// paint keeps outlines (GlyphMemo.h) the glyph is loaded once at m, its
+// outline kept, and each bitmap rendered from a moved copy of it; FreeType
+// moves and renders the copy as the load's own transform and a render of
+// the slot would. Otherwise the glyph is loaded at m and delta and the slot
+// rendered. False when the glyph cannot be loaded or rendered.
+template <typename Use>
+bool withGlyphBitmap(FT_Face face, const FT_Matrix& m, FT_Vector delta, int glyphId, Use use)
+{
+    const GlyphBoxKey key{face, m.xx, m.xy, m.yx, m.yy, glyphId};
+    FT_Glyph outline = glyphMemoFindOutline(key);
+    if (!outline && glyphMemoKeepsOutlines()) {
+        FT_Set_Char_Size(face, kRenderCharSize, kRenderCharSize, 72, 72);
+        FT_Set_Transform(face, const_cast<FT_Matrix*>(&m), nullptr);
+        if (FT_Load_Glyph(face, FT_UInt(glyphId), kLoadOutline) != 0)
+            return false;
+        FT_Glyph loaded = nullptr;
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(face->glyph, &loaded) == 0
+            && glyphMemoStoreOutline(key, loaded))
+            outline = loaded;
+    }
+    if (outline) {
+        FT_Glyph copy = nullptr;
+        if (FT_Glyph_Copy(outline, &copy) != 0)
+            return false;
+        if ((delta.x != 0 || delta.y != 0) && FT_Glyph_Transform(copy, nullptr, &delta) != 0) {
+            FT_Done_Glyph(copy);
+            return false;
+        }
+        if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+            FT_Done_Glyph(copy);
+            return false;
+        }
+        const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(copy);
+        use(bitmap->bitmap, bitmap->left, bitmap->top);
+        FT_Done_Glyph(copy);
+        return true;
+    }
+    FT_Set_Char_Size(face, kRenderCharSize, kRenderCharSize, 72, 72);
+    FT_Set_Transform(face, const_cast<FT_Matrix*>(&m), &delta);
+    if (!renderGlyph(face, glyphId))
+        return false;
+    const FT_GlyphSlot slot = face->glyph;
+    use(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+    return true;
+}
+
 // The glyphs of one run at one transform, each glyph and phase rendered once
 // per thread (GlyphMemo.h): runs in the same face, transform and colour share
 // them.
@@ -145,18 +193,15 @@ public:
         PhasedGlyph g;
         if (glyphMemoFindImage(key, &g))
             return g;
-        FT_Matrix m = narrowed(m_face, m_base, glyphId, pdfWidth);
-        FT_Set_Char_Size(m_face, kRenderCharSize, kRenderCharSize, 72, 72);
+        const FT_Matrix m = narrowed(m_face, m_base, glyphId, pdfWidth);
         // FreeType's y grows upwards: a move down the page is a negative delta.
-        FT_Vector delta{FT_Pos(phaseX * 64 / kPhasesPerPixel), -FT_Pos(phaseY * 64 / kPhasesPerPixel)};
-        FT_Set_Transform(m_face, &m, &delta);
-        if (renderGlyph(m_face, glyphId)) {
-            const FT_GlyphSlot slot = m_face->glyph;
+        const FT_Vector delta{FT_Pos(phaseX * 64 / kPhasesPerPixel), -FT_Pos(phaseY * 64 / kPhasesPerPixel)};
+        withGlyphBitmap(m_face, m, delta, glyphId, [&](const FT_Bitmap& bitmap, int left, int top) {
             g.ok = true;
-            g.left = slot->bitmap_left;
-            g.top = slot->bitmap_top;
-            g.coverage = coverageImage(slot->bitmap, m_colour).copy();
-        }
+            g.left = left;
+            g.top = top;
+            g.coverage = coverageImage(bitmap, m_colour).copy();
+        });
         FT_Set_Transform(m_face, &m_base, nullptr);
         glyphMemoStoreImage(key, g);
         return g;
@@ -245,18 +290,18 @@ void PdfShape::updateTextBounds()
         const float X = float(g.x * z);
         const float Y = float(g.y * z);
         // The box of the glyph's bitmap at this transform, rendered once
-        // per thread (the transform set above stays for the misses).
+        // per thread.
         const GlyphBoxKey key{face, m.xx, m.xy, m.yx, m.yy, int(glyphIds[i])};
         GlyphBox box;
         if (!glyphMemoFindBox(key, &box)) {
-            if (renderGlyph(face, glyphIds[i])) {
-                const FT_GlyphSlot slot = face->glyph;
-                box.ok = true;
-                box.width = int(slot->bitmap.width);
-                box.rows = int(slot->bitmap.rows);
-                box.left = slot->bitmap_left;
-                box.top = slot->bitmap_top;
-            }
+            withGlyphBitmap(face, m, FT_Vector{0, 0}, int(glyphIds[i]),
+                            [&](const FT_Bitmap& bitmap, int left, int top) {
+                                box.ok = true;
+                                box.width = int(bitmap.width);
+                                box.rows = int(bitmap.rows);
+                                box.left = left;
+                                box.top = top;
+                            });
             glyphMemoStoreBox(key, box);
         }
         const int bw = box.width, rows = box.rows, left = box.left, top = box.top;
