@@ -20,7 +20,8 @@
 // page painter; the loop is then stopped. The best of 3 runs (or of N with
 // --repeat) is printed with the open alone, and the first run by itself: it
 // pays what a process pays once (fonts, caches), as the window's first open
-// does.
+// does; it is also given by step (the open, page 1 loaded on its thread,
+// page 1 painted).
 //
 // Every run also reports the processor time of the whole process (both
 // threads) and the page faults it took, which a busy machine changes far
@@ -321,6 +322,7 @@ Result runOnce(const QString& file, const QString& password)
 struct FirstPage {
     int status = 0;
     double openMs = 0;
+    double firstObjectsMs = -1;   // page 1's objects received, before painting
     double firstPaintMs = -1;
     ProcessWork work;           // to the first page painted
 };
@@ -345,6 +347,7 @@ FirstPage runFirstPage(const QString& file, const QString& password)
     QObject::connect(&loader, &QPDFParser::updatePage, &loop, [&](int i) {
         if (i != 0 || r.firstPaintMs >= 0)
             return;
+        r.firstObjectsMs = sinceOpen.nsecsElapsed() / 1e6;
         paintFirstPage(document);
         r.firstPaintMs = sinceOpen.nsecsElapsed() / 1e6;
         r.work = workSince(start);
@@ -442,6 +445,8 @@ int main(int argc, char** argv)
                     best.firstPaintMs, runs, best.work.cpuMs, best.work.faults);
         std::printf("first run: open %.2f ms, first page painted %.2f ms, %.2f ms processor, %ld page faults\n",
                     first.openMs, first.firstPaintMs, first.work.cpuMs, first.work.faults);
+        std::printf("first run by step: open %.2f ms, page 1 loaded %.2f ms, painted %.2f ms\n", first.openMs,
+                    first.firstObjectsMs - first.openMs, first.firstPaintMs - first.firstObjectsMs);
         std::printf("peak RSS: %ld KiB\n", peakRssKiB());
         if (peer)
             printPeers(peers, best.firstPaintMs, best.work.cpuMs, peakRssKiB());

@@ -2,7 +2,8 @@
 // reuse the measured boxes and drawn glyphs with the same pixels, a face
 // released (and another opened at what may be the same address) is never
 // answered from the memo, and a face whose client data is taken is drawn
-// without it.
+// without it. Glyphs drawn from the outlines kept while a page is painted
+// have the pixels of glyphs loaded one by one.
 
 #include "GlyphMemo.h"
 #include "PdfShape.h"
@@ -10,22 +11,27 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace {
 
-// A run of `text` in `face` at 40 pixels to the em, measured.
-PdfShape run(FT_Face face, const QString& text, double x)
+// A run of `text` in `face` at 40 pixels to the em, measured; each glyph
+// is given the document width `pdfWidth` (thousandths of an em, 0 for none)
+// and the text matrix turns by `turn` radians.
+PdfShape run(FT_Face face, const QString& text, double x, int pdfWidth = 0, double turn = 0)
 {
     PdfShape s(PdfShape::Text, Qt::black, text, QRectF());
     s.setFont(face, 0);
-    s.setTextMatrix(1, 0, 0, 1, 0, 0);
+    s.setTextMatrix(float(std::cos(turn)), float(std::sin(turn)), float(-std::sin(turn)), float(std::cos(turn)), 0, 0);
     s.fontSize = 40;
     for (int i = 0; i < text.size(); ++i) {
         glyph_pos_t g;
         g.x = x + 25.3 * i;
         g.y = 60;
+        g.pdfWidth = pdfWidth;
         s.glyphPositions << g;
         s.glyphIds << int(FT_Get_Char_Index(face, text[i].unicode()));
     }
@@ -102,6 +108,49 @@ private slots:
         QVERIFY(end.stores > start.stores);
         QCOMPARE(after.rect, before.rect);
         QCOMPARE(afterImage, beforeImage);
+        FT_Done_Face(face);
+    }
+
+    // While a page is painted each glyph is loaded once and drawn from its
+    // kept outline at every phase: the boxes and pixels are those of glyphs
+    // loaded one by one, and nothing is kept once the paint ends.
+    void keptOutlinesDrawTheSameGlyphs_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("pdfWidth");
+        QTest::addColumn<double>("turn");
+        QTest::newRow("every phase") << 10.0 << 0 << 0.0;
+        QTest::newRow("off the pixel") << 10.6 << 0 << 0.0;
+        QTest::newRow("narrowed") << 7.3 << 300 << 0.0;
+        QTest::newRow("turned") << 12.2 << 0 << 0.5;
+    }
+    void keptOutlinesDrawTheSameGlyphs()
+    {
+        QFETCH(double, x);
+        QFETCH(int, pdfWidth);
+        QFETCH(double, turn);
+        const QString text = QStringLiteral("phases of a glyph");
+        FT_Face face = open();
+        QVERIFY(face);
+        QVERIFY(!glyphMemoKeepsOutlines());
+        const PdfShape loaded = run(face, text, x, pdfWidth, turn);
+        const QImage loadedImage = loaded.renderGlyphsFill();
+        FT_Done_Face(face);   // forgets the glyphs drawn
+
+        face = open();
+        QVERIFY(face);
+        QRectF keptRect;
+        QImage keptImage;
+        {
+            const GlyphOutlineScope paint;
+            QVERIFY(glyphMemoKeepsOutlines());
+            const PdfShape kept = run(face, text, x, pdfWidth, turn);
+            keptRect = kept.rect;
+            keptImage = kept.renderGlyphsFill();
+        }
+        QVERIFY(!glyphMemoKeepsOutlines());
+        QCOMPARE(keptRect, loaded.rect);
+        QCOMPARE(keptImage, loadedImage);
         FT_Done_Face(face);
     }
 

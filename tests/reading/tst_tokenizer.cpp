@@ -6,6 +6,7 @@
 #include "PdfTokenizer.h"
 #include "input_bounds.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,9 @@ private slots:
     void malformed();
     void referenceFolding();
     void numberReprint();
+    void numberReprintOfPlainTokens_data();
+    void numberReprintOfPlainTokens();
+    void numberReprintSweep();
     void longTokens();
     void headerVersion();
     void startXRefTakesLast();
@@ -185,6 +189,60 @@ void TestTokenizer::numberReprint()
     QVERIFY(t.NextValidToken());
     QCOMPARE(t.TokenToReal(), 1e20);
     QCOMPARE(t.TokenToInt(), INT_MAX);
+}
+
+// A number is reprinted as its value with six decimals, however it was
+// written: tokens whose digits are copied and tokens that go through the
+// value alike.
+void TestTokenizer::numberReprintOfPlainTokens_data()
+{
+    QTest::addColumn<QByteArray>("token");
+    for (const char* token :
+         {"7", "007", "5.", ".5", "-.5", "-12.25", "0.000001", "0.0000005", "0.1000000", "-0", "-0.0", "0",
+          "123456789.123456", "999999999.999999", "1234567890.5", "-999999999.5", "123456789012345",
+          "1234567890123456", "9007199254740993", "-100", "3.14159265"})
+        QTest::newRow(token) << QByteArray(token);
+}
+
+void TestTokenizer::numberReprintOfPlainTokens()
+{
+    QFETCH(QByteArray, token);
+    std::unique_ptr<PdfDevice> d(memoryDevice(token + " x"));
+    PdfTokenizer t(d.get());
+    QVERIFY(t.NextValidToken());
+    QCOMPARE(t.Kind(), int(PdfTokenNumber));
+    QCOMPARE(QByteArray(t.Text()), QByteArray::number(token.toDouble(), 'f', 6));
+    QCOMPARE(t.Count(), int(qstrlen(t.Text())) + 1);
+}
+
+void TestTokenizer::numberReprintSweep()
+{
+    // Plain tokens of every length the copied form takes and just past it.
+    QRandomGenerator random(79);
+    QByteArray text;
+    QList<QByteArray> tokens;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray token = random.bounded(2) ? "-" : "";
+        const int whole = random.bounded(17);
+        const int fraction = random.bounded(-1, 8);
+        for (int k = 0; k < whole; ++k)
+            token += char('0' + random.bounded(k == 0 && whole > 1 ? 1 : 0, 10));
+        if (fraction >= 0) {
+            token += '.';
+            for (int k = 0; k < fraction; ++k)
+                token += char('0' + random.bounded(10));
+        }
+        if (whole == 0 && fraction <= 0)
+            token += '1';
+        tokens.append(token);
+        text += token + ' ';
+    }
+    std::unique_ptr<PdfDevice> d(memoryDevice(text));
+    PdfTokenizer t(d.get());
+    for (const QByteArray& token : std::as_const(tokens)) {
+        QVERIFY(t.NextValidToken());
+        QCOMPARE(QByteArray(t.Text()), QByteArray::number(token.toDouble(), 'f', 6));
+    }
 }
 
 void TestTokenizer::longTokens()

@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kMaxBoxes = 65536;
 constexpr size_t kMaxImages = 8192;
 constexpr qint64 kMaxImageBytes = 32 * 1024 * 1024;
+constexpr size_t kMaxScopeOutlines = 16384;
 
 // Memoised faces released so far, in any thread.
 std::atomic<quint64> g_releases{0};
@@ -74,6 +75,14 @@ public:
 
     std::unordered_map<GlyphBoxKey, GlyphBox, BoxHash> boxes;
     std::unordered_map<GlyphImageKey, PhasedGlyph, ImageHash> images;
+    // Outlines of the open scope; scopes counts the scopes open.
+    std::unordered_map<GlyphBoxKey, FT_Glyph, BoxHash> outlines;
+    int scopes = 0;
+    quint64 scopeReleases = 0;   // faces released when the outermost scope opened
+
+    // True while a scope is open and no memoised face has been released
+    // since it opened (a face's address may then name another face).
+    bool outlinesUsable() const { return scopes > 0 && g_releases.load() == scopeReleases; }
     qint64 imageBytes = 0;
     GlyphMemoCounts counts;
 
@@ -142,6 +151,53 @@ void glyphMemoStoreImage(const GlyphImageKey& key, const PhasedGlyph& glyph)
     memo.images[key] = glyph;
     memo.imageBytes += bytes;
     ++memo.counts.stores;
+}
+
+GlyphOutlineScope::GlyphOutlineScope()
+{
+    Memo& memo = Memo::local();
+    if (memo.scopes++ == 0)
+        memo.scopeReleases = g_releases.load();
+}
+
+GlyphOutlineScope::~GlyphOutlineScope()
+{
+    // The thread's memo itself, not Memo::local(): a face released since
+    // the scope opened empties the boxes and images, never the outlines.
+    Memo& memo = Memo::local();
+    if (--memo.scopes > 0)
+        return;
+    for (const auto& kept : memo.outlines)
+        FT_Done_Glyph(kept.second);
+    memo.outlines.clear();
+}
+
+bool glyphMemoKeepsOutlines()
+{
+    return Memo::local().outlinesUsable();
+}
+
+FT_Glyph glyphMemoFindOutline(const GlyphBoxKey& key)
+{
+    if (!watched(key.face))
+        return nullptr;
+    Memo& memo = Memo::local();
+    if (!memo.outlinesUsable())
+        return nullptr;
+    const auto it = memo.outlines.find(key);
+    return it == memo.outlines.end() ? nullptr : it->second;
+}
+
+bool glyphMemoStoreOutline(const GlyphBoxKey& key, FT_Glyph outline)
+{
+    Memo& memo = Memo::local();
+    if (!watched(key.face) || !memo.outlinesUsable() || memo.outlines.size() >= kMaxScopeOutlines
+        || memo.outlines.count(key)) {
+        FT_Done_Glyph(outline);
+        return false;
+    }
+    memo.outlines.emplace(key, outline);
+    return true;
 }
 
 GlyphMemoCounts glyphMemoCounts()

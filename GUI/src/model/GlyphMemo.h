@@ -18,6 +18,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
 
 // A glyph's bitmap box at one transform (FreeType's bitmap_left, _top, the
 // bitmap's width and rows); ok false when the glyph did not render.
@@ -51,6 +52,33 @@ struct GlyphImageKey {
     int colourModel;    // the colour model QColor holds it in
     bool operator==(const GlyphImageKey&) const = default;
 };
+
+// ---- outlines of one page paint ----
+// Loading a glyph is most of what drawing it costs; its outline at a
+// transform serves every quarter-pixel phase it is drawn at and the measure
+// of its box. While a GlyphOutlineScope is open on a thread (a page being
+// painted), the outlines stored on that thread are kept (FreeType outline
+// glyphs, made with FT_Get_Glyph from the loaded slot) and freed when the
+// outermost scope closes, while the faces they came from are still in use
+// by the paint. With no scope open nothing is stored; nor is anything found
+// once a memoised face was released after the scope opened. A bounded
+// number are kept; past that glyphs are loaded each time.
+class GlyphOutlineScope {
+public:
+    GlyphOutlineScope();
+    ~GlyphOutlineScope();
+    GlyphOutlineScope(const GlyphOutlineScope&) = delete;
+    GlyphOutlineScope& operator=(const GlyphOutlineScope&) = delete;
+};
+
+// True while a scope is open on this thread and outlines may be stored.
+bool glyphMemoKeepsOutlines();
+// The outline stored for the key (owned by the scope, to be copied, never
+// changed or freed), or null.
+FT_Glyph glyphMemoFindOutline(const GlyphBoxKey& key);
+// Takes the outline glyph: kept and true while a scope is open on this
+// thread and there is room, else freed at once and false.
+bool glyphMemoStoreOutline(const GlyphBoxKey& key, FT_Glyph outline);
 
 // The calling thread's memo. Lookups give false (or a result with ok unset)
 // for a glyph not yet stored.

@@ -1,6 +1,7 @@
 // Painting a page's objects, one painter per kind, and the page's objects
 // into an image (PagePaint.h).
 
+#include "GlyphMemo.h"
 #include "PagePaint.h"
 
 #include "StrokePaint.h"
@@ -442,6 +443,9 @@ QImage paintPageImage(PageModel& page, int maxSide, const PagePaintSettings& set
     QImage image(W, H, format == QImage::Format_Invalid ? QImage::Format_ARGB32_Premultiplied : format);
     image.fill(Qt::white);
     {
+        // A glyph is loaded once for the page: its measure and every phase
+        // it is drawn at come from the one outline.
+        const GlyphOutlineScope outlines;
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         measureDirtyText(page);

@@ -132,6 +132,64 @@ PixelPlace splitPosition(double x, double y)
     return p;
 }
 
+// The bitmap of glyph `glyphId` at transform m (at the render size) moved
+// by delta (26.6 pixels), handed to use(bitmap, left, top, box) with the
+// control box of the moved outline (26.6 pixels; empty for a glyph without
+// points). `use` may change the bitmap's coverage in place. While a page
+// paint keeps outlines (GlyphMemo.h) the glyph is loaded once at m, its
+// outline kept, and each bitmap rendered from a moved copy of it; FreeType
+// moves and renders the copy as the load's own transform and a render of
+// the slot would. Otherwise the glyph is loaded at m and delta and the slot
+// rendered. False when the glyph cannot be loaded or rendered.
+template <typename Use>
+bool withGlyphBitmap(FT_Face face, const FT_Matrix& m, FT_Vector delta, int glyphId, Use use)
+{
+    const GlyphBoxKey key{face, m.xx, m.xy, m.yx, m.yy, glyphId};
+    FT_Glyph outline = glyphMemoFindOutline(key);
+    if (!outline && glyphMemoKeepsOutlines()) {
+        FT_Set_Char_Size(face, kRenderCharSize, kRenderCharSize, 72, 72);
+        FT_Set_Transform(face, const_cast<FT_Matrix*>(&m), nullptr);
+        if (FT_Load_Glyph(face, FT_UInt(glyphId), kLoadOutline) != 0)
+            return false;
+        FT_Glyph loaded = nullptr;
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(face->glyph, &loaded) == 0
+            && glyphMemoStoreOutline(key, loaded))
+            outline = loaded;
+    }
+    if (outline) {
+        FT_Glyph copy = nullptr;
+        if (FT_Glyph_Copy(outline, &copy) != 0)
+            return false;
+        if ((delta.x != 0 || delta.y != 0) && FT_Glyph_Transform(copy, nullptr, &delta) != 0) {
+            FT_Done_Glyph(copy);
+            return false;
+        }
+        FT_BBox box{};
+        if (reinterpret_cast<FT_OutlineGlyph>(copy)->outline.n_points > 0)
+            FT_Outline_Get_CBox(&reinterpret_cast<FT_OutlineGlyph>(copy)->outline, &box);
+        if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+            FT_Done_Glyph(copy);
+            return false;
+        }
+        auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(copy);
+        use(bitmap->bitmap, bitmap->left, bitmap->top, box);
+        FT_Done_Glyph(copy);
+        return true;
+    }
+    FT_Set_Char_Size(face, kRenderCharSize, kRenderCharSize, 72, 72);
+    FT_Set_Transform(face, const_cast<FT_Matrix*>(&m), &delta);
+    if (FT_Load_Glyph(face, FT_UInt(glyphId), kLoadOutline) != 0)
+        return false;
+    FT_BBox box{};
+    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0)
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
+    const FT_GlyphSlot slot = face->glyph;
+    use(slot->bitmap, slot->bitmap_left, slot->bitmap_top, box);
+    return true;
+}
+
 // The glyphs of one run at one transform, each glyph and phase rendered once
 // per thread (GlyphMemo.h): runs in the same face, transform and colour share
 // them.
@@ -145,9 +203,8 @@ bool tracedGlyphs(FT_Face face)
 // A traced glyph thinner than a pixel either way covers at least one whole
 // pixel, as a picture that thin does: its coverage is raised so that its
 // strongest pixel is full.
-void wholePixelCoverage(FT_GlyphSlot slot, const FT_BBox& box)
+void wholePixelCoverage(FT_Bitmap& bitmap, const FT_BBox& box)
 {
-    FT_Bitmap& bitmap = slot->bitmap;
     if (box.xMax - box.xMin >= 64 && box.yMax - box.yMin >= 64)
         return;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !bitmap.buffer || bitmap.width == 0 || bitmap.rows == 0)
@@ -186,45 +243,35 @@ public:
         PhasedGlyph g;
         if (glyphMemoFindImage(key, &g))
             return g;
-        FT_Matrix m = narrowed(m_face, m_base, glyphId, pdfWidth);
-        FT_Set_Char_Size(m_face, kRenderCharSize, kRenderCharSize, 72, 72);
+        const FT_Matrix m = narrowed(m_face, m_base, glyphId, pdfWidth);
         // FreeType's y grows upwards: a move down the page is a negative delta.
-        FT_Vector delta{FT_Pos(phaseX * 64 / kPhasesPerPixel), -FT_Pos(phaseY * 64 / kPhasesPerPixel)};
-        FT_Set_Transform(m_face, &m, &delta);
-        FT_BBox box{};
-        bool loaded = FT_Load_Glyph(m_face, FT_UInt(glyphId), kLoadOutline) == 0;
-        bool drawsSomething = false;
-        if (loaded && m_face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-            FT_Outline_Get_CBox(&m_face->glyph->outline, &box);
-            drawsSomething = m_face->glyph->outline.n_points > 0;
-        }
-        loaded = loaded && FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_NORMAL) == 0;
-        if (loaded && m_wholePixels)
-            wholePixelCoverage(m_face->glyph, box);
-        if (loaded && m_wholePixels && drawsSomething && m_face->glyph->bitmap.rows * m_face->glyph->bitmap.width == 0) {
-            // Too small for the rasteriser to cover anything: the pixel
-            // its middle falls in.
-            unsigned char full = 255;
-            FT_Bitmap pixel{};
-            pixel.rows = 1;
-            pixel.width = 1;
-            pixel.pitch = 1;
-            pixel.buffer = &full;
-            pixel.num_grays = 256;
-            pixel.pixel_mode = FT_PIXEL_MODE_GRAY;
+        const FT_Vector delta{FT_Pos(phaseX * 64 / kPhasesPerPixel), -FT_Pos(phaseY * 64 / kPhasesPerPixel)};
+        withGlyphBitmap(m_face, m, delta, glyphId, [&](FT_Bitmap& bitmap, int left, int top, const FT_BBox& box) {
+            const bool drawsSomething = box.xMax > box.xMin || box.yMax > box.yMin;
+            if (m_wholePixels && drawsSomething && bitmap.rows * bitmap.width == 0) {
+                // Too small for the rasteriser to cover anything: the pixel
+                // its middle falls in.
+                unsigned char full = 255;
+                FT_Bitmap pixel{};
+                pixel.rows = 1;
+                pixel.width = 1;
+                pixel.pitch = 1;
+                pixel.buffer = &full;
+                pixel.num_grays = 256;
+                pixel.pixel_mode = FT_PIXEL_MODE_GRAY;
+                g.ok = true;
+                g.left = int(std::floor((box.xMin + box.xMax) / 128.0));
+                g.top = int(std::floor((box.yMin + box.yMax) / 128.0)) + 1;
+                g.coverage = coverageImage(pixel, m_colour).copy();
+                return;
+            }
+            if (m_wholePixels)
+                wholePixelCoverage(bitmap, box);
             g.ok = true;
-            g.left = int(std::floor((box.xMin + box.xMax) / 128.0));
-            g.top = int(std::floor((box.yMin + box.yMax) / 128.0)) + 1;
-            g.coverage = coverageImage(pixel, m_colour).copy();
-            loaded = false;
-        }
-        if (loaded) {
-            const FT_GlyphSlot slot = m_face->glyph;
-            g.ok = true;
-            g.left = slot->bitmap_left;
-            g.top = slot->bitmap_top;
-            g.coverage = coverageImage(slot->bitmap, m_colour).copy();
-        }
+            g.left = left;
+            g.top = top;
+            g.coverage = coverageImage(bitmap, m_colour).copy();
+        });
         FT_Set_Transform(m_face, &m_base, nullptr);
         glyphMemoStoreImage(key, g);
         return g;
@@ -317,18 +364,18 @@ void PdfShape::updateTextBounds()
         const double X = bounds::clampPageCoordinate(g.x * z);
         const double Y = bounds::clampPageCoordinate(g.y * z);
         // The box of the glyph's bitmap at this transform, rendered once
-        // per thread (the transform set above stays for the misses).
+        // per thread.
         const GlyphBoxKey key{face, m.xx, m.xy, m.yx, m.yy, int(glyphIds[i])};
         GlyphBox box;
         if (!glyphMemoFindBox(key, &box)) {
-            if (renderGlyph(face, glyphIds[i])) {
-                const FT_GlyphSlot slot = face->glyph;
-                box.ok = true;
-                box.width = int(slot->bitmap.width);
-                box.rows = int(slot->bitmap.rows);
-                box.left = slot->bitmap_left;
-                box.top = slot->bitmap_top;
-            }
+            withGlyphBitmap(face, m, FT_Vector{0, 0}, int(glyphIds[i]),
+                            [&](const FT_Bitmap& bitmap, int left, int top, const FT_BBox&) {
+                                box.ok = true;
+                                box.width = int(bitmap.width);
+                                box.rows = int(bitmap.rows);
+                                box.left = left;
+                                box.top = top;
+                            });
             glyphMemoStoreBox(key, box);
         }
         const int bw = box.width, rows = box.rows, left = box.left, top = box.top;

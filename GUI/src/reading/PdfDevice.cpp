@@ -58,14 +58,9 @@ int PdfDevice::Read(char* buffer, int n)
     return done;
 }
 
-int PdfDevice::GetChar()
+int PdfDevice::GetCharSlow()
 {
     if (!m_fileMode) {
-        if (m_memPos >= 0 && m_memPos < m_memory.size()) {
-            m_lastCount = 1;
-            ++m_bytesRead;
-            return static_cast<unsigned char>(m_memory.constData()[m_memPos++]);
-        }
         m_lastCount = 0;
         return 0;
     }
@@ -119,11 +114,6 @@ int PdfDevice::WriteString(const char* text)
 std::int64_t PdfDevice::Size() const
 {
     return m_fileMode ? m_fileSize : m_memory.size();
-}
-
-std::int64_t PdfDevice::Pos() const
-{
-    return m_fileMode ? m_filePos : m_memPos;
 }
 
 std::int64_t PdfDevice::Seek(std::int64_t pos)

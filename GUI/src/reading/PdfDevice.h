@@ -23,14 +23,31 @@ public:
     PdfDevice& operator=(const PdfDevice&) = delete;
 
     int Read(char* buffer, int n);
-    int GetChar();                       // 0..255; test GetLastCount() < 1 for the end
+    // 0..255; test GetLastCount() < 1 for the end. A byte of the memory or
+    // of the file's read-ahead window is taken here, in line: the lexer
+    // asks for every byte of the file this way.
+    int GetChar()
+    {
+        if (!m_fileMode) {
+            if (m_memPos >= 0 && m_memPos < m_memory.size()) {
+                m_lastCount = 1;
+                ++m_bytesRead;
+                return static_cast<unsigned char>(m_memory.constData()[m_memPos++]);
+            }
+        } else if (m_filePos >= m_windowStart && m_filePos < m_windowStart + m_window.size()) {
+            m_lastCount = 1;
+            ++m_bytesRead;
+            return static_cast<unsigned char>(m_window.constData()[m_filePos++ - m_windowStart]);
+        }
+        return GetCharSlow();
+    }
     void PutChar(int c);
     int Write(const char* buffer, int& length);
     int WriteString(const char* text);
     // The bytes held; for a file, its size when it was opened (grown by
     // writes through the device), asked of the system once.
     std::int64_t Size() const;
-    std::int64_t Pos() const;
+    std::int64_t Pos() const { return m_fileMode ? m_filePos : m_memPos; }
     std::int64_t Seek(std::int64_t pos);
     void Close();
     bool Open(QIODevice::OpenMode& mode);
@@ -49,6 +66,8 @@ public:
     QByteArray ReadAll();
 
 private:
+    // GetChar past the memory's end or outside the file's window.
+    int GetCharSlow();
     bool FillFileBuffer();
     void DropFileBuffer();
 

@@ -82,45 +82,70 @@ std::int64_t findNearEnd(PdfTokenizer* tokenizer, Find find, std::int64_t* windo
 
 } // namespace
 
-PdfTokenizer::PdfTokenizer(PdfDevice* device) : m_device(device)
+bool pdfSixDecimals(const std::string& token, std::string* out)
 {
-    m_text.reserve(256);
-    m_work.reserve(256);
-    m_text.append('\0');
+    // Only plain forms: an optional '-', whole digits without a leading
+    // zero (a lone "0" before a point is allowed), an optional point and at
+    // most six fraction digits, and a value other than zero. With at most
+    // fifteen digits and no fraction, the value is held exactly; with a
+    // fraction and at most nine whole digits, the double read from the
+    // text lies far closer to it than half a millionth, so the rounding to
+    // six decimals gives the text back.
+    const char* p = token.c_str();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* whole = p;
+    while (isDigit(*p)) ++p;
+    const int wholeDigits = int(p - whole);
+    int fractionDigits = -1;
+    const char* fraction = nullptr;
+    if (*p == '.') {
+        fraction = ++p;
+        while (isDigit(*p)) ++p;
+        fractionDigits = int(p - fraction);
+    }
+    if (*p != '\0') return false;
+    if (wholeDigits == 0 && fractionDigits <= 0) return false;
+    if (wholeDigits > 1 && whole[0] == '0') return false;
+    if (fractionDigits > 6) return false;
+    if (fractionDigits <= 0 ? wholeDigits > 15 : wholeDigits > 9) return false;
+    bool nonZero = false;
+    for (const char* q = whole; q < whole + wholeDigits; ++q) nonZero = nonZero || *q != '0';
+    for (int k = 0; k < fractionDigits; ++k) nonZero = nonZero || fraction[k] != '0';
+    if (!nonZero) return false;
+    out->clear();
+    if (negative) out->push_back('-');
+    if (wholeDigits == 0) out->push_back('0');
+    else out->append(whole, size_t(wholeDigits));
+    out->push_back('.');
+    const int kept = fractionDigits > 0 ? fractionDigits : 0;
+    if (kept > 0) out->append(fraction, size_t(kept));
+    out->append(size_t(6 - kept), '0');
+    return true;
 }
+
+PdfTokenizer::PdfTokenizer(PdfDevice* device) : m_device(device) {}
 
 PdfTokenizer::~PdfTokenizer() = default;
 
 bool PdfTokenizer::IsKeyword(const char* word) const
 {
-    return m_count > 0 && std::strcmp(m_text.constData(), word) == 0;
+    return m_count > 0 && std::strcmp(m_text.c_str(), word) == 0;
 }
 
 bool PdfTokenizer::Store(char c, std::int64_t limit)
 {
-    if (m_work.size() >= limit) {
+    if (std::int64_t(m_text.size()) >= limit) {
         pdfLog("PdfTokenizer::NextToken: Token too long.");
         return false;
     }
-    m_work.append(c);
+    m_text.push_back(c);
     return true;
 }
 
 void PdfTokenizer::Finish()
 {
-    if (m_work.isEmpty()) {
-        m_text.resize(1);
-        m_text[0] = '\0';
-        m_count = 0;
-        return;
-    }
-    // Copied into the text's own buffer, which keeps its capacity from token
-    // to token: sharing the work buffer would cost an allocation a token.
-    const qsizetype n = m_work.size();
-    m_text.resize(n + 1);
-    std::memcpy(m_text.data(), m_work.constData(), size_t(n));
-    m_text[n] = '\0';
-    m_count = int(n) + 1;
+    m_count = m_text.empty() ? 0 : int(m_text.size()) + 1;
 }
 
 void PdfTokenizer::Seek(std::int64_t offset)
@@ -236,9 +261,7 @@ bool PdfTokenizer::NextToken()
     m_count = 0;
     m_kind = 0;
     m_hex = false;
-    m_work.resize(0);
-    m_text.resize(1);
-    m_text[0] = '\0';
+    m_text.clear();
 
     int c = 0;
     do {
@@ -312,7 +335,7 @@ bool PdfTokenizer::NextToken()
     default:
         if (c == '+' || c == '-' || c == '.' || isDigit(c)) {
             m_kind = PdfTokenNumber;
-            m_work.append(char(c));
+            m_text.push_back(char(c));
             for (;;) {
                 c = m_device->GetChar();
                 if (m_device->GetLastCount() < 1) break;
@@ -321,7 +344,7 @@ bool PdfTokenizer::NextToken()
             }
         } else {
             m_kind = PdfTokenKeyword;
-            m_work.append(char(c));
+            m_text.push_back(char(c));
             for (;;) {
                 c = m_device->GetChar();
                 if (m_device->GetLastCount() < 1) break;
@@ -351,7 +374,8 @@ bool PdfTokenizer::NextValidToken()
     if (m_kind != PdfTokenNumber) return true;
 
     const std::int64_t after = m_device->Pos();
-    const double value = leadingNumber(m_text.constData());
+    const double value = leadingNumber(m_text.c_str());
+    const std::string written = m_text;
     if (nextNonComment() && m_kind == PdfTokenNumber) {
         const int generation = TokenToInt();
         if (nextNonComment() && m_kind == PdfTokenKeyword && IsKeyword("R")) {
@@ -359,24 +383,23 @@ bool PdfTokenizer::NextValidToken()
             m_refNumber = pdfTruncToInt(value);
             m_refGeneration = generation;
             m_count = 0;
-            m_text.resize(1);
-            m_text[0] = '\0';
+            m_text.clear();
             return true;
         }
     }
     m_device->Seek(after);
     m_kind = PdfTokenNumber;
     m_hex = false;
-    m_text = QByteArray::number(value, 'f', 6);
+    if (!pdfSixDecimals(written, &m_text))
+        m_text = QByteArray::number(value, 'f', 6).toStdString();
     m_count = int(m_text.size()) + 1;
-    m_text.append('\0');
     return true;
 }
 
 int PdfTokenizer::TokenToInt() const
 {
     if (m_count <= 0) return 0;
-    const char* p = m_text.constData();
+    const char* p = m_text.c_str();
     bool negative = false;
     if (*p == '+' || *p == '-') { negative = (*p == '-'); ++p; }
     long long value = 0;
@@ -393,12 +416,12 @@ int PdfTokenizer::TokenToInt() const
 
 double PdfTokenizer::TokenToReal() const
 {
-    return m_count > 0 ? leadingNumber(m_text.constData()) : 0.0;
+    return m_count > 0 ? leadingNumber(m_text.c_str()) : 0.0;
 }
 
 std::int64_t PdfTokenizer::TokenToInt64() const
 {
-    return m_count > 0 ? pdfTruncToInt64(leadingNumber(m_text.constData())) : 0;
+    return m_count > 0 ? pdfTruncToInt64(leadingNumber(m_text.c_str())) : 0;
 }
 
 QByteArray PdfTokenizer::ReadBytes(std::int64_t n)

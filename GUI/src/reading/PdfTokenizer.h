@@ -12,8 +12,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 class PdfDevice;
+
+// The text a number token is reprinted as (six decimals, as
+// QByteArray::number(value, 'f', 6) writes the value read from it), made
+// from the token's own digits when they allow it: false, and *out
+// untouched, for any other token.
+bool pdfSixDecimals(const std::string& token, std::string* out);
 
 enum PdfTokenKind {
     PdfTokenComment = 1,
@@ -57,10 +64,10 @@ public:
 
     // The current token.
     int Kind() const { return m_kind; }
-    const char* Text() const { return m_text.constData(); }
+    const char* Text() const { return m_text.c_str(); }
     // Bytes of the text plus the terminator; 0 for a token without bytes.
     int Count() const { return m_count; }
-    QByteArray Bytes() const { return m_count > 0 ? m_text.left(m_count - 1) : QByteArray(); }
+    QByteArray Bytes() const { return m_count > 0 ? QByteArray(m_text.data(), m_count - 1) : QByteArray(); }
     bool IsKeyword(const char* word) const;
     bool IsHex() const { return m_hex; }
     int RefNumber() const { return m_refNumber; }
@@ -74,10 +81,11 @@ private:
 
     PdfDevice* m_device;
     int m_kind = 0;
-    QByteArray m_text;      // NUL-terminated current token text
+    // The current token's text, collected in place by NextToken (short
+    // tokens need no allocation).
+    std::string m_text;
     int m_refNumber = 0;
     int m_refGeneration = 0;
     bool m_hex = false;
-    QByteArray m_work;      // bytes being collected by NextToken
     int m_count = 0;
 };
