@@ -17,9 +17,13 @@ namespace {
 
 // Entries left out of every copied dictionary: they belong to the file's
 // own structure (its tags, layers, metadata, other renditions), which a
-// save does not carry over, or say how long the old stream was.
-bool droppedEntry(const QString& key)
+// save does not carry over, or say how long the old stream was. An image
+// dictionary (`image`) keeps its own metadata stream and name, which
+// describe the picture itself.
+bool droppedEntry(const QString& key, bool image = false)
 {
+    if (image && (key == QLatin1String("Metadata") || key == QLatin1String("Name")))
+        return false;
     static const char* const names[] = {"Length", "DL", "Metadata", "StructParent", "StructParents", "OC",
                                         "Alternates", "OPI", "PieceInfo", "AF", "Measure", "PtData",
                                         "ID", "LastModified", "Name"};
@@ -35,7 +39,7 @@ bool imageEntry(const QString& key)
 {
     static const char* const names[] = {"Type", "Subtype", "Width", "Height", "BitsPerComponent", "ColorSpace",
                                         "Decode", "Interpolate", "Intent", "Mask", "SMask", "SMaskInData",
-                                        "Filter", "DecodeParms", "ImageMask", "Matte"};
+                                        "Filter", "DecodeParms", "ImageMask", "Matte", "Metadata", "Name"};
     for (const char* n : names)
         if (key == QLatin1String(n))
             return true;
@@ -112,7 +116,7 @@ public:
         bool ok = true;
         const auto& all = dictionary->Entries();
         for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
-            if (droppedEntry(it.key()) || (image && !imageEntry(it.key())))
+            if (droppedEntry(it.key(), image) || (image && !imageEntry(it.key())))
                 continue;
             // Parameters of a filter there is not: a save adds Flate.
             if (unfiltered && (it.key() == QLatin1String("DecodeParms") || it.key() == QLatin1String("DP")))
@@ -278,15 +282,13 @@ OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image)
     if (known)
         return kept;
     OriginalImagePtr made;
-    if (GetDictBool(image, "ImageMask") != 1) {
-        auto original = std::make_shared<OriginalImage>();
-        original->source = reader->SourceFile();
-        original->width = pdfTruncToInt(GetDictReal(image, "Width"));
-        original->height = pdfTruncToInt(GetDictReal(image, "Height"));
-        Copier copier(reader, original.get());
-        if (original->width > 0 && original->height > 0 && copier.stream(image, true, 0) >= 0)
-            made = std::move(original);
-    }
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    original->width = pdfTruncToInt(GetDictReal(image, "Width"));
+    original->height = pdfTruncToInt(GetDictReal(image, "Height"));
+    Copier copier(reader, original.get());
+    if (original->width > 0 && original->height > 0 && copier.stream(image, true, 0) >= 0)
+        made = std::move(original);
     if (number > 0)
         loader->cacheOriginal(number, made);
     return made;

@@ -13,7 +13,7 @@ class PdfObject;
 // filters hold no encryption step, whose colour space is named by a
 // family or given in full, and whose dictionary and the objects it names
 // (masks, profiles, palettes, functions) are within the copy bounds. Null
-// otherwise (a stencil mask, which is drawn in its own way, and a parser
-// over memory included). An image shown many times is described once per
-// load.
+// otherwise (a parser over memory included). A stencil mask is described
+// as any image: the writer paints it in its colour. An image shown many
+// times is described once per load.
 OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image);

@@ -121,25 +121,64 @@ QByteArray hexText(const QByteArray& bytes)
 
 bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested)
 {
+    if (!(target.width() > 0 && target.height() > 0)) {
+        alphaDirty = true;
+        return true;
+    }
+    double m[6];
+    turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
+    return drawOriginalImage(m, original, nested);
+}
+
+bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested)
+{
     alphaDirty = true;
-    if (!(target.width() > 0 && target.height() > 0) || original.width < 1 || original.height < 1)
+    if (original.width < 1 || original.height < 1)
         return true;
     const int object = addOriginalImage(original);
     if (object == 0)
         return false;
     if (object < 0)
         return true;
-    placeTurnedImage(object, target, turn, nested);
+    placeImageObject(object, placement, nested);
     return true;
+}
+
+bool QPDFWriter::drawOriginalStencil(const double placement[6], const OriginalImage& original, const QColor& colour,
+                                     bool nested)
+{
+    alphaDirty = true;
+    if (original.width < 1 || original.height < 1)
+        return true;
+    const int object = addOriginalImage(original);
+    if (object == 0)
+        return false;
+    if (object < 0)
+        return true;
+    if (!nested)
+        *currentPage << "q\n";
+    selectStencilColour(colour);
+    placeImageObject(object, placement, true);
+    return true;
+}
+
+void QPDFWriter::selectStencilColour(const QColor& colour)
+{
+    *currentPage << "/CSp cs " << colour.redF() << colour.greenF() << colour.blueF() << "scn\n";
 }
 
 void QPDFWriter::placeTurnedImage(int object, const QRectF& target, PictureTurn turn, bool nested)
 {
-    PageContentBuffer& page = *currentPage;
-    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
     double m[6];
     turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
-    page << placementText(m) << "/Im" << object << " Do\nQ\n";
+    placeImageObject(object, m, nested);
+}
+
+void QPDFWriter::placeImageObject(int object, const double placement[6], bool nested)
+{
+    PageContentBuffer& page = *currentPage;
+    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
+    page << placementText(placement) << "/Im" << object << " Do\nQ\n";
     if (!page.images.contains(object))
         page.images.append(object);
 }
@@ -167,6 +206,25 @@ void QPDFWriter::drawPictureAsRead(const QRectF& target, const QImage& picture, 
         imageCache.insert(key, object);
     }
     placeTurnedImage(object, target, turn, nested);
+}
+
+void QPDFWriter::drawPictureAsRead(const double placement[6], const QImage& picture, bool interpolate, bool nested)
+{
+    alphaDirty = true;
+    if (picture.isNull())
+        return;
+    const QPair<qint64, int> key(picture.cacheKey(), int(PictureAsReadUse));
+    int object = cachedImageObject(picture, key);
+    if (object < 0)
+        return;
+    if (object == 0) {
+        object = isMonoWithTwoColours(picture) ? addMonoImage(picture, interpolate)
+                                               : addColourImage(picture, true, interpolate);
+        if (object < 0)
+            return;
+        imageCache.insert(key, object);
+    }
+    placeImageObject(object, placement, nested);
 }
 
 int QPDFWriter::addOriginalImage(const OriginalImage& original)
@@ -266,10 +324,23 @@ void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const 
     if (object < 0) return;
     PageContentBuffer& page = *currentPage;
     if (!nested) page << "q\n";
-    page << "/CSp cs " << colour.redF() << colour.greenF() << colour.blueF() << "scn\n/GSa gs\n";
+    selectStencilColour(colour);
+    page << "/GSa gs\n";
     page << placementMatrix(target, source);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
+}
+
+void QPDFWriter::drawImageMask(const double placement[6], const QImage& image, const QColor& colour, bool nested)
+{
+    alphaDirty = true;
+    if (image.isNull())
+        return;
+    const int object = addImageMask(image, image.cacheKey());
+    if (object < 0) return;
+    if (!nested) *currentPage << "q\n";
+    selectStencilColour(colour);
+    placeImageObject(object, placement, true);
 }
 
 int QPDFWriter::addImage(const QImage& image, qint64 cacheKey, bool lossless)
@@ -427,8 +498,22 @@ int QPDFWriter::addImageMask(const QImage& source, qint64 cacheKey)
         for (int x = 0; x < w; ++x)
             if (qAlpha(px[x]) == 0) row[x >> 3] |= uchar(0x80 >> (x & 7));
     }
+    // Small stencils are also known by their bits.
+    constexpr qsizetype kSharedPlaneBytes = 512;
+    const bool small = plane.size() <= kSharedPlaneBytes;
+    QByteArray bits;
+    if (small) {
+        bits = QByteArray::number(w) + 'x' + QByteArray::number(h) + ':' + plane;
+        if (const int known = stencilPlanes.value(bits)) {
+            imageCache.insert(key, known);
+            return known;
+        }
+    }
     const int object = writeMaskPlane(plane, w, h);
-    if (object > 0) imageCache.insert(key, object);
+    if (object > 0) {
+        imageCache.insert(key, object);
+        if (small) stencilPlanes.insert(bits, object);
+    }
     return object;
 }
 
