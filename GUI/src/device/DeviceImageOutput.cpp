@@ -45,17 +45,22 @@ bool finite(matrix m)
 
 QRectF SplashQPainter::imageTarget(matrix ctm) const
 {
-    const rect r = rect_transform(m_pageMatrix, rect_transform(ctm, rect_unit));
-    return QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    // In double precision: a thin rule's width is the difference of two
+    // far larger coordinates, which single precision blurs (and a save
+    // would write the blur).
+    const QTransform placed(ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f);
+    const matrix& p = m_pageMatrix;
+    return (placed * QTransform(p.a, p.b, p.c, p.d, p.e, p.f)).mapRect(QRectF(0, 0, 1, 1));
 }
 
 QTransform SplashQPainter::imageOnPage(matrix ctm) const
 {
-    const matrix m = matrix_multiply(ctm, m_pageMatrix);
     // Picture rows run downwards, the image's unit square upwards.
     const QTransform rows(1, 0, 0, -1, 0, 1);
-    const QTransform placed(m.a, m.b, m.c, m.d, m.e, m.f);
-    return rows * placed * pageRotationTransform(m_pageHeight, m_pageWidth, m_pageRotation);
+    const QTransform placed(ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f);
+    const matrix& p = m_pageMatrix;
+    return rows * placed * QTransform(p.a, p.b, p.c, p.d, p.e, p.f)
+           * pageRotationTransform(m_pageHeight, m_pageWidth, m_pageRotation);
 }
 
 void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)

@@ -17,3 +17,9 @@ class PdfObject;
 // as any image: the writer paints it in its colour. An image shown many
 // times is described once per load.
 OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image);
+// The original of an inline image: its dictionary as the content wrote it
+// (`image`, abbreviations and all) and its data bytes, when a save can write
+// them as an image XObject: bytes within bounds::kMaxHeldInlineImageBytes,
+// a colour space named by a family or given in full (not one of the page's
+// resources), no entry it cannot copy. Null otherwise.
+OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QByteArray& data);

@@ -228,6 +228,9 @@ public:
     // Streams copied from source files, by file and place: an image shown
     // many times, or a profile many images name, is written once.
     QHash<QPair<const void*, qint64>, int> copiedStreams;
+    // Streams held in their records (inline images), by their entries,
+    // bytes and strings: identical ones are written once.
+    QHash<QByteArray, int> heldStreams;
     // Small stencils written, by their size and bits: identical ones (each
     // inline image of a file decodes to a picture of its own) share one
     // stream.

@@ -232,8 +232,17 @@ int QPDFWriter::addOriginalImage(const OriginalImage& original)
     if (!original.source || original.streams.isEmpty())
         return 0;
     const void* file = original.source.get();
+    // A stream of the file is known by its place, one held in the record
+    // (an inline image's) by what it is.
+    const auto heldKey = [&](const CopiedStream& s) {
+        QByteArray key = s.entries + '\0' + s.held;
+        for (const QByteArray& text : original.strings)
+            key += '\0' + text;
+        return key;
+    };
     const auto written = [&](const CopiedStream& s) {
-        return copiedStreams.value(qMakePair(file, qint64(s.offset)), 0);
+        return s.held.isEmpty() ? copiedStreams.value(qMakePair(file, qint64(s.offset)), 0)
+                                : heldStreams.value(heldKey(s), 0);
     };
     if (const int known = written(original.streams.last()))
         return known;
@@ -245,7 +254,9 @@ int QPDFWriter::addOriginalImage(const OriginalImage& original)
     bytes.reserve(original.streams.size());
     for (const CopiedStream& s : original.streams) {
         QByteArray data;
-        if (!written(s)) {
+        if (!written(s) && !s.held.isEmpty()) {
+            data = s.held;
+        } else if (!written(s)) {
             PdfStreamPlace place;
             place.offset = s.offset;
             place.length = s.length;
@@ -264,7 +275,10 @@ int QPDFWriter::addOriginalImage(const OriginalImage& original)
         numbers[i] = written(s);
         if (!numbers[i]) {
             numbers[i] = writeCopiedStream(s, std::move(bytes[i]), numbers, original.strings);
-            copiedStreams.insert(qMakePair(file, qint64(s.offset)), numbers[i]);
+            if (s.held.isEmpty())
+                copiedStreams.insert(qMakePair(file, qint64(s.offset)), numbers[i]);
+            else
+                heldStreams.insert(heldKey(s), numbers[i]);
         }
     }
     return numbers.last();
