@@ -11,9 +11,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineF>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -49,6 +55,82 @@ QString differs(const QImage& ours, const QImage& theirs)
     return QString();
 }
 
+// A rectangle or point of page 1 (points, y up, on a 300 x 300 page) in
+// the pixels of that page drawn at `scale` pixels per point and turned by
+// `rotate` (0 or 90, clockwise).
+QPointF onDevice(double x, double y, double scale, int rotate)
+{
+    constexpr double kPageSide = 300.0;
+    return rotate == 90 ? QPointF(y * scale, x * scale) : QPointF(x * scale, (kPageSide - y) * scale);
+}
+
+bool painted(const QImage& gray, int x, int y, int level)
+{
+    return x >= 0 && y >= 0 && x < gray.width() && y < gray.height() && gray.constScanLine(y)[x] < level;
+}
+
+// What the fixture's sidecar says page 1 paints and `page` does not show
+// (empty when all is there): the pixels inside every box (a box thinner
+// than three pixels: one pixel across it at every step along it, within a
+// pixel of it), and a dark pixel within one and a half of every point along
+// each rule's middle line.
+QString missing(const QImage& page, const QString& sidecar, double scale, int rotate)
+{
+    QFile file(sidecar);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no ") + sidecar;
+    const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    QStringList found;
+    const QJsonArray boxes = all.value(QStringLiteral("boxes")).toArray();
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        const QJsonArray b = boxes[i].toArray();
+        const QRectF d = QRectF(onDevice(b[0].toDouble(), b[1].toDouble(), scale, rotate),
+                                onDevice(b[2].toDouble(), b[3].toDouble(), scale, rotate))
+                             .normalized();
+        const int x0 = int(std::ceil(d.left())), x1 = int(std::floor(d.right())) - 1;
+        const int y0 = int(std::ceil(d.top())), y1 = int(std::floor(d.bottom())) - 1;
+        int gaps = 0;
+        if (d.width() >= 3 && d.height() >= 3) {
+            for (int y = y0 + 1; y < y1; ++y)
+                for (int x = x0 + 1; x < x1; ++x)
+                    gaps += painted(gray, x, y, 235) ? 0 : 1;
+        } else {
+            const bool across = d.width() < d.height();   // a vertical strip: look across each row
+            const int from = across ? y0 + 1 : x0 + 1, to = across ? y1 - 1 : x1 - 1;
+            const int side0 = int(std::floor(across ? d.left() : d.top())) - 1;
+            const int side1 = int(std::ceil(across ? d.right() : d.bottom())) + 1;
+            for (int step = from; step <= to; ++step) {
+                bool any = false;
+                for (int side = side0; side <= side1 && !any; ++side)
+                    any = across ? painted(gray, side, step, 235) : painted(gray, step, side, 235);
+                gaps += any ? 0 : 1;
+            }
+        }
+        if (gaps)
+            found << QStringLiteral("box %1: %2 pixels missing").arg(i).arg(gaps);
+    }
+    const QJsonArray rules = all.value(QStringLiteral("rules")).toArray();
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        const QJsonArray r = rules[i].toArray();
+        const QPointF a = onDevice(r[0].toDouble(), r[1].toDouble(), scale, rotate);
+        const QPointF b = onDevice(r[2].toDouble(), r[3].toDouble(), scale, rotate);
+        const int steps = int(QLineF(a, b).length());
+        int gaps = 0;
+        for (int k = 2; k < steps - 2; ++k) {
+            const QPointF p = a + (b - a) * (double(k) / steps);
+            bool any = false;
+            for (int dy = -1; dy <= 1 && !any; ++dy)
+                for (int dx = -1; dx <= 1 && !any; ++dx)
+                    any = painted(gray, int(std::floor(p.x())) + dx, int(std::floor(p.y())) + dy, 160);
+            gaps += any ? 0 : 1;
+        }
+        if (gaps)
+            found << QStringLiteral("rule %1: %2 of %3 points missing").arg(i).arg(gaps).arg(steps);
+    }
+    return found.join(QStringLiteral("; "));
+}
+
 struct Listed {
     QByteArray kind;      // type, size, colour, components, depth, encoding, interpolation
     QByteArray object;
@@ -75,7 +157,10 @@ QByteArray showObject(const QString& file, const QByteArray& object, const QStri
     return run(QStringLiteral("qpdf"), args << file).out;
 }
 
-QString saveInto(const QTemporaryDir& scratch, const QString& source, const QStringList& command = {QStringLiteral("save")})
+// `source` saved by quillmark-inspect `command` (save, or pages-edit with
+// its options) into the scratch folder; empty when that failed.
+QString saveInto(const QTemporaryDir& scratch, const QString& source,
+                 const QStringList& command = {QStringLiteral("save")})
 {
     const QString saved = scratch.filePath(QStringLiteral("saved.pdf"));
     const Run r = run(QStringLiteral(QUILL_INSPECT), QStringList {command.first(), source, saved} + command.mid(1),
@@ -115,15 +200,23 @@ private slots:
         const QString source = fixture(file);
         const QImage theirs = renderWithPdftoppm(source, page, dpi, scratch.path());
         QVERIFY(!theirs.isNull());
+        // Both pages paint what page 1 paints, the second turned.
+        const QString sidecar = fixture(QString(file).replace(QStringLiteral(".pdf"), QStringLiteral(".json")));
+        const double scale = dpi / 72.0;
+        const int rotate = page == 2 ? 90 : 0;
+        const QString oracle = missing(theirs, sidecar, scale, rotate);
+        QVERIFY2(oracle.isEmpty(), qPrintable(QStringLiteral("pdftoppm: ") + oracle));
+
         const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), source, page, dpi, scratch.path());
-        const QString drawn = differs(ours, theirs);
+        const QString drawn = differs(ours, theirs) + missing(ours, sidecar, scale, rotate);
         QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("drawn: ") + drawn));
 
         const QString saved = saveInto(scratch, source);
         QVERIFY(!saved.isEmpty());
         QTemporaryDir again;
         QVERIFY(again.isValid());
-        const QString written = differs(renderWithPdftoppm(saved, page, dpi, again.path()), theirs);
+        const QImage reread = renderWithPdftoppm(saved, page, dpi, again.path());
+        const QString written = differs(reread, theirs) + missing(reread, sidecar, scale, rotate);
         QVERIFY2(written.isEmpty(), qPrintable(QStringLiteral("saved: ") + written));
     }
 
@@ -144,13 +237,15 @@ private slots:
         QVERIFY(scratch.isValid());
         const QString turned = scratch.filePath(QStringLiteral("turned.pdf"));
         QCOMPARE(run(QStringLiteral("qpdf"), {fixture(file), QStringLiteral("--rotate=+90:1"), turned}).exitCode, 0);
-        const QString edited =
-            saveInto(scratch, fixture(file), {QStringLiteral("pages-edit"), QStringLiteral("--rotate"), QStringLiteral("1:90")});
+        const QStringList rotate {QStringLiteral("pages-edit"), QStringLiteral("--rotate"), QStringLiteral("1:90")};
+        const QString edited = saveInto(scratch, fixture(file), rotate);
         QVERIFY(!edited.isEmpty());
         QTemporaryDir other;
         QVERIFY(other.isValid());
+        const QImage page = renderWithPdftoppm(edited, 1, 72, scratch.path());
+        const QString sidecar = fixture(QString(file).replace(QStringLiteral(".pdf"), QStringLiteral(".json")));
         const QString wrong =
-            differs(renderWithPdftoppm(edited, 1, 72, scratch.path()), renderWithPdftoppm(turned, 1, 72, other.path()));
+            differs(page, renderWithPdftoppm(turned, 1, 72, other.path())) + missing(page, sidecar, 1.0, 90);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -230,7 +325,8 @@ private slots:
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
         const QString source = scratch.filePath(QStringLiteral("many.pdf"));
-        const Run made = run(QStringLiteral("python3"), {fixture(QStringLiteral("make.py")), QStringLiteral("many"), source});
+        const Run made =
+            run(QStringLiteral("python3"), {fixture(QStringLiteral("make.py")), QStringLiteral("many"), source});
         QVERIFY2(made.exitCode == 0, made.err.constData());
         const QString saved = saveInto(scratch, source);
         QVERIFY(!saved.isEmpty());

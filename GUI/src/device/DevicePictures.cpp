@@ -94,11 +94,13 @@ void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
         m_document->addImage(std::move(run), m_pageIndex);
         return;
     }
-    // While a record is open the picture is only kept. A stencil repeated
-    // is written from its pixels (identical ones share one stream). A
-    // picture that stands for its file's stream, or drawn under a clip of
-    // the drawing's own, cannot be repeated.
-    if (run.mask)
+    // While a record is open the picture is only kept. A stencil, or an
+    // inline image (whose bytes its record holds), repeated is written from
+    // its pixels, identical ones once. A picture that stands for a stream
+    // of its file, or drawn under a clip of the drawing's own, cannot be
+    // repeated.
+    const bool held = run.original && !run.original->streams.isEmpty() && !run.original->streams.last().held.isEmpty();
+    if (run.mask || held)
         run.original.reset();
     if (run.original || run.clip != m_record->clip) {
         m_record->usable = false;

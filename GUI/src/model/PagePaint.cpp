@@ -257,6 +257,9 @@ void drawImageShape(QPainter& painter, const PdfShape& shape, const PagePaintSet
             return;
         }
         const QTransform placed = atLeastOnePixelThick(shape.pictureOnto(shape.rect) * device);
+        const QSizeF shown(std::hypot(placed.m11(), placed.m12()), std::hypot(placed.m21(), placed.m22()));
+        if (shownBlocky(shape, shown))
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setWorldTransform(placed * back * painter.worldTransform());
         painter.drawImage(QRectF(0, 0, 1, 1), shape.image, QRectF(shape.imageRect));
         painter.restore();

@@ -104,7 +104,9 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
         const QTransform m = QTransform(1, 0, 0, -1, 0, 1) * s.pictureOnto(s.unzoomedRect);
         const double placement[6] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
         if (s.isMask) {
-            if (!read || !read->original || !writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped))
+            const bool kept =
+                read && read->original && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped);
+            if (!kept)
                 writer.drawImageMask(placement, image, s.fillColor, clipped);
         } else if (!read || !read->original || !writer.drawOriginalImage(placement, *read->original, clipped)) {
             writer.drawPictureAsRead(placement, image, !s.blocky, clipped);
@@ -115,7 +117,9 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
             const QRectF& r = s.unzoomedRect;
             turnedPlacement(r.x(), r.y(), r.width(), r.height(), read->turn, placement);
         }
-        if (!read || !read->original || !writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped))
+        const bool kept =
+            read && read->original && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped);
+        if (!kept)
             writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
     } else if (s.pictureAsRead()) {
         const FilePicture& read = *s.filePicture;

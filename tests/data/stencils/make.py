@@ -5,6 +5,9 @@ them. Run from anywhere:
     python3 tests/data/stencils/make.py            (the committed files)
     python3 tests/data/stencils/make.py many OUT   (the large file, at test time)
 
+boxes.json, slants.json   what page 1 of each paints, in points (y up):
+             "boxes" [x0, y0, x1, y1] and "rules" [x0, y0, x1, y1] (the
+             rule's middle line from end to end)
 boxes.pdf    page 1: under "0.1 0 0 0.1 0 0 cm", light-blue boxes and
              strips (224.9 x 4.1, 3.6 x 13.6, 60 x 0.24 ...) drawn as 1 x 1
              image masks stretched over them, upright and upside down (a
@@ -12,8 +15,9 @@ boxes.pdf    page 1: under "0.1 0 0 0.1 0 0 cm", light-blue boxes and
              XObject; a dark frame drawn the same way
              page 2: the same page with /Rotate 90
 slants.pdf   page 1: 1 x 1 stencils stretched to rules 0.4 points wide at 45,
-             135, 30 and -20 degrees (inline, /Decode [1 0], and through an
-             XObject), and a 2 x 2 RGB picture turned 30 degrees
+             135, 30 and -20 degrees (inline with /Decode [1 0], and through
+             an XObject), a stencil stretched to a box turned 30 degrees and
+             a 2 x 2 RGB picture turned -30 degrees
              page 2: the same page with /Rotate 90
 kept.pdf     untouched pictures a save writes back as they are: a 1 x 1
              stencil XObject (one byte, no filter), a 1 x 1 stencil of 2 Flate
@@ -22,6 +26,7 @@ kept.pdf     untouched pictures a save writes back as they are: a 1 x 1
 many.pdf     (not committed) 10,000 rules drawn as inline 1 x 1 stencils in
              a Flate content stream over 25 pages
 """
+import json
 import math
 import os
 import sys
@@ -72,18 +77,25 @@ def document(pages, resources, extra=()):
     return objs + list(extra)
 
 
+PAINTED = {}
+
+
 def boxes():
     # Object numbers after two pages: 7 is the shared stencil.
     c = b"q 0.1 0 0 0.1 0 0 cm\n0.689 0.770 0.869 rg\n"
+    painted = []
     for k, (w, h, x, y) in enumerate([(2249, 41, 300, 2700), (36, 136, 300, 2400), (2249, 2.4, 300, 2300),
                                       (600, 2.4, 300, 2250), (36, 136, 700, 2400), (1500, 300, 300, 1700)]):
         # Upright and upside down, inline and through /S.
         c += b"q " + cm(w, 0, 0, h, x, y) + b" " + PIXEL + b" Q\n"
         c += b"q " + cm(w, 0, 0, -h, x, y - 150) + b" /S Do Q\n"
+        painted += [[x, y, x + w, y + h], [x, y - 150 - h, x + w, y - 150]]
     c += b"0.1 0.1 0.3 rg\n"
     for w, h, x, y in [(2000, 4, 250, 1000), (2000, 4, 250, 500), (4, 500, 250, 500), (4, 500, 2250, 500)]:
         c += b"q " + cm(w, 0, 0, h, x, y) + b" " + PIXEL + b" Q\n"
+        painted.append([x, y, x + w, y + h])
     c += b"Q\n"
+    PAINTED["boxes.json"] = {"boxes": [[round(v / 10, 4) for v in b] for b in painted]}
     stencil = stream(b"/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1",
                      b"\x00")
     return pdf(document([(c, 0), (c, 90)], b"<< /XObject << /S 7 0 R >> >>", [stencil]))
@@ -98,13 +110,23 @@ def rule(angle, length, width, x, y):
 
 def slants():
     c = b"0 g\n"
-    for k, angle in enumerate([45, 135, 30, -20]):
-        x, y = 40 + 60 * k, 60
-        c += b"q " + rule(angle, 100, 0.4, x + (60 if angle > 90 else 0), y) + \
-            b" BI /IM true /W 1 /H 1 /BPC 1 /D [1 0] ID \xff EI Q\n"
-        c += b"q " + rule(angle, 80, 0.4, x + (60 if angle > 90 else 0), y + 120) + b" /S Do Q\n"
-    c += b"0.8 0.1 0.1 rg q " + rule(30, 60, 30, 170, 200) + b" " + PIXEL + b" Q\n"
-    c += b"q " + rule(-30, 50, 40, 40, 250) + b" /P Do Q\n"
+    rules = []
+    # One column of 70 points for each angle, none crossing another.
+    for angle, x in [(45, 25), (135, 145), (30, 165), (-20, 232)]:
+        for length, y in ((60, 60), (45, 140)):
+            if length == 60:
+                c += b"q " + rule(angle, length, 0.4, x, y) + b" BI /IM true /W 1 /H 1 /BPC 1 /D [1 0] ID \xff EI Q\n"
+            else:
+                c += b"q " + rule(angle, length, 0.4, x, y) + b" /S Do Q\n"
+            t = math.radians(angle)
+            # The middle line: 0.2 across from the edge the matrix starts at.
+            mx, my = -0.2 * math.sin(t), 0.2 * math.cos(t)
+            rules.append([round(v, 4) for v in (x + mx, y + my, x + mx + length * math.cos(t),
+                                                y + my + length * math.sin(t))])
+    PAINTED["slants.json"] = {"rules": rules}
+    # A stretched stencil and a picture, both turned, above the rules.
+    c += b"0.8 0.1 0.1 rg q " + rule(30, 60, 30, 60, 200) + b" " + PIXEL + b" Q\n"
+    c += b"q " + rule(-30, 50, 40, 170, 255) + b" /P Do Q\n"
     stencil = stream(b"/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1",
                      b"\x00")
     picture = stream(b"/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB"
@@ -174,6 +196,10 @@ def main():
     for name, make in [("boxes.pdf", boxes), ("slants.pdf", slants), ("kept.pdf", kept)]:
         with open(os.path.join(here, name), "wb") as f:
             f.write(make())
+    for name, painted in PAINTED.items():
+        with open(os.path.join(here, name), "w") as f:
+            json.dump(painted, f)
+            f.write("\n")
 
 
 if __name__ == "__main__":
