@@ -366,6 +366,9 @@ inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // Images whose originals (where a save finds their streams) a loader keeps
 // for their next uses; past it an image's original is made at each use.
 inline constexpr int kMaxCachedOriginals = 65536;
+// An inline image of at most this many data bytes keeps them, so that a save
+// writes it as the content held it; a larger one is written from its picture.
+inline constexpr std::int64_t kMaxHeldInlineImageBytes = std::int64_t(64) << 10;
 // Parsed graphics state parameter dictionaries (ExtGState) a loader keeps
 // for reuse; past it a dictionary is parsed for its `gs` and dropped after.
 inline constexpr int kMaxCachedExtGStates = 1024;

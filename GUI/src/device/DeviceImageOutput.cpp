@@ -45,8 +45,22 @@ bool finite(matrix m)
 
 QRectF SplashQPainter::imageTarget(matrix ctm) const
 {
-    const rect r = rect_transform(m_pageMatrix, rect_transform(ctm, rect_unit));
-    return QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    // In double precision: a thin rule's width is the difference of two
+    // far larger coordinates, which single precision blurs (and a save
+    // would write the blur).
+    const QTransform placed(ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f);
+    const matrix& p = m_pageMatrix;
+    return (placed * QTransform(p.a, p.b, p.c, p.d, p.e, p.f)).mapRect(QRectF(0, 0, 1, 1));
+}
+
+QTransform SplashQPainter::imageOnPage(matrix ctm) const
+{
+    // Picture rows run downwards, the image's unit square upwards.
+    const QTransform rows(1, 0, 0, -1, 0, 1);
+    const QTransform placed(ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f);
+    const matrix& p = m_pageMatrix;
+    return rows * placed * QTransform(p.a, p.b, p.c, p.d, p.e, p.f)
+           * pageRotationTransform(m_pageHeight, m_pageWidth, m_pageRotation);
 }
 
 void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
@@ -113,12 +127,16 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     run.fromFile = true;
     // The builder turns the picture with the page, keeping its pixels.
     run.pageTurn = m_pageRotation;
+    run.onPage = imageOnPage(ctm);
     addImageRun(std::move(run), ctm);
 }
 
 void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
                                    float alpha)
 {
+    // The original stands for this one stencil only.
+    OriginalImagePtr original = std::move(pendingOriginal);
+    pendingOriginal.reset();
     if (m_capture) {
         m_capture->stencil(mask, ctm, cs, color, alpha);
         return;
@@ -139,7 +157,11 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     if (picture.isNull())
         return;
     if (m_pageRotation != 0)
-        target = rotateImageForPage(target, m_pageHeight, m_pageWidth, m_pageRotation, picture);
+        target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
+    // The stream stands for the stencil only when its colour is painted
+    // whole: an opacity of the state is baked into the picture.
+    if (raster::unit_byte(a) != 255)
+        original.reset();
     ImageRun run;
     run.clip = m_clipOutline;
     run.rect = target;
@@ -149,6 +171,11 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     run.mask = true;
     run.fill = colour;
     run.interpolate = mask->interpolate != 0;
+    run.original = std::move(original);
+    run.fromFile = true;
+    // The builder turns the stencil with the page, keeping its pixels.
+    run.pageTurn = m_pageRotation;
+    run.onPage = imageOnPage(ctm);
     addImageRun(std::move(run), ctm);
 }
 

@@ -6,7 +6,6 @@
 #include "DeviceConvert.h"
 #include "DevicePictures.h"
 #include "DocumentModel.h"
-#include "RotateImage.h"
 
 #include <cstring>
 
@@ -80,6 +79,9 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
         run.fill = p.fill;
         run.interpolate = p.interpolate;
         run.fromFile = p.fromFile;
+        run.pageTurn = p.pageTurn;
+        if (p.pageTurn >= 0)
+            run.onPage = imageOnPage(ctm);
         m_document->addImage(std::move(run), m_pageIndex);
     }
 }
@@ -92,16 +94,22 @@ void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
         m_document->addImage(std::move(run), m_pageIndex);
         return;
     }
-    // While a record is open the picture is only kept. One that stands for
-    // its file's stream, or drawn under a clip of the drawing's own, cannot
-    // be repeated.
+    // While a record is open the picture is only kept. A stencil, or an
+    // inline image (whose bytes its record holds), repeated is written from
+    // its pixels, identical ones once. A picture that stands for a stream
+    // of its file, or drawn under a clip of the drawing's own, cannot be
+    // repeated.
+    const bool held = run.original && !run.original->streams.isEmpty() && !run.original->streams.last().held.isEmpty();
+    if (run.mask || held)
+        run.original.reset();
     if (run.original || run.clip != m_record->clip) {
         m_record->usable = false;
         return;
     }
     RecordedPicture p;
-    // Kept as it shows on the page: its uses place it as they are.
-    p.image = run.pageTurn > 0 ? rotateImage(run.image, run.pageTurn) : std::move(run.image);
+    // Kept as decoded: its uses turn and place it as the first one would.
+    p.image = std::move(run.image);
+    p.pageTurn = run.pageTurn;
     p.ctm = ctm;
     p.mask = run.mask;
     p.fill = run.fill;

@@ -12,7 +12,8 @@
 #include <QList>
 
 struct RecordedPicture {
-    QImage image;              // as the image object gets it (turned with the page)
+    QImage image;              // as the image object gets it
+    int pageTurn = -1;         // see ImageRun::pageTurn
     matrix ctm;                // the image matrix with the drawing's origin at 0, 0
     bool mask = false;         // a stencil painted in `fill`
     QColor fill;

@@ -36,6 +36,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <QSize>
+#include <QTransform>
 
 #include <vector>
 
@@ -347,6 +348,9 @@ private:
     // The rectangle (page pixels, before the page turn) of an image or of a
     // stencil placed by ctm: the unit square under ctm and the page matrix.
     QRectF imageTarget(matrix ctm) const;
+    // The image's unit square, its first row at the top, as an Image object
+    // of the page places it: page pixels, y down, turned with the page.
+    QTransform imageOnPage(matrix ctm) const;
 
     DocumentModel* m_document = nullptr;
     // Font-list entries of the programs fontIndexFor added, by program id

@@ -3,7 +3,9 @@
 #include "ContentLexer.h"
 #include "ImageLoading.h"
 #include "InterpreterState.h"
+#include "OriginalImageRead.h"
 #include "QPDFParser.h"
+#include "SplashQPainter.h"
 
 #include "DocumentModel.h"
 
@@ -345,7 +347,13 @@ int run_cmd_BI(QPDFParser* loader, InterpreterState* s, PdfObject* resources, Co
         loader->reader()->GetStreamBytes(&stream);
     pixmap* pix = nullptr;
     if (load_inline_image(loader, &pix, resources, &stream) == 0) {
+        // A save writes the image from the bytes the content held.
+        SplashQPainter* device = loader ? loader->device() : nullptr;
+        if (device && pix)
+            device->pendingOriginal = inlineOriginalOf(loader, dict, data);
         show_image(loader, s, pix);
+        if (device)
+            device->pendingOriginal.reset();
         pixmap_release(pix);
     } else {
         pdfLog("error load inline image");

@@ -17,9 +17,13 @@ namespace {
 
 // Entries left out of every copied dictionary: they belong to the file's
 // own structure (its tags, layers, metadata, other renditions), which a
-// save does not carry over, or say how long the old stream was.
-bool droppedEntry(const QString& key)
+// save does not carry over, or say how long the old stream was. An image
+// dictionary (`image`) keeps its own metadata stream and name, which
+// describe the picture itself.
+bool droppedEntry(const QString& key, bool image = false)
 {
+    if (image && (key == QLatin1String("Metadata") || key == QLatin1String("Name")))
+        return false;
     static const char* const names[] = {"Length", "DL", "Metadata", "StructParent", "StructParents", "OC",
                                         "Alternates", "OPI", "PieceInfo", "AF", "Measure", "PtData",
                                         "ID", "LastModified", "Name"};
@@ -35,7 +39,7 @@ bool imageEntry(const QString& key)
 {
     static const char* const names[] = {"Type", "Subtype", "Width", "Height", "BitsPerComponent", "ColorSpace",
                                         "Decode", "Interpolate", "Intent", "Mask", "SMask", "SMaskInData",
-                                        "Filter", "DecodeParms", "ImageMask", "Matte"};
+                                        "Filter", "DecodeParms", "ImageMask", "Matte", "Metadata", "Name"};
     for (const char* n : names)
         if (key == QLatin1String(n))
             return true;
@@ -143,7 +147,7 @@ public:
         bool ok = true;
         const auto& all = dictionary->Entries();
         for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
-            if (droppedEntry(it.key()) || (image && !imageEntry(it.key())))
+            if (droppedEntry(it.key(), image) || (image && !imageEntry(it.key())))
                 continue;
             // Parameters of a filter there is not: a save adds Flate.
             if (unfiltered && (it.key() == QLatin1String("DecodeParms") || it.key() == QLatin1String("DP")))
@@ -174,8 +178,153 @@ public:
         return index;
     }
 
+    // An inline image's dictionary (the content's abbreviations written in
+    // full) with its data bytes held, as an entry of the list (its index);
+    // -1 when it cannot be copied.
+    int inlineImage(PdfObject* image, const QByteArray& data)
+    {
+        if (!image || !image->IsDictOrStream() || m_out->streams.size() >= kMaxStreams)
+            return -1;
+        const PdfDictionary* dictionary = image->GetTag() == PdfTypeStream
+                                              ? static_cast<PdfStream*>(image)->GetDictionary()
+                                              : static_cast<const PdfDictionary*>(image);
+        if (!dictionary)
+            return -1;
+        const bool unfiltered = !dictionary->Get("F") && !dictionary->Get("Filter");
+        QByteArray entries = "/Type /XObject\n/Subtype /Image\n";
+        QSet<QString> written;
+        const auto& all = dictionary->Entries();
+        for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+            const QString key = inlineKey(it.key());
+            if (key == QLatin1String("Type") || key == QLatin1String("Subtype") || !imageEntry(key)
+                || written.contains(key))
+                continue;
+            if (unfiltered && key == QLatin1String("DecodeParms"))
+                continue;
+            written.insert(key);
+            appendName(entries, key);
+            entries += ' ';
+            bool ok = true;
+            if (key == QLatin1String("Filter"))
+                ok = inlineFilters(entries, it.value());
+            else if (key == QLatin1String("ColorSpace"))
+                ok = inlineSpace(entries, it.value());
+            else if (key == QLatin1String("Mask") || key == QLatin1String("SMask"))
+                ok = false;   // a stream of the file an inline image cannot name
+            else
+                ok = value(entries, it.value(), false, 1);
+            if (!ok)
+                return -1;
+            entries += '\n';
+        }
+        if ((m_textBytes += entries.size()) > kMaxTextBytes)
+            return -1;
+        CopiedStream copied;
+        copied.entries = std::move(entries);
+        copied.length = data.size();
+        copied.unfiltered = unfiltered;
+        copied.held = data;
+        m_out->streams.append(std::move(copied));
+        return int(m_out->streams.size()) - 1;
+    }
+
 private:
     static constexpr int kMaxDepth = 12;
+
+    // The full name of an inline image's entry (its abbreviation or itself).
+    static QString inlineKey(const QString& key)
+    {
+        static const char* const pairs[][2] = {{"BPC", "BitsPerComponent"}, {"CS", "ColorSpace"}, {"D", "Decode"},
+                                               {"DP", "DecodeParms"},       {"F", "Filter"},      {"H", "Height"},
+                                               {"IM", "ImageMask"},         {"I", "Interpolate"}, {"W", "Width"}};
+        for (const auto& p : pairs)
+            if (key == QLatin1String(p[0]))
+                return QLatin1String(p[1]);
+        return key;
+    }
+
+    // A filter name, abbreviated or not, in full.
+    static bool appendFilterName(QByteArray& out, PdfObject* name)
+    {
+        if (!name || name->GetTag() != PdfTypeName)
+            return false;
+        static const char* const pairs[][2] = {{"AHx", "ASCIIHexDecode"}, {"A85", "ASCII85Decode"},
+                                               {"LZW", "LZWDecode"},      {"Fl", "FlateDecode"},
+                                               {"RL", "RunLengthDecode"}, {"CCF", "CCITTFaxDecode"},
+                                               {"DCT", "DCTDecode"}};
+        const QString n = PdfObject::GetText(name);
+        if (n == QLatin1String("Crypt"))
+            return false;
+        for (const auto& p : pairs) {
+            if (n == QLatin1String(p[0])) {
+                appendName(out, QLatin1String(p[1]));
+                return true;
+            }
+        }
+        appendName(out, n);
+        return true;
+    }
+
+    bool inlineFilters(QByteArray& out, PdfObject* v)
+    {
+        if (v && v->GetTag() == PdfTypeArray) {
+            out += '[';
+            const int n = PdfObject::GetArraySize(v);
+            for (int i = 0; i < n; ++i) {
+                if (i)
+                    out += ' ';
+                if (!appendFilterName(out, PdfObject::GetArrayItem(v, i)))
+                    return false;
+            }
+            out += ']';
+            return true;
+        }
+        return appendFilterName(out, v);
+    }
+
+    // A device space, abbreviated or not, in full; false for another name
+    // (a space of the page's resources).
+    static bool appendDeviceSpace(QByteArray& out, PdfObject* name)
+    {
+        if (!name || name->GetTag() != PdfTypeName)
+            return false;
+        const QString n = PdfObject::GetText(name);
+        static const char* const pairs[][2] = {{"G", "DeviceGray"},
+                                               {"RGB", "DeviceRGB"},
+                                               {"CMYK", "DeviceCMYK"},
+                                               {"DeviceGray", "DeviceGray"},
+                                               {"DeviceRGB", "DeviceRGB"},
+                                               {"DeviceCMYK", "DeviceCMYK"}};
+        for (const auto& p : pairs) {
+            if (n == QLatin1String(p[0])) {
+                appendName(out, QLatin1String(p[1]));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An inline image's colour space: a device space, or a palette over
+    // one; anything else is named from the page and refused.
+    bool inlineSpace(QByteArray& out, PdfObject* v)
+    {
+        if (!v || v->GetTag() != PdfTypeArray)
+            return appendDeviceSpace(out, v);
+        PdfObject* family = PdfObject::GetArrayItem(v, 0);
+        const QString name = family && family->GetTag() == PdfTypeName ? PdfObject::GetText(family) : QString();
+        if (PdfObject::GetArraySize(v) != 4 || (name != QLatin1String("I") && name != QLatin1String("Indexed")))
+            return false;
+        out += "[/Indexed ";
+        if (!appendDeviceSpace(out, PdfObject::GetArrayItem(v, 1)))
+            return false;
+        for (int i = 2; i < 4; ++i) {
+            out += ' ';
+            if (!value(out, PdfObject::GetArrayItem(v, i), false, 1))
+                return false;
+        }
+        out += ']';
+        return true;
+    }
     static constexpr int kMaxStreams = 64;
     static constexpr int kMaxStrings = 256;
     static constexpr qsizetype kMaxTextBytes = 64 * 1024;
@@ -311,15 +460,13 @@ OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image)
     if (known)
         return kept;
     OriginalImagePtr made;
-    if (GetDictBool(image, "ImageMask") != 1) {
-        auto original = std::make_shared<OriginalImage>();
-        original->source = reader->SourceFile();
-        original->width = pdfTruncToInt(GetDictReal(image, "Width"));
-        original->height = pdfTruncToInt(GetDictReal(image, "Height"));
-        Copier copier(reader, original.get());
-        if (original->width > 0 && original->height > 0 && copier.stream(image, true, 0) >= 0)
-            made = std::move(original);
-    }
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    original->width = pdfTruncToInt(GetDictReal(image, "Width"));
+    original->height = pdfTruncToInt(GetDictReal(image, "Height"));
+    Copier copier(reader, original.get());
+    if (original->width > 0 && original->height > 0 && copier.stream(image, true, 0) >= 0)
+        made = std::move(original);
     if (number > 0)
         loader->cacheOriginal(number, made);
     return made;
@@ -335,4 +482,23 @@ OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int nu
     if (!copier.dictionary(dict, number))
         return nullptr;
     return original;
+}
+
+OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QByteArray& data)
+{
+    PdfParser* reader = loader ? loader->reader() : nullptr;
+    if (!reader || !reader->SourceFile() || !image || data.isEmpty()
+        || data.size() > bounds::kMaxHeldInlineImageBytes)
+        return nullptr;
+    const auto side = [image](const char* abbreviation, const char* name) {
+        return pdfTruncToInt(GetDictReal(image, GetDictValue(image, abbreviation) ? abbreviation : name));
+    };
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    original->width = side("W", "Width");
+    original->height = side("H", "Height");
+    Copier copier(reader, original.get());
+    if (original->width > 0 && original->height > 0 && copier.inlineImage(image, data) >= 0)
+        return original;
+    return nullptr;
 }

@@ -14,9 +14,9 @@ class PdfObject;
 // filters hold no encryption step, whose colour space is named by a
 // family or given in full, and whose dictionary and the objects it names
 // (masks, profiles, palettes, functions) are within the copy bounds. Null
-// otherwise (a stencil mask, which is drawn in its own way, and a parser
-// over memory included). An image shown many times is described once per
-// load.
+// otherwise (a parser over memory included). A stencil mask is described
+// as any image: the writer paints it in its colour. An image shown many
+// times is described once per load.
 OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image);
 
 // The original of a resource that is a dictionary (a Type 3 font): its
@@ -25,3 +25,9 @@ OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image);
 // Null when it cannot be copied (a file in memory, an entry naming the
 // dictionary itself, a stream with an encryption step of its own).
 OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int number);
+// The original of an inline image: its dictionary as the content wrote it
+// (`image`, abbreviations and all) and its data bytes, when a save can write
+// them as an image XObject: bytes within bounds::kMaxHeldInlineImageBytes,
+// a colour space named by a family or given in full (not one of the page's
+// resources), no entry it cannot copy. Null otherwise.
+OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QByteArray& data);

@@ -308,7 +308,8 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
                 return;
             }
             SplashQPainter* device = loader ? loader->device() : nullptr;
-            if (device && pix && pix->colorspace)
+            // A stencil (no colour space) goes back as its stream too.
+            if (device && pix)
                 device->pendingOriginal = originalOf(loader, full.get());
             show_image(loader, s, pix);
             if (device)

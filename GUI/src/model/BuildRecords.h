@@ -15,6 +15,9 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
+
+#include <optional>
 
 // A run of glyphs drawn in one font, size and colour.
 struct TextRun {
@@ -63,6 +66,12 @@ struct ImageRun {
     // pixel of it (the object records the turn), any other places the
     // picture turned with the page.
     int pageTurn = -1;
+    // Placed images that `image` shows as decoded (pageTurn 0 or more): the
+    // picture's unit square (its first row at the top) on the page, in the
+    // coordinates of `rect` (page units, y down, turned with the page). A
+    // placement that is not a scale, quarter turn or mirror (a picture or
+    // stencil drawn at a slant) keeps its own pixels and this angle.
+    std::optional<QTransform> onPage;
     int annotKey = -1;   // the annotation whose appearance drew it
 };
 

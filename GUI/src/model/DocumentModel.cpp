@@ -499,11 +499,16 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
     const QRectF& rect = run.rect;
     const PdfShape::TextMatrix& m = run.matrix;
     PictureTurn turn;
-    if (run.pageTurn >= 0 && !run.mask && turnOfImageMatrix(m.a, m.b, m.c, m.d, &turn)) {
-        // Turned, mirrored or upright: the picture is the decoded one with
-        // its pixels moved, made once per source and turn.
+    if (run.pageTurn >= 0 && turnOfImageMatrix(m.a, m.b, m.c, m.d, &turn)) {
+        // Turned, mirrored or upright, at any scale: the picture is the
+        // decoded one with its pixels moved, made once per source and turn,
+        // and the painter stretches it over its rectangle.
         turn = composeTurns(turn, pageTurn(run.pageTurn));
         addTurnedImage(std::move(run), turn, index);
+        return;
+    }
+    if (run.pageTurn >= 0 && run.onPage) {
+        addSlantedImage(std::move(run), index);
         return;
     }
     if (run.pageTurn > 0)
@@ -593,6 +598,7 @@ void DocumentModel::addTurnedImage(ImageRun run, PictureTurn turn, int index)
         }
     }
     PdfShape s(PdfShape::Image, run.fill, QString(), run.rect);
+    s.isMask = run.mask;
     s.setImage(picture);
     if (run.fromFile) {
         auto kept = std::make_shared<FilePicture>();
@@ -605,6 +611,30 @@ void DocumentModel::addTurnedImage(ImageRun run, PictureTurn turn, int index)
     s.blocky = !run.interpolate;
     if (turn == PictureTurn {})
         s.pictureSource = std::move(run.source);
+    s.annotKey = run.annotKey;
+    addBuilt(index, true, s);
+}
+
+void DocumentModel::addSlantedImage(ImageRun run, int index)
+{
+    // The rectangle is the box around the slanted picture; a placement
+    // that folds the picture to a line or a point shows nothing.
+    const QRectF& rect = run.rect;
+    if (!(rect.width() > 0 && rect.height() > 0) || !run.onPage->isInvertible())
+        return;
+    PdfShape s(PdfShape::Image, run.fill, QString(), rect);
+    s.isMask = run.mask;
+    s.setImage(run.image);
+    s.setPictureInBox(*run.onPage * QTransform::fromTranslate(-rect.x(), -rect.y())
+                      * QTransform::fromScale(1.0 / rect.width(), 1.0 / rect.height()));
+    if (run.fromFile) {
+        auto kept = std::make_shared<FilePicture>();
+        kept->key = run.image.cacheKey();
+        kept->original = std::move(run.original);
+        s.filePicture = std::move(kept);
+    }
+    s.unzoomedClipPath = std::move(run.clip);
+    s.blocky = !run.interpolate;
     s.annotKey = run.annotKey;
     addBuilt(index, true, s);
 }

@@ -281,6 +281,9 @@ private:
     // addImage for a picture whose placement only turns, mirrors and
     // scales it: the decoded picture under `turn`, every pixel kept.
     void addTurnedImage(ImageRun run, PictureTurn turn, int index);
+    // A picture placed at a slant: its own pixels, its angle kept on the
+    // object (PdfShape::pictureInBox).
+    void addSlantedImage(ImageRun run, int index);
 
     DocFontList m_fonts;
     QList<PageModel*> m_pages;   // pages of a model without a view

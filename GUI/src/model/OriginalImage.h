@@ -11,6 +11,10 @@
 // save reads the bytes then (PdfSourceFile), and writes the picture it holds
 // instead when the file has changed since it was opened.
 //
+// An inline image follows the same record: its data bytes are held in it
+// (they lie inside a content stream, not at a place of the file), and its
+// dictionary is written with the names an image XObject uses.
+//
 // Shared between the objects that show the image, and never changed once
 // made. The same record carries a resource that is a dictionary rather than
 // a stream (a Type 3 font): `dictionary` then holds its entries, and the
@@ -36,6 +40,10 @@ struct CopiedStream {
     bool encrypted = false;
     // Stored without a filter: a save compresses it with Flate.
     bool unfiltered = false;
+    // The stream's bytes themselves, when they lie in no place of the file
+    // of their own (an inline image, inside a content stream): written as
+    // they are, and identical ones once. Empty for a stream of the file.
+    QByteArray held;
 };
 
 struct OriginalImage {

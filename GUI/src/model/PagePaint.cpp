@@ -112,6 +112,26 @@ QRectF onWholePixels(const QRectF& rect, const QTransform& device)
     return back.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
 }
 
+// A unit square placed on the device by `unit` (a parallelogram), made at
+// least one device pixel thick across each pair of sides, about its middle:
+// a rule drawn as a picture a fraction of a pixel wide at a slant shows
+// whole, as an upright one does (onWholePixels).
+QTransform atLeastOnePixelThick(const QTransform& unit)
+{
+    const double ux = unit.m11(), uy = unit.m12(), vx = unit.m21(), vy = unit.m22();
+    const double area = std::fabs(ux * vy - uy * vx);
+    const double u = std::hypot(ux, uy), v = std::hypot(vx, vy);
+    if (!(area > 0) || !(u > 0) || !(v > 0))
+        return unit;
+    // Thickness across the u sides is area / |u|: v grows to make it 1.
+    const double kv = std::max(1.0, u / area), ku = std::max(1.0, v / area);
+    if (kv == 1.0 && ku == 1.0)
+        return unit;
+    const double dx = -(ku - 1) / 2 * ux - (kv - 1) / 2 * vx;
+    const double dy = -(ku - 1) / 2 * uy - (kv - 1) / 2 * vy;
+    return QTransform(ux * ku, uy * ku, vx * kv, vy * kv, unit.dx() + dx, unit.dy() + dy);
+}
+
 void setHints(QPainter& painter, const PagePaintSettings& settings)
 {
     if (settings.antialiasing)
@@ -198,6 +218,25 @@ void drawImageShape(QPainter& painter, const PdfShape& shape, const PagePaintSet
     painter.save();
     setHints(painter, settings);
     applyClip(painter, shape);
+    if (shape.slanted()) {
+        // Its own pixels at its own angle, over the unit square the
+        // placement maps onto its box, at least a pixel thick.
+        const QTransform device = painter.deviceTransform();
+        bool invertible = false;
+        const QTransform back = device.inverted(&invertible);
+        if (!invertible) {
+            painter.restore();
+            return;
+        }
+        const QTransform placed = atLeastOnePixelThick(shape.pictureOnto(shape.rect) * device);
+        const QSizeF shown(std::hypot(placed.m11(), placed.m12()), std::hypot(placed.m21(), placed.m22()));
+        if (shownBlocky(shape, shown))
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setWorldTransform(placed * back * painter.worldTransform());
+        painter.drawImage(QRectF(0, 0, 1, 1), shape.image, QRectF(shape.imageRect));
+        painter.restore();
+        return;
+    }
     const QTransform& device = painter.deviceTransform();
     const QRectF target = onWholePixels(shape.rect, device);
     const QSizeF shown = device.mapRect(target).size();

@@ -408,13 +408,42 @@ QRectF turnedRect(const QRectF& r, int angle, int width, int height)
 
 } // namespace
 
+QTransform PdfShape::pictureInBox() const
+{
+    const TextMatrix& m = textMatrix;
+    return QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+}
+
+void PdfShape::setPictureInBox(const QTransform& p)
+{
+    textMatrix = {float(p.m11()), float(p.m12()), float(p.m21()), float(p.m22()), float(p.dx()), float(p.dy())};
+}
+
+bool PdfShape::slanted() const
+{
+    const TextMatrix& m = textMatrix;
+    return type == Image && !(m.a == 1.0f && m.b == 0.0f && m.c == 0.0f && m.d == 1.0f && m.e == 0.0f && m.f == 0.0f);
+}
+
+QTransform PdfShape::pictureOnto(const QRectF& box) const
+{
+    return pictureInBox() * QTransform::fromScale(box.width(), box.height())
+           * QTransform::fromTranslate(box.x(), box.y());
+}
+
 void PdfShape::rotate(int angle, int width, int height)
 {
     unzoomedRect = turnedRect(unzoomedRect, angle, width, height);
     rect = QRectF(unzoomedRect.x() * zoom, unzoomedRect.y() * zoom, unzoomedRect.width() * zoom,
                   unzoomedRect.height() * zoom);
 
-    if (!image.isNull()) {
+    if (slanted()) {
+        // The picture keeps its pixels; its place in the box turns with the
+        // box, about the box's centre.
+        const QTransform turn = QTransform::fromTranslate(-0.5, -0.5) * QTransform().rotate(angle)
+                                * QTransform::fromTranslate(0.5, 0.5);
+        setPictureInBox(pictureInBox() * turn);
+    } else if (!image.isNull()) {
         const bool asRead = pictureAsRead();
         image = image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
         imageRect = image.rect();

@@ -36,6 +36,7 @@
 #include <QSharedData>
 #include <QSharedDataPointer>
 #include <QString>
+#include <QTransform>
 #include <QtGlobal>
 
 #include <ft2build.h>
@@ -113,7 +114,8 @@ public:
 
     // Glyph transform of a text run: a, b, c and d scale and shear the
     // glyphs (c carries the italic skew); e and f are stored, but glyph
-    // positions come from glyphPositions.
+    // positions come from glyphPositions. An image keeps its placement in
+    // it (see pictureInBox).
     struct TextMatrix {
         float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, e = 0.0f, f = 0.0f;
     };
@@ -229,6 +231,21 @@ public:
     {
         return filePicture && !image.isNull() && image.cacheKey() == filePicture->key && imageRect == image.rect();
     }
+
+    // ---- placement of an image ------------------------------------------
+    // Where the picture lies in the object's rectangle: the map from the
+    // shown part's unit square (rows downwards) onto the rectangle's unit
+    // square, kept in textMatrix. The identity, every picture's but one
+    // drawn at a slant, fills the rectangle upright; a slanted picture keeps
+    // its own pixels, its rectangle is the box around it, and a move or
+    // resize of the box carries the picture with it.
+    QTransform pictureInBox() const;
+    void setPictureInBox(const QTransform& placement);
+    // True for an image whose picture does not simply fill its rectangle.
+    bool slanted() const;
+    // The shown part's unit square (rows downwards) onto `box` (the
+    // object's rectangle in display or page units).
+    QTransform pictureOnto(const QRectF& box) const;
 
     // ---- text style ------------------------------------------------------
     // Changes fontSize; with adjustMatrix a and d move by the same amount

@@ -101,9 +101,30 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
     // An image read from a file and not edited goes back as its own stream
     // (turned in its placement as the object shows it), or, where there is
     // no stream that can stand for it or the file no longer gives it,
-    // without loss at its own size.
-    if (s.isMask) {
-        writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
+    // without loss at its own size. A stencil paints its colour.
+    const FilePicture* read = s.pictureAsRead() ? s.filePicture.get() : nullptr;
+    if (s.slanted()) {
+        // The picture's own rows, placed at its angle.
+        const QTransform m = QTransform(1, 0, 0, -1, 0, 1) * s.pictureOnto(s.unzoomedRect);
+        const double placement[6] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+        if (s.isMask) {
+            const bool kept =
+                read && read->original && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped);
+            if (!kept)
+                writer.drawImageMask(placement, image, s.fillColor, clipped);
+        } else if (!read || !read->original || !writer.drawOriginalImage(placement, *read->original, clipped)) {
+            writer.drawPictureAsRead(placement, image, !s.blocky, clipped);
+        }
+    } else if (s.isMask) {
+        double placement[6];
+        if (read && read->original) {
+            const QRectF& r = s.unzoomedRect;
+            turnedPlacement(r.x(), r.y(), r.width(), r.height(), read->turn, placement);
+        }
+        const bool kept =
+            read && read->original && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped);
+        if (!kept)
+            writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
     } else if (s.pictureAsRead()) {
         const FilePicture& read = *s.filePicture;
         if (!read.original || !writer.drawOriginalImage(s.unzoomedRect, *read.original, read.turn, clipped))

@@ -176,6 +176,14 @@ public:
     // when they cannot be (the file has changed since it was opened).
     // Nested as for drawImage.
     bool drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested);
+    // The same, placed by the six numbers of `placement`: the image's unit
+    // square (y up, as in PDF) on the page (points, y down).
+    bool drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested);
+    // A stencil read from a file, from its own stream, placed as above and
+    // painted in `colour`; false, with nothing written, as for
+    // drawOriginalImage.
+    bool drawOriginalStencil(const double placement[6], const OriginalImage& original, const QColor& colour,
+                             bool nested);
     // Paints a picture a file gave (`picture`, lying in `target` as `turn`
     // says) without loss: the picture turned back to the image's own rows,
     // at its pixel size, in 1-bit or 8-bit gray when it is black and white
@@ -184,9 +192,15 @@ public:
     // drawImage.
     void drawPictureAsRead(const QRectF& target, const QImage& picture, PictureTurn turn, bool interpolate,
                            bool nested);
+    // The same for a picture in its own rows, placed as for
+    // drawOriginalImage.
+    void drawPictureAsRead(const double placement[6], const QImage& picture, bool interpolate, bool nested);
     // Paints `colour` where the image's pixels are not fully transparent.
     void drawImageMask(const QRectF& target, const QImage& image, const QRectF& source, const QColor& colour,
                        bool nested);
+    // The same for a whole picture in its own rows, placed as for
+    // drawOriginalImage.
+    void drawImageMask(const double placement[6], const QImage& image, const QColor& colour, bool nested);
     // The image XObject of a colour (or 1-bit) image; -1 for a null image or
     // one that failed the save.
     int addImage(const QImage& image, qint64 cacheKey, bool lossless = false);
@@ -216,6 +230,13 @@ public:
     // Streams copied from source files, by file and place: an image shown
     // many times, or a profile many images name, is written once.
     QHash<QPair<const void*, qint64>, int> copiedStreams;
+    // Streams held in their records (inline images), by their entries,
+    // bytes and strings: identical ones are written once.
+    QHash<QByteArray, int> heldStreams;
+    // Small stencils written, by their size and bits: identical ones (each
+    // inline image of a file decodes to a picture of its own) share one
+    // stream.
+    QHash<QByteArray, int> stencilPlanes;
     // The image XObject of an original (see drawOriginalImage); 0 when its
     // streams cannot be read again, -1 when the save failed.
     int addOriginalImage(const OriginalImage& original);
@@ -253,6 +274,11 @@ private:
     // Draws image XObject `object` into `target` (points, y down), turned
     // by `turn` in its placement, and lists it on the page.
     void placeTurnedImage(int object, const QRectF& target, PictureTurn turn, bool nested);
+    // Draws image XObject `object` placed as for drawOriginalImage, and
+    // lists it on the page.
+    void placeImageObject(int object, const double placement[6], bool nested);
+    // "/CSp cs" and `colour` as the fill of the stencil that follows.
+    void selectStencilColour(const QColor& colour);
 
 public:
     // ---- text runs and their fonts (WriterText.cpp) ---------------------------

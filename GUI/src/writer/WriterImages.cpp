@@ -121,25 +121,64 @@ QByteArray hexText(const QByteArray& bytes)
 
 bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested)
 {
+    if (!(target.width() > 0 && target.height() > 0)) {
+        alphaDirty = true;
+        return true;
+    }
+    double m[6];
+    turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
+    return drawOriginalImage(m, original, nested);
+}
+
+bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested)
+{
     alphaDirty = true;
-    if (!(target.width() > 0 && target.height() > 0) || original.width < 1 || original.height < 1)
+    if (original.width < 1 || original.height < 1)
         return true;
     const int object = addOriginalImage(original);
     if (object == 0)
         return false;
     if (object < 0)
         return true;
-    placeTurnedImage(object, target, turn, nested);
+    placeImageObject(object, placement, nested);
     return true;
+}
+
+bool QPDFWriter::drawOriginalStencil(const double placement[6], const OriginalImage& original, const QColor& colour,
+                                     bool nested)
+{
+    alphaDirty = true;
+    if (original.width < 1 || original.height < 1)
+        return true;
+    const int object = addOriginalImage(original);
+    if (object == 0)
+        return false;
+    if (object < 0)
+        return true;
+    if (!nested)
+        *currentPage << "q\n";
+    selectStencilColour(colour);
+    placeImageObject(object, placement, true);
+    return true;
+}
+
+void QPDFWriter::selectStencilColour(const QColor& colour)
+{
+    *currentPage << "/CSp cs " << colour.redF() << colour.greenF() << colour.blueF() << "scn\n";
 }
 
 void QPDFWriter::placeTurnedImage(int object, const QRectF& target, PictureTurn turn, bool nested)
 {
-    PageContentBuffer& page = *currentPage;
-    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
     double m[6];
     turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
-    page << placementText(m) << "/Im" << object << " Do\nQ\n";
+    placeImageObject(object, m, nested);
+}
+
+void QPDFWriter::placeImageObject(int object, const double placement[6], bool nested)
+{
+    PageContentBuffer& page = *currentPage;
+    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
+    page << placementText(placement) << "/Im" << object << " Do\nQ\n";
     if (!page.images.contains(object))
         page.images.append(object);
 }
@@ -169,16 +208,33 @@ void QPDFWriter::drawPictureAsRead(const QRectF& target, const QImage& picture, 
     placeTurnedImage(object, target, turn, nested);
 }
 
+void QPDFWriter::drawPictureAsRead(const double placement[6], const QImage& picture, bool interpolate, bool nested)
+{
+    alphaDirty = true;
+    if (picture.isNull())
+        return;
+    const QPair<qint64, int> key(picture.cacheKey(), int(PictureAsReadUse));
+    int object = cachedImageObject(picture, key);
+    if (object < 0)
+        return;
+    if (object == 0) {
+        object = isMonoWithTwoColours(picture) ? addMonoImage(picture, interpolate)
+                                               : addColourImage(picture, true, interpolate);
+        if (object < 0)
+            return;
+        imageCache.insert(key, object);
+    }
+    placeImageObject(object, placement, nested);
+}
+
 int QPDFWriter::addOriginalImage(const OriginalImage& original)
 {
     if (!original.source || original.streams.isEmpty())
         return 0;
-    const CopiedStream& own = original.streams.last();
-    if (const int known = copiedStreams.value(qMakePair(static_cast<const void*>(original.source.get()),
-                                                        qint64(own.offset)), 0))
-        return known;
     if (!imageFitsBounds(original.width, original.height))
         return -1;
+    // Streams written before (an image shown again) are found, not written
+    // again.
     QVector<int> numbers;
     if (!copyOriginalStreams(original, &numbers))
         return 0;
@@ -205,8 +261,17 @@ int QPDFWriter::addOriginalDictionary(const OriginalImage& original)
 bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers)
 {
     const void* file = original.source.get();
+    // A stream of the file is known by its place, one held in the record
+    // (an inline image's) by what it is.
+    const auto heldKey = [&](const CopiedStream& s) {
+        QByteArray key = s.entries + '\0' + s.held;
+        for (const QByteArray& text : original.strings)
+            key += '\0' + text;
+        return key;
+    };
     const auto written = [&](const CopiedStream& s) {
-        return copiedStreams.value(qMakePair(file, qint64(s.offset)), 0);
+        return s.held.isEmpty() ? copiedStreams.value(qMakePair(file, qint64(s.offset)), 0)
+                                : heldStreams.value(heldKey(s), 0);
     };
     // Every stream not written yet is read before anything is written, so
     // that a file that cannot give them all leaves no half of the resource.
@@ -214,7 +279,9 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
     bytes.reserve(original.streams.size());
     for (const CopiedStream& s : original.streams) {
         QByteArray data;
-        if (!written(s)) {
+        if (!written(s) && !s.held.isEmpty()) {
+            data = s.held;
+        } else if (!written(s)) {
             PdfStreamPlace place;
             place.offset = s.offset;
             place.length = s.length;
@@ -233,7 +300,10 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
         (*numbers)[i] = written(s);
         if (!(*numbers)[i]) {
             (*numbers)[i] = writeCopiedStream(s, std::move(bytes[i]), *numbers, original.strings);
-            copiedStreams.insert(qMakePair(file, qint64(s.offset)), (*numbers)[i]);
+            if (s.held.isEmpty())
+                copiedStreams.insert(qMakePair(file, qint64(s.offset)), (*numbers)[i]);
+            else
+                heldStreams.insert(heldKey(s), (*numbers)[i]);
         }
     }
     return true;
@@ -299,10 +369,23 @@ void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const 
     if (object < 0) return;
     PageContentBuffer& page = *currentPage;
     if (!nested) page << "q\n";
-    page << "/CSp cs " << colour.redF() << colour.greenF() << colour.blueF() << "scn\n/GSa gs\n";
+    selectStencilColour(colour);
+    page << "/GSa gs\n";
     page << placementMatrix(target, source);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
+}
+
+void QPDFWriter::drawImageMask(const double placement[6], const QImage& image, const QColor& colour, bool nested)
+{
+    alphaDirty = true;
+    if (image.isNull())
+        return;
+    const int object = addImageMask(image, image.cacheKey());
+    if (object < 0) return;
+    if (!nested) *currentPage << "q\n";
+    selectStencilColour(colour);
+    placeImageObject(object, placement, true);
 }
 
 int QPDFWriter::addImage(const QImage& image, qint64 cacheKey, bool lossless)
@@ -460,8 +543,22 @@ int QPDFWriter::addImageMask(const QImage& source, qint64 cacheKey)
         for (int x = 0; x < w; ++x)
             if (qAlpha(px[x]) == 0) row[x >> 3] |= uchar(0x80 >> (x & 7));
     }
+    // Small stencils are also known by their bits.
+    constexpr qsizetype kSharedPlaneBytes = 512;
+    const bool small = plane.size() <= kSharedPlaneBytes;
+    QByteArray bits;
+    if (small) {
+        bits = QByteArray::number(w) + 'x' + QByteArray::number(h) + ':' + plane;
+        if (const int known = stencilPlanes.value(bits)) {
+            imageCache.insert(key, known);
+            return known;
+        }
+    }
     const int object = writeMaskPlane(plane, w, h);
-    if (object > 0) imageCache.insert(key, object);
+    if (object > 0) {
+        imageCache.insert(key, object);
+        if (small) stencilPlanes.insert(bits, object);
+    }
     return object;
 }
 
