@@ -108,9 +108,12 @@ void SplashQPainter::dropTextClipsAfter(int keep)
 
 namespace {
 
+// A Type 3 font's programs of traced outlines take the names of their own
+// (the font's), made after the font was named: it is known by the name the
+// content gives it and its object.
 QByteArray fontIdentity(const struct font* f)
 {
-    return QByteArray(f->name) + '\0' + QByteArray(f->resource_name) + '\0' + QByteArray::number(f->object_number);
+    return QByteArray(f->resource_name) + '\0' + QByteArray::number(f->object_number);
 }
 
 } // namespace

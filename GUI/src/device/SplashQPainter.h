@@ -227,11 +227,10 @@ public:
     void addText(const rect& bounds, const text_span* span, matrix ctm, const colorspace* fillCs,
                  const colorspace* strokeCs, const float* fillColor, const float* strokeColor,
                  float fillAlpha, float strokeAlpha, const StrokeStyle* style, int mode);
-    // The Type 3 font, as the file holds it, that the core font `f` was
-    // traced from: the font-list entry made for f's runs carries it. Set by
-    // the loader once the font has its names, before its first run; fonts
-    // are told apart as the font list tells them (name, resource name and
-    // object number).
+    // The Type 3 font, as the file holds it, whose glyphs the programs of
+    // traced outlines made under `f`'s resource name and object number
+    // stand for: the font-list entries made for their runs carry it. Set by
+    // the loader once the font is named, before its first run.
     void setFontOriginal(const struct font* f, OriginalFontPtr original);
     // Records a copy of the run as a pending clip-text run; nothing is drawn.
     void clipText(const text_span* span, matrix ctm, int accumulate);
@@ -369,7 +368,7 @@ private:
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;
-    // setFontOriginal's records, by font name, resource name and object number.
+    // setFontOriginal's records, by resource name and object number.
     QHash<QByteArray, OriginalFontPtr> m_fontOriginals;
     matrix m_pageMatrix = matrix_identity;
     int m_pageWidth = 0;
