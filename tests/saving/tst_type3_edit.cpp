@@ -204,6 +204,34 @@ private slots:
             QVERIFY2(reddest > 100, qPrintable(QString::number(reddest)));
         }
     }
+
+    // A font without a space glyph whose em is its own (a Type 3 font's
+    // traced outlines): a typed space is as wide as the run's own word gap
+    // (20 points in the fixture), not a fraction of that em.
+    void typedSpaceTakesTheRunsWordGap()
+    {
+        OpenedDocument o(QStringLiteral(QUILL_TEST_DATA "/type3/flipped-bitmap.pdf"));
+        QCOMPARE(o.result, 0);
+        DocPage* page = o.document.page(0);
+        QVERIFY(page && page->model().loaded);
+        const int i = findText(page, QStringLiteral("Lo Lo"));
+        QVERIFY(i >= 0);
+        const PdfShape old = page->model().shapes[i];
+        const double gap = old.glyphPositions[3].x - old.glyphPositions[1].x - 30.0;   // o is 30 points wide
+        QVERIFY2(std::fabs(gap - 20.0) < 0.5, qPrintable(QString::number(gap)));
+        page->setShown(true);
+        page->setCurrentShape(i);
+        page->editText();
+        QVERIFY(page->textEditor());
+        typeInto(page->textEditor()->textEdit(), QStringLiteral(" L"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(page->textEditor()->textEdit(), &escape);
+        const PdfShape edited = page->model().shapes[i];
+        QCOMPARE(edited.readableText(), QStringLiteral("Lo Lo L"));
+        const qsizetype last = edited.glyphPositions.size() - 1;
+        const double typedGap = edited.glyphPositions[last].x - old.glyphPositions.last().x - 30.0;
+        QVERIFY2(std::fabs(typedGap - gap) <= 1.0, qPrintable(QStringLiteral("%1 against %2").arg(typedGap).arg(gap)));
+    }
 };
 
 QTEST_MAIN(Type3EditTest)

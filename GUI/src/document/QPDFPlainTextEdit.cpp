@@ -190,6 +190,10 @@ int QPDFPlainTextEdit::typedSpaceWidth(int glyph)
 {
     if (glyph >= 1)
         return std::max(1, roundHalfUp(glyphAdvance(glyph)));
+    // A font drawn on an em of its own (a Type 3 font's traced outlines)
+    // says nothing of its spaces: the run's own gaps do.
+    if (wordGapCount > 0)
+        return std::clamp(roundHalfUp(wordGapSum / wordGapCount), 1, bounds::kMaxEditorGapPixels);
     const double em = std::fabs(double(matrix[0]) * zoom * fontSize);
     return std::clamp(roundHalfUp(kTypedWordSpaceEms * em), 1, bounds::kMaxEditorGapPixels);
 }
@@ -396,6 +400,8 @@ void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
 {
     quiet = true;
     runText = text;
+    wordGapSum = 0;
+    wordGapCount = 0;
     measureLineHeight(text, ids);
     originX = origin;
     const double z = zoom > 0 ? zoom : 1.0;
@@ -449,6 +455,10 @@ void QPDFPlainTextEdit::loadRuns(const QString& text, const QList<qint32>& ids,
             const int g = glyph >= 1 ? glyph : TEXT_WORD_SPACE_GLYPH;
             const bool nextOnLine = i + 1 < text.size() && i + 1 < tx.size() && positions[i + 1].y <= lineY
                                     && text.at(i + 1) != QLatin1Char('\n');
+            if (nextOnLine && g == TEXT_WORD_SPACE_GLYPH && i > 0 && lineX > 0) {
+                wordGapSum += tx[i + 1] - lineX;
+                ++wordGapCount;
+            }
             const double end = nextOnLine ? tx[i + 1] : at + typedSpaceWidth(g);
             const int width = std::max(1, roundHalfUp(std::clamp(end - lineX, -limit, limit)));
             insertSpace(g, width, at - lineX, dy);

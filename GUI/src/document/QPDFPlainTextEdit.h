@@ -167,9 +167,14 @@ private:
     // edge and dy pixels below its line's baseline.
     void insertSpace(int glyph, int width, double origin, double dy = 0);
     // The space glyph of the font (code list, then character map), or the
-    // word space when it has none; and the width a typed space of it takes.
+    // word space when it has none; and the width a typed space of it takes:
+    // the space glyph's advance, else the run's own word gaps (their mean),
+    // else a fraction of an em.
     int spaceGlyph() const;
     int typedSpaceWidth(int glyph);
+    // The word gaps of the loaded run between glyphs of one line, pixels.
+    double wordGapSum = 0;
+    int wordGapCount = 0;
     // The horizontal advance of glyph at the editor's transform, pixels.
     double glyphAdvance(int glyph);
     QString nextImageName(const QString& chars) const;

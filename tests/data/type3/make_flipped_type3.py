@@ -8,8 +8,9 @@ bitmap fonts: /FontMatrix [1 0 0 -1 0 0] (glyph space y down), shown
 through a text matrix that turns y over again (1 0 0 -1 x y Tm). Code A
 (/L) is an L of two filled rectangles (d1), code B (/o) a 5 x 6 image mask
 placed on the glyph's box. The words "Lo Lo" are shown once at size 1 in
-black and once at half size in blue (room is left after the first word for
-letters typed there); a ToUnicode map gives the letters.
+black (room is left after the first word for letters typed there) and once
+at half size in blue, its two words one run apart by a 20 point gap of the
+TJ array (the font has no space glyph); a ToUnicode map gives the letters.
 
 wide-glyph.pdf: a Type 3 font of upright glyphs (/FontMatrix 0.001) whose
 code C (never shown) is 1,000,000 units wide, beside an ordinary L and o
@@ -68,7 +69,7 @@ def flipped_bitmap():
         b" /CharProcs << /L 6 0 R /o 7 0 R >> /Encoding << /Type /Encoding /Differences [65 /L /o] >>"
         b" /FirstChar 65 /LastChar 66 /Widths [60 60] /Resources << >> /ToUnicode 8 0 R >>",
         b"BT /T3 1 Tf 1 0 0 -1 20 150 Tm (AB) Tj 1 0 0 -1 320 150 Tm (AB) Tj ET\n"
-        b"BT 0 0 1 rg /T3 0.5 Tf 1 0 0 -1 20 250 Tm (AB) Tj 1 0 0 -1 100 250 Tm (AB) Tj ET\n",
+        b"BT 0 0 1 rg /T3 0.5 Tf 1 0 0 -1 20 250 Tm [(AB) -40000 (AB)] TJ ET\n",
         460, 320)
     objs += [stream(b"", l_proc), stream(b"", o_proc), stream(b"", TO_UNICODE)]
     return pdf_bytes(objs)
