@@ -6,6 +6,7 @@
 #include "process_run.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -101,4 +102,25 @@ inline int darkestInPdfRect(const QImage& page, const QRect& pdfRect)
         for (int x = std::max(0, pdfRect.left() + 1); x < std::min(gray.width(), pdfRect.right() - 1); ++x)
             darkest = std::min(darkest, int(gray.constScanLine(y)[x]));
     return darkest;
+}
+
+// The box of the pixels darker than mid gray inside `area` (pixels) of a
+// rendering; a null rectangle when there are none.
+inline QRect darkBox(const QImage& page, const QRect& area)
+{
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    const QRect r = area.intersected(gray.rect());
+    int x0 = r.right() + 1, y0 = r.bottom() + 1, x1 = -1, y1 = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (row[x] >= 128)
+                continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-struct Ink {
-    QRect box;      // the box of the pixels darker than mid gray
-};
-
 // The pixels of `pdfArea` (points, y up) on a page `pageHeight` points high
 // rendered at `dpi`.
 QRect pixelArea(const QRectF& pdfArea, double pageHeight, int dpi)
@@ -22,27 +18,6 @@ QRect pixelArea(const QRectF& pdfArea, double pageHeight, int dpi)
     const double k = dpi / 72.0;
     return QRectF(pdfArea.x() * k, (pageHeight - pdfArea.bottom()) * k, pdfArea.width() * k, pdfArea.height() * k)
         .toAlignedRect();
-}
-
-Ink inkIn(const QImage& page, const QRect& area)
-{
-    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
-    Ink ink;
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* row = gray.constScanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (row[x] >= 128)
-                continue;
-            x0 = std::min(x0, x);
-            y0 = std::min(y0, y);
-            x1 = std::max(x1, x);
-            y1 = std::max(y1, y);
-        }
-    }
-    if (x1 >= 0)
-        ink.box = QRect(QPoint(x0, y0), QPoint(x1, y1));
-    return ink;
 }
 
 // The ink of each cell of `cell` pixels square inside `area` (pixels), in
@@ -63,9 +38,9 @@ QList<double> cellInk(const QImage& page, const QRect& area, int cell)
     return cells;
 }
 
-QString describe(const Ink& i)
+QString describe(const QRect& r)
 {
-    return QStringLiteral("%1,%2 %3x%4").arg(i.box.x()).arg(i.box.y()).arg(i.box.width()).arg(i.box.height());
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -98,12 +73,12 @@ private slots:
         const QImage theirs = renderWithPdftoppm(file, 1, dpi, scratch);
         QVERIFY(!ours.isNull() && !theirs.isNull());
         const QRect pixels = pixelArea(area, 400, dpi).intersected(ours.rect()).intersected(theirs.rect());
-        const Ink a = inkIn(ours, pixels), t = inkIn(theirs, pixels);
-        QVERIFY2(!t.box.isNull(), "the reference draws nothing there");
+        const QRect a = darkBox(ours, pixels), t = darkBox(theirs, pixels);
+        QVERIFY2(!t.isNull(), "the reference draws nothing there");
         const QString what = describe(a) + QStringLiteral(" vs ") + describe(t);
-        QVERIFY2(!a.box.isNull(), qPrintable(what));
-        QVERIFY2(qAbs(a.box.left() - t.box.left()) <= 1 && qAbs(a.box.right() - t.box.right()) <= 1
-                     && qAbs(a.box.top() - t.box.top()) <= 1 && qAbs(a.box.bottom() - t.box.bottom()) <= 1,
+        QVERIFY2(!a.isNull(), qPrintable(what));
+        QVERIFY2(qAbs(a.left() - t.left()) <= 1 && qAbs(a.right() - t.right()) <= 1
+                     && qAbs(a.top() - t.top()) <= 1 && qAbs(a.bottom() - t.bottom()) <= 1,
                  qPrintable(what));
         // A glyph cut in the middle of the run, or a dot cut in half, leaves
         // the box almost as it is but takes ink from its cell: cells of a

@@ -19,23 +19,7 @@ const QString kFile = QStringLiteral(QUILL_TEST_DATA "/interactive/field-placeme
 // of a page 300 points high shown at 72 dpi).
 QRect inkBox(const QImage& page, const QRectF& pdfArea)
 {
-    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
-    const QRect area = QRectF(pdfArea.x(), 300 - pdfArea.bottom(), pdfArea.width(), pdfArea.height())
-                           .toAlignedRect()
-                           .intersected(gray.rect());
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* row = gray.constScanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (row[x] >= 128)
-                continue;
-            x0 = std::min(x0, x);
-            y0 = std::min(y0, y);
-            x1 = std::max(x1, x);
-            y1 = std::max(y1, y);
-        }
-    }
-    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+    return darkBox(page, QRectF(pdfArea.x(), 300 - pdfArea.bottom(), pdfArea.width(), pdfArea.height()).toAlignedRect());
 }
 
 bool near(const QRect& a, const QRect& b, int slack)
