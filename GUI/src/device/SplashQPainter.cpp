@@ -4,13 +4,17 @@
 #include "DevicePictures.h"
 #include "DocumentModel.h"
 #include "GlyphCapture.h"
+#include "PathDots.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "raster/pixel_math.h"
 
 #include <QBrush>
+#include <QPainterPathStroker>
+#include <QTransform>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +41,58 @@ Qt::PenCapStyle penCap(int cap)
     case 2: return Qt::SquareCap;
     default: return Qt::FlatCap;
     }
+}
+
+// True when m draws a round pen out of round: its two axes scale by more
+// than 2% apart (MetaPost's calligraphic pens, a pen under an uneven cm).
+bool unevenPen(matrix m)
+{
+    const double a = m.a, b = m.b, c = m.c, d = m.d;
+    const double e = (a * a + b * b + c * c + d * d) / 2;
+    const double h = (a * a + b * b - c * c - d * d) / 2;
+    const double f = std::sqrt(h * h + (a * c + b * d) * (a * c + b * d));
+    const double largest = std::sqrt(e + f), smallest = std::sqrt(std::max(0.0, e - f));
+    return largest > smallest * 1.02;
+}
+
+// What a stroke paints, as an outline to fill: the path stroked with its
+// own pen in user space, carried onto the page by m. Empty for a dashed
+// stroke whose dashes are past the stroker's reach.
+QPainterPath strokeOutline(const path* p, const StrokeStyle* style, matrix m)
+{
+    const double width = style->line_width;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(penCap(style->start_cap));
+    stroker.setJoinStyle(penJoin(style->line_join));
+    // The file's limit is miter length over line width; the stroker's is
+    // the miter's reach past the join, in half widths.
+    stroker.setMiterLimit(style->miter_limit / 2);
+    if (style->dash_count > 0) {
+        QList<qreal> dashes;
+        double total = 0;
+        for (int i = 0; i < std::min(style->dash_count, STROKE_MAX_DASHES); ++i) {
+            dashes << std::max(0.0, double(style->dashes[i])) / width;
+            total += dashes.last();
+        }
+        if (!(total > 0))
+            return QPainterPath();
+        if (dashes.size() % 2)
+            dashes += dashes;
+        stroker.setDashPattern(dashes);
+        stroker.setDashOffset(style->dash_phase / width);
+    }
+    const QPainterPath path = pathToPainterPath(p, matrix_identity, true);
+    QPainterPath own = stroker.createStroke(pathWithoutDots(path));
+    // The stroker draws nothing for a subpath of no length: under round
+    // caps it is a dot as wide as the pen.
+    if (style->start_cap == 1) {
+        for (const QPointF& dot : pathDots(path))
+            own.addEllipse(dot, width / 2, width / 2);
+    }
+    QPainterPath onPage = QTransform(m.a, m.b, m.c, m.d, m.e, m.f).map(own);
+    onPage.setFillRule(Qt::WindingFill);
+    return onPage;
 }
 
 } // namespace
@@ -148,13 +204,22 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
         return;
     }
     QColor c = objectColor(cs, color);
-    const QPainterPath outline = pathToPainterPath(p, m, true);
     float a = alpha;
     if (!m_clipList.isEmpty())
         a *= m_clipAlpha;
     if (!(a > 0.01f))
         return;
     c.setAlpha(raster::unit_byte(a));
+    // A pen the page draws out of round has no one width there: what it
+    // paints is kept as the outline it fills, in the window and the file.
+    if (style && style->line_width > 0 && unevenPen(m)) {
+        const QPainterPath painted = strokeOutline(p, style, m);
+        if (!painted.isEmpty()) {
+            addPathShape(painted, nullptr, c, m, false);
+            return;
+        }
+    }
+    const QPainterPath outline = pathToPainterPath(p, m, true);
     addPathShape(outline, style, c, m, true);
 }
 

@@ -18,6 +18,12 @@ dots.pdf    one 200 x 120 pt page per case of zero-length subpaths (a move
 weights.pdf one 200 x 200 pt page per width (0.1, 0.25, 0.5, 1 pt) of thin
             strokes: a slanted line, a circle of curves, and a horizontal
             and a vertical rule; the rules keep to whole pixels at 72 dpi
+
+uneven-pens.pdf one 200 x 200 pt page of strokes whose pen the matrix draws
+            out of round, as MetaPost's calligraphic pens are: an L and a
+            circle under "2 0 0 0.5 cm", a curve under a skewed matrix of the
+            kind MetaPost writes, a dashed line and round dots (drawdot) under
+            an uneven scale
 """
 
 def pdf(pages, width, height):
@@ -88,3 +94,17 @@ def weights(width):
 
 
 open("weights.pdf", "wb").write(pdf([weights(w) for w in (0.1, 0.25, 0.5, 1.0)], 200, 200))
+
+
+def uneven_pens():
+    k = 0.5523
+    circle = (b"30 0 m 30 %.3f %.3f 30 0 30 c %.3f 30 -30 %.3f -30 0 c -30 %.3f %.3f -30 0 -30 c "
+              b"%.3f -30 30 %.3f 30 0 c S\n" % (30 * k, 30 * k, -30 * k, 30 * k, -30 * k, -30 * k, 30 * k, -30 * k))
+    return (b"q 2 0 0 0.5 20 120 cm 4 w 0 0 m 0 100 l 30 100 l S Q\n"
+            b"q 2 0 0 0.5 130 150 cm 3 w " + circle + b"Q\n"
+            b"q 0.5547 -0.11429 0.83205 0.0762 40 60 cm 6 w 1 J 0 0 m 60 100 120 -100 180 0 c S Q\n"
+            b"q 1.6 0 0 0.6 20 20 cm 2 w [6 4] 0 d 0 0 m 100 0 l S Q\n"
+            b"q 0.5 0 0 2 140 30 cm 9 w 1 J 0 0 m 0 0 l S 20 5 m 20 5 l S Q\n")
+
+
+open("uneven-pens.pdf", "wb").write(pdf([uneven_pens()], 200, 200))
