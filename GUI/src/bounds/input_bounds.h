@@ -362,6 +362,9 @@ inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(4) << 20;
 // either it is written from what was loaded.
 inline constexpr int kMaxCopiedFontStreams = 1024;
 inline constexpr int kMaxCopiedFontText = 1 << 20;
+// Repeats of a dash pattern along a stroke whose pen the page draws out of
+// round, kept as the outline it paints; past it the stroke keeps its pen.
+inline constexpr double kMaxStrokeOutlineDashes = 100000;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // Images whose originals (where a save finds their streams) a loader keeps
 // for their next uses; past it an image's original is made at each use.

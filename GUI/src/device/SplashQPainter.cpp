@@ -57,10 +57,12 @@ bool unevenPen(matrix m)
 
 // What a stroke paints, as an outline to fill: the path stroked with its
 // own pen in user space, carried onto the page by m. Empty for a dashed
-// stroke whose dashes are past the stroker's reach.
+// stroke whose pattern repeats more than the bounds header allows.
 QPainterPath strokeOutline(const path* p, const StrokeStyle* style, matrix m)
 {
     const double width = style->line_width;
+    if (!std::isfinite(width) || !(width > 0))
+        return QPainterPath();
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(penCap(style->start_cap));
@@ -68,21 +70,24 @@ QPainterPath strokeOutline(const path* p, const StrokeStyle* style, matrix m)
     // The file's limit is miter length over line width; the stroker's is
     // the miter's reach past the join, in half widths.
     stroker.setMiterLimit(style->miter_limit / 2);
+    QList<qreal> dashes;
+    for (int i = 0; i < std::min(style->dash_count, STROKE_MAX_DASHES); ++i)
+        dashes << std::max(0.0, double(style->dashes[i])) / width;
+    const QPainterPath path = pathToPainterPath(p, matrix_identity, true);
     if (style->dash_count > 0) {
-        QList<qreal> dashes;
+        // A pattern repeated past the bound is left to the ordinary road,
+        // which draws dashes by the pen's own rule.
         double total = 0;
-        for (int i = 0; i < std::min(style->dash_count, STROKE_MAX_DASHES); ++i) {
-            dashes << std::max(0.0, double(style->dashes[i])) / width;
-            total += dashes.last();
-        }
-        if (!(total > 0))
+        for (const qreal d : dashes)
+            total += d;
+        if (!(total > 0) || !std::isfinite(total)
+            || path.length() / (total * width) > bounds::kMaxStrokeOutlineDashes)
             return QPainterPath();
         if (dashes.size() % 2)
             dashes += dashes;
         stroker.setDashPattern(dashes);
         stroker.setDashOffset(style->dash_phase / width);
     }
-    const QPainterPath path = pathToPainterPath(p, matrix_identity, true);
     QPainterPath own = stroker.createStroke(pathWithoutDots(path));
     // The stroker draws nothing for a subpath of no length: under round
     // caps it is a dot as wide as the pen.
