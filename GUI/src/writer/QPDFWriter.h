@@ -177,8 +177,10 @@ public:
     // Nested as for drawImage.
     bool drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested);
     // The same, placed by the six numbers of `placement`: the image's unit
-    // square (y up, as in PDF) on the page (points, y down).
-    bool drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested);
+    // square (y up, as in PDF) on the page (points, y down); a stencil when
+    // stencilColour is given, painted in it.
+    bool drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested,
+                           const QColor* stencilColour = nullptr);
     // A stencil read from a file, from its own stream, placed as above and
     // painted in `colour`; false, with nothing written, as for
     // drawOriginalImage.

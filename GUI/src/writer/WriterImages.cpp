@@ -130,7 +130,8 @@ bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& or
     return drawOriginalImage(m, original, nested);
 }
 
-bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested)
+bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested,
+                                   const QColor* stencilColour)
 {
     alphaDirty = true;
     if (original.width < 1 || original.height < 1)
@@ -140,6 +141,12 @@ bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImag
         return false;
     if (object < 0)
         return true;
+    if (stencilColour) {
+        if (!nested)
+            *currentPage << "q\n";
+        selectStencilColour(*stencilColour);
+        nested = true;
+    }
     placeImageObject(object, placement, nested);
     return true;
 }
@@ -147,19 +154,7 @@ bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImag
 bool QPDFWriter::drawOriginalStencil(const double placement[6], const OriginalImage& original, const QColor& colour,
                                      bool nested)
 {
-    alphaDirty = true;
-    if (original.width < 1 || original.height < 1)
-        return true;
-    const int object = addOriginalImage(original);
-    if (object == 0)
-        return false;
-    if (object < 0)
-        return true;
-    if (!nested)
-        *currentPage << "q\n";
-    selectStencilColour(colour);
-    placeImageObject(object, placement, true);
-    return true;
+    return drawOriginalImage(placement, original, nested, &colour);
 }
 
 void QPDFWriter::selectStencilColour(const QColor& colour)
