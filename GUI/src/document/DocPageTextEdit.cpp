@@ -70,11 +70,18 @@ void DocPage::editText()
 {
     if (m_textEditor || m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
-    const PdfShape& s = shapes[m_currentIndex];
-    if (s.type != PdfShape::Text)
+    if (shapes[m_currentIndex].type != PdfShape::Text)
         return;
+    // A turned or slanted run is edited level, from its first glyph on.
+    const TextLineTurn turn = TextLineTurn::of(shapes[m_currentIndex]);
+    PdfShape s = shapes[m_currentIndex];
+    if (turn.turned()) {
+        turn.toLevel(&s);
+        s.updateTextBounds();
+    }
 
     m_textEditor = new QPDFTextWidget(this);
+    m_textEditor->setLineTurn(turn);
     m_editIndex = m_currentIndex;
     m_textEditor->setColorsRaw(s.fillColor, s.strokeColor);
     const int x = qRound(s.rect.x()), y = qRound(s.rect.y());
