@@ -6,6 +6,7 @@
 //  - Letters typed at the end or in the middle of a run continue along its
 //    own line, by the font's advances, and the run keeps its matrix; saved,
 //    pdftotext reads them in the word and places them along the line.
+//  - While a turned run is edited, the page shows it along its line.
 //  - A symbolic TrueType font whose (3,0) map holds its glyphs at
 //    U+F000 + code takes the letters it draws; one it lacks is refused.
 
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -141,6 +143,57 @@ QString rawLetters(const QString& file)
                                                                         QStringLiteral("-")}).out);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     return text;
+}
+
+QImage pageImage(DocPage* page)
+{
+    QImage image(page->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    page->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// How dark a pixel is: 255 less its brightest channel (black text counts,
+// the blue frame of the editor does not).
+int darkness(const QImage& image, int x, int y)
+{
+    if (!image.rect().contains(x, y))
+        return 0;
+    const QRgb p = image.pixel(x, y);
+    return 255 - std::max({qRed(p), qGreen(p), qBlue(p)});
+}
+
+// The part of want's clearly dark pixels inside box that got does not
+// show alike (darkness apart by more than half), at the best shift by up to
+// a pixel each way; 1e9 when want has none there.
+double drawingDifference(const QImage& want, const QImage& got, const QRect& box)
+{
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            dark += darkness(want, x, y) > 128 ? 1 : 0;
+    if (dark == 0)
+        return 1e9;
+    int best = std::numeric_limits<int>::max();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int differ = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    differ += std::abs(darkness(got, x + dx, y + dy) - darkness(want, x, y)) > 128 ? 1 : 0;
+            best = std::min(best, differ);
+        }
+    return double(best) / dark;
+}
+
+// Clearly dark pixels of image inside box.
+int darkPixels(const QImage& image, const QRect& box)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += darkness(image, x, y) > 128 ? 1 : 0;
+    return n;
 }
 
 void addRunRows()
@@ -295,6 +348,52 @@ private slots:
         QVERIFY2(std::fabs(is.alongMax - was.alongMax - typed) <= 3.0,
                  qPrintable(QStringLiteral("the words reach %1 along the line, were %2, typed %3")
                                 .arg(is.alongMax).arg(was.alongMax).arg(typed)));
+    }
+
+    // While a turned run is edited, the page shows its text where it is,
+    // along its line, and nothing of it level; with letters typed, what the
+    // page shows is the run the commit then draws.
+    void editorShowsTheRunAlongItsLine_data() { addRunRows(); }
+    void editorShowsTheRunAlongItsLine()
+    {
+        QFETCH(QString, word);
+        OpenedDocument doc(kTurned);
+        QCOMPARE(doc.result, 0);
+        DocPage* page = doc.document.page(0);
+        page->setShown(true);
+        const int index = findText(page, word);
+        QVERIFY(index >= 0);
+        PdfShape run = page->model().shapes[index];
+        run.updateTextBounds();
+        const QRect runBox = run.rect.toAlignedRect();
+        const QImage before = pageImage(page);
+
+        page->setCurrentShape(index);
+        page->editText();
+        QVERIFY(page->textEditor());
+        const QImage editing = pageImage(page);
+        const double shown = drawingDifference(before, editing, runBox);
+        QVERIFY2(shown <= 0.1, qPrintable(QStringLiteral("%1 % of the run's pixels differ").arg(shown * 100)));
+        // Where the level editor lies, off the run, nothing new is drawn.
+        const QRect level = page->textEditor()->geometry();
+        QVERIFY2(darkPixels(editing, level) - darkPixels(editing, level.intersected(runBox))
+                     <= darkPixels(before, level) - darkPixels(before, level.intersected(runBox)),
+                 "the editor draws text off the run");
+
+        QPDFPlainTextEdit* e = page->textEditor()->textEdit();
+        key(e, Qt::Key_End, Qt::ControlModifier);
+        typeInto(e, QStringLiteral("RR"));
+        const QImage typed = pageImage(page);
+        key(e, Qt::Key_Escape);
+        QVERIFY(!page->textEditor());
+        PdfShape after = page->model().shapes[index];
+        after.updateTextBounds();
+        const QImage committed = pageImage(page);
+        const QRect afterBox = after.rect.toAlignedRect();
+        const double same = drawingDifference(committed, typed, afterBox);
+        QVERIFY2(same <= 0.1, qPrintable(QStringLiteral("%1 % of the committed run's pixels differ from the "
+                                                        "editor's").arg(same * 100)));
+        QVERIFY(darkPixels(committed, afterBox) > darkPixels(before, runBox));
     }
 
     // A symbolic TrueType font draws its letters through its (3,0) map at

@@ -740,6 +740,8 @@ void QPDFPlainTextEdit::keyReleaseEvent(QKeyEvent* event)
 
 void QPDFPlainTextEdit::paintEvent(QPaintEvent* event)
 {
+    if (drawnByPage)
+        return;
     QTextEdit::paintEvent(event);
 }
 

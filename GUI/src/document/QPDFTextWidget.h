@@ -63,7 +63,11 @@ public:
     }
     // The turn of the edited run: the editor holds it level (see
     // TextLineTurn.h).
-    void setLineTurn(const TextLineTurn& turn) { m_lineTurn = turn; }
+    void setLineTurn(const TextLineTurn& turn)
+    {
+        m_lineTurn = turn;
+        editor->drawnByPage = turn.turned();
+    }
     const TextLineTurn& lineTurn() const { return m_lineTurn; }
     // Both colours, the text drawn again in them.
     void setColors(const QColor& fill, const QColor& stroke) { editor->setColorsAndReload(fill, stroke, framePos); }

@@ -4,7 +4,9 @@
 // every glyph turned about the run's first glyph until the baseline runs
 // left to right, and the glyph matrix turned with it. When editing ends
 // the editor's run is turned back: typed glyphs then continue along the
-// run's line, and the run keeps its direction. A run already level (a
+// run's line, and the run keeps its direction. While editing, the page draws
+// the editor's run turned back, with its caret and frame, where the run is;
+// the level editor takes the keys and draws nothing. A run already level (a
 // mirrored one included) is not turned.
 
 class PdfShape;
