@@ -222,6 +222,18 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
                 penX = tx + font->writtenWidth(code) * size / 1000.0;
             }
             page << "]TJ\n";
+        } else {
+            // A matrix that flattens the glyphs has no text space to step
+            // in: each glyph keeps its own matrix at its place, so its text
+            // is kept though nothing shows.
+            for (int i = 0, next = 0; i < n; i = next) {
+                const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
+                if (glyphIds[i] < 0)
+                    continue;
+                const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more, positions[i].pdfWidth);
+                page.coordinate(r[0]).coordinate(r[1]).coordinate(r[2]).coordinate(r[3]);
+                page.coordinate(positions[i].x).coordinate(positions[i].y) << "Tm " << hexCode(code);
+            }
         }
     }
     page << "ET\n";
