@@ -15,6 +15,7 @@
 #include "FileSettings.h"
 #include "OpenedDocument.h"
 #include "QPDFTextWidget.h"
+#include "glyph_drawing.h"
 #include "process_run.h"
 
 #include <QRegularExpression>
@@ -151,39 +152,6 @@ QImage pageImage(DocPage* page)
     image.fill(Qt::white);
     page->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
-}
-
-// How dark a pixel is: 255 less its brightest channel (black text counts,
-// the blue frame of the editor does not).
-int darkness(const QImage& image, int x, int y)
-{
-    if (!image.rect().contains(x, y))
-        return 0;
-    const QRgb p = image.pixel(x, y);
-    return 255 - std::max({qRed(p), qGreen(p), qBlue(p)});
-}
-
-// The part of want's clearly dark pixels inside box that got does not
-// show alike (darkness apart by more than half), at the best shift by up to
-// a pixel each way; 1e9 when want has none there.
-double drawingDifference(const QImage& want, const QImage& got, const QRect& box)
-{
-    int dark = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            dark += darkness(want, x, y) > 128 ? 1 : 0;
-    if (dark == 0)
-        return 1e9;
-    int best = std::numeric_limits<int>::max();
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            int differ = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y)
-                for (int x = box.left(); x <= box.right(); ++x)
-                    differ += std::abs(darkness(got, x + dx, y + dy) - darkness(want, x, y)) > 128 ? 1 : 0;
-            best = std::min(best, differ);
-        }
-    return double(best) / dark;
 }
 
 // Clearly dark pixels of image inside box.

@@ -6,8 +6,8 @@
 // the editor's run is turned back: typed glyphs then continue along the
 // run's line, and the run keeps its direction. While editing, the page draws
 // the editor's run turned back, with its caret and frame, where the run is;
-// the level editor takes the keys and draws nothing. A run already level (a
-// mirrored one included) is not turned.
+// the level editor takes the keys and draws nothing. A run whose baseline
+// already runs left to right is not turned.
 
 class PdfShape;
 
