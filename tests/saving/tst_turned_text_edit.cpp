@@ -1,6 +1,7 @@
 // Turned and slanted text runs through a save and through the in-place
 // editor (fixtures made by tests/data/textedit/make_turned_fixtures.py):
 // runs at 90, 180, 270 and 45 degrees and one on a sheared matrix.
+//  - A turned run shown in steps along its line is read as one run.
 //  - Saved and opened again, each is still one text object, its glyphs
 //    within 0.1 pt of where they were, its matrix unchanged.
 //  - Letters typed at the end or in the middle of a run continue along its
@@ -174,6 +175,13 @@ void addRunRows()
     QTest::newRow("sheared") << QStringLiteral("Skewed");
 }
 
+void addSavedRows()
+{
+    addRunRows();
+    // Shown in two strings, the second placed by a move along the line.
+    QTest::newRow("90 degrees, placed in steps") << QStringLiteral("Stepped");
+}
+
 } // namespace
 
 class TurnedTextEditTest : public QObject {
@@ -181,7 +189,7 @@ class TurnedTextEditTest : public QObject {
 private slots:
     // Saved and opened again, a turned run is one run: the page has as many
     // text objects as before, and the run's glyphs and matrix are as read.
-    void savedRunStaysOneRun_data() { addRunRows(); }
+    void savedRunStaysOneRun_data() { addSavedRows(); }
     void savedRunStaysOneRun()
     {
         QFETCH(QString, word);

@@ -8,6 +8,9 @@
 #                    page), "Slanted" 45 and "Skewed" on a sheared matrix
 #                    whose baseline climbs; a save must keep each one run
 #                    and typing must continue each along its own line.
+#                    A sixth, "Stepped", turned 90 degrees, is shown in two
+#                    strings, the second placed by a Td along the turned
+#                    baseline where the first ends: still one run.
 #   symbolic.pdf     "Rot" in a small symbolic TrueType font made here
 #                    (/Flags 4, no /Encoding) whose only character map is
 #                    (3,0) with its glyphs at U+F000 + code, as symbolic
@@ -54,7 +57,9 @@ def write_pdf(name, objs):
 
 
 def dejavu_letters():
-    font = TTFont(DEJAVU)
+    # The font's own dates kept, so that the fixture is made again byte for
+    # byte.
+    font = TTFont(DEJAVU, recalcTimestamp=False)
     options = subset.Options()
     options.layout_features = []
     options.name_IDs = ["*"]
@@ -77,6 +82,8 @@ def dejavu_letters():
 def turned_runs():
     ttf, widths = dejavu_letters()
     content = b"".join(b"BT /F1 24 Tf " + m + b" Tm (" + t + b") Tj ET\n" for t, m in RUNS)
+    first = sum(widths[ord(c) - 32] for c in "Ste") * 24 / 1000.0
+    content += b"BT /F1 24 Tf 0 1 -1 0 560 300 Tm (Ste) Tj %.3f 0 Td (pped) Tj ET\n" % first
     write_pdf("turned-runs.pdf", [
         b"<< /Type /Catalog /Pages 2 0 R >>",
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -127,6 +134,9 @@ def symbolic_font():
     fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
     fb.setupPost()
     font = fb.font
+    # Fixed dates, so that the fixture is made again byte for byte.
+    font["head"].created = font["head"].modified = 0
+    font.recalcTimestamp = False
     for table in font["cmap"].tables:
         table.platformID = 3
         table.platEncID = 0
