@@ -229,7 +229,7 @@ private slots:
     // Letters typed into a turned run at its end or in its middle follow
     // its line by the font's advances, the glyphs before them stay, and the
     // run keeps its matrix; saved, the file reads them in the word, along
-    // the line.
+    // the line; one undo restores the run.
     void typingContinuesAlongTheLine_data()
     {
         QTest::addColumn<QString>("word");
@@ -258,6 +258,7 @@ private slots:
         const int index = findText(page, word);
         QVERIFY(index >= 0);
         const PdfShape before = page->model().shapes[index];
+        const QList<PdfShape> page0 = page->model().shapes;
         const Line line(before);
 
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(',')).replace(
@@ -321,6 +322,11 @@ private slots:
         const Extent is = extentOn(wordBoxes(saved), line, band);
         QCOMPARE(was.letters.size(), word.size());
         QCOMPARE(is.letters.size(), expected.size());
+
+        // One undo gives the run back as it was, and nothing else changed.
+        page->undo();
+        QCOMPARE(pageDifferences(page->model().shapes, page0), QStringList());
+        QCOMPARE(page->model().shapes[index].textMatrix.b, before.textMatrix.b);
         QVERIFY2(std::fabs(is.alongMax - was.alongMax - typed) <= 3.0,
                  qPrintable(QStringLiteral("the words reach %1 along the line, were %2, typed %3")
                                 .arg(is.alongMax).arg(was.alongMax).arg(typed)));
