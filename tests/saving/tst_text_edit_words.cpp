@@ -19,6 +19,7 @@
 #include "FileSettings.h"
 #include "OpenedDocument.h"
 #include "QPDFTextWidget.h"
+#include "glyph_drawing.h"
 #include "process_run.h"
 
 #include <QInputMethodEvent>
@@ -93,42 +94,6 @@ QString editorText(const QPDFPlainTextEdit* e, QList<int>* positions = nullptr)
         }
     }
     return out;
-}
-
-// How dark a pixel is: 255 less its brightest channel, so that black text
-// counts and the editor's blue frame does not.
-int darkness(const QImage& image, int x, int y)
-{
-    if (!image.rect().contains(x, y))
-        return 0;
-    const QRgb p = image.pixel(x, y);
-    return 255 - std::max({qRed(p), qGreen(p), qBlue(p)});
-}
-
-// How far the editor's drawing of box is from the page's: the pixels whose
-// darkness differs by more than half, over the clearly dark pixels of the
-// page's, at the best of the shifts by up to a pixel each way. The page
-// places glyphs at fractions of a pixel and the editor on whole pixels,
-// which shades the edges differently; a glyph cut off, covered by another
-// or misplaced by more than a pixel leaves whole strokes different.
-double drawingDifference(const QImage& want, const QImage& got, const QRect& box)
-{
-    int dark = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            dark += darkness(want, x, y) > 128 ? 1 : 0;
-    if (dark == 0)
-        return 1e9;
-    int best = std::numeric_limits<int>::max();
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            int differ = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y)
-                for (int x = box.left(); x <= box.right(); ++x)
-                    differ += std::abs(darkness(got, x + dx, y + dy) - darkness(want, x, y)) > 128 ? 1 : 0;
-            best = std::min(best, differ);
-        }
-    return double(best) / dark;
 }
 
 struct Opened {

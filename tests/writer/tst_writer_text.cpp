@@ -102,9 +102,12 @@ void WriterTextTest::runOperators_data()
     QTest::newRow("flipped d keeps its turn and its place") << QList<float>{1, 0, 0, -2} << 80.0 << -1 << "A"
                                                      << QStringList{"1.00000 0 0 2.00000 0 0 Tm\n40.00000 40.00000  Td "}
                                                      << QStringList{};
-    QTest::newRow("quarter turn: a matrix per glyph")
+    // A turned run writes its matrix once, at its first glyph; its glyphs
+    // follow in TJ arrays (these, laid across the turned line, each on a
+    // line of its own), never a matrix or a string each.
+    QTest::newRow("quarter turn: the matrix once")
         << QList<float>{0, 1, -1, 0} << 100.0 << -1 << "ABC"
-        << QStringList{"0 -0.99999 -0.99999 0 40.00000 100.00000 Tm\n0 0  Td <0001>Tj\n"} << QStringList{" Td<"};
+        << QStringList{"0 -0.99999 -0.99999 0 40.00000 100.00000 Tm\n[<0001>]TJ\n"} << QStringList{"Tj", "Tm\n0 0"};
 }
 
 void WriterTextTest::runOperators()
@@ -130,9 +133,13 @@ void WriterTextTest::runOperators()
     const QByteArray bt = firstTextObject(pdf);
     for (const QString& s : present) QVERIFY2(bt.contains(s.toLatin1()), qPrintable(s + "\nin\n" + bt));
     for (const QString& s : absent) QVERIFY2(!bt.contains(s.toLatin1()), qPrintable(s + "\nin\n" + bt));
-    // One move and one show per glyph.
-    QCOMPARE(int(bt.count("Tj\n")), int(text.size()));
-    QCOMPARE(int(bt.count(" Td")), int(text.size()));
+    // Every glyph shown once; an upright run moves to and shows each by
+    // itself, a turned one places them in TJ arrays.
+    QCOMPARE(int(bt.count('<')), int(text.size()));
+    if (!bt.contains("TJ")) {
+        QCOMPARE(int(bt.count("Tj\n")), int(text.size()));
+        QCOMPARE(int(bt.count(" Td")), int(text.size()));
+    }
 }
 
 void WriterTextTest::fontsSharedByKey()

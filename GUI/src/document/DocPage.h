@@ -549,4 +549,8 @@ private:
     void drawSelection(QPainter& painter, int index, const QRectF& rect) const;
     void drawMargins(QPainter& painter) const;
     void drawDecorations(QPainter& painter);
+    // A turned run being edited, drawn along its own line from the level
+    // editor's text, with the editor's caret and frame turned alike (the
+    // editor itself draws nothing then).
+    void drawTurnedEdit(QPainter& painter, const PagePaintSettings& settings);
 };

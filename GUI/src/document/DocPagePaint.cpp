@@ -80,6 +80,7 @@ void DocPage::paintEvent(QPaintEvent* event)
         paintPageObject(painter, std::as_const(shapes)[i], zoom, settings, local);
     }
 
+    drawTurnedEdit(painter, settings);
     drawMargins(painter);
 
     if (!m_selectedTextRects.isEmpty()) {

@@ -7,12 +7,15 @@
 
 #include "DocFont.h"
 #include "PageGeometry.h"
+#include "PagePaint.h"
 #include "QPDFTextWidget.h"
 #include "StandardFonts.h"
 
 #include <QFileInfo>
 #include <QFont>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
 
 namespace {
 
@@ -70,11 +73,18 @@ void DocPage::editText()
 {
     if (m_textEditor || m_currentIndex < 0 || m_currentIndex >= shapes.size())
         return;
-    const PdfShape& s = shapes[m_currentIndex];
-    if (s.type != PdfShape::Text)
+    if (shapes[m_currentIndex].type != PdfShape::Text)
         return;
+    // A turned or slanted run is edited level, from its first glyph on.
+    const TextLineTurn turn = TextLineTurn::of(shapes[m_currentIndex]);
+    PdfShape s = shapes[m_currentIndex];
+    if (turn.turned()) {
+        turn.toLevel(&s);
+        s.updateTextBounds();
+    }
 
     m_textEditor = new QPDFTextWidget(this);
+    m_textEditor->setLineTurn(turn);
     m_editIndex = m_currentIndex;
     m_textEditor->setColorsRaw(s.fillColor, s.strokeColor);
     const int x = qRound(s.rect.x()), y = qRound(s.rect.y());
@@ -109,7 +119,51 @@ void DocPage::openEditor()
     connect(m_textEditor, &QPDFTextWidget::format_changed, this, &DocPage::textedit_format_changed);
     // A refused character is a note, not a box: typing goes on.
     connect(m_textEditor, &QPDFTextWidget::ShowMessage, this, &DocPage::ShowNote);
+    if (m_textEditor->lineTurn().turned()) {
+        // The page draws the turned run from the editor's text: again at
+        // every change of the text or of the caret.
+        QPDFPlainTextEdit* edit = m_textEditor->textEdit();
+        connect(edit, &QTextEdit::textChanged, this, qOverload<>(&QWidget::update));
+        connect(edit, &QTextEdit::cursorPositionChanged, this, qOverload<>(&QWidget::update));
+    }
     update();
+}
+
+void DocPage::drawTurnedEdit(QPainter& painter, const PagePaintSettings& settings)
+{
+    if (!m_textEditor || !m_textEditor->lineTurn().turned() || m_editIndex < 0)
+        return;
+    const TextLineTurn& turn = m_textEditor->lineTurn();
+    const double z = zoom > 0 ? zoom : 1.0;
+    PdfShape shown = m_editIndex < shapes.size() ? shapes[m_editIndex] : PdfShape();
+    shown.type = PdfShape::Text;
+    shown.zoom = zoom;
+    m_textEditor->storeShape(&shown, m_textEditor->framePosition());
+    shown.updateTextBounds();
+    QRectF rect = shown.rect;
+    paintPageObject(painter, shown, zoom, settings, rect);
+
+    // A point of the level editor (page pixels) where the turned run shows it.
+    auto turned = [&](const QPointF& p) {
+        double x = 0, y = 0;
+        turn.levelToPage(p.x() / z, p.y() / z, &x, &y);
+        return QPointF(x * z, y * z);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF frame(m_textEditor->geometry());
+    painter.setPen(QPen(Qt::blue, 1));
+    painter.drawPolygon(QPolygonF({turned(frame.topLeft()), turned(frame.topRight()), turned(frame.bottomRight()),
+                                   turned(frame.bottomLeft())}));
+    QPDFPlainTextEdit* edit = m_textEditor->textEdit();
+    if (edit->hasFocus()) {
+        const QRectF caret = QRectF(edit->cursorRect()).translated(frame.topLeft() + QPointF(edit->pos()));
+        painter.setPen(QPen(palette().text().color(), 2));
+        painter.drawLine(turned(QPointF(caret.center().x(), caret.top())),
+                         turned(QPointF(caret.center().x(), caret.bottom())));
+    }
+    painter.restore();
 }
 
 void DocPage::textedit_exit_event(const int& code)

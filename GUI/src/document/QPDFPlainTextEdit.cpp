@@ -137,6 +137,29 @@ char32_t singleCodePoint(const QString& s)
     return 0;
 }
 
+// The glyph a symbolic TrueType font draws for the one-byte code c through
+// its (3,0) character map, which holds its codes at U+F000 + code (or, in a
+// few fonts, at the code itself); 0 when it has none. The face's own map is
+// selected again afterwards.
+int symbolGlyph(FT_Face face, char32_t c)
+{
+    if (c > 0xFF)
+        return 0;
+    const FT_CharMap kept = face->charmap;
+    int glyph = 0;
+    for (int i = 0; i < face->num_charmaps && glyph == 0; ++i) {
+        const FT_CharMap map = face->charmaps[i];
+        if (map->platform_id != 3 || map->encoding_id != 0 || FT_Set_Charmap(face, map) != 0)
+            continue;
+        glyph = int(FT_Get_Char_Index(face, FT_ULong(0xF000 + c)));
+        if (glyph == 0)
+            glyph = int(FT_Get_Char_Index(face, FT_ULong(c)));
+    }
+    if (kept && face->charmap != kept)
+        FT_Set_Charmap(face, kept);
+    return glyph;
+}
+
 } // namespace
 
 QPDFPlainTextEdit::QPDFPlainTextEdit(QWidget* parent)
@@ -204,7 +227,10 @@ int QPDFPlainTextEdit::lookUpGlyph(const QString& character) const
         if (codeList[i].second == character)
             return codeList[i].first;
     const char32_t c = singleCodePoint(character);
-    return face && c != 0 ? int(FT_Get_Char_Index(face, FT_ULong(c))) : 0;
+    if (!face || c == 0)
+        return 0;
+    const int glyph = int(FT_Get_Char_Index(face, FT_ULong(c)));
+    return glyph > 0 ? glyph : symbolGlyph(face, c);
 }
 
 QImage QPDFPlainTextEdit::renderGlyph(const QString& chars, int glyph, double documentWidth, int extraWidth,
@@ -378,6 +404,8 @@ void QPDFPlainTextEdit::measureLineHeight(const QString& text, const QList<qint3
             if (glyph < 0) {
                 const char32_t c = singleCodePoint(text.mid(i, next - i));
                 glyph = c != 0 ? int(FT_Get_Char_Index(face, FT_ULong(c))) : 0;
+                if (glyph == 0 && c != 0)
+                    glyph = symbolGlyph(face, c);
             }
             // Spaces draw nothing (a word space has no glyph at all).
             const bool blank = text.at(i) == QLatin1Char(' ');
@@ -712,6 +740,8 @@ void QPDFPlainTextEdit::keyReleaseEvent(QKeyEvent* event)
 
 void QPDFPlainTextEdit::paintEvent(QPaintEvent* event)
 {
+    if (drawnByPage)
+        return;
     QTextEdit::paintEvent(event);
 }
 

@@ -124,6 +124,9 @@ public:
 
     // Members (public: the frame forwards to them one by one).
     bool quiet = false;
+    // The page draws the text (a turned run, see TextLineTurn.h): the
+    // editor takes keys and keeps the text but paints nothing.
+    bool drawnByPage = false;
     qint32 imageCounter = 0;
     QHash<QString, GlyphImageInfo> glyphInfo;
     bool italic = false;

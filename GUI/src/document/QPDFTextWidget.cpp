@@ -146,6 +146,9 @@ void QPDFTextWidget::keyPressEvent(QKeyEvent* event)
 
 void QPDFTextWidget::paintEvent(QPaintEvent*)
 {
+    // A turned run's frame is drawn turned, by the page.
+    if (m_lineTurn.turned())
+        return;
     QPainter painter(this);
     painter.setPen(QPen(Qt::blue, 1));
     painter.setBrush(Qt::NoBrush);

@@ -10,6 +10,7 @@
 // it. GUI thread only. The font list is the Document's, not owned.
 
 #include "QPDFPlainTextEdit.h"
+#include "TextLineTurn.h"
 
 #include <QColor>
 #include <QPoint>
@@ -54,7 +55,20 @@ public:
     {
         editor->loadRuns(text, ids, positions, double(originX));
     }
-    void storeShape(PdfShape* shape, const QPoint& origin) { editor->storeShape(shape, origin); }
+    // A turned run is stored turned back onto its own line.
+    void storeShape(PdfShape* shape, const QPoint& origin)
+    {
+        editor->storeShape(shape, origin);
+        m_lineTurn.fromLevel(shape);
+    }
+    // The turn of the edited run: the editor holds it level (see
+    // TextLineTurn.h).
+    void setLineTurn(const TextLineTurn& turn)
+    {
+        m_lineTurn = turn;
+        editor->drawnByPage = turn.turned();
+    }
+    const TextLineTurn& lineTurn() const { return m_lineTurn; }
     // Both colours, the text drawn again in them.
     void setColors(const QColor& fill, const QColor& stroke) { editor->setColorsAndReload(fill, stroke, framePos); }
 
@@ -102,4 +116,5 @@ private:
     QPoint framePos;
     QPDFPlainTextEdit* editor = nullptr;
     QString m_fontName;
+    TextLineTurn m_lineTurn;
 };

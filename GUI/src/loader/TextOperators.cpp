@@ -76,6 +76,24 @@ GlyphGap gapBefore(InterpreterState* s, matrix toDevice)
     return d.x > kWordGapEms ? GlyphGap::Word : GlyphGap::None;
 }
 
+// Whether the point (e, f) of text space's parent lies on the baseline the
+// text matrix t draws along: a move there continues the run (a turned or
+// slanted line placed glyph by glyph), any other starts a new one. An
+// upright matrix compares heights exactly, as such lines are written.
+bool onBaseline(matrix t, float e, float f)
+{
+    if (t.b == 0 && t.c == 0)
+        return f == t.f;
+    const double det = double(t.a) * t.d - double(t.b) * t.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12)
+        return false;
+    const double dx = double(e) - t.e, dy = double(f) - t.f;
+    // The move across the line, in text space, against the move along it.
+    const double across = (dy * t.a - dx * t.b) / det;
+    const double along = (dx * t.d - dy * t.c) / det;
+    return std::isfinite(across) && std::fabs(across) <= 1e-4 * (1.0 + std::fabs(along));
+}
+
 void newLine(InterpreterState* s)
 {
     s->lineMatrix = matrix_multiply(matrix_translation(0, -s->gs().leading), s->lineMatrix);
@@ -160,7 +178,7 @@ void run_cmd_Tf(QPDFParser* loader, InterpreterState* s, PdfObject* resources, P
 void run_cmd_Td(QPDFParser* loader, InterpreterState* s)
 {
     const matrix line = matrix_multiply(matrix_translation(s->operands[0], s->operands[1]), s->lineMatrix);
-    if (!(line.f == s->textMatrix.f))
+    if (!onBaseline(s->textMatrix, line.e, line.f))
         flush_text(loader, s);
     s->lineMatrix = line;
     s->textMatrix = line;

@@ -12,12 +12,6 @@ constexpr int kMinRangeLength = 10;
 // Entries per bfrange block (the CMap limit).
 constexpr int kEntriesPerBlock = 100;
 
-// Thousandths of an em of an advance on the subset's em, rounded.
-int pdfWidth(int advance)
-{
-    return int((std::int64_t(advance) * 1000 + kSubsetUnitsPerEm / 2) / kSubsetUnitsPerEm);
-}
-
 QByteArray hex4(std::uint16_t v)
 {
     char buffer[kNumberBufferSize];
@@ -35,6 +29,11 @@ QByteArray utf16Hex(std::uint32_t c)
 
 } // namespace
 
+int QFontSubset::thousandths(int advance)
+{
+    return int((std::int64_t(advance) * 1000 + kSubsetUnitsPerEm / 2) / kSubsetUnitsPerEm);
+}
+
 QByteArray QFontSubset::widthArray() const
 {
     QByteArray out;
@@ -42,7 +41,7 @@ QByteArray QFontSubset::widthArray() const
     const int n = int(widths.size());
     if (n == 0) return out;
     QList<int> w(n);
-    for (int i = 0; i < n; ++i) w[i] = pdfWidth(widths[i]);
+    for (int i = 0; i < n; ++i) w[i] = thousandths(widths[i]);
     bool allEqual = true;
     for (int i = 1; i < n && allEqual; ++i) allEqual = w[i] == w[0];
     if (allEqual && w[0] > 0) {

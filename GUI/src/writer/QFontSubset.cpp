@@ -64,6 +64,13 @@ QByteArray sfntTable(FT_Face face, FT_ULong tag)
     return data;
 }
 
+// The advance on the subset's em of a glyph the face lacks, from the room
+// the document gives it (thousandths of an em).
+std::uint16_t missingAdvance(int wanted)
+{
+    return std::uint16_t(std::min(65535, (wanted * kSubsetUnitsPerEm + 500) / 1000));
+}
+
 } // namespace
 
 QFontSubset::QFontSubset(FT_Face face, int fontIndex, int objectNumber)
@@ -181,6 +188,45 @@ QByteArray QFontSubset::fontName() const
     return name;
 }
 
+bool QFontSubset::sizeForReading()
+{
+    // One pixel per font unit: points in 26.6 are font units x 64.
+    if (scalable)
+        return FT_Set_Char_Size(face, 0, FT_F26Dot6(unitsPerEm * 64), 72, 72) == 0;
+    return strikeIndex >= 0 && FT_Select_Size(face, strikeIndex) == 0;
+}
+
+double QFontSubset::loadedAdvance() const
+{
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && scalable)
+        return slot->linearHoriAdvance / 65536.0;
+    return slot->advance.x / 64.0;
+}
+
+int QFontSubset::writtenWidth(int code)
+{
+    if (code < 0 || code >= glyphIds.size())
+        return 0;
+    const auto known = writtenWidths.constFind(code);
+    if (known != writtenWidths.constEnd())
+        return known.value();
+    int advance = 0;
+    const auto missing = missingWidths.constFind(code);
+    if (missing != missingWidths.constEnd()) {
+        advance = missingAdvance(missing.value());
+    } else if (face && unitsPerEm > 0) {
+        // Read as toTruetype reads the glyph, rounded as its table holds it.
+        OwnSize size(face);
+        if (size.ok() && sizeForReading()
+            && FT_Load_Glyph(face, FT_UInt(glyphIds[code]), scalable ? kOutlineLoad : kBitmapLoad) == 0)
+            advance = makeTrueTypeGlyph(SubsetPath(), unitsPerEm, loadedAdvance(), 0).advance;
+    }
+    const int width = thousandths(advance);
+    writtenWidths.insert(code, width);
+    return width;
+}
+
 QByteArray QFontSubset::toTruetype()
 {
     const int count = int(glyphIds.size());
@@ -188,23 +234,16 @@ QByteArray QFontSubset::toTruetype()
     std::vector<TrueTypeGlyph> glyphs(static_cast<size_t>(count));
     if (face && unitsPerEm > 0) {
         OwnSize size(face);
-        bool sized = size.ok();
-        if (sized && scalable) {
-            // One pixel per font unit: points in 26.6 are font units x 64.
-            sized = FT_Set_Char_Size(face, 0, FT_F26Dot6(unitsPerEm * 64), 72, 72) == 0;
-        } else if (sized) {
-            sized = strikeIndex >= 0 && FT_Select_Size(face, strikeIndex) == 0;
-        }
+        const bool sized = size.ok() && sizeForReading();
         for (int i = 0; sized && i < count; ++i) {
             const FT_UInt gid = FT_UInt(glyphIds[i]);
             if (FT_Load_Glyph(face, gid, scalable ? kOutlineLoad : kBitmapLoad) != 0) continue;
             const FT_GlyphSlot slot = face->glyph;
             SubsetPath path;
-            double advance = slot->advance.x / 64.0;
+            const double advance = loadedAdvance();
             double bearing = slot->metrics.horiBearingX / 64.0;
             if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
                 path = pathFromOutline(slot->outline, 1.0 / 64.0);
-                if (scalable) advance = slot->linearHoriAdvance / 65536.0;
             } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 path = pathFromBitmap(slot->bitmap.buffer, int(slot->bitmap.width), int(slot->bitmap.rows),
                                       slot->bitmap.pitch, slot->bitmap_left, slot->bitmap_top);
@@ -220,8 +259,7 @@ QByteArray QFontSubset::toTruetype()
     }
     for (auto it = missingWidths.constBegin(); it != missingWidths.constEnd(); ++it) {
         if (it.key() < count)
-            glyphs[size_t(it.key())].advance =
-                std::uint16_t(std::min(65535, (it.value() * kSubsetUnitsPerEm + 500) / 1000));
+            glyphs[size_t(it.key())].advance = missingAdvance(it.value());
     }
 
     // Vertical metrics on the subset's em like the outlines.

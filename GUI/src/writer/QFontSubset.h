@@ -47,6 +47,13 @@ public:
     // above 0) as its advance, the room the document gives it.
     int addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth = 0);
     int glyphCount() const { return int(glyphIds.size()); }
+    // The advance the width entries will give `code` (a subset index),
+    // thousandths of an em, exactly as widthArray() writes it; 0 for a code
+    // past the subset or a glyph that does not load. Content that places
+    // glyphs by their advances (TJ arrays) steps by it.
+    int writtenWidth(int code);
+    // An advance on the subset's em in thousandths of an em, rounded.
+    static int thousandths(int subsetAdvance);
 
     // The TrueType file (empty when it cannot be built; see the warning).
     // Fills `widths`; run it before widthArray().
@@ -92,4 +99,10 @@ private:
     QHash<int, int> indexOfGlyph;   // face glyph -> subset index
     QHash<std::uint32_t, int> indexOfMissing;  // character shown as glyph 0 -> subset index
     QHash<int, int> missingWidths;  // subset index of such a glyph -> advance, thousandths of an em
+    QHash<int, int> writtenWidths;  // subset index -> writtenWidth, once asked
+    // Sizes the face (inside an OwnSize) as toTruetype reads its glyphs:
+    // one pixel per font unit, or the bitmap strike.
+    bool sizeForReading();
+    // The advance of the glyph just loaded, in face units (pixels of a strike).
+    double loadedAdvance() const;
 };

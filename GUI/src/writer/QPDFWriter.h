@@ -295,8 +295,9 @@ public:
     // render mode or line width. restore closes the group a clip opened.
     // The caller has chosen the fill (and stroke) colour.
     // drawText is for a text matrix of a = d = 1, b = c = 0; any other goes
-    // through drawTextTransformed, where a glyph with a wanted advance
-    // (glyph_pos_t::pdfWidth) below its own is compressed to it.
+    // through drawTextTransformed, which writes the matrix once per run: a
+    // turned or slanted run's glyphs of one line as one TJ array of moves
+    // along the line.
     void drawText(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, FT_Face face,
                   const int& fontIndex, const QString& text, double fontSize, int renderMode, double lineWidth,
                   bool restore);

@@ -48,16 +48,6 @@ QList<std::uint32_t> followingCharacters(const QList<int>& glyphIds, const QStri
     return more;
 }
 
-// The glyph's own advance in thousandths of an em, read in font units so that
-// no size of the shared face is touched; 0 when it cannot be read (a bitmap
-// face, a glyph that does not load).
-double naturalAdvance(FT_Face face, int glyph)
-{
-    if (!face || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return 0;
-    if (FT_Load_Glyph(face, FT_UInt(glyph), FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_TRANSFORM) != 0) return 0;
-    return face->glyph->advance.x * 1000.0 / face->units_per_EM;
-}
-
 // "<hhhh>Tj\n" for one glyph, written straight into the content (a run
 // writes one per glyph).
 struct HexCode {
@@ -185,31 +175,65 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
             previous = i;
         }
     } else {
-        // Each glyph gets its own matrix: the text matrix in the page's
+        // One text matrix for the run: the glyph transform in the page's
         // flipped coordinates (the content already runs under the page
-        // matrix, so its scale is not applied twice), placed at the glyph.
-        const float flip[6] = {1, 0, 0, -1, 0, 0};
-        float r[6];
-        const float tm[6] = {matrix[0], matrix[1], matrix[2], matrix[3], 0, 0};
-        // r = tm x flip, the text matrix applied first.
-        r[0] = tm[0] * flip[0] + tm[1] * flip[2];
-        r[1] = tm[0] * flip[1] + tm[1] * flip[3];
-        r[2] = tm[2] * flip[0] + tm[3] * flip[2];
-        r[3] = tm[2] * flip[1] + tm[3] * flip[3];
-        const double dEntry = (a + d == 0 && b + c == 0) ? d : double(r[3]);
-        for (int i = 0, next = 0; i < n; i = next) {
-            const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
-            if (glyphIds[i] < 0)
-                continue;
-            const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more, positions[i].pdfWidth);
-            double h = r[0];
-            const int wanted = positions[i].pdfWidth;
-            if (wanted > 0) {
-                const double natural = naturalAdvance(face, glyphIds[i]);
-                if (natural > 0 && wanted < natural) h = r[0] * wanted / natural;
+        // matrix, so its scale is not applied twice), placed at the first
+        // glyph. The glyphs of a line follow as one TJ array whose numbers
+        // take each glyph from where the advance of the one before leaves it
+        // to its own place along the line; a glyph off that line starts a
+        // new one with a move of the line matrix. A reader thus finds one
+        // run with one matrix, as it was drawn.
+        const double r[4] = {a, -b, c, (a + d == 0 && b + c == 0) ? d : -d};
+        const double det = r[0] * r[3] - r[1] * r[2];
+        const double size = fontSize != 0 ? fontSize : 1.0;
+        // Text space from the content's: the inverse of the matrix.
+        auto toText = [&](double dx, double dy, double* tx, double* ty) {
+            *tx = (dx * r[3] - dy * r[2]) / det;
+            *ty = (dy * r[0] - dx * r[1]) / det;
+        };
+        int first = -1;
+        for (int i = 0; i < n && first < 0; ++i)
+            if (glyphIds[i] >= 0) first = i;
+        if (first >= 0 && std::isfinite(det) && std::fabs(det) > 1e-12) {
+            const double x0 = positions[first].x, y0 = positions[first].y;
+            page.coordinate(r[0]).coordinate(r[1]).coordinate(r[2]).coordinate(r[3]);
+            page.coordinate(x0).coordinate(y0) << "Tm\n[";
+            // Where the line matrix stands and where the pen is, text space.
+            double lineX = 0, lineY = 0, penX = 0;
+            for (int i = first, next = 0; i < n; i = next) {
+                const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
+                if (glyphIds[i] < 0)
+                    continue;
+                const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more, positions[i].pdfWidth);
+                double tx = 0, ty = 0;
+                toText(positions[i].x - x0, positions[i].y - y0, &tx, &ty);
+                if (std::fabs(ty - lineY) > 1e-4 * std::fabs(size)) {
+                    page << "]TJ\n";
+                    page.coordinate(tx - lineX).coordinate(ty - lineY) << "Td\n[";
+                    lineX = tx;
+                    lineY = ty;
+                    penX = tx;
+                }
+                const double adjust = (penX - tx) * 1000.0 / size;
+                if (std::fabs(adjust) >= 0.005)
+                    page.coordinate(adjust);
+                char buffer[kNumberBufferSize];
+                page << '<' << toHexDigits(std::uint16_t(code), buffer) << '>';
+                penX = tx + font->writtenWidth(code) * size / 1000.0;
             }
-            page.coordinate(h).coordinate(r[1]).coordinate(r[2]).coordinate(dEntry);
-            page.coordinate(positions[i].x).coordinate(positions[i].y) << "Tm\n0 0  Td " << hexCode(code);
+            page << "]TJ\n";
+        } else {
+            // A matrix that flattens the glyphs has no text space to step
+            // in: each glyph keeps its own matrix at its place, so its text
+            // is kept though nothing shows.
+            for (int i = 0, next = 0; i < n; i = next) {
+                const QList<std::uint32_t> more = followingCharacters(glyphIds, text, i, n, &next);
+                if (glyphIds[i] < 0)
+                    continue;
+                const int code = font->addGlyph(glyphIds[i], characterAt(text, i), more, positions[i].pdfWidth);
+                page.coordinate(r[0]).coordinate(r[1]).coordinate(r[2]).coordinate(r[3]);
+                page.coordinate(positions[i].x).coordinate(positions[i].y) << "Tm " << hexCode(code);
+            }
         }
     }
     page << "ET\n";
