@@ -1,0 +1,95 @@
+// Opacity the page sets is kept, in the window and in the saved file:
+// translucent text, read against pdftoppm of the fixture (tests/data/opacity,
+// make.py). Text was saved opaque.
+#include "render_compare.h"
+
+#include <QColor>
+#include <QDir>
+#include <QtTest>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kText = QStringLiteral(QUILL_TEST_DATA "/opacity/text.pdf");
+
+QString scratchFor(const QString& name)
+{
+    const QString dir = QStringLiteral(QUILL_TEST_TMP "/") + name;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The fixture saved through the model, once per run.
+QString savedCopy(const QString& fixture)
+{
+    const QString saved = QStringLiteral(QUILL_TEST_TMP "/saved-") + QFileInfo(fixture).fileName();
+    if (QFile::exists(saved))
+        return saved;
+    const Run save = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), fixture, saved});
+    return save.exitCode == 0 ? saved : QString();
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
+           && std::abs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+QString rgb(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+// The darkest pixel of a rendering (least sum of its channels): inside the
+// glyph of a page of one glyph, wherever the font puts it.
+QRgb darkest(const QImage& page)
+{
+    QRgb best = qRgb(255, 255, 255);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            if (qRed(c) + qGreen(c) + qBlue(c) < qRed(best) + qGreen(best) + qBlue(best))
+                best = c;
+        }
+    return best;
+}
+
+} // namespace
+
+class TstKeptOpacity : public QObject {
+    Q_OBJECT
+private slots:
+    void translucentTextSaved_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("gray, ca .3") << 1;
+        QTest::newRow("RGB, ca .4") << 2;
+        QTest::newRow("CMYK, ca .3") << 3;
+        QTest::newRow("stroked, ca and CA .3") << 4;
+    }
+
+    // The glyph's colour in the saved file, read by pdftoppm and by our
+    // loader, against pdftoppm of the fixture.
+    void translucentTextSaved()
+    {
+        QFETCH(int, page);
+        const QString scratch = scratchFor(QStringLiteral("text-%1").arg(page));
+        const QImage theirs = renderWithPdftoppm(kText, page, 72, scratch);
+        const QString saved = savedCopy(kText);
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(QDir().mkpath(scratch + QStringLiteral("/saved")));
+        const QImage again = renderWithPdftoppm(saved, page, 72, scratch + QStringLiteral("/saved"));
+        const QImage reopened = renderWithInspect(QStringLiteral(QUILL_INSPECT), saved, page, 72,
+                                                  scratch + QStringLiteral("/saved"));
+        QVERIFY(!theirs.isNull() && !again.isNull() && !reopened.isNull());
+        const QRgb expected = darkest(theirs);
+        QVERIFY2(near(darkest(again), expected),
+                 qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgb(darkest(again)), rgb(expected))));
+        QVERIFY2(near(darkest(reopened), expected),
+                 qPrintable(QStringLiteral("reopened %1, pdftoppm %2").arg(rgb(darkest(reopened)), rgb(expected))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstKeptOpacity)
+#include "tst_kept_opacity.moc"
