@@ -1,6 +1,10 @@
 // Opacity the page sets is kept, in the window and in the saved file:
-// translucent text, read against pdftoppm of the fixture (tests/data/opacity,
-// make.py). Text was saved opaque.
+// pictures with a soft mask of their own under a fill opacity (and inside a
+// translucent group), a stencil under one, and translucent text, each read
+// against pdftoppm of the fixture (tests/data/opacity, make.py). Pictures
+// with their own mask showed the mask alone (a black box where a drop
+// shadow should be), and were saved with it under an opaque state; text
+// was saved opaque.
 #include "render_compare.h"
 
 #include <QColor>
@@ -11,6 +15,7 @@
 
 namespace {
 
+const QString kPictures = QStringLiteral(QUILL_TEST_DATA "/opacity/pictures.pdf");
 const QString kText = QStringLiteral(QUILL_TEST_DATA "/opacity/text.pdf");
 
 QString scratchFor(const QString& name)
@@ -60,6 +65,37 @@ QRgb darkest(const QImage& page)
 class TstKeptOpacity : public QObject {
     Q_OBJECT
 private slots:
+    void picturesUnderAnOpacity_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("gray, own mask 255, ca .2") << 1;
+        QTest::newRow("gray, own mask 128, ca .2") << 2;
+        QTest::newRow("red, own mask 255, ca .5") << 3;
+        QTest::newRow("1-bit with mask in a group at ca .2") << 4;
+        QTest::newRow("stencil, ca .2") << 5;
+        QTest::newRow("gray, own mask 200, ca .2") << 6;
+    }
+
+    // The middle of the picture, in the window and in the saved file.
+    void picturesUnderAnOpacity()
+    {
+        QFETCH(int, page);
+        const QString scratch = scratchFor(QStringLiteral("pictures-%1").arg(page));
+        const QImage theirs = renderWithPdftoppm(kPictures, page, 72, scratch);
+        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), kPictures, page, 72, scratch);
+        const QString saved = savedCopy(kPictures);
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(QDir().mkpath(scratch + QStringLiteral("/saved")));
+        const QImage again = renderWithPdftoppm(saved, page, 72, scratch + QStringLiteral("/saved"));
+        QVERIFY(!theirs.isNull() && !ours.isNull() && !again.isNull());
+        const QPoint middle(60, 60);
+        const QRgb expected = theirs.pixel(middle);
+        QVERIFY2(near(ours.pixel(middle), expected),
+                 qPrintable(QStringLiteral("window %1, pdftoppm %2").arg(rgb(ours.pixel(middle)), rgb(expected))));
+        QVERIFY2(near(again.pixel(middle), expected),
+                 qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgb(again.pixel(middle)), rgb(expected))));
+    }
+
     void translucentTextSaved_data()
     {
         QTest::addColumn<int>("page");

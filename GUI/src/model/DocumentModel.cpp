@@ -605,6 +605,7 @@ void DocumentModel::addTurnedImage(ImageRun run, PictureTurn turn, int index)
         kept->key = picture.cacheKey();
         kept->turn = turn;
         kept->original = std::move(run.original);
+        kept->opacity = run.opacity;
         s.filePicture = std::move(kept);
     }
     s.unzoomedClipPath = std::move(run.clip);
@@ -631,6 +632,7 @@ void DocumentModel::addSlantedImage(ImageRun run, int index)
         auto kept = std::make_shared<FilePicture>();
         kept->key = run.image.cacheKey();
         kept->original = std::move(run.original);
+        kept->opacity = run.opacity;
         s.filePicture = std::move(kept);
     }
     s.unzoomedClipPath = std::move(run.clip);

@@ -20,6 +20,9 @@ struct FilePicture {
     PictureTurn turn;
     // The image's stream, when a save can write it back as it is.
     OriginalImagePtr original;
+    // The opacity (0..255) the page drew the picture with beyond its own
+    // mask: in the picture, not in the stream, which a save draws under it.
+    int opacity = 255;
 };
 
 using FilePicturePtr = std::shared_ptr<const FilePicture>;
