@@ -65,6 +65,9 @@ struct ImageRun {
     // not one made here (a shading, a layer drawn into pixels): a save
     // writes it without loss while it is not edited.
     bool fromFile = false;
+    // A picture made here (not placed) that a save writes without loss at
+    // its own size while it is not edited, as one the file holds.
+    bool lossless = false;
     // -1: `image` is already turned with its page. 0, 90, 180 or 270:
     // `image` is the picture as decoded, on a page turned by that many
     // degrees; a placement that only turns, mirrors and scales keeps every

@@ -1,6 +1,7 @@
 #pragma once
 // What an Image object keeps of a picture read from a file (an image XObject
-// or inline image), shared by its copies: the record speaks for the object
+// or inline image, or a picture the loader drew from the file's drawing
+// that is to be kept without loss), shared by its copies: the record speaks for the object
 // while the object's image is still the picture it was given, whole (see
 // PdfShape::pictureAsRead). A save then writes the image without loss: from
 // its own stream when there is one, else from the picture at its own size.
