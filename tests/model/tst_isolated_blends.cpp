@@ -10,22 +10,9 @@
 #include <QDir>
 #include <QtTest>
 
-#include <cstdlib>
-
 namespace {
 
 const QString kBlends = QStringLiteral(QUILL_TEST_DATA "/opacity/blends.pdf");
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
-           && std::abs(qBlue(a) - qBlue(b)) <= 3;
-}
-
-QString rgb(QRgb c)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-}
 
 // The darkest gray in the box (pixels) of a rendering.
 int darkestIn(const QImage& page, const QRect& box)
@@ -67,10 +54,10 @@ private slots:
         QVERIFY(!theirs.isNull() && !ours.isNull() && !again.isNull());
         for (const QPoint at : {QPoint(115, 85), QPoint(40, 160)}) {
             const QRgb expected = theirs.pixel(at);
-            QVERIFY2(near(ours.pixel(at), expected),
-                     qPrintable(QStringLiteral("window %1, pdftoppm %2").arg(rgb(ours.pixel(at)), rgb(expected))));
-            QVERIFY2(near(again.pixel(at), expected),
-                     qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgb(again.pixel(at)), rgb(expected))));
+            QVERIFY2(nearRgb(ours.pixel(at), expected),
+                     qPrintable(QStringLiteral("window %1, pdftoppm %2").arg(rgbText(ours.pixel(at)), rgbText(expected))));
+            QVERIFY2(nearRgb(again.pixel(at), expected),
+                     qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgbText(again.pixel(at)), rgbText(expected))));
         }
         if (page == 3) {
             const QRect text(86, 70, 30, 50);

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QtTest>
 
-#include <cstdlib>
-
 namespace {
 
 const QString kPictures = QStringLiteral(QUILL_TEST_DATA "/opacity/pictures.pdf");
@@ -33,17 +31,6 @@ QString savedCopy(const QString& fixture)
         return saved;
     const Run save = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), fixture, saved});
     return save.exitCode == 0 ? saved : QString();
-}
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
-           && std::abs(qBlue(a) - qBlue(b)) <= 3;
-}
-
-QString rgb(QRgb c)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
 // The darkest pixel of a rendering (least sum of its channels): inside the
@@ -90,10 +77,10 @@ private slots:
         QVERIFY(!theirs.isNull() && !ours.isNull() && !again.isNull());
         const QPoint middle(60, 60);
         const QRgb expected = theirs.pixel(middle);
-        QVERIFY2(near(ours.pixel(middle), expected),
-                 qPrintable(QStringLiteral("window %1, pdftoppm %2").arg(rgb(ours.pixel(middle)), rgb(expected))));
-        QVERIFY2(near(again.pixel(middle), expected),
-                 qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgb(again.pixel(middle)), rgb(expected))));
+        QVERIFY2(nearRgb(ours.pixel(middle), expected),
+                 qPrintable(QStringLiteral("window %1, pdftoppm %2").arg(rgbText(ours.pixel(middle)), rgbText(expected))));
+        QVERIFY2(nearRgb(again.pixel(middle), expected),
+                 qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgbText(again.pixel(middle)), rgbText(expected))));
     }
 
     void translucentTextSaved_data()
@@ -120,10 +107,10 @@ private slots:
                                                   scratch + QStringLiteral("/saved"));
         QVERIFY(!theirs.isNull() && !again.isNull() && !reopened.isNull());
         const QRgb expected = darkest(theirs);
-        QVERIFY2(near(darkest(again), expected),
-                 qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgb(darkest(again)), rgb(expected))));
-        QVERIFY2(near(darkest(reopened), expected),
-                 qPrintable(QStringLiteral("reopened %1, pdftoppm %2").arg(rgb(darkest(reopened)), rgb(expected))));
+        QVERIFY2(nearRgb(darkest(again), expected),
+                 qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgbText(darkest(again)), rgbText(expected))));
+        QVERIFY2(nearRgb(darkest(reopened), expected),
+                 qPrintable(QStringLiteral("reopened %1, pdftoppm %2").arg(rgbText(darkest(reopened)), rgbText(expected))));
     }
 };
 
