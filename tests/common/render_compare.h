@@ -5,6 +5,7 @@
 
 #include "process_run.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -123,4 +124,17 @@ inline QRect darkBox(const QImage& page, const QRect& area)
         }
     }
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// True when every channel of a and b differs by at most `tolerance`.
+inline bool nearRgb(QRgb a, QRgb b, int tolerance = 3)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// "(r, g, b)" for a failure message.
+inline QString rgbText(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }

@@ -241,7 +241,10 @@ private slots:
                 ++sizes[QString::fromLatin1(f[2] + ' ' + f[3] + 'x' + f[4])];
         }
         for (const Rule& r : rules()) {
-            const QSize s = rotate == 90 ? r.stencil.transposed() : r.stencil;
+            // Pictures written from their pixels are turned with the page;
+            // /T, a stencil object of the file drawn at an opacity, goes
+            // back as its own stream, the turn and the opacity beside it.
+            const QSize s = rotate == 90 && r.stencil != kTallStencil ? r.stencil.transposed() : r.stencil;
             ++expected[QStringLiteral("stencil %1x%2").arg(s.width()).arg(s.height())];
         }
         QCOMPARE(sizes, expected);

@@ -322,6 +322,9 @@ inline constexpr double kMaxPageSide = 28800.0;
 // Most clips open at once on the rendering device; further clips are
 // ignored (and their pops with them).
 inline constexpr int kMaxDeviceClips = 4096;
+// Graphics states of a transparency group's resources looked at for a
+// blend mode before the group is drawn.
+inline constexpr int kMaxBlendProbeStates = 256;
 
 // ---- work one page may cause ---------------------------------------------
 // Most objects one page holds when it is loaded; past it the rest of the

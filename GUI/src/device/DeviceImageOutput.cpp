@@ -111,11 +111,8 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
             flushText(r, picture, ctm);
         return;
     }
-    // The stream can stand for the picture only when the picture is its
-    // samples as they are: no opacity of the state baked in. (A mask the
-    // picture has is the image's own, which goes with the stream.)
-    if (raster::unit_byte(a) != 255)
-        original.reset();
+    // The stream stands for the picture with its own mask; the opacity of
+    // the state and the groups, baked into the picture, goes beside it.
     ImageRun run;
     run.clip = m_clipOutline;
     run.rect = target;
@@ -124,6 +121,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
     run.interpolate = image->interpolate != 0;
     run.original = std::move(original);
+    run.opacity = raster::unit_byte(a);
     run.fromFile = true;
     // The builder turns the picture with the page, keeping its pixels.
     run.pageTurn = m_pageRotation;
@@ -158,10 +156,8 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
         return;
     if (m_pageRotation != 0)
         target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
-    // The stream stands for the stencil only when its colour is painted
-    // whole: an opacity of the state is baked into the picture.
-    if (raster::unit_byte(a) != 255)
-        original.reset();
+    // The stream stands for the stencil; the opacity it is painted with,
+    // baked into the picture, goes beside it.
     ImageRun run;
     run.clip = m_clipOutline;
     run.rect = target;
@@ -172,6 +168,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     run.fill = colour;
     run.interpolate = mask->interpolate != 0;
     run.original = std::move(original);
+    run.opacity = raster::unit_byte(a);
     run.fromFile = true;
     // The builder turns the stencil with the page, keeping its pixels.
     run.pageTurn = m_pageRotation;

@@ -2,6 +2,7 @@
 
 #include "DeviceConvert.h"
 #include "RotateImage.h"
+#include "raster/pixel_math.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,8 +20,17 @@ QImage oneBit(int w, int h)
     return img;
 }
 
+bool sameSize(const pixmap* a, const pixmap* b)
+{
+    return a->w == b->w && a->h == b->h;
+}
+
 bool needsRgb(const pixmap* p)
 {
+    // A gray picture whose mask is not one byte a pixel goes the colour
+    // road, which stretches the picture to a larger mask.
+    if (p->n == 2 && p->mask && p->mask->samples && !sameSize(p->mask, p))
+        return true;
     const char* name = p->colorspace ? p->colorspace->name : "";
     if (!std::strcmp(name, "Separation") || !std::strcmp(name, "Indexed") || !std::strcmp(name, "DeviceCMYK"))
         return true;
@@ -117,9 +127,11 @@ int unpremultiplied(int c, int a)
     return std::min(255, (c * 255 + a / 2) / a);
 }
 
-bool sameSize(const pixmap* a, const pixmap* b)
+// A picture's opacity at one pixel: its own (mask or alpha byte) times the
+// opacity it is drawn with.
+int times(int own, int alpha)
 {
-    return a->w == b->w && a->h == b->h;
+    return alpha == 255 ? own : raster::div255(own * alpha);
 }
 
 } // namespace
@@ -274,7 +286,8 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
     if (n == 2) {
         *visible = true;
         if (maskFits) {
-            img = argbRows(p, mask, [](const unsigned char* s, int m) { return qRgba(s[0], s[0], s[0], m); });
+            img = argbRows(p, mask,
+                           [alpha](const unsigned char* s, int m) { return qRgba(s[0], s[0], s[0], times(m, alpha)); });
         } else if (!mask && alpha == 255 && p->source_bpc == 1 && blackAndWhite(p)) {
             img = oneBitRows(p);
         } else if (!mask && alpha == 255 && opaque(p)) {
@@ -284,16 +297,18 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
             img = argbRows(p, nullptr, [alpha](const unsigned char* s, int) {
                 const int own = s[1];
                 const int g = unpremultiplied(s[0], own);
-                return qRgba(g, g, g, qMin(alpha, own));
+                return qRgba(g, g, g, times(own, alpha));
             });
         }
     } else if (n == 1) {
         *visible = true;
         if (alpha < 255 || maskFits) {
-            const QImage argb = argbRows(p, maskFits ? mask : nullptr, [alpha](const unsigned char* s, int m) {
-                return qRgba(s[0], s[0], s[0], alpha < 255 ? alpha : m);
+            // Black where set, as the one-bit picture below, but kept with
+            // its alpha, which a one-bit picture would drop.
+            img = argbRows(p, maskFits ? mask : nullptr, [alpha, maskFits](const unsigned char* s, int m) {
+                const int v = s[0] != 0 ? 0 : 255;
+                return qRgba(v, v, v, times(maskFits ? m : 255, alpha));
             });
-            img = argb.convertToFormat(QImage::Format_Mono);
         } else {
             img = oneBitWhereSet(p);
         }
@@ -302,13 +317,15 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
             img = oneBitRows(p);
         } else if (maskFits) {
             *visible = true;
-            img = argbRows(p, mask, [](const unsigned char* s, int m) { return qRgba(s[0], s[1], s[2], m); });
+            img = argbRows(p, mask, [alpha](const unsigned char* s, int m) {
+                return qRgba(s[0], s[1], s[2], times(m, alpha));
+            });
         } else if (mask && mask->samples && mask->w >= w && mask->h >= h) {
             // A mask larger than the image: the image is scaled up to it and
             // takes the mask's alpha.
             *visible = true;
-            const QImage small = argbRows(p, nullptr, [alpha](const unsigned char* s, int) {
-                return qRgba(s[0], s[1], s[2], qMin(alpha, int(s[3])));
+            const QImage small = argbRows(p, nullptr, [](const unsigned char* s, int) {
+                return qRgba(s[0], s[1], s[2], 255);
             });
             img = small.scaled(mask->w, mask->h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             if (!img.isNull()) {
@@ -317,7 +334,7 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
                     QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
                     const unsigned char* m = mask->samples + std::size_t(y) * mask->w * mask->n;
                     for (int x = 0; x < mask->w; ++x, m += mask->n)
-                        row[x] = (row[x] & 0x00ffffffu) | (QRgb(*m) << 24);
+                        row[x] = (row[x] & 0x00ffffffu) | (QRgb(times(*m, alpha)) << 24);
                 }
             }
         } else if (!mask && alpha == 255 && opaque(p)) {
@@ -328,7 +345,7 @@ QImage pixmapToQImage(const pixmap* source, bool* visible, int alpha)
             img = argbRows(p, nullptr, [alpha, &shows](const unsigned char* s, int) {
                 // Stored premultiplied by the pixel's alpha.
                 const int own = s[3];
-                const int a = alpha == 255 ? own : qMin(alpha, own);
+                const int a = times(own, alpha);
                 shows = shows || a != 0;
                 return qRgba(unpremultiplied(s[0], own), unpremultiplied(s[1], own), unpremultiplied(s[2], own), a);
             });

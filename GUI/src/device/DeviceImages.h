@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QRectF>
 
-// The pixmap as a QImage drawn with constant alpha `alpha` (0..255).
+// The pixmap as a QImage drawn with constant alpha `alpha` (0..255): each
+// pixel's opacity is its own (its mask's byte where the pixmap has a mask,
+// else its alpha byte) times `alpha`.
 // *visible tells whether the image has a pixel that shows. Gray and RGB
 // pixmaps without a mask keep their one-bit look when they came from one-bit
 // samples and are opaque black and white. A pixmap converted to RGB first

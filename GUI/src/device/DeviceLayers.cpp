@@ -587,7 +587,7 @@ void SplashQPainter::endMask()
 
 // ---- groups --------------------------------------------------------------------------------
 
-void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha)
+void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha, bool inPixels)
 {
     if (m_capture) {
         m_capture->refusePush();
@@ -624,8 +624,15 @@ void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int ble
         if (entry.newShape)
             m_raster->shape = entry.newShape;
         m_raster->scissor = layer ? b : bbox{0, 0, 0, 0};
+        if (inPixels && layer) {
+            // Drawn as masked content is: pixels only, until endGroup.
+            frame.masked = true;
+            entry.objectsAt = DocumentModel::builtObjectCount();
+        }
     }
     m_frames.append(frame);
+    if (frame.masked)
+        refreshMaskFlags();
 }
 
 void SplashQPainter::endGroup()
@@ -748,7 +755,11 @@ void SplashQPainter::popLayer()
     } else if (e.group) {
         const int a = raster::unit_byte(e.alpha);
         if (atPageLevel()) {
-            composeLayer(L, nullptr, S, e.alpha, e.blend, e.isolated);
+            const int before = DocumentModel::builtObjectCount();
+            composeLayer(L, nullptr, S, e.alpha, e.blend, e.isolated, e.objectsAt >= 0);
+            // The text the group made lies over its drawing.
+            if (e.objectsAt >= 0 && before > e.objectsAt && DocumentModel::builtObjectCount() == before + 1)
+                DocumentModel::moveLastBuiltTo(e.objectsAt);
             m_rasterPending = false;
         } else if (B) {
             if (e.blend == 0 && !S)
@@ -812,7 +823,7 @@ bool SplashQPainter::cropToDrawing(pixmap*& layer, pixmap*& shape)
 }
 
 void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
-                                  int isolated)
+                                  int isolated, bool lossless)
 {
     if (!m_document || !layer || layer->n != 4)
         return;
@@ -826,11 +837,11 @@ void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixma
         pixmap_paint(canvas, layer, raster::unit_byte(alpha));
     else
         blend_pixmap(canvas, layer, raster::unit_byte(alpha), blend, shape ? isolated : 1, shape);
-    emitCanvas(canvas, m_clipList.isEmpty() ? 1.0f : m_clipAlpha);
+    emitCanvas(canvas, m_clipList.isEmpty() ? 1.0f : m_clipAlpha, lossless);
     pixmap_release(canvas);
 }
 
-void SplashQPainter::emitCanvas(pixmap* canvas, float alpha)
+void SplashQPainter::emitCanvas(pixmap* canvas, float alpha, bool lossless)
 {
     bool visible = false;
     QImage picture = pixmapToQImage(canvas, &visible, raster::unit_byte(alpha));
@@ -851,6 +862,7 @@ void SplashQPainter::emitCanvas(pixmap* canvas, float alpha)
     ImageRun run;
     run.rect = target;
     run.image = picture;
+    run.lossless = lossless;
     m_document->addImage(std::move(run), m_pageIndex);
 }
 

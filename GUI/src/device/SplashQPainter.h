@@ -61,6 +61,9 @@ struct LayerStackEntry {
     float alpha = 1.0f;        // groups
     int blend = 0;             // groups
     int isolated = 0;          // groups
+    // A group drawn in pixels: the build list's object count at its begin,
+    // where its composite goes; -1 otherwise.
+    int objectsAt = -1;
     bool group = false;
     bool softMaskContent = false;   // the entry of beginMask (its layer is the mask being drawn)
 };
@@ -181,8 +184,11 @@ public:
     // A transparency group over bounds (device space of the page): a clip
     // entry of the group's alpha, so that every object inside takes that
     // alpha, and a layer; endGroup composes the layer (blend mode, alpha)
-    // and removes both.
-    void beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha);
+    // and removes both. With `inPixels` (an isolated group whose content
+    // blends, so that its blends meet the group's own drawing) everything
+    // but text is drawn into the layer, and at page level its composite
+    // becomes an Image object beneath the text the group made.
+    void beginGroup(rect bounds, int isolated, int knockout, int blendMode, float alpha, bool inPixels = false);
     void endGroup();
     // Drawings captured as pixels: until endCapture everything is painted
     // into a transparent layer over bounds (user space of the page, cut to
@@ -317,9 +323,11 @@ private:
     // Replaces layer (and shape, when given) by copies over the box of what
     // was drawn into them; false, leaving both, when nothing was drawn.
     bool cropToDrawing(pixmap*& layer, pixmap*& shape);
+    // With `lossless` the object's picture is saved without loss (a group
+    // drawn in pixels: flat drawing a lossy encoder would blur).
     void composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
-                      int isolated);
-    void emitCanvas(pixmap* canvas, float alpha);
+                      int isolated, bool lossless = false);
+    void emitCanvas(pixmap* canvas, float alpha, bool lossless = false);
     void addShadingShape(const shading* s, matrix m, bbox b, float alpha, bool background);
     // Images and stencils drawn into the current layer.
     void rasterImage(const pixmap* image, matrix ctm, float alpha);

@@ -2,6 +2,7 @@
 
 #include "ColorSpaceLoading.h"
 #include "ContentRun.h"
+#include "ExtGState.h"
 #include "ImageLoading.h"
 #include "InterpreterState.h"
 #include "OriginalImageRead.h"
@@ -43,6 +44,33 @@ bool formRunning(const InterpreterState* s, int number)
     for (int i = 0; i < s->formDepth; ++i)
         if (s->formsRunning[i] == number)
             return true;
+    return false;
+}
+
+// True when one of the graphics states in the form's own /Resources sets a
+// blend mode other than Normal. At most bounds::kMaxBlendProbeStates states
+// are looked at.
+bool statesBlend(PdfParser* reader, PdfObject* formStream)
+{
+    ResolvedObject resources(reader, GetDictValue(formStream, "Resources"));
+    if (!resources || !resources->IsDictOrStream())
+        return false;
+    ResolvedObject states(reader, GetDictValue(resources.get(), "ExtGState"));
+    if (!states || states->GetTag() != PdfTypeDictionary)
+        return false;
+    int looked = 0;
+    for (PdfObject* value : static_cast<const PdfDictionary*>(states.get())->Entries()) {
+        if (++looked > bounds::kMaxBlendProbeStates)
+            break;
+        ResolvedObject state(reader, value);
+        if (!state || state->GetTag() != PdfTypeDictionary)
+            continue;
+        PdfObject* mode = GetDictValue(state.get(), "BM");
+        PdfObject* name = PdfObject::IsArray(mode) ? PdfObject::GetArrayItem(mode, 0) : mode;
+        if (PdfObject::IsNameOrString(name)
+            && blend_mode_from_name(PdfObject::GetText(name).toLatin1().constData()) != BlendNormal)
+            return true;
+    }
     return false;
 }
 
@@ -135,7 +163,7 @@ int runForm(QPDFParser* loader, InterpreterState* s, PdfObject* resources, FormX
     }
     if (form->transparency && device) {
         device->beginGroup(rect_transform(g.transformation, form->bbox), form->isolated, form->knockout,
-                           g.blendMode, g.fillPaint.alpha);
+                           g.blendMode, g.fillPaint.alpha, form->blendsWithin != 0);
         g.blendMode = 0;
         g.fillPaint.alpha = 1.0f;
         g.strokePaint.alpha = 1.0f;
@@ -189,6 +217,9 @@ int load_xobject(QPDFParser* loader, FormXObject** out, PdfObject* stream)
         form->isolated = GetDictBool(group.get(), "I") == 1 ? 1 : 0;
         form->knockout = GetDictBool(group.get(), "K") == 1 ? 1 : 0;
         form->transparency = GetDictLatin1(group.get(), "S") == "Transparency" ? 1 : 0;
+        // Blends inside an isolated group act on the group's own drawing,
+        // which the group then keeps in a layer of its own.
+        form->blendsWithin = form->transparency && form->isolated && statesBlend(readerOf(loader), stream) ? 1 : 0;
         if (PdfObject* cs = GetDictValue(group.get(), "CS")) {
             colorspace* space = nullptr;
             if (load_colorspace_object(loader, &space, cs) == 0)

@@ -30,6 +30,9 @@ struct FormXObject {
     int isolated = 0;
     int knockout = 0;
     int transparency = 0;              // /Group /S /Transparency
+    // An isolated group one of whose own graphics states sets a blend mode
+    // other than Normal: its content blends within the group.
+    int blendsWithin = 0;
     colorspace* groupSpace = nullptr;  // /Group /CS, counted; null when absent
     int objectNumber = -1;
     ContentCursor content;             // owned bytes (new[])

@@ -56,10 +56,18 @@ struct ImageRun {
     // The image's stream in the file the picture was decoded from, when a
     // save can write it back as it is (see PdfShape::originalImage).
     OriginalImagePtr original;
+    // The opacity (0..255) the picture is drawn with beyond its own mask:
+    // the state's and the open groups'. `image` has it already; `original`
+    // stands for the picture without it, so a save draws that stream under
+    // this opacity.
+    int opacity = 255;
     // A picture the file holds (an image XObject or inline image, decoded),
     // not one made here (a shading, a layer drawn into pixels): a save
     // writes it without loss while it is not edited.
     bool fromFile = false;
+    // A picture made here (not placed) that a save writes without loss at
+    // its own size while it is not edited, as one the file holds.
+    bool lossless = false;
     // -1: `image` is already turned with its page. 0, 90, 180 or 270:
     // `image` is the picture as decoded, on a page turned by that many
     // degrees; a placement that only turns, mirrors and scales keeps every

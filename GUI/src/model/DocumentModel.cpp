@@ -289,6 +289,13 @@ void DocumentModel::dropBuiltAfter(int count)
         t_buildTarget.objects->resize(count);
 }
 
+void DocumentModel::moveLastBuiltTo(int position)
+{
+    QList<PdfShape>* objects = t_buildTarget.objects;
+    if (objects && position >= 0 && position < objects->size() - 1)
+        objects->move(objects->size() - 1, position);
+}
+
 void DocumentModel::deliverPage(int index, QList<PdfShape> objects)
 {
     // The list has its final size now; the growth reserve would stay with
@@ -487,6 +494,11 @@ void DocumentModel::addImage(ImageRun run, int index, bool activate)
         PdfShape s(PdfShape::Image, QColor(Qt::black), QString(), run.rect);
         s.unzoomedClipPath = std::move(run.clip);
         s.setImage(run.image);
+        if (run.lossless) {
+            auto kept = std::make_shared<FilePicture>();
+            kept->key = run.image.cacheKey();
+            s.filePicture = std::move(kept);
+        }
         addBuilt(index, false, s);
         if (activate)
             emit imagePlaced(index);
@@ -605,6 +617,7 @@ void DocumentModel::addTurnedImage(ImageRun run, PictureTurn turn, int index)
         kept->key = picture.cacheKey();
         kept->turn = turn;
         kept->original = std::move(run.original);
+        kept->opacity = run.opacity;
         s.filePicture = std::move(kept);
     }
     s.unzoomedClipPath = std::move(run.clip);
@@ -631,6 +644,7 @@ void DocumentModel::addSlantedImage(ImageRun run, int index)
         auto kept = std::make_shared<FilePicture>();
         kept->key = run.image.cacheKey();
         kept->original = std::move(run.original);
+        kept->opacity = run.opacity;
         s.filePicture = std::move(kept);
     }
     s.unzoomedClipPath = std::move(run.clip);

@@ -153,6 +153,10 @@ public:
     // Loader thread: drops the objects of the build list after its first
     // `count` (a drawing whose objects are made again another way).
     static void dropBuiltAfter(int count);
+    // Loader thread: the last object of the build list moves to `position`,
+    // before the objects made after it (a group's composite, made at the
+    // group's end, beneath the objects the group's content made).
+    static void moveLastBuiltTo(int position);
     // Any thread that builds a page: while alive, the builders called on
     // this thread for page `index` append to `objects` instead of the build
     // target or the page; for objects that are not the page's own (the face

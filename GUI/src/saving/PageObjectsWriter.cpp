@@ -103,16 +103,21 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
     // no stream that can stand for it or the file no longer gives it,
     // without loss at its own size. A stencil paints its colour.
     const FilePicture* read = s.pictureAsRead() ? s.filePicture.get() : nullptr;
+    // The stream lacks the opacity the page drew it with (the picture has
+    // it): the stream is drawn under it. A stencil's picture has it too,
+    // but its 1-bit mask does not.
+    const int opacity = read ? read->opacity : 255;
     if (s.slanted()) {
         // The picture's own rows, placed at its angle.
         const QTransform m = QTransform(1, 0, 0, -1, 0, 1) * s.pictureOnto(s.unzoomedRect);
         const double placement[6] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
         if (s.isMask) {
-            const bool kept =
-                read && read->original && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped);
+            const bool kept = read && read->original
+                              && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped, opacity);
             if (!kept)
-                writer.drawImageMask(placement, image, s.fillColor, clipped);
-        } else if (!read || !read->original || !writer.drawOriginalImage(placement, *read->original, clipped)) {
+                writer.drawImageMask(placement, image, s.fillColor, clipped, opacity);
+        } else if (!read || !read->original
+                   || !writer.drawOriginalImage(placement, *read->original, clipped, nullptr, opacity)) {
             writer.drawPictureAsRead(placement, image, !s.blocky, clipped);
         }
     } else if (s.isMask) {
@@ -121,13 +126,13 @@ void writeImageShape(QPDFWriter& writer, const PdfShape& s)
             const QRectF& r = s.unzoomedRect;
             turnedPlacement(r.x(), r.y(), r.width(), r.height(), read->turn, placement);
         }
-        const bool kept =
-            read && read->original && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped);
+        const bool kept = read && read->original
+                          && writer.drawOriginalStencil(placement, *read->original, s.fillColor, clipped, opacity);
         if (!kept)
-            writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped);
+            writer.drawImageMask(s.unzoomedRect, image, source, s.fillColor, clipped, opacity);
     } else if (s.pictureAsRead()) {
         const FilePicture& read = *s.filePicture;
-        if (!read.original || !writer.drawOriginalImage(s.unzoomedRect, *read.original, read.turn, clipped))
+        if (!read.original || !writer.drawOriginalImage(s.unzoomedRect, *read.original, read.turn, clipped, opacity))
             writer.drawPictureAsRead(s.unzoomedRect, s.image, read.turn, !s.blocky, clipped);
     } else {
         writer.drawImage(s.unzoomedRect, image, source, clipped);

@@ -14,8 +14,9 @@ class TextColourState {
 public:
     // Writes the run's colours when they differ from the last ones written
     // or the state is unknown: the fill colour alone for render mode 0 (and
-    // negative modes), fill and stroke otherwise. A stroking mode writes
-    // fill and stroke even when nothing changed.
+    // negative modes), fill and stroke otherwise, each at the run's opacity
+    // `alpha`. A stroking mode writes fill and stroke even when nothing
+    // changed.
     void select(QPDFWriter& writer, const QColor& fill, const QColor& stroke, std::uint8_t alpha, int renderMode);
     // After a run: its colours are now current unless the group it was drawn
     // in has been closed (a clipped run), which drops them.

@@ -174,18 +174,21 @@ public:
     // Flate); `turn` says how its picture lies in the target. The streams
     // are read from the source file now: false, with nothing written,
     // when they cannot be (the file has changed since it was opened).
-    // Nested as for drawImage.
-    bool drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested);
+    // Nested as for drawImage. `opacity` (0..255) is the opacity the page
+    // drew the picture with beyond its own mask: the picture is drawn
+    // under a state of that fill opacity.
+    bool drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested,
+                           int opacity = 255);
     // The same, placed by the six numbers of `placement`: the image's unit
     // square (y up, as in PDF) on the page (points, y down); a stencil when
     // stencilColour is given, painted in it.
     bool drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested,
-                           const QColor* stencilColour = nullptr);
+                           const QColor* stencilColour = nullptr, int opacity = 255);
     // A stencil read from a file, from its own stream, placed as above and
-    // painted in `colour`; false, with nothing written, as for
+    // painted in `colour` at `opacity`; false, with nothing written, as for
     // drawOriginalImage.
     bool drawOriginalStencil(const double placement[6], const OriginalImage& original, const QColor& colour,
-                             bool nested);
+                             bool nested, int opacity = 255);
     // Paints a picture a file gave (`picture`, lying in `target` as `turn`
     // says) without loss: the picture turned back to the image's own rows,
     // at its pixel size, in 1-bit or 8-bit gray when it is black and white
@@ -197,12 +200,14 @@ public:
     // The same for a picture in its own rows, placed as for
     // drawOriginalImage.
     void drawPictureAsRead(const double placement[6], const QImage& picture, bool interpolate, bool nested);
-    // Paints `colour` where the image's pixels are not fully transparent.
+    // Paints `colour` at `opacity` (0..255) where the image's pixels are
+    // not fully transparent.
     void drawImageMask(const QRectF& target, const QImage& image, const QRectF& source, const QColor& colour,
-                       bool nested);
+                       bool nested, int opacity = 255);
     // The same for a whole picture in its own rows, placed as for
     // drawOriginalImage.
-    void drawImageMask(const double placement[6], const QImage& image, const QColor& colour, bool nested);
+    void drawImageMask(const double placement[6], const QImage& image, const QColor& colour, bool nested,
+                       int opacity = 255);
     // The image XObject of a colour (or 1-bit) image; -1 for a null image or
     // one that failed the save.
     int addImage(const QImage& image, qint64 cacheKey, bool lossless = false);
@@ -276,9 +281,12 @@ private:
     // Draws image XObject `object` into `target` (points, y down), turned
     // by `turn` in its placement, and lists it on the page.
     void placeTurnedImage(int object, const QRectF& target, PictureTurn turn, bool nested);
-    // Draws image XObject `object` placed as for drawOriginalImage, and
-    // lists it on the page.
-    void placeImageObject(int object, const double placement[6], bool nested);
+    // Draws image XObject `object` placed as for drawOriginalImage, at
+    // `opacity`, and lists it on the page.
+    void placeImageObject(int object, const double placement[6], bool nested, int opacity = 255);
+    // The state a picture is drawn in: the default one, or one of fill and
+    // stroke opacity `opacity` (0..255).
+    void selectImageOpacity(int opacity);
     // "/CSp cs" and `colour` as the fill of the stencil that follows.
     void selectStencilColour(const QColor& colour);
 

@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -119,7 +120,8 @@ QByteArray hexText(const QByteArray& bytes)
 
 } // namespace
 
-bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested)
+bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested,
+                                   int opacity)
 {
     if (!(target.width() > 0 && target.height() > 0)) {
         alphaDirty = true;
@@ -127,11 +129,11 @@ bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& or
     }
     double m[6];
     turnedPlacement(target.x(), target.y(), target.width(), target.height(), turn, m);
-    return drawOriginalImage(m, original, nested);
+    return drawOriginalImage(m, original, nested, nullptr, opacity);
 }
 
 bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImage& original, bool nested,
-                                   const QColor* stencilColour)
+                                   const QColor* stencilColour, int opacity)
 {
     alphaDirty = true;
     if (original.width < 1 || original.height < 1)
@@ -147,14 +149,14 @@ bool QPDFWriter::drawOriginalImage(const double placement[6], const OriginalImag
         selectStencilColour(*stencilColour);
         nested = true;
     }
-    placeImageObject(object, placement, nested);
+    placeImageObject(object, placement, nested, opacity);
     return true;
 }
 
 bool QPDFWriter::drawOriginalStencil(const double placement[6], const OriginalImage& original, const QColor& colour,
-                                     bool nested)
+                                     bool nested, int opacity)
 {
-    return drawOriginalImage(placement, original, nested, &colour);
+    return drawOriginalImage(placement, original, nested, &colour, opacity);
 }
 
 void QPDFWriter::selectStencilColour(const QColor& colour)
@@ -169,10 +171,23 @@ void QPDFWriter::placeTurnedImage(int object, const QRectF& target, PictureTurn 
     placeImageObject(object, m, nested);
 }
 
-void QPDFWriter::placeImageObject(int object, const double placement[6], bool nested)
+void QPDFWriter::selectImageOpacity(int opacity)
+{
+    if (opacity >= 255) {
+        *currentPage << "/GSa gs\n";
+        return;
+    }
+    selectAlphaState(std::max(opacity, 0), std::max(opacity, 0));
+    // The picture's state ends with its Q.
+    alphaDirty = true;
+}
+
+void QPDFWriter::placeImageObject(int object, const double placement[6], bool nested, int opacity)
 {
     PageContentBuffer& page = *currentPage;
-    page << (nested ? "/GSa gs\n" : "q\n/GSa gs\n");
+    if (!nested)
+        page << "q\n";
+    selectImageOpacity(opacity);
     page << placementText(placement) << "/Im" << object << " Do\nQ\n";
     if (!page.images.contains(object))
         page.images.append(object);
@@ -355,7 +370,7 @@ int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, 
 }
 
 void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const QRectF& source,
-                               const QColor& colour, bool nested)
+                               const QColor& colour, bool nested, int opacity)
 {
     alphaDirty = true;
     if (!(source.width() > 0 && source.height() > 0 && target.width() > 0 && target.height() > 0) || image.isNull())
@@ -365,13 +380,14 @@ void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const 
     PageContentBuffer& page = *currentPage;
     if (!nested) page << "q\n";
     selectStencilColour(colour);
-    page << "/GSa gs\n";
+    selectImageOpacity(opacity);
     page << placementMatrix(target, source);
     page.streamImage(image.width(), image.height(), object);
     page << "Q\n";
 }
 
-void QPDFWriter::drawImageMask(const double placement[6], const QImage& image, const QColor& colour, bool nested)
+void QPDFWriter::drawImageMask(const double placement[6], const QImage& image, const QColor& colour, bool nested,
+                               int opacity)
 {
     alphaDirty = true;
     if (image.isNull())
@@ -380,7 +396,7 @@ void QPDFWriter::drawImageMask(const double placement[6], const QImage& image, c
     if (object < 0) return;
     if (!nested) *currentPage << "q\n";
     selectStencilColour(colour);
-    placeImageObject(object, placement, true);
+    placeImageObject(object, placement, true, opacity);
 }
 
 int QPDFWriter::addImage(const QImage& image, qint64 cacheKey, bool lossless)
