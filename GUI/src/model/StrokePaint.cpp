@@ -1,7 +1,9 @@
 #include "StrokePaint.h"
 
 #include "PathDots.h"
+#include "input_bounds.h"
 
+#include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
@@ -132,6 +134,153 @@ void fillOutline(QPainter& painter, const QPainterPath& path, const QPen& pen)
     painter.setBrush(Qt::NoBrush);
 }
 
+// The dash pattern of `stroke` in page units, an odd one repeated with on
+// and off swapped; empty for a solid stroke or a pattern of no length.
+QList<double> dashPattern(const ShapeStroke& stroke)
+{
+    QList<double> pattern;
+    const int count = int(std::min<qsizetype>(std::max(stroke.dash_count, 0), stroke.dashes.size()));
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        const double v = std::isfinite(stroke.dashes[i]) ? std::fabs(double(stroke.dashes[i])) : 0.0;
+        pattern.append(v);
+        total += v;
+    }
+    if (!(total > 0) || !std::isfinite(total))
+        return {};
+    if (pattern.size() % 2 == 1)
+        pattern += pattern;
+    return pattern;
+}
+
+bool hasDashOfNoLength(const QList<double>& pattern)
+{
+    for (qsizetype i = 0; i < pattern.size(); i += 2)
+        if (pattern[i] == 0)
+            return true;
+    return false;
+}
+
+// A dash of no length: where it lies and the direction of the line there.
+struct PointDash {
+    QPointF at;
+    QPointF direction;   // of unit length
+};
+
+// The on-dashes of `pattern` (started `phase` into it on every subpath)
+// along the straight segments of `path`: each with a length as a subpath of
+// `pieces`, each without one as a point in `points`. A dash that reaches a
+// corner ends there and the next segment starts a new one. False, with
+// nothing added, for a path with curves or a pattern that would repeat more
+// often than the bounds header allows.
+bool cutDashes(const QPainterPath& path, const QList<double>& pattern, double phase, QPainterPath& pieces,
+               QList<PointDash>& points)
+{
+    double total = 0;
+    for (const double v : pattern)
+        total += v;
+    if (pattern.isEmpty() || !(total > 0))
+        return false;
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).type == QPainterPath::CurveToElement)
+            return false;
+    if (path.length() / total * double(pattern.size()) > bounds::kMaxStrokeOutlineDashes)
+        return false;
+    phase = std::isfinite(phase) ? std::fmod(phase, total) : 0.0;
+    if (phase < 0)
+        phase += total;
+
+    qsizetype index = 0;     // the dash the walk is in
+    double left = 0;         // of it, still to go
+    const auto restart = [&]() {
+        index = 0;
+        left = pattern[0];
+        double skip = phase;
+        while (skip > 0 && skip >= left) {
+            skip -= left;
+            index = (index + 1) % pattern.size();
+            left = pattern[index];
+        }
+        left -= skip;
+    };
+    QPointF current;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            current = e;
+            restart();
+            continue;
+        }
+        const QPointF from = current, to = e;
+        current = to;
+        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        if (!(length > 0))
+            continue;
+        const QPointF direction = (to - from) / length;
+        double at = 0;
+        while (at < length) {
+            const bool on = index % 2 == 0;
+            if (on && left == 0) {
+                points.append({from + direction * at, direction});
+            } else if (on) {
+                const double end = std::min(length, at + left);
+                pieces.moveTo(from + direction * at);
+                pieces.lineTo(from + direction * end);
+            }
+            const double rest = length - at;
+            if (left >= rest) {
+                left -= rest;
+                at = length;
+            } else {
+                at += left;
+                left = 0;
+            }
+            if (left <= 0) {
+                index = (index + 1) % pattern.size();
+                left = pattern[index];
+            }
+        }
+    }
+    return true;
+}
+
+// Strokes a path of straight segments thinner than a pixel whose pattern
+// has dashes of no length: QPainter draws a pen that thin with steps of a
+// whole pixel, which turn such dashes into dashes of several pixels along
+// one axis. The dashes with a length are drawn as solid lines with `pen`;
+// those without are the pen's cap about their point: a disc under round
+// caps, a square turned with the line under square caps, nothing under
+// butt caps, `r` across from the point (the pen's own half width, not the
+// rule's). False when the path is not one to cut so.
+bool strokeCutDashes(QPainter& painter, const QPainterPath& path, QPen pen, const ShapeStroke& stroke, double r)
+{
+    const QList<double> pattern = dashPattern(stroke);
+    if (!hasDashOfNoLength(pattern))
+        return false;
+    QPainterPath pieces;
+    QList<PointDash> points;
+    if (!cutDashes(path, pattern, stroke.dash_phase, pieces, points))
+        return false;
+    pen.setStyle(Qt::SolidLine);
+    if (!pieces.isEmpty())
+        drawWith(painter, pieces, pen);
+    if (points.isEmpty() || pen.capStyle() == Qt::FlatCap || !(r > 0))
+        return true;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.brush());
+    for (const PointDash& p : points) {
+        if (pen.capStyle() == Qt::RoundCap) {
+            painter.drawEllipse(p.at, r, r);
+        } else {
+            const QPointF along = p.direction * r, across(-along.y(), along.x());
+            painter.drawPolygon(QPolygonF{p.at - along - across, p.at + along - across, p.at + along + across,
+                                          p.at - along + across});
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+    return true;
+}
+
 } // namespace
 
 void strokeShapePath(QPainter& painter, const QPainterPath& path, const QPen& pen, const ShapeStroke& stroke)
@@ -154,11 +303,16 @@ void strokeShapePath(QPainter& painter, const QPainterPath& path, const QPen& pe
         drawWith(painter, lines, devicePen(pen, stroke, scale, 0.0));
     } else if (!(pixels > 0)) {
         // A hairline: one pixel per step, as other readers draw it.
-        drawWith(painter, lines, devicePen(pen, stroke, scale, kMinRulePixels));
+        const QPen thin = devicePen(pen, stroke, scale, kMinRulePixels);
+        if (!strokeCutDashes(painter, lines, thin, stroke, thin.widthF() / 2))
+            drawWith(painter, lines, thin);
     } else if (pen.style() != Qt::SolidLine || stroke.dash_count >= 1) {
-        if (allAlongAxis(lines, device))
-            drawWith(painter, lines, devicePen(pen, stroke, scale, leastPixels(true)));
-        else
+        const QPen thin = devicePen(pen, stroke, scale, leastPixels(true));
+        if (allAlongAxis(lines, device)) {
+            const double r = devicePen(pen, stroke, scale, leastPixels(false)).widthF() / 2;
+            if (!strokeCutDashes(painter, lines, thin, stroke, r))
+                drawWith(painter, lines, thin);
+        } else
             fillOutline(painter, lines, devicePen(pen, stroke, scale, leastPixels(false)));
     } else {
         QPainterPath along, other;
