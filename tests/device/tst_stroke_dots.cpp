@@ -16,69 +16,10 @@ namespace {
 
 const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/strokes/dots.pdf");
 
-// The bounding boxes of the marks of a rendering: 8-connected areas of
-// pixels darker than three quarters white.
-QList<QRect> marks(const QImage& image)
-{
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const int w = gray.width(), h = gray.height();
-    QList<QRect> boxes;
-    QList<bool> seen(qsizetype(w) * h, false);
-    const auto dark = [&](int x, int y) { return gray.constScanLine(y)[x] < 192; };
-    for (int y0 = 0; y0 < h; ++y0) {
-        for (int x0 = 0; x0 < w; ++x0) {
-            if (seen[y0 * w + x0] || !dark(x0, y0))
-                continue;
-            QRect box(x0, y0, 1, 1);
-            QList<QPoint> todo {QPoint(x0, y0)};
-            seen[y0 * w + x0] = true;
-            while (!todo.isEmpty()) {
-                const QPoint p = todo.takeLast();
-                box |= QRect(p, QSize(1, 1));
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int x = p.x() + dx, y = p.y() + dy;
-                        if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || !dark(x, y))
-                            continue;
-                        seen[y * w + x] = true;
-                        todo.append(QPoint(x, y));
-                    }
-                }
-            }
-            boxes.append(box);
-        }
-    }
-    return boxes;
-}
-
-bool near(const QRect& a, const QRect& b)
-{
-    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.right() - b.right()) <= 1
-           && std::abs(a.top() - b.top()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
-}
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Empty when every mark of `expected` has one in `drawn` within a pixel on
-// each side and `drawn` has no other; else the first difference.
+// Within a pixel on each side.
 QString sameMarks(const QImage& drawn, const QImage& expected)
 {
-    if (drawn.isNull() || expected.isNull())
-        return QStringLiteral("a rendering is missing");
-    QList<QRect> ours = marks(drawn);
-    const QList<QRect> theirs = marks(expected);
-    for (const QRect& t : theirs) {
-        const auto match = std::find_if(ours.begin(), ours.end(), [&](const QRect& o) { return near(o, t); });
-        if (match == ours.end())
-            return QStringLiteral("no mark within a pixel of %1").arg(text(t));
-        ours.erase(match);
-    }
-    if (!ours.isEmpty())
-        return QStringLiteral("a mark where none belongs: %1").arg(text(ours.first()));
-    return QString();
+    return sameDarkMarks(drawn, expected, 1);
 }
 
 const QString kDottedLines = QStringLiteral(QUILL_TEST_DATA "/strokes/dotted-lines.pdf");
@@ -195,7 +136,7 @@ private slots:
         const Run r = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), kDottedLines, saved}, 300000);
         QVERIFY2(r.exitCode == 0, r.err.constData());
         const QImage expected = renderWithPdftoppm(kDottedLines, 1, dpi, scratch);
-        QCOMPARE(marks(expected).size(), 20 + 13);   // the lying row and the upright one
+        QCOMPARE(darkMarks(expected).size(), 20 + 13);   // the lying row and the upright one
         const QString drawn = sameMarks(renderWithInspect(QStringLiteral(QUILL_INSPECT), kDottedLines, 1, dpi, scratch), expected);
         QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("window: ") + drawn));
         const QString kept = sameMarks(renderWithPdftoppm(saved, 1, dpi, scratch + QStringLiteral("/saved")), expected);
