@@ -74,6 +74,27 @@ QPainterPath pathWithoutDots(const QPainterPath& path)
     return out;
 }
 
+QList<double> onOffPattern(const QList<double>& lengths)
+{
+    double total = 0;
+    for (const double v : lengths) {
+        if (!std::isfinite(v) || v < 0)
+            return {};
+        total += v;
+    }
+    if (!(total > 0) || !std::isfinite(total))
+        return {};
+    return lengths.size() % 2 == 1 ? lengths + lengths : lengths;
+}
+
+bool hasDashOfNoLength(const QList<double>& pattern)
+{
+    for (qsizetype i = 0; i < pattern.size(); i += 2)
+        if (pattern[i] == 0)
+            return true;
+    return false;
+}
+
 bool cutDashes(const QPainterPath& path, const QList<double>& pattern, double phase, QPainterPath& pieces,
                QList<PointDash>& points)
 {

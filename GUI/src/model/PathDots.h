@@ -26,6 +26,14 @@ QList<QPointF> pathDots(const QPainterPath& path);
 // rule.
 QPainterPath pathWithoutDots(const QPainterPath& path);
 
+// A dash pattern's on and off lengths as a stroke walks them: an odd count
+// repeated with on and off swapped. Empty when a length is below zero or not
+// a number, or when they come to no length in all (a solid stroke).
+QList<double> onOffPattern(const QList<double>& lengths);
+
+// Whether an on-dash of `pattern` (as onOffPattern gives it) has no length.
+bool hasDashOfNoLength(const QList<double>& pattern);
+
 // A dash of no length: where it lies and the direction of the line there.
 struct PointDash {
     QPointF at;

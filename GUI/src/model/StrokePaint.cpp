@@ -133,31 +133,16 @@ void fillOutline(QPainter& painter, const QPainterPath& path, const QPen& pen)
     painter.setBrush(Qt::NoBrush);
 }
 
-// The dash pattern of `stroke` in page units, an odd one repeated with on
-// and off swapped; empty for a solid stroke or a pattern of no length.
+// The dash pattern of `stroke` in page units, as a stroke walks it; empty
+// for a solid stroke. A length that is not a number counts as none, a
+// negative one by its size, as devicePen takes them.
 QList<double> dashPattern(const ShapeStroke& stroke)
 {
-    QList<double> pattern;
+    QList<double> lengths;
     const int count = int(std::min<qsizetype>(std::max(stroke.dash_count, 0), stroke.dashes.size()));
-    double total = 0;
-    for (int i = 0; i < count; ++i) {
-        const double v = std::isfinite(stroke.dashes[i]) ? std::fabs(double(stroke.dashes[i])) : 0.0;
-        pattern.append(v);
-        total += v;
-    }
-    if (!(total > 0) || !std::isfinite(total))
-        return {};
-    if (pattern.size() % 2 == 1)
-        pattern += pattern;
-    return pattern;
-}
-
-bool hasDashOfNoLength(const QList<double>& pattern)
-{
-    for (qsizetype i = 0; i < pattern.size(); i += 2)
-        if (pattern[i] == 0)
-            return true;
-    return false;
+    for (int i = 0; i < count; ++i)
+        lengths.append(std::isfinite(stroke.dashes[i]) ? std::fabs(double(stroke.dashes[i])) : 0.0);
+    return onOffPattern(lengths);
 }
 
 // Strokes a path of straight segments thinner than a pixel whose pattern
@@ -228,8 +213,9 @@ void strokeShapePath(QPainter& painter, const QPainterPath& path, const QPen& pe
             const double r = devicePen(pen, stroke, scale, leastPixels(false)).widthF() / 2;
             if (!strokeCutDashes(painter, lines, thin, stroke, r))
                 drawWith(painter, lines, thin);
-        } else
+        } else {
             fillOutline(painter, lines, devicePen(pen, stroke, scale, leastPixels(false)));
+        }
     } else {
         QPainterPath along, other;
         splitByAxis(lines, device, along, other);

@@ -99,26 +99,6 @@ struct PlacedGlyph {
     double x, y;    // offset from the run's first glyph, before the glyph matrix
 };
 
-// On and off lengths of a dash pattern, an odd one repeated with on and off
-// swapped; empty for one with a length that is not a number or below zero,
-// or with no length in all.
-QList<double> dashPattern(const QVector<double>& dashes)
-{
-    QList<double> pattern;
-    double total = 0;
-    for (const double d : dashes) {
-        if (!std::isfinite(d) || d < 0)
-            return {};
-        pattern.append(d);
-        total += d;
-    }
-    if (!(total > 0))
-        return {};
-    if (pattern.size() % 2 == 1)
-        pattern += pattern;
-    return pattern;
-}
-
 // A picture shown with hard pixels at four times its size or more,
 // enlarged by a whole factor to about its size at 96 dpi (readers of the
 // package smooth every picture they enlarge, which turns a stencil's edges
@@ -323,13 +303,10 @@ void XpsWriter::drawPath(const ExportPath& p)
     // (a dotted line): the dashes with a length stay a solid stroke.
     bool solid = false;
     if (stroked && p.pen.capStyle() == Qt::RoundCap) {
-        const QList<double> pattern = dashPattern(p.dashes);
-        bool noLength = false;
-        for (qsizetype i = 0; i < pattern.size(); i += 2)
-            noLength = noLength || pattern[i] == 0;
+        const QList<double> pattern = onOffPattern(p.dashes);
         QPainterPath pieces;
         QList<PointDash> points;
-        if (noLength && cutDashes(body, pattern, p.dashPhase, pieces, points)) {
+        if (hasDashOfNoLength(pattern) && cutDashes(body, pattern, p.dashPhase, pieces, points)) {
             for (const PointDash& d : points)
                 dots.append(d.at);
             body = pieces;
