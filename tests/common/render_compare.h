@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -137,4 +139,77 @@ inline bool nearRgb(QRgb a, QRgb b, int tolerance = 3)
 inline QString rgbText(QRgb c)
 {
     return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+// The bounding boxes of the marks of a rendering: 8-connected areas of
+// pixels darker than three quarters white.
+inline QList<QRect> darkMarks(const QImage& image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const int w = gray.width(), h = gray.height();
+    QList<QRect> boxes;
+    QList<bool> seen(qsizetype(w) * h, false);
+    const auto dark = [&](int x, int y) { return gray.constScanLine(y)[x] < 192; };
+    for (int y0 = 0; y0 < h; ++y0) {
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[y0 * w + x0] || !dark(x0, y0))
+                continue;
+            QRect box(x0, y0, 1, 1);
+            QList<QPoint> todo {QPoint(x0, y0)};
+            seen[y0 * w + x0] = true;
+            while (!todo.isEmpty()) {
+                const QPoint p = todo.takeLast();
+                box |= QRect(p, QSize(1, 1));
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = p.x() + dx, y = p.y() + dy;
+                        if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || !dark(x, y))
+                            continue;
+                        seen[y * w + x] = true;
+                        todo.append(QPoint(x, y));
+                    }
+                }
+            }
+            boxes.append(box);
+        }
+    }
+    return boxes;
+}
+
+// Empty when every mark of `expected` has one in `drawn` within `slack`
+// pixels on each side and `drawn` has no other; else the first difference.
+inline QString sameDarkMarks(const QImage& drawn, const QImage& expected, int slack)
+{
+    if (drawn.isNull() || expected.isNull())
+        return QStringLiteral("a rendering is missing");
+    const auto near = [slack](const QRect& a, const QRect& b) {
+        return std::abs(a.left() - b.left()) <= slack && std::abs(a.right() - b.right()) <= slack
+               && std::abs(a.top() - b.top()) <= slack && std::abs(a.bottom() - b.bottom()) <= slack;
+    };
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QList<QRect> ours = darkMarks(drawn);
+    const QList<QRect> theirs = darkMarks(expected);
+    for (const QRect& t : theirs) {
+        const auto match = std::find_if(ours.begin(), ours.end(), [&](const QRect& o) { return near(o, t); });
+        if (match == ours.end())
+            return QStringLiteral("no mark within %1 pixels of %2").arg(slack).arg(text(t));
+        ours.erase(match);
+    }
+    if (!ours.isEmpty())
+        return QStringLiteral("a mark where none belongs: %1").arg(text(ours.first()));
+    return QString();
+}
+
+// How many pixels of `area` are darker than three quarters white.
+inline int darkPixels(const QImage& page, const QRect& area)
+{
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    const QRect r = area.intersected(gray.rect());
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += gray.constScanLine(y)[x] < 192 ? 1 : 0;
+    return count;
 }

@@ -367,7 +367,13 @@ inline constexpr int kMaxCopiedFontStreams = 1024;
 inline constexpr int kMaxCopiedFontText = 1 << 20;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
+// Also the most dashes a thin dotted line or an exported one is cut into
+// (PathDots.h); past it the pattern goes to the painter or the package whole.
 inline constexpr double kMaxStrokeOutlineDashes = 100000;
+// The longest side, in pixels, a picture shown with hard pixels is enlarged
+// to in an XPS package, whose readers smooth every picture they enlarge,
+// and of the box a slanted picture is drawn into for a DOCX package.
+inline constexpr int kMaxExportEnlargedSide = 2048;
 inline constexpr std::int64_t kMaxCachedFormBytes = std::int64_t(256) << 20;
 // Images whose originals (where a save finds their streams) a loader keeps
 // for their next uses; past it an image's original is made at each use.

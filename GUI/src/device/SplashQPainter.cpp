@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -55,14 +56,18 @@ bool unevenPen(matrix m)
     return largest > smallest * 1.02;
 }
 
+// The length, in pen widths, a dash of no length is drawn with.
+constexpr double kShortestDash = 1e-3;
+
 // What a stroke paints, as an outline to fill: the path stroked with its
-// own pen in user space, carried onto the page by m. Empty for a dashed
-// stroke whose pattern repeats more than the bounds header allows.
-QPainterPath strokeOutline(const path* p, const StrokeStyle* style, matrix m)
+// own pen in user space, carried onto the page by m (an empty outline when
+// it paints nothing). None for a dashed stroke whose pattern repeats more
+// than the bounds header allows.
+std::optional<QPainterPath> strokeOutline(const path* p, const StrokeStyle* style, matrix m)
 {
     const double width = style->line_width;
     if (!std::isfinite(width) || !(width > 0))
-        return QPainterPath();
+        return std::nullopt;
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(penCap(style->start_cap));
@@ -82,9 +87,16 @@ QPainterPath strokeOutline(const path* p, const StrokeStyle* style, matrix m)
             total += d;
         if (!(total > 0) || !std::isfinite(total)
             || path.length() / (total * width) > bounds::kMaxStrokeOutlineDashes)
-            return QPainterPath();
+            return std::nullopt;
         if (dashes.size() % 2)
             dashes += dashes;
+        // A dash of no length is the pen's cap turned about its point, in the
+        // line's direction; the stroker draws nothing for it, so it is given a
+        // length too short to see. Butt caps draw nothing there.
+        if (style->start_cap != 0) {
+            for (qsizetype i = 0; i < dashes.size(); i += 2)
+                dashes[i] = std::max(dashes[i], kShortestDash);
+        }
         stroker.setDashPattern(dashes);
         stroker.setDashOffset(style->dash_phase / width);
     }
@@ -218,9 +230,10 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
     // A pen the page draws out of round has no one width there: what it
     // paints is kept as the outline it fills, in the window and the file.
     if (style && style->line_width > 0 && unevenPen(m)) {
-        const QPainterPath painted = strokeOutline(p, style, m);
-        if (!painted.isEmpty()) {
-            addPathShape(painted, nullptr, c, m, false);
+        const std::optional<QPainterPath> painted = strokeOutline(p, style, m);
+        if (painted) {
+            if (!painted->isEmpty())
+                addPathShape(*painted, nullptr, c, m, false);
             return;
         }
     }

@@ -25,3 +25,28 @@ QList<QPointF> pathDots(const QPainterPath& path);
 // The path without its dots (the same path when it has none), with its fill
 // rule.
 QPainterPath pathWithoutDots(const QPainterPath& path);
+
+// A dash pattern's on and off lengths as a stroke walks them: an odd count
+// repeated with on and off swapped. Empty when a length is below zero or not
+// a number, or when they come to no length in all (a solid stroke).
+QList<double> onOffPattern(const QList<double>& lengths);
+
+// Whether an on-dash of `pattern` (as onOffPattern gives it) has no length.
+bool hasDashOfNoLength(const QList<double>& pattern);
+
+// A dash of no length: where it lies and the direction of the line there.
+struct PointDash {
+    QPointF at;
+    QPointF direction;   // of unit length
+};
+
+// The on-dashes of `pattern` (alternating on and off lengths, an even
+// count, none negative, of some length in all; started `phase` into it on
+// every subpath) along the straight segments of `path`: each with a length
+// as a subpath of `pieces`, each without one as a point in `points`. A dash
+// that reaches a corner ends there and the next segment starts a new one; a
+// dash that would start where the path ends is not drawn. False, with
+// nothing added, for a path with curves or a pattern that would repeat more
+// often than the bounds header allows.
+bool cutDashes(const QPainterPath& path, const QList<double>& pattern, double phase, QPainterPath& pieces,
+               QList<PointDash>& points);

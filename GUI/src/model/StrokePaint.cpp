@@ -2,6 +2,7 @@
 
 #include "PathDots.h"
 
+#include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
@@ -132,6 +133,55 @@ void fillOutline(QPainter& painter, const QPainterPath& path, const QPen& pen)
     painter.setBrush(Qt::NoBrush);
 }
 
+// The dash pattern of `stroke` in page units, as a stroke walks it; empty
+// for a solid stroke. A length that is not a number counts as none, a
+// negative one by its size, as devicePen takes them.
+QList<double> dashPattern(const ShapeStroke& stroke)
+{
+    QList<double> lengths;
+    const int count = int(std::min<qsizetype>(std::max(stroke.dash_count, 0), stroke.dashes.size()));
+    for (int i = 0; i < count; ++i)
+        lengths.append(std::isfinite(stroke.dashes[i]) ? std::fabs(double(stroke.dashes[i])) : 0.0);
+    return onOffPattern(lengths);
+}
+
+// Strokes a path of straight segments thinner than a pixel whose pattern
+// has dashes of no length: QPainter draws a pen that thin with steps of a
+// whole pixel, which turn such dashes into dashes of several pixels along
+// one axis. The dashes with a length are drawn as solid lines with `pen`;
+// those without are the pen's cap about their point: a disc under round
+// caps, a square turned with the line under square caps, nothing under
+// butt caps, `r` across from the point (the pen's own half width, not the
+// rule's). False when the path is not one to cut so.
+bool strokeCutDashes(QPainter& painter, const QPainterPath& path, QPen pen, const ShapeStroke& stroke, double r)
+{
+    const QList<double> pattern = dashPattern(stroke);
+    if (!hasDashOfNoLength(pattern))
+        return false;
+    QPainterPath pieces;
+    QList<PointDash> points;
+    if (!cutDashes(path, pattern, stroke.dash_phase, pieces, points))
+        return false;
+    pen.setStyle(Qt::SolidLine);
+    if (!pieces.isEmpty())
+        drawWith(painter, pieces, pen);
+    if (points.isEmpty() || pen.capStyle() == Qt::FlatCap || !(r > 0))
+        return true;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.brush());
+    for (const PointDash& p : points) {
+        if (pen.capStyle() == Qt::RoundCap) {
+            painter.drawEllipse(p.at, r, r);
+        } else {
+            const QPointF along = p.direction * r, across(-along.y(), along.x());
+            painter.drawPolygon(QPolygonF{p.at - along - across, p.at + along - across, p.at + along + across,
+                                          p.at - along + across});
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+    return true;
+}
+
 } // namespace
 
 void strokeShapePath(QPainter& painter, const QPainterPath& path, const QPen& pen, const ShapeStroke& stroke)
@@ -154,12 +204,18 @@ void strokeShapePath(QPainter& painter, const QPainterPath& path, const QPen& pe
         drawWith(painter, lines, devicePen(pen, stroke, scale, 0.0));
     } else if (!(pixels > 0)) {
         // A hairline: one pixel per step, as other readers draw it.
-        drawWith(painter, lines, devicePen(pen, stroke, scale, kMinRulePixels));
+        const QPen thin = devicePen(pen, stroke, scale, kMinRulePixels);
+        if (!strokeCutDashes(painter, lines, thin, stroke, thin.widthF() / 2))
+            drawWith(painter, lines, thin);
     } else if (pen.style() != Qt::SolidLine || stroke.dash_count >= 1) {
-        if (allAlongAxis(lines, device))
-            drawWith(painter, lines, devicePen(pen, stroke, scale, leastPixels(true)));
-        else
+        const QPen thin = devicePen(pen, stroke, scale, leastPixels(true));
+        if (allAlongAxis(lines, device)) {
+            const double r = devicePen(pen, stroke, scale, leastPixels(false)).widthF() / 2;
+            if (!strokeCutDashes(painter, lines, thin, stroke, r))
+                drawWith(painter, lines, thin);
+        } else {
             fillOutline(painter, lines, devicePen(pen, stroke, scale, leastPixels(false)));
+        }
     } else {
         QPainterPath along, other;
         splitByAxis(lines, device, along, other);

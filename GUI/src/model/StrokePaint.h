@@ -11,7 +11,10 @@
 // - slanted lines and curves keep the weight they have on paper, down to a
 //   quarter of a pixel;
 // - a dashed pen keeps its pattern: its path is drawn as a whole, at least
-//   one pixel wide only when every segment runs along an axis.
+//   one pixel wide only when every segment runs along an axis; such a thin
+//   pen whose pattern has dashes of no length (a dotted grid) is cut into
+//   its dashes here, each dash of no length drawn as the pen's cap at its
+//   own width, since QPainter steps thin dashes by whole pixels.
 // Dash lengths are page lengths at every zoom (Qt counts them in pen widths).
 // Dots (PathDots.h) are filled circles as wide as the pen under round caps
 // and nothing under other caps.

@@ -116,6 +116,9 @@ ExportPage exportPageRecords(const PageModel& page, UndrawnText undrawn)
             o.image.rect = s.unzoomedRect;
             o.image.image = s.imageRect.isValid() && s.imageRect != s.image.rect() ? s.image.copy(s.imageRect) : s.image;
             o.image.clip = s.unzoomedClipPath;
+            o.image.slanted = s.slanted();
+            o.image.placement = s.pictureOnto(s.unzoomedRect);
+            o.image.hardPixels = s.blocky;
         } else if (!s.text.isEmpty() &&
                    ((s.type == PdfShape::Text && (s.renderMode & 3) != 3) ||
                     (undrawn == UndrawnText::Take && (s.type == PdfShape::Text || s.type == PdfShape::ClipImageText)))) {

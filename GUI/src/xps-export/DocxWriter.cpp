@@ -4,8 +4,11 @@
 
 #include "ZipHandle.h"
 
+#include "input_bounds.h"
+
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +64,36 @@ QByteArray relationship(const QByteArray& id, const char* type, const QByteArray
 {
     return "<Relationship Id=\"" + id + "\" Type=\"" + kOfficeRelationships + "/" + type +
            "\" Target=\"" + target + "\"/>";
+}
+
+// A slanted picture drawn at its angle into a picture of the box around it,
+// transparent outside it: a package's inline picture stands upright. As
+// many pixels to the point as the picture has along its denser side (at
+// least 96 to the inch), fewer when the box would be longer than the bounds
+// header allows; a null image when the placement cannot be drawn.
+QImage turnedInBox(const ExportImage& img)
+{
+    const QTransform& t = img.placement;
+    const double w = img.image.width(), h = img.image.height();
+    const double along = std::hypot(t.m11(), t.m12()), down = std::hypot(t.m21(), t.m22());
+    const QRectF& box = img.rect;
+    if (!allFinite({along, down, box.width(), box.height()}) || !(along > 0) || !(down > 0) || box.isEmpty())
+        return QImage();
+    double perPoint = std::max({w / along, h / down, 96.0 / 72.0});
+    perPoint = std::min(perPoint, bounds::kMaxExportEnlargedSide / std::max(box.width(), box.height()));
+    const int pw = std::max(1, int(std::ceil(box.width() * perPoint)));
+    const int ph = std::max(1, int(std::ceil(box.height() * perPoint)));
+    QImage out(pw, ph, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return QImage();
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !img.hardPixels);
+    painter.setTransform(QTransform::fromScale(1.0 / w, 1.0 / h) * t * QTransform::fromTranslate(-box.x(), -box.y()) *
+                         QTransform::fromScale(perPoint, perPoint));
+    painter.drawImage(QRectF(0, 0, w, h), img.image);
+    painter.end();
+    return out;
 }
 
 } // namespace
@@ -169,10 +202,11 @@ void DocxWriter::endPage()
     for (const ExportImage& img : m_pageImages) {
         while (line < lines.size() && lines[line].top <= img.rect.top())
             m_body += textParagraph(lines[line++]);
+        const QImage picture = img.slanted ? turnedInBox(img) : img.image;
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!QImageWriter(&buffer, "png").write(img.image))
+        if (picture.isNull() || !QImageWriter(&buffer, "png").write(picture))
             continue;
         const int number = int(m_imageRelationships.size()) + 1;
         const QByteArray id = "rIdImage" + QByteArray::number(number);

@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 // One run of glyphs in one font.
@@ -45,11 +46,17 @@ struct ExportPath {
     QPainterPath clip;
 };
 
-// One picture stretched over a rectangle.
+// One picture stretched over a rectangle, or placed at an angle inside it.
 struct ExportImage {
-    QRectF rect;
+    QRectF rect;                // the box the picture fills, or the box around it when slanted
     QImage image;
     QPainterPath clip;
+    // A picture drawn at a slant, turned or mirrored within its box: the map
+    // of its unit square (rows downwards) onto the page.
+    bool slanted = false;
+    QTransform placement;
+    // Shown enlarged with hard pixel edges, not smoothed (no /Interpolate).
+    bool hardPixels = false;
 };
 
 struct ExportObject {

@@ -111,10 +111,26 @@ void HtmlConverter::addImage(const ExportImage& img)
     if (!m_file || img.image.isNull() || !allFinite({r.x(), r.y(), r.width(), r.height()}) || r.width() <= 0 ||
         r.height() <= 0)
         return;
+    // A slanted picture's own pixel box onto the page, in CSS pixels.
+    const double w = img.image.width(), h = img.image.height();
+    const QTransform m = QTransform::fromScale(1.0 / w, 1.0 / h) * img.placement *
+                         QTransform::fromScale(kPixelsPerPoint, kPixelsPerPoint);
+    if (img.slanted && !allFinite({m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()}))
+        return;
     const QString name = QStringLiteral("image_%1.png").arg(++m_imageCounter);
     QSaveFile picture(m_imageFolder + QLatin1Char('/') + name);
     if (!picture.open(QIODevice::WriteOnly) || !QImageWriter(&picture, "png").write(img.image) || !picture.commit()) {
         fail(QStringLiteral("Can't save the picture %1").arg(QDir::toNativeSeparators(picture.fileName())));
+        return;
+    }
+    if (img.slanted) {
+        // The picture's own pixel box carried onto the page by a transform
+        // about the page's corner.
+        m_file->write("<div style=\"position:absolute;top:" + px(m_pageOffset) + ";left:0px;width:" + px(w) +
+                      ";height:" + px(h) + ";transform-origin:0 0;transform:matrix(" + xmlNumber(m.m11(), 6) + ',' +
+                      xmlNumber(m.m12(), 6) + ',' + xmlNumber(m.m21(), 6) + ',' + xmlNumber(m.m22(), 6) + ',' +
+                      xmlNumber(m.dx(), 4) + ',' + xmlNumber(m.dy(), 4) + ")\"><img src=\"" + m_folderReference + "/" +
+                      name.toLatin1() + "\" alt=\"\" style=\"width:100%;height:100%\" /></div>\n");
         return;
     }
     m_file->write("<div style=\"position:absolute;top:" + px(m_pageOffset + r.top() * kPixelsPerPoint) +

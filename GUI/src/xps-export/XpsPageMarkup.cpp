@@ -8,6 +8,8 @@
 
 #include "ImageAlpha.h"
 #include "JpegCompress.h"
+#include "PathDots.h"
+#include "input_bounds.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -58,16 +60,17 @@ void setJfifDensity(QByteArray& jpeg)
 }
 
 // The picture's bytes and file extension: PNG for small, one-bit and
-// translucent pictures, JPEG for the others; empty bytes when it cannot be
+// translucent pictures and for those enlarged with hard pixels (`blocks`),
+// JPEG for the others; empty bytes when it cannot be
 // encoded.
-QByteArray encodePicture(const QImage& source, QByteArray* extension)
+QByteArray encodePicture(const QImage& source, bool blocks, QByteArray* extension)
 {
     QImage image = source;
     // 96 dpi: one pixel is one unit of the brush's view box.
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
     const bool small = qint64(image.width()) * image.height() * 3 < kSmallPictureBytes;
-    if (small || image.depth() == 1 || imageHasTransparency(image)) {
+    if (small || blocks || image.depth() == 1 || imageHasTransparency(image)) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -95,6 +98,30 @@ struct PlacedGlyph {
     QString chars;
     double x, y;    // offset from the run's first glyph, before the glyph matrix
 };
+
+// A picture shown with hard pixels at four times its size or more,
+// enlarged by a whole factor to about its size at 96 dpi (readers of the
+// package smooth every picture they enlarge, which turns a stencil's edges
+// and a chart's cells to ramps of gray); any other picture as it is.
+QImage hardEdged(const ExportImage& img)
+{
+    if (!img.hardPixels)
+        return img.image;
+    constexpr double kPixelsPerPoint = 96.0 / 72.0;
+    const QTransform& t = img.placement;
+    const double across = std::hypot(t.m11(), t.m12()) * kPixelsPerPoint;
+    const double down = std::hypot(t.m21(), t.m22()) * kPixelsPerPoint;
+    const int w = img.image.width(), h = img.image.height();
+    if (!allFinite({across, down}))
+        return img.image;
+    const double wanted = std::min(across / w, down / h);
+    const double room = double(bounds::kMaxExportEnlargedSide) / std::max(w, h);
+    // Enlarged less than four times, as the page paints it, it is smoothed.
+    const int factor = int(std::min(std::floor(wanted), std::floor(room)));
+    if (wanted < 4 || factor < 2)
+        return img.image;
+    return img.image.scaled(w * factor, h * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 
 } // namespace
 
@@ -262,15 +289,39 @@ void XpsWriter::drawPath(const ExportPath& p)
     const bool filled = p.brush.style() != Qt::NoBrush;
     if (!stroked && !filled)
         return;
-    const QByteArray data = pathData(p.path, true);
-    if (data.isEmpty())
+    double width = p.pen.widthF();
+    // A width of 0 is the thinnest line the device can show.
+    if (!std::isfinite(width) || width <= 0)
+        width = 0.75;
+    // A subpath of no length stroked with round caps is a dot as wide as the
+    // pen, which readers of the package draw from a stroke of no length in
+    // their own ways or not at all: it goes as a filled circle after the
+    // path. Other caps draw nothing there.
+    QList<QPointF> dots = stroked ? pathDots(p.path) : QList<QPointF>();
+    QPainterPath body = dots.isEmpty() ? p.path : pathWithoutDots(p.path);
+    // So are the dashes of no length of a dash pattern under round caps
+    // (a dotted line): the dashes with a length stay a solid stroke.
+    bool solid = false;
+    if (stroked && p.pen.capStyle() == Qt::RoundCap) {
+        const QList<double> pattern = onOffPattern(p.dashes);
+        QPainterPath pieces;
+        QList<PointDash> points;
+        if (hasDashOfNoLength(pattern) && cutDashes(body, pattern, p.dashPhase, pieces, points)) {
+            for (const PointDash& d : points)
+                dots.append(d.at);
+            body = pieces;
+            solid = true;
+        }
+    }
+    const QByteArray data = body.isEmpty() ? QByteArray() : pathData(body, true);
+    const bool roundDots = !dots.isEmpty() && p.pen.capStyle() == Qt::RoundCap;
+    if (data.isEmpty()) {
+        if (roundDots)
+            drawDots(dots, width / 2, p.pen.color(), p.clip);
         return;
+    }
     QByteArray element = "<Path Data=\"" + data + '"' + clipAttribute(p.clip);
     if (stroked) {
-        double width = p.pen.widthF();
-        // A width of 0 is the thinnest line the device can show.
-        if (!std::isfinite(width) || width <= 0)
-            width = 0.75;
         element += " Stroke=\"" + colourText(p.pen.color()) + "\" StrokeThickness=\"" + xmlNumber(width) + '"';
         const QByteArray cap = capName(p.pen.capStyle());
         element += " StrokeStartLineCap=\"" + cap + "\" StrokeEndLineCap=\"" + cap + "\" StrokeDashCap=\"" + cap +
@@ -278,19 +329,21 @@ void XpsWriter::drawPath(const ExportPath& p)
         const double miter = p.pen.miterLimit();
         if (p.pen.joinStyle() == Qt::MiterJoin || p.pen.joinStyle() == Qt::SvgMiterJoin)
             element += " StrokeMiterLimit=\"" + xmlNumber(std::isfinite(miter) && miter >= 1 ? miter : 10) + '"';
-        // Dash lengths are counted in stroke widths.
+        // Dash lengths are counted in stroke widths. A dash of no length
+        // draws its caps (a row of dots under round caps), so a pattern
+        // goes as long as it has any length at all.
         QByteArray dashes;
-        bool anyOn = false;
+        double total = 0;
         for (double d : p.dashes) {
             if (!std::isfinite(d) || d < 0) {
                 dashes.clear();
-                anyOn = false;
+                total = 0;
                 break;
             }
-            anyOn = anyOn || d > 0;
+            total += d;
             dashes += (dashes.isEmpty() ? "" : " ") + xmlNumber(d / width);
         }
-        if (anyOn && p.dashes.size() >= 2) {
+        if (total > 0 && p.dashes.size() >= 2 && !solid) {
             element += " StrokeDashArray=\"" + dashes + '"';
             if (std::isfinite(p.dashPhase) && p.dashPhase != 0)
                 element += " StrokeDashOffset=\"" + xmlNumber(p.dashPhase / width) + '"';
@@ -299,6 +352,20 @@ void XpsWriter::drawPath(const ExportPath& p)
     if (filled)
         element += " Fill=\"" + colourText(p.brush.color()) + '"';
     m_pageMarkup += element + "/>\n";
+    if (roundDots)
+        drawDots(dots, width / 2, p.pen.color(), p.clip);
+}
+
+void XpsWriter::drawDots(const QList<QPointF>& dots, double radius, const QColor& colour, const QPainterPath& clip)
+{
+    QPainterPath circles;
+    for (const QPointF& at : dots)
+        circles.addEllipse(at, radius, radius);
+    circles.setFillRule(Qt::WindingFill);
+    const QByteArray data = pathData(circles, true);
+    if (data.isEmpty())
+        return;
+    m_pageMarkup += "<Path Data=\"" + data + '"' + clipAttribute(clip) + " Fill=\"" + colourText(colour) + "\"/>\n";
 }
 
 void XpsWriter::drawImage(const ExportImage& img)
@@ -307,8 +374,14 @@ void XpsWriter::drawImage(const ExportImage& img)
     if (m_pageCount == 0 || img.image.isNull() || !allFinite({r.x(), r.y(), r.width(), r.height()}) ||
         r.width() <= 0 || r.height() <= 0)
         return;
+    const QImage picture = hardEdged(img);
+    // A slanted picture's own pixel square onto the page.
+    const QTransform m = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * img.placement;
+    if (img.slanted &&
+        (!allFinite({m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()}) || !m.isAffine() || !m.isInvertible()))
+        return;
     QByteArray extension;
-    const QByteArray bytes = encodePicture(img.image, &extension);
+    const QByteArray bytes = encodePicture(picture, picture.size() != img.image.size(), &extension);
     if (bytes.isEmpty())
         return;
     ++m_imageCount;
@@ -317,12 +390,28 @@ void XpsWriter::drawImage(const ExportImage& img)
     addPart(part, bytes);
     m_pageResources.append(part);
 
+    if (img.slanted) {
+        // The picture's own pixel square, carried onto the page by the
+        // element's transform; the clip, in page units, goes on a canvas
+        // around it so that the transform leaves it alone.
+        const QByteArray W = QByteArray::number(picture.width()), H = QByteArray::number(picture.height());
+        QByteArray element = "<Path RenderTransform=\"" + xmlNumber(m.m11(), 6) + ',' + xmlNumber(m.m12(), 6) + ',' +
+                             xmlNumber(m.m21(), 6) + ',' + xmlNumber(m.m22(), 6) + ',' + xmlNumber(m.dx(), 6) + ',' +
+                             xmlNumber(m.dy(), 6) + "\" Data=\"M 0,0 L " + W + ",0 " + W + ',' + H + " 0," + H +
+                             " Z\">\n<Path.Fill>\n<ImageBrush ImageSource=\"/" + part.toLatin1() + "\" Viewbox=\"0,0," + W +
+                             ',' + H + "\" TileMode=\"None\" ViewboxUnits=\"Absolute\" ViewportUnits=\"Absolute\" Viewport=\"0,0," +
+                             W + ',' + H + "\"/>\n</Path.Fill>\n</Path>\n";
+        const QByteArray clip = clipAttribute(img.clip);
+        m_pageMarkup += clip.isEmpty() ? element : "<Canvas" + clip + ">\n" + element + "</Canvas>\n";
+        return;
+    }
+
     const QByteArray x0 = xmlNumber(r.left()), y0 = xmlNumber(r.top());
     const QByteArray x1 = xmlNumber(r.right()), y1 = xmlNumber(r.bottom());
     QByteArray element = "<Path Data=\"M " + x0 + ',' + y0 + " L " + x1 + ',' + y0 + ' ' + x1 + ',' + y1 + ' ' + x0 +
                          ',' + y1 + " Z\"" + clipAttribute(img.clip) + ">\n<Path.Fill>\n";
     element += "<ImageBrush ImageSource=\"/" + part.toLatin1() + "\" Viewbox=\"0,0," +
-               QByteArray::number(img.image.width()) + ',' + QByteArray::number(img.image.height()) +
+               QByteArray::number(picture.width()) + ',' + QByteArray::number(picture.height()) +
                "\" TileMode=\"None\" ViewboxUnits=\"Absolute\" ViewportUnits=\"Absolute\" Viewport=\"" + x0 + ',' +
                y0 + ',' + xmlNumber(r.width()) + ',' + xmlNumber(r.height()) + "\"/>\n";
     element += "</Path.Fill>\n</Path>\n";

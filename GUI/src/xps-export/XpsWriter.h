@@ -67,6 +67,8 @@ private:
     // when the font list has no program for it.
     QString fontPart(int index);
     QByteArray clipAttribute(const QPainterPath& clip) const;
+    // Filled circles of `radius` at `dots`: the round dots of a stroke.
+    void drawDots(const QList<QPointF>& dots, double radius, const QColor& colour, const QPainterPath& clip);
 
     std::unique_ptr<ZipWriterHandle> m_zip;
     ExportInfo m_info;

@@ -24,6 +24,14 @@ uneven-pens.pdf one 200 x 200 pt page of strokes whose pen the matrix draws
             circle under "2 0 0 0.5 cm", a curve under a skewed matrix of the
             kind MetaPost writes, a dashed line and round dots (drawdot) under
             an uneven scale
+
+dotted-lines.pdf one 400 x 200 pt page per case of dotted and dashed lines:
+  1 zero-length dashes under pens the matrix squashes ("1 0 0 0.25 cm",
+    "0.25 0 0 1 cm"): round caps give flat dots at the pattern's pitch,
+    butt caps nothing
+  2 a thin gray dotted line (0.75 pt, round caps, [0 3.75]) upright and
+    lying, as a PSTricks grid draws it
+  3 thin dashes (0.75 pt, [3 3] and [1 2] butt caps) upright and lying
 """
 
 def pdf(pages, width, height):
@@ -108,3 +116,18 @@ def uneven_pens():
 
 
 open("uneven-pens.pdf", "wb").write(pdf([uneven_pens()], 200, 200))
+
+
+def dotted_lines():
+    squashed = (b"0 0 0 RG q 1 0 0 0.25 0 0 cm 6 w 1 J [0 15] 0 d 50 600 m 350 600 l S Q\n"
+                b"q 1 0 0 0.25 0 0 cm 6 w 0 J [0 15] 0 d 50 200 m 350 200 l S Q\n"
+                b"q 0.25 0 0 1 0 0 cm 8 w 1 J [0 12] 6 d 1500 20 m 1500 180 l S Q\n")
+    dotted = (b"1 J 0.75 w 0.5 G [0 3.75] 0 d 50 20 m 50 180 l S\n"
+              b"100 100 m 260 100 l S\n"
+              b"0 G 300.5 20 m 300.5 180 l S 100 40.5 m 260 40.5 l S\n")
+    dashed = (b"0 J 0.75 w 0 G [3 3] 0 d 50 20 m 50 180 l S 100 100 m 260 100 l S\n"
+              b"[1 2] 0 d 300.5 20 m 300.5 180 l S 100 40.5 m 260 40.5 l S\n")
+    return [squashed, dotted, dashed]
+
+
+open("dotted-lines.pdf", "wb").write(pdf(dotted_lines(), 400, 200))
