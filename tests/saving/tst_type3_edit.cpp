@@ -232,6 +232,66 @@ private slots:
         const double typedGap = edited.glyphPositions[last].x - old.glyphPositions.last().x - 30.0;
         QVERIFY2(std::fabs(typedGap - gap) <= 1.0, qPrintable(QStringLiteral("%1 against %2").arg(typedGap).arg(gap)));
     }
+
+    // A run offers every glyph of its font that any run shows: "ab" takes
+    // the c and d the page shows only in a later run (dropped when the run
+    // offered only the glyphs traced when it was loaded); e, which the font
+    // holds but no page shows, is refused with the passing note. The saved
+    // line draws the typed glyphs as the later run draws them, in the
+    // Type 3 font alone.
+    void letterOfAnotherRunIsTyped()
+    {
+        const QString file = QStringLiteral(QUILL_TEST_DATA "/type3/kept/later-run.pdf");
+        OpenedDocument o(file);
+        QCOMPARE(o.result, 0);
+        DocPage* page = o.document.page(0);
+        QVERIFY(page && page->model().loaded);
+        const int i = findText(page, QStringLiteral("ab"));
+        QVERIFY(i >= 0);
+        const PdfShape old = page->model().shapes[i];
+        page->setShown(true);
+        page->setCurrentShape(i);
+        page->editText();
+        QVERIFY(page->textEditor());
+        QSignalSpy refused(page, &DocPage::ShowNote);
+        typeInto(page->textEditor()->textEdit(), QStringLiteral("cd"));
+        QCOMPARE(refused.size(), 0);
+        typeInto(page->textEditor()->textEdit(), QStringLiteral("e"));
+        QCOMPARE(refused.size(), 1);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(page->textEditor()->textEdit(), &escape);
+        QVERIFY(!page->textEditor());
+        const PdfShape edited = page->model().shapes[i];
+        QCOMPARE(edited.text.left(4), QStringLiteral("abcd"));
+        for (qsizetype k = 0; k < 4; ++k)
+            QVERIFY2(edited.glyphIds[k] >= 1, qPrintable(QString::number(k)));
+
+        const QString saved = kScratch + QStringLiteral("/later-run-typed.pdf");
+        const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
+        QVERIFY2(r.saved, qPrintable(r.error));
+        const Run text = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});
+        QVERIFY2(QString::fromUtf8(text.out).contains(QStringLiteral("abcd")), text.out.constData());
+        const Run fonts = run(QStringLiteral("pdffonts"), {saved});
+        QVERIFY2(fonts.out.contains("Type 3") && !fonts.out.contains("TrueType"), fonts.out.constData());
+        // The first line now holds the ink of both lines of the original.
+        const QImage before = renderWithPdftoppm(file, 1, 72, kScratch);
+        const QImage after = renderWithPdftoppm(saved, 1, 72, kScratch);
+        QVERIFY(!before.isNull() && !after.isNull());
+        const auto ink = [](const QImage& image, int top, int bottom) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            return n;
+        };
+        // 140 points high: the first line's glyphs stand from y = 32 to 60,
+        // the second's from 92 to 120.
+        const int firstBefore = ink(before, 25, 65), secondBefore = ink(before, 85, 125);
+        const int firstAfter = ink(after, 25, 65);
+        QVERIFY(firstBefore > 0 && secondBefore > 0);
+        QVERIFY2(std::abs(firstAfter - (firstBefore + secondBefore)) <= (firstBefore + secondBefore) / 10,
+                 qPrintable(QStringLiteral("%1 against %2 + %3").arg(firstAfter).arg(firstBefore).arg(secondBefore)));
+    }
 };
 
 QTEST_MAIN(Type3EditTest)

@@ -365,6 +365,12 @@ inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(4) << 20;
 // either it is written from what was loaded.
 inline constexpr int kMaxCopiedFontStreams = 1024;
 inline constexpr int kMaxCopiedFontText = 1 << 20;
+// A Type 3 font without resources of its own, whose glyphs use those of the
+// content that shows them, is saved with the entries its procedures name:
+// at most kMaxType3ScannedProcedureBytes bytes of its procedures are read
+// for those names, and at most kMaxType3BorrowedNames names are taken.
+inline constexpr long long kMaxType3ScannedProcedureBytes = 4LL << 20;
+inline constexpr int kMaxType3BorrowedNames = 256;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
 // Also the most dashes a thin dotted line or an exported one is cut into

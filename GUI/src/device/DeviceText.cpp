@@ -106,22 +106,10 @@ void SplashQPainter::dropTextClipsAfter(int keep)
     }
 }
 
-namespace {
-
-// A Type 3 font's programs of traced outlines take the names of their own
-// (the font's), made after the font was named: it is known by the name the
-// content gives it and its object.
-QByteArray fontIdentity(const struct font* f)
-{
-    return QByteArray(f->resource_name) + '\0' + QByteArray::number(f->object_number);
-}
-
-} // namespace
-
 void SplashQPainter::setFontOriginal(const struct font* f, OriginalFontPtr original)
 {
-    if (f && original)
-        m_fontOriginals.insert(fontIdentity(f), std::move(original));
+    if (f && f->program_id != 0 && original)
+        m_fontOriginals.insert(f->program_id, std::move(original));
 }
 
 int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
@@ -140,7 +128,7 @@ int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
                                             f->object_number,
                                             // Only a program of traced outlines stands for the Type 3
                                             // font's codes; its substitute font does not.
-                                            f->program_id != 0 ? m_fontOriginals.value(fontIdentity(f)) : nullptr);
+                                            f->program_id != 0 ? m_fontOriginals.value(f->program_id) : nullptr);
     if (f->program_id != 0 && index >= 0)
         m_programIndexes.insert(f->program_id, index);
     return index;

@@ -188,11 +188,35 @@ void GlyphCapture::stroke(const path* p, const StrokeStyle* style, matrix ctm, c
 {
     if (!m_usable || !paintAccepted(cs, colour, alpha) || !finiteMatrix(ctm))
         return;
-    // A stroke of no width is a device pixel wide: no outline stands for it.
-    if (!style || !(style->line_width > 0) || !std::isfinite(style->line_width)) {
+    if (!style) {
         m_usable = false;
         return;
     }
+    // What the drawing did not set itself is stroked as the default pen.
+    StrokeStyle pen = *style;
+    if (pen.line_width == -1.0f) {
+        pen.line_width = 1.0f;
+        m_inheritedPen |= InheritsWidth;
+    }
+    if (pen.start_cap < 0 || pen.end_cap < 0 || pen.dash_cap < 0) {
+        pen.start_cap = pen.end_cap = pen.dash_cap = 0;
+        m_inheritedPen |= InheritsCaps;
+    }
+    if (pen.line_join < 0) {
+        pen.line_join = 0;
+        m_inheritedPen |= InheritsJoin;
+    }
+    if (pen.dash_count < 0) {
+        pen.dash_count = 0;
+        m_inheritedPen |= InheritsDash;
+    }
+    style = &pen;
+    // A stroke of no width is a device pixel wide: no outline stands for it.
+    if (!(style->line_width > 0) || !std::isfinite(style->line_width)) {
+        m_usable = false;
+        return;
+    }
+    m_stroked = true;
     QPainterPathStroker stroker;
     stroker.setWidth(style->line_width);
     stroker.setCapStyle(capOf(style->start_cap));

@@ -68,6 +68,17 @@ public:
     void refuse() { m_usable = false; }
 
     bool usable() const { return m_usable; }
+    // True once a stroke was gathered: the glyph then paints in the stroke
+    // colour too, which its outline alone does not say.
+    bool stroked() const { return m_stroked; }
+    // The parts of the pen a stroke took from the state the drawing started
+    // with rather than set itself (PenInherited bits). Such a part is marked
+    // by a negative value in that state (a width, caps, join or dash count
+    // of -1) and stroked as the default pen has it (width 1, butt caps,
+    // miter join, solid): the outline stands for the glyph only where the
+    // run's pen has those values.
+    enum PenInherited { InheritsWidth = 1, InheritsCaps = 2, InheritsJoin = 4, InheritsDash = 8 };
+    int inheritedPen() const { return m_inheritedPen; }
     // Work done so far: points gathered and contours compared, one unit
     // each.
     std::int64_t work() const { return m_work; }
@@ -83,6 +94,8 @@ private:
     bool m_ownColours;
     bool m_clockwise;
     bool m_usable = true;
+    bool m_stroked = false;
+    int m_inheritedPen = 0;
     std::int64_t m_workLimit;
     std::int64_t m_work = 0;
     QPainterPath m_outline;

@@ -127,8 +127,10 @@ SplashQPainter::~SplashQPainter()
 
 void SplashQPainter::setDocument(DocumentModel* document)
 {
-    if (m_document != document)
+    if (m_document != document) {
         m_programIndexes.clear();
+        m_fontOriginals.clear();
+    }
     m_document = document;
 }
 

@@ -233,10 +233,11 @@ public:
     void addText(const rect& bounds, const text_span* span, matrix ctm, const colorspace* fillCs,
                  const colorspace* strokeCs, const float* fillColor, const float* strokeColor,
                  float fillAlpha, float strokeAlpha, const StrokeStyle* style, int mode);
-    // The Type 3 font, as the file holds it, whose glyphs the programs of
-    // traced outlines made under `f`'s resource name and object number
-    // stand for: the font-list entries made for their runs carry it. Set by
-    // the loader once the font is named, before its first run.
+    // The Type 3 font, as the file holds it, whose glyphs the program of
+    // traced outlines `f` (a font with a program id) stands for: the
+    // font-list entry made for its runs carries it. Set by the loader when
+    // the program is made, before its first run. A program is known by its
+    // id, never by the names it shares with fonts of other dictionaries.
     void setFontOriginal(const struct font* f, OriginalFontPtr original);
     // Records a copy of the run as a pending clip-text run; nothing is drawn.
     void clipText(const text_span* span, matrix ctm, int accumulate);
@@ -376,8 +377,8 @@ private:
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;
-    // setFontOriginal's records, by resource name and object number.
-    QHash<QByteArray, OriginalFontPtr> m_fontOriginals;
+    // setFontOriginal's records, by program id.
+    QHash<std::uint32_t, OriginalFontPtr> m_fontOriginals;
     matrix m_pageMatrix = matrix_identity;
     int m_pageWidth = 0;
     int m_pageHeight = 0;

@@ -91,8 +91,13 @@ void DocPage::editText()
     const int w = qRound(s.rect.width()), h = qRound(s.rect.height());
     const double baseline = s.glyphPositions.isEmpty() ? 0.0 : s.glyphPositions.first().y * zoom - (y - 2) - 2.0;
     m_textEditor->setGeometry(QRect(QPoint(x - 2, y - 2), QPoint(x + w - 1, y + h - 1)), baseline);
+    // A Type 3 run holds the glyphs traced when it was loaded; the font's
+    // latest program holds every glyph any of its runs shows, under the
+    // same ids, so a letter shown anywhere in the font can be typed.
+    const int fontIndex = fontListLatestProgram(m_fontList, s.fontIndex);
+    FT_Face face = fontIndex != s.fontIndex ? fontListFace(m_fontList, fontIndex) : s.face;
     GlyphCodeList codes;
-    glyphMapForFont(codes, s.fontIndex);
+    glyphMapForFont(codes, fontIndex);
     m_textEditor->setCodeList(codes);
     m_textEditor->setRenderMode(s.renderMode);
     m_textEditor->setLineWidth(s.lineWidth);
@@ -101,7 +106,7 @@ void DocPage::editText()
     m_textEditor->setFontSize(s.fontSize);
     const PdfShape::TextMatrix& m = s.textMatrix;
     m_textEditor->setTextMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
-    m_textEditor->setFont(s.face, s.fontIndex);
+    m_textEditor->setFont(face, fontIndex);
     m_textEditor->loadRuns(s.text, s.glyphIds.toList(), s.glyphPositions.toList(), x - 4);
     m_textEditor->setBold(s.bold, false);
     m_textEditor->setItalic(s.italic, false);
@@ -248,7 +253,7 @@ void DocPage::glyphMapForFont(GlyphCodeList& map, int fontIndex) const
 {
     map.clear();
     for (const PdfShape& s : shapes) {
-        if (s.type != PdfShape::Text || s.fontIndex != fontIndex)
+        if (s.type != PdfShape::Text || !fontListSameFont(m_fontList, s.fontIndex, fontIndex))
             continue;
         const qsizetype n = std::min(s.text.size(), s.glyphIds.size());
         // Each glyph with every character it stands for: the entries of

@@ -229,6 +229,13 @@ int run_content_buffer(QPDFParser* loader, InterpreterState* state, PdfObject* r
 int run_content_loop(QPDFParser* loader, InterpreterState* s, PdfObject* resources, PdfObject* fonts,
                      ContentCursor& c, char* buf, int size)
 {
+    // The run's resources while it runs, the outer run's again after.
+    struct ResourcesInForce {
+        InterpreterState* state;
+        PdfObject* outer;
+        ~ResourcesInForce() { state->contentResources = outer; }
+    } inForce{s, s->contentResources};
+    s->contentResources = resources;
     reset_operands(s);
     int untilStopCheck = kContentStopCheck;
     for (;;) {

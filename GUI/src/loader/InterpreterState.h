@@ -108,6 +108,10 @@ struct InterpreterState {
     // Object numbers of the forms being run, so that a form calling itself
     // ends; at most bounds::kMaxFormNesting entries.
     int formsRunning[32] = {};
+    // The resources of the content running now (a page's, a form's, a
+    // glyph procedure's), set by run_content_loop for its run: a Type 3
+    // font without resources of its own draws its glyphs with them.
+    PdfObject* contentResources = nullptr;
     // ---- tiling-pattern cells (TilingPatterns.cpp) ----
     int patternDepth = 0;
     long long patternCellsRun = 0;

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -114,6 +115,46 @@ public:
         if (!ok || (m_textBytes += entries.size()) > m_maxText)
             return false;
         m_out->dictionary = std::move(entries);
+        return true;
+    }
+
+    // A /Resources entry after the dictionary's own: the entries of
+    // `shownWith`'s categories whose names `names` holds; false when one
+    // cannot be copied or none is named.
+    bool borrowedResources(PdfObject* shownWith, const QSet<QByteArray>& names, int number)
+    {
+        static const char* const categories[] = {"ExtGState", "ColorSpace", "Pattern", "Shading",
+                                                 "XObject",   "Font",       "Properties"};
+        if (number > 0)
+            m_open.insert(number);
+        QByteArray entries = "/Resources <<";
+        bool any = false, ok = true;
+        for (const char* category : categories) {
+            ResolvedObject table(m_reader, GetDictValue(shownWith, category), ResolvedObject::dictionaryOnly);
+            if (!ok || !table || table->GetTag() != PdfTypeDictionary)
+                continue;
+            QByteArray inner;
+            const auto& all = static_cast<const PdfDictionary*>(table.get())->Entries();
+            for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
+                if (!names.contains(it.key().toUtf8()))
+                    continue;
+                appendName(inner, it.key());
+                inner += ' ';
+                ok = value(inner, it.value(), false, 2);
+                inner += '\n';
+            }
+            if (ok && !inner.isEmpty()) {
+                appendName(entries, QLatin1String(category));
+                entries += " <<\n" + inner + ">>\n";
+                any = true;
+            }
+        }
+        if (number > 0)
+            m_open.remove(number);
+        entries += ">>\n";
+        if (!ok || !any || (m_textBytes += entries.size()) > m_maxText)
+            return false;
+        m_out->dictionary += entries;
         return true;
     }
 
@@ -481,6 +522,21 @@ OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int nu
     Copier copier(reader, original.get(), bounds::kMaxCopiedFontStreams, bounds::kMaxCopiedFontText);
     if (!copier.dictionary(dict, number))
         return nullptr;
+    original->objectNumber = std::max(number, 0);
+    return original;
+}
+
+OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int number, PdfObject* shownWith,
+                                      const QSet<QByteArray>& names)
+{
+    if (!reader || !reader->SourceFile() || !dict || !shownWith || names.isEmpty() || GetDictValue(dict, "Resources"))
+        return originalDictionaryOf(reader, dict, number);
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxCopiedFontStreams, bounds::kMaxCopiedFontText);
+    if (!copier.dictionary(dict, number) || !copier.borrowedResources(shownWith, names, number))
+        return originalDictionaryOf(reader, dict, number);
+    original->objectNumber = std::max(number, 0);
     return original;
 }
 

@@ -5,6 +5,9 @@
 
 #include "OriginalImage.h"
 
+#include <QByteArray>
+#include <QSet>
+
 class PdfParser;
 class QPDFParser;
 class PdfObject;
@@ -25,6 +28,12 @@ OriginalImagePtr originalOf(QPDFParser* loader, PdfObject* image);
 // Null when it cannot be copied (a file in memory, an entry naming the
 // dictionary itself, a stream with an encryption step of its own).
 OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int number);
+// The same for a dictionary without /Resources whose streams use those of
+// the content that shows it (`shownWith`): the copy gets a /Resources of
+// the entries of `shownWith` named in `names`, so that it stands alone.
+// Without such an entry, or when they cannot be copied, as above.
+OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int number, PdfObject* shownWith,
+                                      const QSet<QByteArray>& names);
 // The original of an inline image: its dictionary as the content wrote it
 // (`image`, abbreviations and all) and its data bytes, when a save can write
 // them as an image XObject: bytes within bounds::kMaxHeldInlineImageBytes,

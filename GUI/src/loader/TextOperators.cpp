@@ -3,6 +3,7 @@
 #include "FontLoad.h"
 #include "InterpreterState.h"
 #include "DocumentFontCache.h"
+#include "GlyphCapture.h"
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
 #include "TilingPatterns.h"
@@ -10,6 +11,7 @@
 #include "Type3Outlines.h"
 #include "font_record.h"
 #include "glyph_text.h"
+#include "type3_font.h"
 
 #include "PdfLog.h"
 #include "PdfObject.h"
@@ -94,6 +96,30 @@ bool onBaseline(matrix t, float e, float f)
     return std::isfinite(across) && std::fabs(across) <= 1e-4 * (1.0 + std::fabs(along));
 }
 
+// True when a traced glyph that strokes (`strokes`: type3_font::strokes)
+// paints what its outline holds under this state: the parts of the pen the
+// glyph takes from the run are those it was traced with and, for a glyph
+// stroking in the stroke colour, the run strokes in its fill colour.
+bool strokesAsTraced(const GraphicsState& g, int strokes)
+{
+    const PaintSource& fill = g.fillPaint;
+    const PaintSource& stroke = g.strokePaint;
+    const StrokeStyle& pen = g.strokeStyle;
+    if ((strokes & GlyphCapture::InheritsWidth) && pen.line_width != 1.0f)
+        return false;
+    if ((strokes & GlyphCapture::InheritsCaps) && (pen.start_cap != 0 || pen.end_cap != 0 || pen.dash_cap != 0))
+        return false;
+    if ((strokes & GlyphCapture::InheritsJoin) && pen.line_join != 0)
+        return false;
+    if ((strokes & GlyphCapture::InheritsDash) && pen.dash_count > 0)
+        return false;
+    if (!(strokes & kType3StrokeColour))
+        return true;
+    return fill.kind == PaintColor && stroke.kind == PaintColor && fill.alpha == stroke.alpha
+           && SplashQPainter::objectColor(fill.cs, fill.components)
+                  == SplashQPainter::objectColor(stroke.cs, stroke.components);
+}
+
 void newLine(InterpreterState* s)
 {
     s->lineMatrix = matrix_multiply(matrix_translation(0, -s->gs().leading), s->lineMatrix);
@@ -146,7 +172,7 @@ font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, Pd
         return nullptr;
     }
     if (GetDictValue(dict.get(), "CharProcs"))
-        load_type3_font(loader, f, dict.get(), number);
+        load_type3_font(loader, f, dict.get(), number, resources);
     font* core = f->font;
     const bool namedByPage = core->resource_name[0] == 0;
     if (namedByPage)
@@ -156,8 +182,6 @@ font_record* find_or_load_page_font(QPDFParser* loader, PdfObject* resources, Pd
         appendSuffix(core->resource_name, int(sizeof core->resource_name), loader->importSuffix);
     }
     core->object_number = number;
-    if (f->type3 && f->type3->original && loader->device())
-        loader->device()->setFontOriginal(core, f->type3->original);
     // Fonts given directly have no object number: they are kept for release
     // with the page but never found again, so two of them are never taken
     // for one another.
@@ -246,7 +270,7 @@ void show_string_object(QPDFParser* loader, InterpreterState* s, PdfObject* obj)
         if (e && e->GetTag() == PdfTypeString) {
             int length = 0;
             const char* bytes = static_cast<PdfString*>(e)->GetData(length);
-            trace_type3_codes(loader, f, reinterpret_cast<const unsigned char*>(bytes), length);
+            trace_type3_codes(loader, f, reinterpret_cast<const unsigned char*>(bytes), length, s->contentResources);
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -268,7 +292,7 @@ void show_string(QPDFParser* loader, InterpreterState* s, const unsigned char* b
     if (!f || !f->encoding || !bytes)
         return;
     if (f->type3)
-        trace_type3_codes(loader, f, bytes, length);
+        trace_type3_codes(loader, f, bytes, length, s->contentResources);
     const unsigned char* p = bytes;
     const unsigned char* end = bytes + length;
     while (p < end) {
@@ -313,7 +337,11 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     // run of the substitute font. One made a font of outlines is filled with
     // them: Type 3 glyphs are painted alike whatever the render mode, and
     // shown unless it is invisible (3) or clips only (7).
-    const bool outlined = f->type3 && cid >= 0 && cid < 256 && f->type3->glyph_state[cid] == Type3GlyphOutline;
+    // A traced glyph that strokes is its outline only in a run that strokes
+    // in the fill colour with the pen it was traced with; elsewhere its
+    // procedure draws it with the run's stroke colour and pen.
+    const bool outlined = f->type3 && cid >= 0 && cid < 256 && f->type3->glyph_state[cid] == Type3GlyphOutline
+                          && (!f->type3->strokes[cid] || strokesAsTraced(g, f->type3->strokes[cid]));
     int runMode = g.renderMode;
     if (f->type3)
         runMode = !outlined || g.renderMode == 3 || g.renderMode == 7 ? 3 : 0;

@@ -103,6 +103,7 @@ void putBack(InterpreterState* s, const OperandArea& a)
 // procedure showed is flushed before the restore.
 void runProcedure(QPDFParser* loader, InterpreterState* s, type3_font* t, FormXObject* form, matrix glyph)
 {
+    PdfObject* const shownWith = s->contentResources;
     const int before = s->top;
     run_cmd_q(loader, s);
     if (s->top != before) {
@@ -112,7 +113,7 @@ void runProcedure(QPDFParser* loader, InterpreterState* s, type3_font* t, FormXO
         s->gs().transformation = glyph;
         s->formsRunning[s->formDepth++] = -1;
         {
-            const Type3Resources resources(loader, t);
+            const Type3Resources resources(loader, t, shownWith);
             ContentCursor cursor = form->content;
             cursor.position = 0;
             SeparatePath ownPath(s);
@@ -133,8 +134,8 @@ void runProcedure(QPDFParser* loader, InterpreterState* s, type3_font* t, FormXO
 
 // What the objects of a glyph's procedure depend on, when it is drawn where
 // drawings become objects as they are: the code, the glyph's scale and
-// turn on the page (the glyph matrix without its origin), the fill colour
-// and alpha, the form depth it runs at and the device's page state.
+// turn on the page (the glyph matrix without its origin), the fill and
+// stroke colours and alphas, the pen, the form depth it runs at and the device's page state.
 QByteArray pictureKey(int code, matrix glyph, const GraphicsState& g, int formDepth, SplashQPainter* device)
 {
     struct {
@@ -142,7 +143,11 @@ QByteArray pictureKey(int code, matrix glyph, const GraphicsState& g, int formDe
         qint32 depth;
         float a, b, c, d;
         quint32 colour;
+        quint32 strokeColour;
         float alpha;
+        float strokeAlpha;
+        float lineWidth;
+        qint32 cap, join;
         quint64 page;
     } k;
     std::memset(&k, 0, sizeof k);
@@ -154,6 +159,11 @@ QByteArray pictureKey(int code, matrix glyph, const GraphicsState& g, int formDe
     k.d = glyph.d;
     k.colour = SplashQPainter::objectColor(g.fillPaint.cs, g.fillPaint.components).rgba();
     k.alpha = g.fillPaint.alpha;
+    k.strokeColour = SplashQPainter::objectColor(g.strokePaint.cs, g.strokePaint.components).rgba();
+    k.strokeAlpha = g.strokePaint.alpha;
+    k.lineWidth = g.strokeStyle.line_width;
+    k.cap = g.strokeStyle.start_cap;
+    k.join = g.strokeStyle.line_join;
     k.page = device->pictureStateKey();
     return QByteArray(reinterpret_cast<const char*>(&k), sizeof k);
 }
@@ -163,7 +173,8 @@ QByteArray pictureKey(int code, matrix glyph, const GraphicsState& g, int formDe
 // blend mode to apply, and a device that makes objects as they are.
 bool repeatable(const GraphicsState& g, SplashQPainter* device)
 {
-    return device && g.fillPaint.kind == PaintColor && !g.softMask && g.blendMode == 0
+    return device && g.fillPaint.kind == PaintColor && g.strokePaint.kind == PaintColor && !g.softMask
+           && g.blendMode == 0
            && device->canRecordPictures();
 }
 
@@ -187,17 +198,23 @@ FormXObject* type3_glyph_procedure(QPDFParser* loader, type3_font* t, int code)
     return form;
 }
 
-Type3Resources::Type3Resources(QPDFParser* loader, const type3_font* t)
+Type3Resources::Type3Resources(QPDFParser* loader, const type3_font* t, PdfObject* shownWith)
 {
-    if (!loader || !t || t->font_object <= 0)
+    if (!loader || !t)
         return;
     PdfParser* reader = loader->reader();
-    m_font.reset(reader->GetObject(t->font_object));
-    ResolvedObject resources(reader, GetDictValue(m_font.get(), "Resources"));
-    if (!resources || !resources->IsDictOrStream())
+    if (t->own_resources && t->font_object > 0) {
+        m_font.reset(reader->GetObject(t->font_object));
+        ResolvedObject resources(reader, GetDictValue(m_font.get(), "Resources"));
+        if (!resources || !resources->IsDictOrStream())
+            return;
+        m_resources = resources.get();
+        m_ownedResources.reset(resources.release());
+    } else if (!t->own_resources && shownWith && shownWith->IsDictOrStream()) {
+        m_resources = shownWith;
+    } else {
         return;
-    m_resources = resources.get();
-    m_ownedResources.reset(resources.release());
+    }
     ResolvedObject fonts(reader, GetDictValue(m_resources, "Font"));
     m_fonts = fonts.get();
     m_ownedFonts.reset(fonts.release());
@@ -215,7 +232,7 @@ void type3_font_release(type3_font* t)
     delete t;
 }
 
-void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, int number)
+void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, int number, PdfObject* shownWith)
 {
     if (!loader || !f || !fontDict)
         return;
@@ -227,12 +244,14 @@ void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, in
     if (!t)
         return;
     t->font_matrix = fontMatrixOf(reader, fontDict);
-    t->font_object = GetDictValue(fontDict, "Resources") ? number : -1;
+    t->own_resources = GetDictValue(fontDict, "Resources") != nullptr;
+    t->font_object = t->own_resources ? number : -1;
     for (int c = 0; c < 256; ++c) {
         t->proc_object[c] = -1;
         t->glyphs[c] = nullptr;
         t->failed[c] = false;
         t->glyph_state[c] = Type3GlyphUntried;
+        t->strokes[c] = 0;
         t->width[c] = float(font_hmetric(f, c).width);
     }
     // The widths as written: a glyph advances by its own width, fractions
@@ -274,13 +293,14 @@ void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, in
     type3_font_release(f->type3);
     f->type3 = t;
     prepare_type3_outlines(loader, f, fontDict);
-    t->original = read_type3_original(loader, f, fontDict, number);
+    t->original = read_type3_original(loader, f, fontDict, number, shownWith);
 }
 
 void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, int code, matrix textRendering)
 {
     type3_font* t = f ? f->type3 : nullptr;
-    if (!t || !loader || code < 0 || code > 255 || t->glyph_state[code] == Type3GlyphOutline)
+    if (!t || !loader || code < 0 || code > 255
+        || (t->glyph_state[code] == Type3GlyphOutline && !t->strokes[code]))
         return;
     if (s->formDepth >= bounds::kMaxFormNesting) {
         pdfLog("Type 3 glyph not drawn: forms nested too deep");

@@ -25,7 +25,8 @@ struct type3_font;
 // Reads the Type 3 part of a font dictionary (a dictionary with /CharProcs)
 // into f->type3; nothing for other fonts. `number` is the dictionary's object
 // number (-1 when it is given directly).
-void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, int number);
+// `shownWith`: the resources the font was found in.
+void load_type3_font(QPDFParser* loader, font_record* f, PdfObject* fontDict, int number, PdfObject* shownWith);
 // Draws the glyph of `code` with glyph space placed by textRendering (the
 // text rendering matrix of the glyph, text space to user space). The run
 // being collected is left as it is.
@@ -35,11 +36,13 @@ void show_type3_glyph(QPDFParser* loader, InterpreterState* s, font_record* f, i
 FormXObject* type3_glyph_procedure(QPDFParser* loader, type3_font* t, int code);
 
 // The resources the glyph procedures of a font run with: the font's
-// /Resources (null when it has none) and their /Font, read for one series
-// of runs and released with the holder.
+// /Resources, or for a font without them `shownWith` (the resources of the
+// content that shows the glyphs, as a font of older files expects; may be
+// null), and their /Font, read for one series of runs and released with
+// the holder.
 class Type3Resources {
 public:
-    Type3Resources(QPDFParser* loader, const type3_font* t);
+    Type3Resources(QPDFParser* loader, const type3_font* t, PdfObject* shownWith);
     ~Type3Resources();
     Type3Resources(const Type3Resources&) = delete;
     Type3Resources& operator=(const Type3Resources&) = delete;

@@ -15,4 +15,7 @@ struct font_record;
 // from its dictionary `fontDict` with object number `number` (0 or less
 // when given directly). Null when f is not such a font. The record's `copied` is null
 // when the dictionary cannot be copied; the rest is there all the same.
-OriginalFontPtr read_type3_original(QPDFParser* loader, const font_record* f, PdfObject* fontDict, int number);
+// A font without /Resources of its own is copied with those entries of
+// `shownWith` (the resources it was found in) that its procedures name.
+OriginalFontPtr read_type3_original(QPDFParser* loader, font_record* f, PdfObject* fontDict, int number,
+                                    PdfObject* shownWith);

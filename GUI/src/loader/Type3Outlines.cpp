@@ -122,7 +122,7 @@ private:
 // The procedure's outline in glyph space; false when it cannot be gathered
 // within `allowed` work. `work` receives the work it took.
 bool gatherGlyph(QPDFParser* loader, const Type3Resources& resources, FormXObject* form, colorspace* textColour,
-                 bool clockwise, std::int64_t allowed, QPainterPath* out, std::int64_t* work)
+                 bool clockwise, std::int64_t allowed, QPainterPath* out, std::int64_t* work, int* stroked)
 {
     SplashQPainter* device = loader->device();
     InterpreterState* s = create_interpreter_state(loader, loader->reader(), matrix_identity);
@@ -132,7 +132,16 @@ bool gatherGlyph(QPDFParser* loader, const Type3Resources& resources, FormXObjec
         std::fill(std::begin(p->components), std::end(p->components), 0.0f);
         p->alpha = 1.0f;
     }
-    GlyphCapture capture(textColour, paintsOwnColours(form->content), clockwise, allowed);
+    // A glyph strokes with the pen of the run that shows it unless its
+    // procedure sets its own: what it takes from the run is marked (see
+    // GlyphCapture::inheritedPen).
+    StrokeStyle& pen = s->states[0].strokeStyle;
+    pen.line_width = -1;
+    pen.start_cap = pen.dash_cap = pen.end_cap = -1;
+    pen.line_join = -1;
+    pen.dash_count = -1;
+    const bool ownColours = paintsOwnColours(form->content);
+    GlyphCapture capture(textColour, ownColours, clockwise, allowed);
     int ran = 0;
     bool past = false;
     std::int64_t operators = 0;
@@ -151,6 +160,9 @@ bool gatherGlyph(QPDFParser* loader, const Type3Resources& resources, FormXObjec
     if (ran < 0 || past || !capture.usable() || *work > allowed)
         return false;
     *out = capture.outline();
+    // A d1 glyph is a shape shown in the text colour, strokes and all; a
+    // d0 glyph's strokes paint in the stroke colour.
+    *stroked = capture.stroked() ? kType3Strokes | capture.inheritedPen() | (ownColours ? kType3StrokeColour : 0) : 0;
     return true;
 }
 
@@ -252,6 +264,7 @@ struct Type3Outliner {
     colorspace* textColour = nullptr;     // what the procedures' paints start as
     std::vector<TrueTypeGlyph> glyphs;    // 257: glyph c + 1 is code c's
     QHash<int, SubsetPath> traced;        // outlines by procedure object
+    QHash<int, std::uint16_t> stroking;   // traced procedures that stroke: their pen (type3_font::strokes)
     QSet<int> refused;                    // procedures drawn by running them
     TrueTypeFontInfo info;                // names and line gap; the rest made at each build
     std::int64_t work = 0;                // tracing work done, against kMaxType3TraceWork
@@ -290,7 +303,9 @@ bool traceCode(QPDFParser* loader, font_record* f, Type3Outliner* o, const Type3
     }
     QPainterPath outline;
     std::int64_t work = 0;
-    const bool gathered = gatherGlyph(loader, resources, form, o->textColour, o->clockwise, allowed, &outline, &work);
+    int stroked = 0;
+    const bool gathered =
+        gatherGlyph(loader, resources, form, o->textColour, o->clockwise, allowed, &outline, &work, &stroked);
     ++loader->device()->work.type3Runs;
     o->work += std::max<std::int64_t>(work, 1);
     // The outline must fit the em's coordinates, and all outlines together
@@ -306,6 +321,8 @@ bool traceCode(QPDFParser* loader, font_record* f, Type3Outliner* o, const Type3
     o->points += outline.elementCount();
     *out = fontPath(outline, o->toFont);
     o->traced.insert(procedure, *out);
+    if (stroked)
+        o->stroking.insert(procedure, std::uint16_t(stroked));
     return true;
 }
 
@@ -382,6 +399,12 @@ void prepare_type3_outlines(QPDFParser* loader, font_record* f, PdfObject* fontD
     // may turn over.
     o->clockwise = toText.determinant() >= 0;
     t->em_scale = emScaleFor(typicalGlyphSize(t, loader->reader(), fontDict));
+    // A font matrix that mirrors its glyphs along the line (advances to the
+    // left) is set on an em turned half round: the glyphs then advance to
+    // the em's right, and a run's glyph matrix, scaled by the em, turns them
+    // back.
+    if (fm.a < 0)
+        t->em_scale = -t->em_scale;
     const double unitsPerText = kSubsetUnitsPerEm / double(t->em_scale);
     o->toFont = toText * QTransform::fromScale(unitsPerText, unitsPerText);
     o->glyphs.resize(257);
@@ -396,7 +419,8 @@ void prepare_type3_outlines(QPDFParser* loader, font_record* f, PdfObject* fontD
     t->outliner = o;
 }
 
-void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* bytes, int length)
+void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* bytes, int length,
+                       PdfObject* shownWith)
 {
     type3_font* t = f ? f->type3 : nullptr;
     Type3Outliner* o = t ? t->outliner : nullptr;
@@ -419,7 +443,7 @@ void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* 
         if (cid < 0 || cid > 255 || t->glyph_state[cid] != Type3GlyphUntried)
             continue;
         if (!resources)
-            resources = std::make_unique<Type3Resources>(loader, t);
+            resources = std::make_unique<Type3Resources>(loader, t, shownWith);
         SubsetPath path;
         if (!traceCode(loader, f, o, *resources, cid, &path)) {
             t->glyph_state[cid] = Type3GlyphDrawn;
@@ -439,6 +463,7 @@ void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* 
         }
         o->glyphs[size_t(cid) + 1] = glyph;
         t->glyph_state[cid] = Type3GlyphOutline;
+        t->strokes[cid] = o->stroking.value(t->proc_object[cid], 0);
         added.append(cid);
     }
     if (!added.isEmpty() && !rebuildProgram(f, o)) {
@@ -447,6 +472,10 @@ void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* 
             t->glyph_state[code] = Type3GlyphDrawn;
             o->glyphs[size_t(code) + 1] = TrueTypeGlyph();
         }
+    } else if (!added.isEmpty() && t->original) {
+        // The new program stands for this font's dictionary, whatever names
+        // other fonts share with it.
+        loader->device()->setFontOriginal(f->font, t->original);
     }
     loader->device()->work.type3Nanos += timer.nsecsElapsed();
 }

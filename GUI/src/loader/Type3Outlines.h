@@ -33,6 +33,9 @@ struct font_record;
 void prepare_type3_outlines(QPDFParser* loader, font_record* f, PdfObject* fontDict);
 // Traces the glyphs of the codes the string shows that were not tried yet;
 // when any became an outline, f's core font is made again with it.
-void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* bytes, int length);
+// `shownWith`: the resources of the content showing them (see
+// Type3Resources).
+void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* bytes, int length,
+                       PdfObject* shownWith);
 // Null does nothing.
 void type3_outliner_release(Type3Outliner* o);

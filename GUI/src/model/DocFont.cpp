@@ -163,6 +163,29 @@ OriginalFontPtr fontListOriginal(DocFontList* list, int index)
     return inRange(list, index) ? list->at(index).original : nullptr;
 }
 
+int fontListLatestProgram(DocFontList* list, int index)
+{
+    Locker locker(listLock());
+    if (!inRange(list, index) || !list->at(index).original)
+        return index;
+    const OriginalFontPtr& original = list->at(index).original;
+    int latest = index;
+    for (int i = index + 1; i < int(list->size()); ++i) {
+        if (list->at(i).original == original && list->at(i).face)
+            latest = i;
+    }
+    return latest;
+}
+
+bool fontListSameFont(DocFontList* list, int a, int b)
+{
+    if (a == b)
+        return true;
+    Locker locker(listLock());
+    return inRange(list, a) && inRange(list, b) && list->at(a).original
+           && list->at(a).original == list->at(b).original;
+}
+
 int fontFormatCode(FT_Face face)
 {
     if (!face)

@@ -62,6 +62,15 @@ bool fontListEntry(DocFontList* list, int index, doc_font_t* out);
 
 // The Type 3 font the entry was traced from; null for other fonts.
 OriginalFontPtr fontListOriginal(DocFontList* list, int index);
+// The last entry made for the Type 3 font entry `index` stands for (the
+// same original record): programs of a font grow as its glyphs are first
+// shown, each holding every glyph of the ones before under the same ids, so
+// the last holds every glyph any run of the font shows. `index` itself for
+// any other font.
+int fontListLatestProgram(DocFontList* list, int index);
+// True when entries a and b are one font: the same entry, or programs of one
+// Type 3 font.
+bool fontListSameFont(DocFontList* list, int a, int b);
 
 // 2 for "TrueType"; 1 for "Type 1", "CFF" and "CID Type 1"; 0 otherwise.
 int fontFormatCode(FT_Face face);

@@ -24,7 +24,9 @@ struct OriginalFont {
     // could not be described for copying (the save then writes it from
     // what was loaded).
     OriginalImagePtr copied;
-    // Text space units one em of the outline font stands for.
+    // Text space units one em of the outline font stands for; negative for
+    // a font whose glyphs advance to the left, set on an em turned half
+    // round.
     float emScale = 1.0f;
     // Glyph space to text space (/FontMatrix).
     float fontMatrix[6] = {0.001f, 0, 0, 0.001f, 0, 0};

@@ -62,6 +62,9 @@ struct OriginalImage {
     // are, written as the object the content names; empty for an image,
     // whose own stream is the last of `streams`.
     QByteArray dictionary;
+    // The dictionary resource's own object in the source file; 0 when it
+    // is given directly inside another object.
+    int objectNumber = 0;
 };
 
 using OriginalImagePtr = std::shared_ptr<const OriginalImage>;

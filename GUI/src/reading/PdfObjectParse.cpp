@@ -301,7 +301,8 @@ bool PdfParser::EncodedStreamPlace(PdfStream* stream, PdfStreamPlace* place)
     const std::int64_t length = (resolved && resolved->IsNumber()) ? pdfTruncToInt64(PdfObject::GetReal(resolved)) : 0;
     pdfReleaseResolved(resolved, lengthObj);
     const std::int64_t offset = stream->GetDataOffset();
-    if (length < 1 || length > bounds::kMaxDecodedStreamBytes || length > m_fileSize - offset) return false;
+    // A stream of no bytes (an empty glyph) has a place too.
+    if (length < 0 || length > bounds::kMaxDecodedStreamBytes || length > m_fileSize - offset) return false;
     place->offset = offset;
     place->length = length;
     place->objectNumber = stream->GetObjectNumber();

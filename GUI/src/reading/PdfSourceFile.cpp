@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 
 std::shared_ptr<const PdfSourceFile> PdfSourceFile::keep(int handle, std::shared_ptr<const PdfDecryptor> decryptor)
@@ -47,13 +48,21 @@ bool PdfSourceFile::unchanged() const
 
 QByteArray PdfSourceFile::read(const PdfStreamPlace& place) const
 {
-    if (place.offset < 0 || place.length < 1 || place.length > bounds::kMaxDecodedStreamBytes
+    QByteArray bytes;
+    read(place, &bytes);
+    return bytes;
+}
+
+bool PdfSourceFile::read(const PdfStreamPlace& place, QByteArray* out) const
+{
+    out->clear();
+    if (place.offset < 0 || place.length < 0 || place.length > bounds::kMaxDecodedStreamBytes
         || place.length > INT_MAX || place.offset > m_size - place.length)
-        return QByteArray();
+        return false;
     if (!unchanged()) {
         if (!m_changeLogged.exchange(true))
             pdfLog("PdfSourceFile::read: the file has changed since it was opened.");
-        return QByteArray();
+        return false;
     }
     QByteArray bytes(qsizetype(place.length), Qt::Uninitialized);
     std::int64_t done = 0;
@@ -62,21 +71,22 @@ QByteArray PdfSourceFile::read(const PdfStreamPlace& place) const
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return QByteArray();
+            return false;
         done += got;
     }
     // Read while it was being written over: the bytes cannot be trusted.
     if (!unchanged())
-        return QByteArray();
-    if (place.encrypted) {
+        return false;
+    if (place.encrypted && !bytes.isEmpty()) {
         if (!m_decryptor)
-            return QByteArray();
+            return false;
+        // An encrypted stream of nothing still holds its initial vector and
+        // padding: it decrypts to no bytes.
         const int plain = m_decryptor->DecryptData(place.objectNumber, place.generation,
                                                    reinterpret_cast<unsigned char*>(bytes.data()), int(bytes.size()),
                                                    PdfCryptTarget::Stream);
-        if (plain <= 0)
-            return QByteArray();
-        bytes.truncate(plain);
+        bytes.truncate(std::max(plain, 0));
     }
-    return bytes;
+    *out = std::move(bytes);
+    return true;
 }

@@ -42,6 +42,10 @@ public:
     // The stream's bytes as stored, decrypted: empty when the file has
     // changed since it was opened, or cannot give them all.
     QByteArray read(const PdfStreamPlace& place) const;
+    // The same into *out, telling a stream that holds nothing (a length of
+    // 0, or encrypted bytes that decrypt to nothing) from one that cannot be
+    // read: false only for the second.
+    bool read(const PdfStreamPlace& place, QByteArray* out) const;
     // False once the file was written over in place.
     bool unchanged() const;
 

@@ -71,9 +71,15 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
                         s.strokeStyle->toStrokeStyle());
-    colours.select(writer, s.fillColor, s.strokeColor, s.alpha, s.renderMode);
+    // A traced Type 3 glyph that strokes was drawn as an outline only in a
+    // run that strokes in its fill colour: the copied font's procedures
+    // stroke in the stroke colour, which goes with the run.
+    const bool type3 = s.fontIndex >= 0 && s.fontIndex < writer.originalFonts.size()
+                       && writer.originalFonts[s.fontIndex] && s.renderMode <= 0;
+    const QColor& stroke = type3 ? s.fillColor : s.strokeColor;
+    colours.select(writer, s.fillColor, stroke, s.alpha, type3 ? 2 : s.renderMode);
     writeGlyphs(writer, s, s.renderMode, clipped);
-    colours.written(s.fillColor, s.strokeColor, s.alpha, clipped);
+    colours.written(s.fillColor, stroke, s.alpha, clipped);
 }
 
 // Pixels per page unit of a shading written to a file: 300 dpi.

@@ -251,7 +251,10 @@ public:
     // streams written first; 0 when they cannot be read again. Written once
     // per record.
     int addOriginalDictionary(const OriginalImage& original);
-    QHash<const OriginalImage*, int> copiedDictionaries;
+    // Copied dictionary resources by file and what they are (their object,
+    // entries and streams): a font every page loaded for itself is written
+    // once.
+    QHash<QPair<const void*, QByteArray>, int> copiedDictionaries;
 
 private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);

@@ -255,7 +255,15 @@ int QPDFWriter::addOriginalDictionary(const OriginalImage& original)
 {
     if (!original.source || original.dictionary.isEmpty())
         return 0;
-    if (const int known = copiedDictionaries.value(&original, 0))
+    // Loaded again for another page or form, the same font is the same
+    // object of the source with the same entries and streams.
+    QByteArray identity = QByteArray::number(original.objectNumber) + '\0' + original.dictionary;
+    for (const CopiedStream& s : original.streams)
+        identity += '\0' + QByteArray::number(s.offset) + ':' + QByteArray::number(s.length) + ':' + s.entries;
+    for (const QByteArray& text : original.strings)
+        identity += '\0' + text;
+    const auto key = qMakePair(static_cast<const void*>(original.source.get()), identity);
+    if (const int known = copiedDictionaries.value(key, 0))
         return known;
     QVector<int> numbers;
     if (!copyOriginalStreams(original, &numbers))
@@ -264,7 +272,7 @@ int QPDFWriter::addOriginalDictionary(const OriginalImage& original)
     writeBytes("<<\n");
     writeBytes(resolveCopiedEntries(original.dictionary, numbers, original.strings, object));
     writeBytes(">>\nendobj\n");
-    copiedDictionaries.insert(&original, object);
+    copiedDictionaries.insert(key, object);
     return object;
 }
 
@@ -298,8 +306,7 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
             place.objectNumber = s.objectNumber;
             place.generation = s.generation;
             place.encrypted = s.encrypted;
-            data = original.source->read(place);
-            if (data.isEmpty() && s.length > 0)
+            if (!original.source->read(place, &data))
                 return false;
         }
         bytes.append(data);

@@ -97,7 +97,8 @@ bool QPDFWriter::drawOriginalFontText(const QList<int>& glyphIds, const QList<gl
 {
     const OriginalFontPtr& font =
         fontIndex >= 0 && fontIndex < originalFonts.size() ? originalFonts[fontIndex] : OriginalFontPtr();
-    if (!font || renderMode < 0 || renderMode > 3 || !(font->emScale > 0))
+    if (!font || renderMode < 0 || renderMode > 3 || !(std::fabs(font->emScale) > 0)
+        || !std::isfinite(font->emScale))
         return false;
     const int n = int(std::min(glyphIds.size(), positions.size()));
     for (int i = 0; i < n; ++i) {
@@ -126,6 +127,10 @@ bool QPDFWriter::drawOriginalFontText(const QList<int>& glyphIds, const QList<gl
     if (!page.fonts.contains(object))
         page.fonts.append(object);
     alphaDirty = true;
+    // A glyph that strokes with the pen of the run (one its procedure does
+    // not set) was drawn with the default pen's caps, join and dashes, and
+    // the run's width: the run carries them.
+    page << "[] 0 d 0 J 0 j\n";
     page << "BT\n/F" << object << " 1 Tf\n" << renderMode << "Tr ";
     page.coordinate(lineWidth) << "w\n";
     // The first glyph is placed by the text matrix, each further one by a

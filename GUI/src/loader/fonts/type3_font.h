@@ -24,6 +24,9 @@ struct FormXObject;
 struct PictureRecord;
 struct Type3Outliner;
 
+inline constexpr std::uint16_t kType3Strokes = 0x100;
+inline constexpr std::uint16_t kType3StrokeColour = 0x200;
+
 enum Type3GlyphState : std::uint8_t {
     Type3GlyphUntried = 0,   // not shown yet
     Type3GlyphOutline = 1,   // a glyph of the outline font: glyph index code + 1
@@ -33,11 +36,20 @@ enum Type3GlyphState : std::uint8_t {
 struct type3_font {
     matrix font_matrix;          // glyph space to text space
     int font_object = -1;        // the font dictionary, when it names /Resources
+    bool own_resources = false;  // the dictionary names /Resources
     int proc_object[256];        // object number of each code's procedure, -1 for none
     FormXObject* glyphs[256];    // loaded procedures, null until used
     bool failed[256];            // a procedure that would not load is not tried again
     std::uint8_t glyph_state[256];   // Type3GlyphState of each code
     float width[256];            // each code's advance in glyph space, as /Widths gives it
+    // A traced glyph that strokes: kType3Strokes, the parts of the run's pen
+    // it takes (GlyphCapture::PenInherited bits) and, for a glyph whose
+    // strokes paint in the stroke colour (d0), kType3StrokeColour; 0 for one
+    // that only fills. Shown as an outline only where the run's pen has the
+    // default pen's values for the parts it takes and, with
+    // kType3StrokeColour, the run strokes in its fill colour; elsewhere its
+    // procedure draws it.
+    std::uint16_t strokes[256];
     // The objects a glyph's procedure made, by code, glyph scale, colour and
     // page state (see show_type3_glyph); null for a drawing that cannot be
     // repeated from its objects. Shared by every use of the glyph.
@@ -45,7 +57,8 @@ struct type3_font {
     // True once the core font is a font of outlines (some glyph traced).
     bool outlined = false;
     // Text space units one em of the outline font stands for, fixed when the
-    // font loads: a run's glyph matrix is scaled by it. In every program of
+    // font loads: a run's glyph matrix is scaled by it (negative for a font
+    // whose advances go left: see prepare_type3_outlines). In every program of
     // the font, the glyph of code c is glyph c + 1 (glyph 0 draws nothing).
     float em_scale = 1.0f;
     // The font as the file holds it, for a save: the runs of its traced
