@@ -70,7 +70,7 @@ private:
 
     QPainter& m_painter;
     double m_pageZoom;
-    const PagePaintSettings& m_settings;
+    const PagePaintSettings m_settings;
     // Display units to one device pixel; 0 when the device turns or shears
     // (then clips are set as paths and objects are not tested against them).
     double m_pixel = 0;
