@@ -361,10 +361,16 @@ void SplashQPainter::updateClipPath()
     if (m_clipList.isEmpty())
         return;
     // Each entry keeps the intersection with the entries below it, so the
-    // combined outline is the last entry's.
-    m_clipOutline = m_clipList.last()->combined;
-    m_clipAlpha = m_clipList.last()->combinedAlpha;
-    pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, m_clipOutline);
+    // combined outline is the last entry's. It is turned once per entry, so
+    // that the objects under it, before and after inner clips, share it.
+    ClipEntry* top = m_clipList.last();
+    if (!top->shownMade) {
+        top->shown = top->combined;
+        pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, top->shown);
+        top->shownMade = true;
+    }
+    m_clipOutline = top->shown;
+    m_clipAlpha = top->combinedAlpha;
 }
 
 bool SplashQPainter::beginFrame()

@@ -101,6 +101,10 @@ struct ClipEntry {
     // the product of their alphas, kept so that a push intersects once.
     QPainterPath combined;
     float combinedAlpha = 1.0f;
+    // `combined` turned with the page, made when first handed out: every
+    // object drawn under the entry shares this one record.
+    QPainterPath shown;
+    bool shownMade = false;
 };
 
 // Work of the heavy kinds of drawing, summed over the pages a device has

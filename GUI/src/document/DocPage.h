@@ -546,6 +546,8 @@ private:
 
     // The page painter's settings from the page's own.
     PagePaintSettings paintSettings() const;
+    // True when drawSelection draws a frame (or handles) for the object.
+    bool framed(int index) const;
     void drawSelection(QPainter& painter, int index, const QRectF& rect) const;
     void drawMargins(QPainter& painter) const;
     void drawDecorations(QPainter& painter);

@@ -51,6 +51,9 @@ void DocPage::paintEvent(QPaintEvent* event)
     const PagePaintSettings settings = paintSettings();
 
     QVector<int> deferred;
+    // Objects under one clip are painted with it set once; the clip is
+    // taken off before anything of the view is drawn.
+    PageObjectPainter objects(painter, zoom, settings);
     const int count = int(shapes.size());
     for (int i = 0; i < count; ++i) {
         const PdfShape& s = shapes[i];
@@ -63,10 +66,14 @@ void DocPage::paintEvent(QPaintEvent* event)
             if (!deferred.contains(i))
                 deferred.append(i);
         } else {
-            paintPageObject(painter, std::as_const(shapes)[i], zoom, settings, local);
+            objects.paint(std::as_const(shapes)[i], local);
         }
-        drawSelection(painter, i, local);
+        if (framed(i)) {
+            objects.finish();
+            drawSelection(painter, i, local);
+        }
     }
+    objects.finish();
 
     if (m_rubberBandActive && m_tool == 0) {
         painter.setBrush(Qt::NoBrush);
@@ -77,8 +84,9 @@ void DocPage::paintEvent(QPaintEvent* event)
 
     for (int i : deferred) {
         QRectF local = shapes[i].rect;
-        paintPageObject(painter, std::as_const(shapes)[i], zoom, settings, local);
+        objects.paint(std::as_const(shapes)[i], local);
     }
+    objects.finish();
 
     drawTurnedEdit(painter, settings);
     drawMargins(painter);
@@ -104,6 +112,12 @@ void DocPage::paintEvent(QPaintEvent* event)
 
     if (!m_arrowShapeName.isEmpty())
         drawDecorations(painter);
+}
+
+bool DocPage::framed(int index) const
+{
+    const PdfShape& s = shapes[index];
+    return (s.isContent && (index == m_currentIndex || s.selected)) || (m_selectOnHover && index == m_hoverIndex);
 }
 
 void DocPage::drawSelection(QPainter& painter, int index, const QRectF& rect) const

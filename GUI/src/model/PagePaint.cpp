@@ -138,26 +138,14 @@ void setHints(QPainter& painter, const PagePaintSettings& settings)
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 }
 
-void applyClip(QPainter& painter, const PdfShape& shape)
-{
-    const QPainterPath clip = shape.clipPath();
-    if (clip.elementCount() > 0) {
-        painter.setClipPath(clip, Qt::IntersectClip);
-        painter.setClipping(true);
-    } else {
-        painter.setClipping(false);
-    }
-}
-
 void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings)
 {
     painter.save();
     setHints(painter, settings);
     painter.setBrush(shape.brush);
-    // The clip is in display pixels, the path in page units: the path is
-    // drawn under the object's zoom, which also widens the pen by it (a
-    // zero-width pen stays one pixel wide).
-    applyClip(painter, shape);
+    // The clip (set by the caller) is in display pixels, the path in page
+    // units: the path is drawn under the object's zoom, which also widens
+    // the pen by it (a zero-width pen stays one pixel wide).
     QPen pen = shape.pen;
     if (shape.zoom > 0 && shape.zoom != zoom)
         pen.setWidthF(pen.widthF() * zoom / shape.zoom);
@@ -188,7 +176,6 @@ void drawTextShape(QPainter& painter, const PdfShape& shape, const PagePaintSett
         return;
     painter.save();
     setHints(painter, settings);
-    applyClip(painter, shape);
     const QImage glyphs = shape.renderMode == 0 ? shape.renderGlyphsFill() : shape.renderGlyphsStroke();
     if (!glyphs.isNull()) {
         const QRect target = roundedRect(shape.rect);
@@ -206,7 +193,6 @@ void drawClipImageTextShape(QPainter& painter, const PdfShape& shape, const Page
         return;
     painter.save();
     setHints(painter, settings);
-    applyClip(painter, shape);
     const QImage picture = shape.renderClipImageText();
     if (!picture.isNull())
         painter.drawImage(roundedRect(shape.rect), picture, picture.rect());
@@ -217,7 +203,6 @@ void drawImageShape(QPainter& painter, const PdfShape& shape, const PagePaintSet
 {
     painter.save();
     setHints(painter, settings);
-    applyClip(painter, shape);
     if (shape.slanted()) {
         // Its own pixels at its own angle, over the unit square the
         // placement maps onto its box, at least a pixel thick.
@@ -421,10 +406,15 @@ void drawLinkShape(QPainter& painter, const PdfShape& shape, double zoom, const 
     painter.drawRects(&rect, 1);
 }
 
-} // namespace
+// The kinds of object painted under their clip.
+bool takesClip(PdfShape::Type type)
+{
+    return type == PdfShape::Path || type == PdfShape::Text || type == PdfShape::ClipImageText ||
+           type == PdfShape::Image;
+}
 
-void paintPageObject(QPainter& painter, const PdfShape& s, double pageZoom, const PagePaintSettings& settings,
-                     QRectF& rect)
+void drawObject(QPainter& painter, const PdfShape& s, double pageZoom, const PagePaintSettings& settings,
+                QRectF& rect)
 {
     switch (s.type) {
     case PdfShape::Path: drawPathShape(painter, s, pageZoom, settings); break;
@@ -442,6 +432,211 @@ void paintPageObject(QPainter& painter, const PdfShape& s, double pageZoom, cons
     case PdfShape::Highlight: drawHighlightShape(painter, s, settings); break;
     default: break; // None, Popup and Attach draw nothing
     }
+}
+
+bool finite(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// Clips of at most this many elements that are not one record are compared
+// element by element.
+constexpr int kComparedClipElements = 32;
+// An object is tested against a clip of at most this many elements for
+// lying wholly inside it.
+constexpr int kTestedClipElements = 1024;
+
+// True when the two clips are one: one record, or short ones equal element
+// by element.
+bool sameClip(const QPainterPath& a, const QPainterPath& b)
+{
+    if (samePathRecord(a, b))
+        return true;
+    const int n = a.elementCount();
+    if (n != b.elementCount() || n > kComparedClipElements || a.fillRule() != b.fillRule())
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element x = a.elementAt(i);
+        const QPainterPath::Element y = b.elementAt(i);
+        if (x.type != y.type || x.x != y.x || x.y != y.y)
+            return false;
+    }
+    return true;
+}
+
+// The clip as a rectangle in display units, when it is one with its corners
+// on whole display units that `device` maps onto whole device pixels: so
+// painted as a clip rectangle it hides exactly what the outline hides.
+// False for any other outline.
+bool pixelRect(const QPainterPath& clip, const QTransform& device, QRect& out)
+{
+    const int n = clip.elementCount();
+    if (n < 4 || n > 6 || clip.elementAt(0).type != QPainterPath::MoveToElement)
+        return false;
+    QPointF corners[6];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = clip.elementAt(i);
+        if (i > 0 && e.type != QPainterPath::LineToElement)
+            return false;
+        const QPointF p(e.x, e.y);
+        if (count == 0 || p != corners[count - 1])
+            corners[count++] = p;
+    }
+    if (count > 1 && corners[count - 1] == corners[0])
+        --count;
+    if (count != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % 4];
+        // Each side runs along one axis, and the sides take turns.
+        const bool across = a.y() == b.y() && a.x() != b.x();
+        const bool down = a.x() == b.x() && a.y() != b.y();
+        if (across == down)
+            return false;
+        const QPointF& c = corners[(i + 2) % 4];
+        if (across ? !(b.x() == c.x()) : !(b.y() == c.y()))
+            return false;
+    }
+    const QRectF shown = QRectF(corners[0], corners[2]).normalized();
+    const QRectF onDevice = device.mapRect(shown);
+    constexpr double kLargest = 1 << 30;
+    const auto whole = [](double v) { return std::fabs(v) < kLargest && v == std::floor(v); };
+    for (const QRectF& r : {shown, onDevice}) {
+        if (!whole(r.left()) || !whole(r.top()) || !whole(r.right()) || !whole(r.bottom()))
+            return false;
+    }
+    if (!(shown.width() > 0) || !(shown.height() > 0))
+        return false;
+    out = QRect(int(shown.left()), int(shown.top()), int(shown.width()), int(shown.height()));
+    return true;
+}
+
+// Where an object that takes a clip paints, in display units, with `room`
+// to spare on every side: pixels touched by its smoothed edges, pens at least
+// a device pixel wide (`pixel` display units), miters, and pictures put on
+// whole pixels.
+QRectF paintedBounds(const PdfShape& s, double pageZoom, double pixel)
+{
+    const double room = 2 * pixel;
+    switch (s.type) {
+    case PdfShape::Path: {
+        const double z = s.zoom > 0 ? s.zoom : 1.0;
+        const QRectF c = s.unzoomedPath.controlPointRect();
+        const QRectF r(c.x() * z, c.y() * z, c.width() * z, c.height() * z);
+        double reach = 0;
+        if (s.pen.style() != Qt::NoPen) {
+            const double width = s.pen.widthF();
+            const double w = std::max({width * (s.zoom > 0 ? pageZoom : 1.0), width * pixel, pixel});
+            const double miter = std::max({double(s.pen.miterLimit()), double(s.strokeStyle->miter_limit), 1.0});
+            reach = w * (miter + 1);
+        }
+        return r.adjusted(-reach - room, -reach - room, reach + room, reach + room);
+    }
+    case PdfShape::Image:
+        return s.rect.adjusted(-room - pixel, -room - pixel, room + pixel, room + pixel);
+    default:
+        return QRectF(roundedRect(s.rect)).adjusted(-room, -room, room, room);
+    }
+}
+
+} // namespace
+
+void paintPageObject(QPainter& painter, const PdfShape& s, double pageZoom, const PagePaintSettings& settings,
+                     QRectF& rect)
+{
+    if (takesClip(s.type) && s.unzoomedClipPath.elementCount() > 0) {
+        painter.save();
+        setHints(painter, settings);
+        painter.setClipPath(s.clipPath(), Qt::IntersectClip);
+        drawObject(painter, s, pageZoom, settings, rect);
+        painter.restore();
+        return;
+    }
+    drawObject(painter, s, pageZoom, settings, rect);
+}
+
+PageObjectPainter::PageObjectPainter(QPainter& painter, double pageZoom, const PagePaintSettings& settings)
+    : m_painter(painter), m_pageZoom(pageZoom), m_settings(settings)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxScale) {
+        const double scale = std::min(std::fabs(device.m11()), std::fabs(device.m22()));
+        if (scale > 0 && std::isfinite(scale) && std::isfinite(1.0 / scale))
+            m_pixel = 1.0 / scale;
+    }
+}
+
+void PageObjectPainter::paint(const PdfShape& s, QRectF& rect)
+{
+    if (!takesClip(s.type) || s.unzoomedClipPath.elementCount() == 0) {
+        finish();
+        drawObject(m_painter, s, m_pageZoom, m_settings, rect);
+        return;
+    }
+    if ((s.type == PdfShape::Text || s.type == PdfShape::ClipImageText) && (s.fontIndex < 0 || s.renderMode == 3))
+        return;   // draws nothing
+    if (!m_inRun || m_recordZoom != s.zoom || !sameClip(m_record, s.unzoomedClipPath))
+        startRun(s);
+    if (m_pixel > 0) {
+        const QRectF painted = paintedBounds(s, m_pageZoom, m_pixel);
+        if (finite(painted)) {
+            // Wholly outside: nothing of it would show.
+            if (!painted.intersects(m_shownBounds))
+                return;
+            const bool inside = m_isRect ? QRectF(m_rect).contains(painted)
+                                         : m_shown.elementCount() <= kTestedClipElements &&
+                                               m_shownBounds.contains(painted) && m_shown.contains(painted);
+            if (inside) {
+                if (m_clipping) {
+                    m_painter.setClipping(false);
+                    m_clipping = false;
+                }
+                drawObject(m_painter, s, m_pageZoom, m_settings, rect);
+                return;
+            }
+        }
+    }
+    clipOn();
+    drawObject(m_painter, s, m_pageZoom, m_settings, rect);
+}
+
+void PageObjectPainter::startRun(const PdfShape& s)
+{
+    finish();
+    m_inRun = true;
+    m_record = s.unzoomedClipPath;
+    m_recordZoom = s.zoom;
+    m_shown = s.clipPath();
+    m_shownBounds = m_shown.controlPointRect();
+    m_isRect = m_pixel > 0 && pixelRect(m_shown, m_painter.deviceTransform(), m_rect);
+}
+
+void PageObjectPainter::clipOn()
+{
+    if (!m_saved) {
+        m_painter.save();
+        setHints(m_painter, m_settings);
+        if (m_isRect)
+            m_painter.setClipRect(m_rect, Qt::IntersectClip);
+        else
+            m_painter.setClipPath(m_shown, Qt::IntersectClip);
+        m_saved = true;
+        m_clipping = true;
+    } else if (!m_clipping) {
+        m_painter.setClipping(true);
+        m_clipping = true;
+    }
+}
+
+void PageObjectPainter::finish()
+{
+    // The run itself is kept: its next object sets the clip again.
+    if (m_saved)
+        m_painter.restore();
+    m_saved = false;
+    m_clipping = false;
 }
 
 QVector<QRectF> highlightRects(const QList<PdfShape>& shapes)
@@ -495,18 +690,20 @@ QImage paintPageImage(PageModel& page, int maxSide, const PagePaintSettings& set
         // Highlights are part of the printed and exported page; text under
         // one is drawn last, as on screen, so that it stays readable.
         QVector<int> deferred;
+        PageObjectPainter objects(painter, page.zoom, settings);
         for (int i = 0; i < shapes.size(); ++i) {
             if (shapes[i].type == PdfShape::Text && overlapsAny(shapes[i].rect, highlights)) {
                 deferred.append(i);
                 continue;
             }
             QRectF local = shapes[i].rect;
-            paintPageObject(painter, shapes[i], page.zoom, settings, local);
+            objects.paint(shapes[i], local);
         }
         for (int i : deferred) {
             QRectF local = shapes[i].rect;
-            paintPageObject(painter, shapes[i], page.zoom, settings, local);
+            objects.paint(shapes[i], local);
         }
+        objects.finish();
     }
     if (maxSide < 1)
         return image;

@@ -16,7 +16,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QVector>
 
@@ -33,11 +35,56 @@ struct PagePaintSettings {
     QColor requiredHighlightColor;
 };
 
-// Paints one object at its display rectangle on a page shown at pageZoom.
-// `rect` comes in as the object's display rectangle; for form fields it
-// leaves as the box inside the border that was drawn.
+// Paints one object at its display rectangle on a page shown at pageZoom,
+// under its own clip (paths, text and pictures take one; the painter comes
+// without a clip of its own). `rect` comes in as the object's display
+// rectangle; for form fields it leaves as the box inside the border that
+// was drawn.
 void paintPageObject(QPainter& painter, const PdfShape& shape, double pageZoom, const PagePaintSettings& settings,
                      QRectF& rect);
+
+// Paints a page's objects one after another, each as paintPageObject paints
+// it, pixel for pixel, with the clips set fewer times: a run of consecutive
+// objects under one clip (objects loaded under one clip share its record,
+// and clips of a few elements that are equal count as one) has it set once;
+// a clip that is a rectangle on whole device pixels is set as a clip
+// rectangle; an object that lies wholly inside its clip is painted without
+// it, one wholly outside is not painted. Between calls the painter carries
+// the clip of the run (in a save of its own): call finish() before painting
+// anything else on it. The painter comes without a clip of its own.
+class PageObjectPainter {
+public:
+    PageObjectPainter(QPainter& painter, double pageZoom, const PagePaintSettings& settings);
+    ~PageObjectPainter() { finish(); }
+    PageObjectPainter(const PageObjectPainter&) = delete;
+    PageObjectPainter& operator=(const PageObjectPainter&) = delete;
+
+    // As paintPageObject.
+    void paint(const PdfShape& shape, QRectF& rect);
+    // Ends the run: the painter is back in the state it came in.
+    void finish();
+
+private:
+    void startRun(const PdfShape& shape);
+    void clipOn();
+
+    QPainter& m_painter;
+    double m_pageZoom;
+    const PagePaintSettings m_settings;
+    // Display units to one device pixel; 0 when the device turns or shears
+    // (then clips are set as paths and objects are not tested against them).
+    double m_pixel = 0;
+    // The run: its clip as the objects keep it, at the zoom it is shown at.
+    bool m_inRun = false;
+    QPainterPath m_record;
+    double m_recordZoom = 0;
+    QPainterPath m_shown;      // display clip
+    QRectF m_shownBounds;      // around m_shown
+    bool m_isRect = false;     // m_shown is m_rect
+    QRect m_rect;
+    bool m_saved = false;      // the painter was saved and given the clip
+    bool m_clipping = false;   // ... and its clip is on
+};
 
 // The display rectangles of the page's highlight annotations.
 QVector<QRectF> highlightRects(const QList<PdfShape>& shapes);

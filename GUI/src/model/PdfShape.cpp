@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -295,6 +296,24 @@ QPainterPath PdfShape::clipPath() const
     if (unzoomedClipPath.elementCount() == 0)
         return QPainterPath();
     return zoomedPath(unzoomedClipPath, zoom, true);
+}
+
+bool samePathRecord(const QPainterPath& a, const QPainterPath& b)
+{
+    // A QPainterPath is one pointer to its implicitly shared record (a
+    // layout Qt keeps across its major version): copies that neither
+    // changed hold the same pointer.
+    static_assert(sizeof(QPainterPath) == sizeof(void*));
+    void* first = nullptr;
+    void* second = nullptr;
+    std::memcpy(&first, static_cast<const void*>(&a), sizeof first);
+    std::memcpy(&second, static_cast<const void*>(&b), sizeof second);
+    return first == second;
+}
+
+bool PdfShape::sharesClipWith(const PdfShape& other) const
+{
+    return samePathRecord(unzoomedClipPath, other.unzoomedClipPath);
 }
 
 // ---- handles ---------------------------------------------------------------

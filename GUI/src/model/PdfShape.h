@@ -276,6 +276,9 @@ public:
     // rounded to a whole pixel, so that clip edges fall on pixel boundaries;
     // without elements when there is no clip. Made on every call.
     QPainterPath clipPath() const;
+    // True when both objects hold one clip record (copies of one clip that
+    // neither changed since: objects loaded under one clip). Never copies.
+    bool sharesClipWith(const PdfShape& other) const;
 
     // ---- resize handles: 6 x 6 squares at the corners and edge middles of rect
     QRectF bottomLeftHandle() const;
@@ -328,6 +331,10 @@ public:
     QImage renderGlyphsFill() const;
     QImage renderGlyphsStroke() const;
 };
+
+// True when a and b are copies of one path record that neither changed
+// since (a path changed by one holder gets a record of its own first).
+bool samePathRecord(const QPainterPath& a, const QPainterPath& b);
 
 // Every member moves by memcpy (Qt's implicitly shared values, plain
 // numbers and a pointer not owned), so Qt's containers may relocate
