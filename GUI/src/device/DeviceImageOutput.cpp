@@ -235,6 +235,7 @@ pixmap* SplashQPainter::scaledForDrawing(const pixmap* image, matrix& m, bool gr
 
 void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
 {
+    makeClipMasks();
     if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace || !finite(ctm))
         return;
     if (image->w <= 0 || image->h <= 0)
@@ -295,6 +296,7 @@ void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
 void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
                                      float alpha)
 {
+    makeClipMasks();
     if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace)
         return;
     matrix m = matrix_multiply(ctm, m_pageMatrix);

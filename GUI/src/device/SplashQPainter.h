@@ -8,7 +8,10 @@
 // What has to be composited in pixels is rasterised into a stack of layers
 // (at most 96): clips that are not plain rectangles, soft masks and their
 // masked content, image masks and transparency groups. Shadings are always
-// painted into pixels. When a layer is closed at page level its composite
+// painted into pixels. A clip that is not a rectangle gets its mask and
+// layer only when something has to be drawn in pixels under it (a shading,
+// a stencil, a soft mask, a group): until then the objects drawn inside
+// take its outline, and nothing of it is rasterised. When a layer is closed at page level its composite
 // becomes an Image object in its place; inside another layer it is
 // composited into that one. Nothing is ever composited into the page
 // itself, so no drawing is lost: at page level every composite is an object.
@@ -63,6 +66,13 @@ struct LayerStackEntry {
     int isolated = 0;          // groups
     bool group = false;
     bool softMaskContent = false;   // the entry of beginMask (its layer is the mask being drawn)
+    // A clip that is not a rectangle whose mask and layer are not made yet:
+    // its edges (owned), ready to be rasterised over `lazyBox` with the fill
+    // rule. Null once they are made (makeClipMasks), and for every other
+    // entry.
+    EdgeList* lazyEdges = nullptr;
+    bbox lazyBox = {0, 0, 0, 0};
+    bool lazyEvenOdd = false;
 };
 
 inline constexpr int kLayerStackSize = 96;
@@ -77,6 +87,8 @@ struct RasterState {
     int flags = 0;               // blend mode in the low 4 bits, 16 in a group or masked layer
     int top = 0;
     long long layerBytes = 0;    // bytes of the layers now allocated
+    int lazyClips = 0;           // entries whose lazyEdges are set
+    std::vector<EdgeList*> spareEdges;   // owned: edge lists for the next lazy clips
     LayerStackEntry stack[kLayerStackSize];
 };
 
@@ -292,6 +304,12 @@ private:
     bool atPageLevel() const;
     bool forcesPixels() const;
     bool isPageSized(const pixmap* p) const;
+    // Makes the masks and layers of the clips on the stack that have none
+    // yet, lowest first, exactly as they would have been made when each was
+    // pushed; done before anything is drawn into pixels or pushes a layer.
+    void makeClipMasks();
+    EdgeList* takeSpareEdges();
+    void returnSpareEdges(EdgeList* edges);
     // Pushes a layer entry; false ("many buffers on stack" or the layer
     // bound) when it cannot be had. The entry saves the current state.
     bool stackFull();
