@@ -315,7 +315,7 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
         int r = -1;
         ResolvedObject value(readerOf(loader), csEntry);
         if (value && value->GetTag() == PdfTypeName) {
-            ResolvedObject table(readerOf(loader), GetDictValue(resources, "ColorSpace"));
+            ResourceTable table(loader, resources, "ColorSpace");
             PdfObject* named = table ? GetDictValue(table.get(), PdfObject::GetText(value.get()).toLatin1().constData())
                                      : nullptr;
             r = load_colorspace_object(loader, &cs, named ? named : value.get());

@@ -77,7 +77,36 @@ void QPDFParser::clearFormCache()
     m_formCacheBytes = 0;
     qDeleteAll(m_extGStateCache);
     m_extGStateCache.clear();
+    qDeleteAll(m_resourceTables);
+    m_resourceTables.clear();
     m_originals.clear();
+}
+
+PdfObject* QPDFParser::resourceTable(PdfObject* resources, const char* key, std::unique_ptr<PdfObject>& spare)
+{
+    PdfObject* entry = GetDictValue(resources, key);
+    if (!entry)
+        return nullptr;
+    if (!entry->IsReference())
+        return entry->IsDictOrStream() ? entry : nullptr;
+    const int number = entry->GetObjectNumber();
+    const auto it = m_resourceTables.constFind(number);
+    if (it != m_resourceTables.constEnd())
+        return *it;
+    PdfObject* resolved = m_reader ? m_reader->Resolve(entry) : nullptr;
+    if (resolved == entry)
+        resolved = nullptr;   // a reference that nothing resolves
+    std::unique_ptr<PdfObject> owned(pdfOwnsResolved(resolved, entry) ? resolved : nullptr);
+    if (resolved && !resolved->IsDictOrStream())
+        resolved = nullptr;
+    // A table that is not one is remembered as such, so that it is not
+    // parsed again either.
+    if (number > 0 && m_resourceTables.size() < bounds::kMaxCachedResourceTables && (owned || !resolved)) {
+        m_resourceTables.insert(number, resolved ? owned.release() : nullptr);
+        return resolved;
+    }
+    spare = std::move(owned);
+    return resolved;
 }
 
 const PdfObject* QPDFParser::cachedExtGState(int number) const
@@ -106,6 +135,18 @@ bool QPDFParser::cacheExtGState(int number, PdfObject* parsed)
     m_extGStateCache.insert(number, parsed);
     return true;
 }
+
+ResourceTable::ResourceTable(QPDFParser* loader, PdfObject* resources, const char* key)
+{
+    if (loader) {
+        m_table = loader->resourceTable(resources, key, m_spare);
+    } else {
+        PdfObject* entry = GetDictValue(resources, key);
+        m_table = entry && !entry->IsReference() && entry->IsDictOrStream() ? entry : nullptr;
+    }
+}
+
+ResourceTable::~ResourceTable() = default;
 
 FormXObject* QPDFParser::cachedForm(int number)
 {
@@ -283,10 +324,10 @@ int QPDFParser::loadPageContent(int pageIndex)
     // its content: paths and colours need none.
     PdfDictionary noResources;
     PdfObject* used = resources ? resources : &noResources;
-    PdfObject* fontEntry = GetDictValue(used, "Font");
-    PdfObject* fonts = fontEntry ? m_reader->Resolve(fontEntry) : nullptr;
-    result = run_content_buffer(this, state, used, fonts, cursor);
-    pdfReleaseResolved(fonts, fontEntry);
+    {
+        ResourceTable fonts(this, used, "Font");
+        result = run_content_buffer(this, state, used, fonts.get(), cursor);
+    }
     destroy_interpreter_state(this, state);
     if (resources && resources->IsCallerOwned())
         delete resources;

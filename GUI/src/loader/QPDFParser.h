@@ -145,6 +145,18 @@ public:
     const PdfObject* cachedExtGState(int number) const;
     bool cacheExtGState(int number, PdfObject* parsed);
 
+    // ---- resource tables of this load ----
+    // The table under `key` (ExtGState, ColorSpace, Pattern, Shading,
+    // XObject, Font) of resource dictionary `resources`, ready for names to
+    // be looked up in: a table named by reference is parsed at its first use
+    // and kept by its object number for the life of the reader (a page names
+    // the same table with every `gs`, `cs` or `Do`), at most
+    // bounds::kMaxCachedResourceTables of them; a direct table is the
+    // dictionary's own. Past the bound the table is parsed into `spare`,
+    // which the caller holds for its step. Null when there is none, or it is
+    // neither a dictionary nor a stream. The loader thread only.
+    PdfObject* resourceTable(PdfObject* resources, const char* key, std::unique_ptr<PdfObject>& spare);
+
     // ---- originals of the images of this load (see OriginalImageRead.h) ----
     // What originalOf made for the image of object `number` (null when it
     // found the stream cannot be written back as it is); *known false when
@@ -325,6 +337,27 @@ private:
     DocumentFontCache* m_fontCache = nullptr;
     QHash<int, FormXObject*> m_formCache;   // one reference each
     QHash<int, PdfObject*> m_extGStateCache;   // owned
+    QHash<int, PdfObject*> m_resourceTables;   // owned; null: not a table
     QHash<int, OriginalImagePtr> m_originals;
     long long m_formCacheBytes = 0;
+};
+
+// One step's look at a resource table (see QPDFParser::resourceTable): the
+// loader's kept table, the resource dictionary's own direct one, or one
+// parsed for the step and deleted with the holder. Without a loader only a
+// direct table is found.
+class ResourceTable {
+public:
+    ResourceTable(QPDFParser* loader, PdfObject* resources, const char* key);
+    ~ResourceTable();
+    ResourceTable(const ResourceTable&) = delete;
+    ResourceTable& operator=(const ResourceTable&) = delete;
+
+    PdfObject* get() const { return m_table; }
+    PdfObject* operator->() const { return m_table; }
+    explicit operator bool() const { return m_table != nullptr; }
+
+private:
+    std::unique_ptr<PdfObject> m_spare;
+    PdfObject* m_table = nullptr;
 };

@@ -90,12 +90,12 @@ int runFormContent(QPDFParser* loader, InterpreterState* s, PdfObject* fallback,
             readFormResources(reader, form);
         if (form->resources)
             return run_content_buffer(loader, s, form->resources, form->fonts, cursor);
-        ResolvedObject fonts(reader, GetDictValue(fallback, "Font"));
+        ResourceTable fonts(loader, fallback, "Font");
         return run_content_buffer(loader, s, fallback, fonts.get(), cursor);
     }
     ResolvedObject own(reader, GetDictValue(formStream, "Resources"));
     PdfObject* resources = own && own->IsDictOrStream() ? own.get() : fallback;
-    ResolvedObject fonts(reader, GetDictValue(resources, "Font"));
+    ResourceTable fonts(loader, resources, "Font");
     return run_content_buffer(loader, s, resources, fonts.get(), cursor);
 }
 
@@ -252,8 +252,8 @@ bool formMayRun(QPDFParser* loader, InterpreterState* s, int number)
 void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
 {
     PdfParser* reader = readerOf(loader);
-    ResolvedObject table(reader, GetDictValue(resources, "XObject"));
-    if (!table || !table->IsDictOrStream())
+    ResourceTable table(loader, resources, "XObject");
+    if (!table)
         return;
     PdfObject* entry = GetDictValue(table.get(), s->name);
     if (!entry)
