@@ -25,6 +25,7 @@
 #include "GlyphPos.h"
 #include "OriginalFont.h"
 #include "OriginalImage.h"
+#include "PreparedPicture.h"
 #include "colorspace.h"
 #include "geometry.h"
 #include "path.h"
@@ -183,6 +184,21 @@ public:
     // Image object.
     void fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
     void addImageShape(const pixmap* image, matrix ctm, float alpha, OriginalImagePtr original = nullptr);
+    // The pixmap whose conversion the loader wants to keep: when fillImage
+    // or fillImageMask makes an Image object of exactly this pixmap, the
+    // picture it made goes into madePicture. Set by the loader just before
+    // it draws a decoded image, and cleared by it after.
+    const pixmap* preparing = nullptr;
+    PreparedPicture madePicture;
+    // Draws a picture made earlier (madePicture of an earlier draw of the
+    // same image) under ctm, as fillImage (a stencil: fillImageMask in cs
+    // and color) would draw the pixmap it was made from, taking
+    // pendingOriginal. True when it became the same Image object; false,
+    // with nothing drawn and pendingOriginal left, when this draw needs the
+    // pixmap: pixels (a soft mask, a masked layer or a clip mask below), an
+    // outline capture, another opacity or colour.
+    bool drawPrepared(const PreparedPicture& picture, matrix ctm, float alpha, const colorspace* cs,
+                      const float* color);
     // An image resampled to dx x dy device pixels before it is drawn through
     // the device matrix m. An axis-aligned or quarter-turn m is resampled
     // straight onto its pixel rectangle (snapped outward to whole pixels
@@ -362,6 +378,11 @@ private:
     // An Image object made by fillImage or fillImageMask under ctm; kept in
     // the record instead while one is open.
     void addImageRun(ImageRun run, matrix ctm);
+    // The Image object of a converted picture at opacity a (the state's
+    // alpha with the open groups'), or of a stencil's in colour `fill`.
+    void placePicture(const QImage& picture, bool interpolate, matrix ctm, float a, OriginalImagePtr original);
+    void placeStencil(const QImage& picture, const QColor& fill, bool interpolate, matrix ctm, float a,
+                      OriginalImagePtr original);
     // The rectangle (page pixels, before the page turn) of an image or of a
     // stencil placed by ctm: the unit square under ctm and the page matrix.
     QRectF imageTarget(matrix ctm) const;

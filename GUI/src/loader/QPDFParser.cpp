@@ -80,6 +80,54 @@ void QPDFParser::clearFormCache()
     qDeleteAll(m_resourceTables);
     m_resourceTables.clear();
     m_originals.clear();
+    clearPictures();
+}
+
+const PreparedPicture* QPDFParser::cachedPicture(int number) const
+{
+    const auto it = m_pictures.constFind(number);
+    return it != m_pictures.constEnd() ? &*it : nullptr;
+}
+
+void QPDFParser::cachePicture(int number, const PreparedPicture& picture)
+{
+    if (number <= 0 || picture.image.isNull())
+        return;
+    // Drawn again in another state (another opacity or colour): the newer
+    // picture takes the place.
+    const bool known = m_pictures.contains(number);
+    if (!known && m_pictures.size() >= bounds::kMaxCachedPictures)
+        return;
+    m_pictures.insert(number, picture);
+    if (!known)
+        m_pictureOrder.append(number);
+}
+
+void QPDFParser::releasePagePictures()
+{
+    // A picture the objects hold costs the cache nothing; one they no longer
+    // hold (resampled into its placement, or deleted) is kept only while
+    // such pictures stay within the budget, the oldest going first.
+    qint64 alone = 0;
+    for (const PreparedPicture& p : std::as_const(m_pictures))
+        if (p.image.isDetached())
+            alone += p.image.sizeInBytes();
+    for (qsizetype i = 0; i < m_pictureOrder.size() && alone > bounds::kMaxCachedPictureBytes;) {
+        const auto it = m_pictures.find(m_pictureOrder[i]);
+        if (it == m_pictures.end() || !it->image.isDetached()) {
+            ++i;
+            continue;
+        }
+        alone -= it->image.sizeInBytes();
+        m_pictures.erase(it);
+        m_pictureOrder.removeAt(i);
+    }
+}
+
+void QPDFParser::clearPictures()
+{
+    m_pictures.clear();
+    m_pictureOrder.clear();
 }
 
 PdfObject* QPDFParser::resourceTable(PdfObject* resources, const char* key, std::unique_ptr<PdfObject>& spare)
@@ -362,6 +410,7 @@ void QPDFParser::loadPages()
         const PdfLogPage pageLog;
         m_targetIndex = i;
         if (m_abort.load()) {
+            clearPictures();
             readOutlineForLoop();
             emit Exit();
             return;
@@ -376,7 +425,9 @@ void QPDFParser::loadPages()
         endPageRender();
         DocumentModel::setBuildTarget(i, nullptr);
         releasePageFonts();
+        releasePagePictures();
         if (m_abort.load()) {
+            clearPictures();
             readOutlineForLoop();
             emit Exit();
             return;
@@ -389,6 +440,8 @@ void QPDFParser::loadPages()
         ++i;
         m_sourceIndex = i;
     }
+    // The pictures are the pages' now.
+    clearPictures();
     // A loop that ran no page still gives the outline.
     readOutlineForLoop();
     emit Exit();
@@ -417,7 +470,9 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
         loadPageAnnotations(m_sourceIndex);
         endPageRender();
         releasePageFonts();
+        releasePagePictures();
     }
+    clearPictures();
     if (m_document) {
         // The document's targets follow their pages past the new ones. The
         // new pages' own targets name pages of the other file: a page
@@ -460,6 +515,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     loadPageAnnotations(pageIndex);
     endPageRender();
     releasePageFonts();
+    clearPictures();
     return 0;
 }
 

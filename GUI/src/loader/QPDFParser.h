@@ -18,6 +18,7 @@
 #include "NamedDestination.h"
 #include "OriginalImage.h"
 #include "LoaderThread.h"
+#include "PreparedPicture.h"
 
 #include <QHash>
 #include <QObject>
@@ -164,6 +165,21 @@ public:
     // kept, for the life of the reader. The loader thread only.
     OriginalImagePtr cachedOriginal(int number, bool* known) const;
     void cacheOriginal(int number, const OriginalImagePtr& original);
+
+    // ---- pictures of the images of this load ----
+    // The picture the first draw of image XObject `number` made (see
+    // SplashQPainter::madePicture), or null: its later draws in the same
+    // state share its pixels instead of decoding the image again. At most
+    // bounds::kMaxCachedPictures are kept, until the end of the road that
+    // loads pages; after each page those held by nothing but this cache go
+    // while they come to more than bounds::kMaxCachedPictureBytes. The
+    // pixels are implicitly shared with the pages' objects (which reach the
+    // GUI thread): neither side ever writes them, a change copies them. The
+    // loader thread only.
+    const PreparedPicture* cachedPicture(int number) const;
+    void cachePicture(int number, const PreparedPicture& picture);
+    void releasePagePictures();
+    void clearPictures();
 
     // ---- fonts of the load (see DocumentFontCache) ----
     DocumentFontCache& fontCache() { return *m_fontCache; }
@@ -339,6 +355,9 @@ private:
     QHash<int, PdfObject*> m_extGStateCache;   // owned
     QHash<int, PdfObject*> m_resourceTables;   // owned; null: not a table
     QHash<int, OriginalImagePtr> m_originals;
+    // cachePicture's pictures, and their numbers from the oldest.
+    QHash<int, PreparedPicture> m_pictures;
+    QList<int> m_pictureOrder;
     long long m_formCacheBytes = 0;
 };
 

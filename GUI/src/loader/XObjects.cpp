@@ -299,22 +299,11 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
                 runForm(loader, s, resources, form, matrix_identity, x.get());
             drop_xobject(form);
         } else if (subtype == "Image") {
-            ResolvedObject full(reader, entry);
-            if (!full || full->GetTag() != PdfTypeStream)
-                return;
-            pixmap* pix = nullptr;
-            if (load_image_xobject(loader, &pix, full.get()) < 0) {
-                pdfLog("error load image");
-                return;
-            }
-            SplashQPainter* device = loader ? loader->device() : nullptr;
-            // A stencil (no colour space) goes back as its stream too.
-            if (device && pix)
-                device->pendingOriginal = originalOf(loader, full.get());
-            show_image(loader, s, pix);
-            if (device)
-                device->pendingOriginal.reset();
-            pixmap_release(pix);
+            // A picture drawn before (a logo or photograph on every page)
+            // is decoded and converted once per load, and its objects share
+            // its pixels.
+            if (!show_cached_image(loader, s, number))
+                show_image_xobject(loader, s, entry);
         }
     }
 }
