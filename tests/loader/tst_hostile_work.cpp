@@ -194,7 +194,7 @@ private slots:
     // A form drawn many times is decoded once: the call looks at the form's
     // dictionary alone and runs the cached form (a found fault: each call
     // read and decoded the form again, 4 calls a level 20 levels deep made
-    // the load take minutes), and an image is decoded each time it is drawn.
+    // the load take minutes), and so is an image drawn twice.
     // Later calls parse nothing either: not the form's dictionary, not its
     // resources, not a form refused for nesting too deeply (a found fault:
     // each call parsed them again, 65,536 calls took half a minute under the
@@ -245,8 +245,9 @@ private slots:
         };
         const Load once = load(1);
         const Load many = load(50);
-        // The content, the form once, the image twice, the two nesting forms.
-        QCOMPARE(once.decoded, std::int64_t(6));
+        // The content, the form once, the image once (its second draw shares
+        // the picture of the first), the two nesting forms.
+        QCOMPARE(once.decoded, std::int64_t(5));
         QCOMPARE(many.decoded, once.decoded);
         QCOMPARE(many.parsed, once.parsed);
         QCOMPARE(once.paths, 1);

@@ -390,6 +390,16 @@ inline constexpr std::int64_t kMaxHeldInlineImageBytes = std::int64_t(64) << 10;
 // Parsed graphics state parameter dictionaries (ExtGState) a loader keeps
 // for reuse; past it a dictionary is parsed for its `gs` and dropped after.
 inline constexpr int kMaxCachedExtGStates = 1024;
+// Pictures of image XObjects a loader keeps for their next draws (shared
+// with the objects that show them), and the bytes of those it may keep that
+// no object holds any more; past the first a picture is not kept, past the
+// second the oldest such go.
+inline constexpr int kMaxCachedPictures = 4096;
+inline constexpr std::int64_t kMaxCachedPictureBytes = std::int64_t(256) << 20;
+// Resource tables (ExtGState, ColorSpace, Pattern, Shading, XObject, Font)
+// named by reference that a loader keeps parsed for reuse; past it a table is
+// parsed at each use and dropped after.
+inline constexpr int kMaxCachedResourceTables = 4096;
 // Pictures of page content: one of more pixels than kMaxFullImagePixels is
 // built at a reduced resolution (every 2nd, 4th ... sample of each side)
 // until it fits, as no screen shows more of one picture; rows its data

@@ -93,12 +93,44 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     }
     if (!m_document || !finite(ctm))
         return;
-    QRectF target = imageTarget(ctm);
     const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
     bool visible = false;
-    QImage picture = pixmapToQImage(image, &visible, raster::unit_byte(a));
+    const QImage picture = pixmapToQImage(image, &visible, raster::unit_byte(a));
     if (picture.isNull())
         return;
+    if (image == preparing)
+        madePicture = PreparedPicture{picture, raster::unit_byte(a), false, QColor(), image->interpolate != 0};
+    placePicture(picture, image->interpolate != 0, ctm, a, std::move(original));
+}
+
+bool SplashQPainter::drawPrepared(const PreparedPicture& prepared, matrix ctm, float alpha, const colorspace* cs,
+                                  const float* color)
+{
+    if (m_capture || prepared.image.isNull() || !m_document || !finite(ctm))
+        return false;
+    const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
+    if (raster::unit_byte(a) != prepared.alpha)
+        return false;
+    if (prepared.stencil) {
+        if (!atPageLevel() || (m_raster && m_raster->shape)
+            || (color ? objectColor(cs, color) : QColor()) != prepared.fill)
+            return false;
+        placeStencil(prepared.image, prepared.fill, prepared.interpolate, ctm, a, std::move(pendingOriginal));
+    } else {
+        if (m_softMask || m_maskedLayer)
+            return false;
+        m_rasterPending = false;
+        placePicture(prepared.image, prepared.interpolate, ctm, a, std::move(pendingOriginal));
+    }
+    pendingOriginal.reset();
+    return true;
+}
+
+void SplashQPainter::placePicture(const QImage& converted, bool interpolate, matrix ctm, float a,
+                                  OriginalImagePtr original)
+{
+    QImage picture = converted;
+    QRectF target = imageTarget(ctm);
     if (m_pageRotation != 0)
         target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
     if (textClip()) {
@@ -119,7 +151,7 @@ void SplashQPainter::addImageShape(const pixmap* image, matrix ctm, float alpha,
     run.image = picture;
     run.placed = true;
     run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
-    run.interpolate = image->interpolate != 0;
+    run.interpolate = interpolate;
     run.original = std::move(original);
     run.opacity = raster::unit_byte(a);
     run.fromFile = true;
@@ -145,15 +177,23 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
         rasterImageMask(mask, ctm, cs, color, alpha);
         return;
     }
+    const QColor colour = color ? objectColor(cs, color) : QColor();
+    const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
+    const QImage picture = maskToQImage(mask, raster::unit_byte(a), colour);
+    if (picture.isNull())
+        return;
+    if (mask == preparing)
+        madePicture = PreparedPicture{picture, raster::unit_byte(a), true, colour, mask->interpolate != 0};
+    placeStencil(picture, colour, mask->interpolate != 0, ctm, a, std::move(original));
+}
+
+void SplashQPainter::placeStencil(const QImage& picture, const QColor& colour, bool interpolate, matrix ctm, float a,
+                                  OriginalImagePtr original)
+{
     // The stencil keeps its exact place and size, however thin: the painter
     // gives it whole pixels on the screen, and a save writes it where the
     // file drew it.
     QRectF target = imageTarget(ctm);
-    QColor colour = color ? objectColor(cs, color) : QColor();
-    const float a = m_clipList.isEmpty() ? alpha : alpha * m_clipAlpha;
-    QImage picture = maskToQImage(mask, raster::unit_byte(a), colour);
-    if (picture.isNull())
-        return;
     if (m_pageRotation != 0)
         target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
     // The stream stands for the stencil; the opacity it is painted with,
@@ -166,7 +206,7 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     run.matrix = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
     run.mask = true;
     run.fill = colour;
-    run.interpolate = mask->interpolate != 0;
+    run.interpolate = interpolate;
     run.original = std::move(original);
     run.opacity = raster::unit_byte(a);
     run.fromFile = true;
@@ -232,6 +272,7 @@ pixmap* SplashQPainter::scaledForDrawing(const pixmap* image, matrix& m, bool gr
 
 void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
 {
+    makeClipMasks();
     if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace || !finite(ctm))
         return;
     if (image->w <= 0 || image->h <= 0)
@@ -292,6 +333,7 @@ void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
 void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color,
                                      float alpha)
 {
+    makeClipMasks();
     if (!m_raster || !m_raster->dest || !m_raster->dest->colorspace)
         return;
     matrix m = matrix_multiply(ctm, m_pageMatrix);

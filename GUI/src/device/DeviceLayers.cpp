@@ -153,8 +153,11 @@ void SplashQPainter::releaseRaster()
         releaseLayer(e.layer);
         releaseLayer(e.mask);
         releaseLayer(e.newShape);
+        edge_list_release(e.lazyEdges);
         e = LayerStackEntry();
     }
+    for (EdgeList* spare : m_raster->spareEdges)
+        edge_list_release(spare);
     edge_list_release(m_raster->edges);
     delete m_raster;
     m_raster = nullptr;
@@ -178,7 +181,7 @@ bool SplashQPainter::atPageLevel() const
         return false;
     for (int i = 0; i < m_raster->top; ++i) {
         const LayerStackEntry& e = m_raster->stack[i];
-        if (e.mask || e.softMaskContent || (e.group && e.blend != 0))
+        if (e.mask || e.lazyEdges || e.softMaskContent || (e.group && e.blend != 0))
             return false;
     }
     return true;
@@ -202,8 +205,75 @@ bool SplashQPainter::stackFull()
     return false;
 }
 
+EdgeList* SplashQPainter::takeSpareEdges()
+{
+    if (m_raster->spareEdges.empty())
+        return edge_list_create();
+    EdgeList* edges = m_raster->spareEdges.back();
+    m_raster->spareEdges.pop_back();
+    return edges;
+}
+
+void SplashQPainter::returnSpareEdges(EdgeList* edges)
+{
+    // A few lists serve every clip of a page: they keep their arrays.
+    if (edges && m_raster->spareEdges.size() < 4)
+        m_raster->spareEdges.push_back(edges);
+    else
+        edge_list_release(edges);
+}
+
+void SplashQPainter::makeClipMasks()
+{
+    if (!m_raster || m_raster->lazyClips == 0)
+        return;
+    int first = 0;
+    while (first < m_raster->top && !m_raster->stack[first].lazyEdges)
+        ++first;
+    // Only clips lie above the first clip waiting for its mask (anything
+    // else makes the masks before it pushes), and a clip waiting changed
+    // nothing but the scissor: the state each entry above saved is the
+    // one below the first, until a mask is made.
+    pixmap* dest = first < m_raster->top ? m_raster->stack[first].dest : m_raster->dest;
+    pixmap* shape = first < m_raster->top ? m_raster->stack[first].shape : m_raster->shape;
+    int flags = first < m_raster->top ? m_raster->stack[first].flags : m_raster->flags;
+    for (int i = first; i < m_raster->top; ++i) {
+        LayerStackEntry& e = m_raster->stack[i];
+        e.dest = dest;
+        e.shape = shape;
+        e.flags = flags;
+        EdgeList* edges = e.lazyEdges;
+        if (!edges)
+            continue;
+        e.lazyEdges = nullptr;
+        --m_raster->lazyClips;
+        const bbox b = e.lazyBox;
+        pixmap* mask = newLayer(nullptr, b);
+        pixmap* layer = mask ? newLayer(dest ? dest->colorspace : colorspace_device_rgb, b) : nullptr;
+        if (!layer) {
+            releaseLayer(mask);
+            mask = nullptr;
+        }
+        if (layer) {
+            edge_list_rasterize(edges, e.lazyEvenOdd, b, mask, nullptr);
+            e.mask = mask;
+            e.layer = layer;
+            if (shape)
+                e.newShape = newLayer(nullptr, b);
+            flags |= 16;
+            dest = layer;
+            shape = e.newShape;
+        }
+        returnSpareEdges(edges);
+    }
+    m_raster->dest = dest;
+    m_raster->shape = shape;
+    m_raster->flags = flags;
+}
+
 LayerStackEntry& SplashQPainter::pushEntry()
 {
+    makeClipMasks();
     LayerStackEntry& e = m_raster->stack[m_raster->top++];
     e = LayerStackEntry();
     e.scissor = m_raster->scissor;
@@ -434,20 +504,28 @@ void SplashQPainter::clipShape(const path* p, int evenOdd, const rect* bounds, c
                 b = intersect(b, roundOut(rect_transform(m_pageMatrix, *bounds)));
             rectangle = !style && edge_list_is_rectangle(m_raster->edges);
         }
-        pixmap* mask = nullptr;
-        pixmap* layer = nullptr;
+        // Not pushEntry: a clip does not make the masks of those below it.
+        LayerStackEntry& entry = m_raster->stack[m_raster->top++];
+        entry = LayerStackEntry();
+        entry.scissor = m_raster->scissor;
+        entry.dest = m_raster->dest;
+        entry.shape = m_raster->shape;
+        entry.flags = m_raster->flags;
         if (!boxEmpty(b) && !rectangle) {
-            mask = newLayer(nullptr, b);
-            layer = mask ? newLayer(destSpace(), b) : nullptr;
-            if (!layer) {
-                releaseLayer(mask);
-                mask = nullptr;
+            // The objects drawn inside take the outline; the mask waits
+            // until something has to be drawn in pixels under it. The entry
+            // keeps the edges just built, the device takes fresh ones.
+            entry.lazyEdges = m_raster->edges;
+            entry.lazyBox = b;
+            entry.lazyEvenOdd = style ? false : evenOdd != 0;
+            ++m_raster->lazyClips;
+            m_raster->edges = takeSpareEdges();
+            if (!m_raster->edges) {
+                // Out of memory for another list: the mask is made now,
+                // and its list serves the next clip.
+                makeClipMasks();
+                m_raster->edges = takeSpareEdges();
             }
-        }
-        LayerStackEntry& entry = pushEntry();
-        if (layer) {
-            edge_list_rasterize(m_raster->edges, style ? false : evenOdd != 0, b, mask, nullptr);
-            enterMaskedLayer(entry, mask, layer, b);
         }
         // A rectangle (or a clip past the layer bound) only narrows the
         // scissor; an empty clip empties it.
@@ -462,6 +540,7 @@ void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, 
         m_capture->refusePush();
         return;
     }
+    makeClipMasks();
     if (!beginFrame())
         return;
     Frame frame;
@@ -510,6 +589,7 @@ void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* ba
         m_capture->refusePush();
         return;
     }
+    makeClipMasks();
     WorkTimer timed(work.groupNanos);
     ++work.groups;
     if (!beginFrame())
@@ -546,6 +626,7 @@ void SplashQPainter::endMask()
 {
     if (m_capture)
         return;
+    makeClipMasks();
     WorkTimer timed(work.groupNanos);
     if (m_frames.isEmpty() || !m_frames.last().mask) {
         refreshMaskFlags();
@@ -599,6 +680,7 @@ void SplashQPainter::beginGroup(rect bounds, int isolated, int knockout, int ble
         m_capture->refusePush();
         return;
     }
+    makeClipMasks();
     Q_UNUSED(knockout);
     WorkTimer timed(work.groupNanos);
     ++work.groups;
@@ -654,6 +736,7 @@ void SplashQPainter::beginCapture(rect bounds)
         m_capture->refusePush();
         return;
     }
+    makeClipMasks();
     if (!beginFrame())
         return;
     Frame frame;
@@ -733,6 +816,11 @@ void SplashQPainter::popLayer()
     WorkTimer timed(work.groupNanos);
     LayerStackEntry e = m_raster->stack[--m_raster->top];
     m_raster->stack[m_raster->top] = LayerStackEntry();
+    if (e.lazyEdges) {
+        // A clip whose mask was never needed.
+        returnSpareEdges(e.lazyEdges);
+        --m_raster->lazyClips;
+    }
     pixmap* L = e.layer;
     pixmap* S = e.newShape;
     m_raster->scissor = e.scissor;
@@ -877,6 +965,7 @@ void SplashQPainter::emitCanvas(pixmap* canvas, float alpha, bool lossless)
 void SplashQPainter::rasterPath(const path* p, int evenOdd, const StrokeStyle* style, matrix ctm,
                                 const colorspace* cs, const float* color, float alpha)
 {
+    makeClipMasks();
     if (!m_raster || !m_raster->dest || boxEmpty(m_raster->scissor))
         return;   // nothing reads the page itself
     const matrix m = matrix_multiply(ctm, m_pageMatrix);

@@ -163,6 +163,7 @@ void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha, bool
         m_rasterPending = false;
         return;
     }
+    makeClipMasks();
     pixmap* dest = m_raster->dest;
     if (!dest || !dest->colorspace) {
         pdfLog("cannot render shading");

@@ -8,7 +8,10 @@
 // What has to be composited in pixels is rasterised into a stack of layers
 // (at most 96): clips that are not plain rectangles, soft masks and their
 // masked content, image masks and transparency groups. Shadings are always
-// painted into pixels. When a layer is closed at page level its composite
+// painted into pixels. A clip that is not a rectangle gets its mask and
+// layer only when something has to be drawn in pixels under it (a shading,
+// a stencil, a soft mask, a group): until then the objects drawn inside
+// take its outline, and nothing of it is rasterised. When a layer is closed at page level its composite
 // becomes an Image object in its place; inside another layer it is
 // composited into that one. Nothing is ever composited into the page
 // itself, so no drawing is lost: at page level every composite is an object.
@@ -22,6 +25,7 @@
 #include "GlyphPos.h"
 #include "OriginalFont.h"
 #include "OriginalImage.h"
+#include "PreparedPicture.h"
 #include "colorspace.h"
 #include "geometry.h"
 #include "path.h"
@@ -66,6 +70,13 @@ struct LayerStackEntry {
     int objectsAt = -1;
     bool group = false;
     bool softMaskContent = false;   // the entry of beginMask (its layer is the mask being drawn)
+    // A clip that is not a rectangle whose mask and layer are not made yet:
+    // its edges (owned), ready to be rasterised over `lazyBox` with the fill
+    // rule. Null once they are made (makeClipMasks), and for every other
+    // entry.
+    EdgeList* lazyEdges = nullptr;
+    bbox lazyBox = {0, 0, 0, 0};
+    bool lazyEvenOdd = false;
 };
 
 inline constexpr int kLayerStackSize = 96;
@@ -80,6 +91,8 @@ struct RasterState {
     int flags = 0;               // blend mode in the low 4 bits, 16 in a group or masked layer
     int top = 0;
     long long layerBytes = 0;    // bytes of the layers now allocated
+    int lazyClips = 0;           // entries whose lazyEdges are set
+    std::vector<EdgeList*> spareEdges;   // owned: edge lists for the next lazy clips
     LayerStackEntry stack[kLayerStackSize];
 };
 
@@ -178,6 +191,21 @@ public:
     // Image object.
     void fillImageMask(const pixmap* mask, matrix ctm, const colorspace* cs, const float* color, float alpha);
     void addImageShape(const pixmap* image, matrix ctm, float alpha, OriginalImagePtr original = nullptr);
+    // The pixmap whose conversion the loader wants to keep: when fillImage
+    // or fillImageMask makes an Image object of exactly this pixmap, the
+    // picture it made goes into madePicture. Set by the loader just before
+    // it draws a decoded image, and cleared by it after.
+    const pixmap* preparing = nullptr;
+    PreparedPicture madePicture;
+    // Draws a picture made earlier (madePicture of an earlier draw of the
+    // same image) under ctm, as fillImage (a stencil: fillImageMask in cs
+    // and color) would draw the pixmap it was made from, taking
+    // pendingOriginal. True when it became the same Image object; false,
+    // with nothing drawn and pendingOriginal left, when this draw needs the
+    // pixmap: pixels (a soft mask, a masked layer or a clip mask below), an
+    // outline capture, another opacity or colour.
+    bool drawPrepared(const PreparedPicture& picture, matrix ctm, float alpha, const colorspace* cs,
+                      const float* color);
     // An image resampled to dx x dy device pixels before it is drawn through
     // the device matrix m. An axis-aligned or quarter-turn m is resampled
     // straight onto its pixel rectangle (snapped outward to whole pixels
@@ -303,6 +331,12 @@ private:
     bool atPageLevel() const;
     bool forcesPixels() const;
     bool isPageSized(const pixmap* p) const;
+    // Makes the masks and layers of the clips on the stack that have none
+    // yet, lowest first, exactly as they would have been made when each was
+    // pushed; done before anything is drawn into pixels or pushes a layer.
+    void makeClipMasks();
+    EdgeList* takeSpareEdges();
+    void returnSpareEdges(EdgeList* edges);
     // Pushes a layer entry; false ("many buffers on stack" or the layer
     // bound) when it cannot be had. The entry saves the current state.
     bool stackFull();
@@ -357,6 +391,11 @@ private:
     // An Image object made by fillImage or fillImageMask under ctm; kept in
     // the record instead while one is open.
     void addImageRun(ImageRun run, matrix ctm);
+    // The Image object of a converted picture at opacity a (the state's
+    // alpha with the open groups'), or of a stencil's in colour `fill`.
+    void placePicture(const QImage& picture, bool interpolate, matrix ctm, float a, OriginalImagePtr original);
+    void placeStencil(const QImage& picture, const QColor& fill, bool interpolate, matrix ctm, float a,
+                      OriginalImagePtr original);
     // The rectangle (page pixels, before the page turn) of an image or of a
     // stencil placed by ctm: the unit square under ctm and the page matrix.
     QRectF imageTarget(matrix ctm) const;

@@ -193,7 +193,9 @@ int apply_extgstate(QPDFParser* loader, InterpreterState* s, PdfObject* resource
 int run_cmd_gs(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
 {
     PdfParser* reader = loader ? loader->reader() : nullptr;
-    ResolvedObject table(reader, GetDictValue(resources, "ExtGState"));
+    // The table itself is often given by reference (TeX's drawing packages
+    // name one table with every state): kept parsed by the loader.
+    ResourceTable table(loader, resources, "ExtGState");
     if (!table || !table->IsDictOrStream()) {
         pdfLog("cannot load extgstate: ExtGState is missing");
         return -1;

@@ -1,6 +1,7 @@
 #include "ImageLoading.h"
 
 #include "ColorSpaceLoading.h"
+#include "OriginalImageRead.h"
 #include "InterpreterState.h"
 #include "QPDFParser.h"
 #include "ResolvedObject.h"
@@ -315,7 +316,7 @@ int loadImage(QPDFParser* loader, pixmap** out, PdfObject* resources, PdfObject*
         int r = -1;
         ResolvedObject value(readerOf(loader), csEntry);
         if (value && value->GetTag() == PdfTypeName) {
-            ResolvedObject table(readerOf(loader), GetDictValue(resources, "ColorSpace"));
+            ResourceTable table(loader, resources, "ColorSpace");
             PdfObject* named = table ? GetDictValue(table.get(), PdfObject::GetText(value.get()).toLatin1().constData())
                                      : nullptr;
             r = load_colorspace_object(loader, &cs, named ? named : value.get());
@@ -752,3 +753,73 @@ void show_image(QPDFParser* loader, InterpreterState* state, pixmap* pix)
     }
     end_paint_effects(loader, state);
 }
+
+bool show_cached_image(QPDFParser* loader, InterpreterState* state, int number)
+{
+    const PreparedPicture* picture = loader && number > 0 ? loader->cachedPicture(number) : nullptr;
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    if (!picture || !device || !state)
+        return false;
+    const GraphicsState& g = state->gs();
+    // A soft mask or blend mode puts the picture into pixels (see
+    // begin_paint_effects); so does a stencil painted with a pattern or a
+    // shading.
+    if (g.softMask || g.blendMode != 0 || (picture->stencil && g.fillPaint.kind != PaintColor))
+        return false;
+    bool known = false;
+    OriginalImagePtr original = loader->cachedOriginal(number, &known);
+    if (!known)
+        return false;
+    // The page's bound counts every draw, as for a decoded picture.
+    QPDFParser::PageWork& work = loader->pageWork;
+    const std::int64_t pixels = std::int64_t(picture->image.width()) * picture->image.height();
+    if (work.picturePixels + pixels > bounds::kMaxPagePicturePixels)
+        return false;
+    device->pendingOriginal = std::move(original);
+    const PaintSource& paint = g.fillPaint;
+    const bool drawn = picture->stencil
+                           ? device->drawPrepared(*picture, g.transformation, paint.alpha, paint.cs, paint.components)
+                           : device->drawPrepared(*picture, g.transformation, paint.alpha, nullptr, nullptr);
+    device->pendingOriginal.reset();
+    if (drawn)
+        work.picturePixels += pixels;
+    return drawn;
+}
+
+void show_image_xobject(QPDFParser* loader, InterpreterState* state, PdfObject* entry)
+{
+    SplashQPainter* device = loader ? loader->device() : nullptr;
+    PdfParser* reader = loader ? loader->reader() : nullptr;
+    // Reading the stream decodes it (a JPEG's whole decoding happens here):
+    // counted with the decoding of its samples.
+    QElapsedTimer timer;
+    if (device)
+        timer.start();
+    ResolvedObject full(reader, entry);
+    if (device)
+        device->work.imageNanos += timer.nsecsElapsed();
+    if (!full || full->GetTag() != PdfTypeStream)
+        return;
+    pixmap* pix = nullptr;
+    if (load_image_xobject(loader, &pix, full.get()) < 0) {
+        pdfLog("error load image");
+        return;
+    }
+    const int number = entry->IsReference() ? entry->GetObjectNumber() : -1;
+    // A stencil (no colour space) goes back as its stream too.
+    if (device && pix) {
+        device->pendingOriginal = originalOf(loader, full.get());
+        device->preparing = number > 0 ? pix : nullptr;
+        device->madePicture = PreparedPicture();
+    }
+    show_image(loader, state, pix);
+    if (device) {
+        device->pendingOriginal.reset();
+        device->preparing = nullptr;
+        if (!device->madePicture.image.isNull())
+            loader->cachePicture(number, device->madePicture);
+        device->madePicture = PreparedPicture();
+    }
+    pixmap_release(pix);
+}
+

@@ -62,3 +62,16 @@ pixmap* expand_indexed_pixmap(const pixmap* pix);
 // colour space through SplashQPainter::fillImage, a stencil in the fill
 // colour through SplashQPainter::fillImageMask. The caller still owns pix.
 void show_image(QPDFParser* loader, InterpreterState* state, pixmap* pix);
+
+// Draws image XObject `number` from the picture an earlier draw of it made
+// (QPDFParser::cachedPicture), as show_image would draw the decoded image
+// with the current state, counted against the page's picture bound. False,
+// with nothing drawn, when there is no such picture or this draw needs the
+// decoded image: a soft mask or blend mode of the state, a stencil painted
+// with a pattern or shading, another opacity or colour, pixels below.
+bool show_cached_image(QPDFParser* loader, InterpreterState* state, int number);
+// Decodes the image of an XObject table entry and draws it with the current
+// state (show_image), keeping the picture its object got for the next draws
+// of the same object. The time spent reading and decoding the stream counts
+// in the device's image work.
+void show_image_xobject(QPDFParser* loader, InterpreterState* state, PdfObject* entry);

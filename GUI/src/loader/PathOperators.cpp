@@ -47,15 +47,12 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
         set_paint_colorspace(loader, s, stroke, device);
         return 0;
     }
-    PdfParser* parser = s->parser;
-    PdfObject* dict = GetDictValue(resources, "ColorSpace");
-    PdfObject* resolved = parser && dict ? parser->Resolve(dict) : dict;
-    if (!resolved || !resolved->IsDictOrStream()) {
+    ResourceTable table(loader, resources, "ColorSpace");
+    if (!table) {
         pdfLog("cannot find ColorSpace dictionary");
-        pdfReleaseResolved(resolved, dict);
         return -1;
     }
-    PdfObject* entry = GetDictValue(resolved, name);
+    PdfObject* entry = GetDictValue(table.get(), name);
     int result = -1;
     if (!entry) {
         logWithName("cannot load ColorSpace by name ", name);
@@ -69,7 +66,6 @@ int run_cmd_cs(QPDFParser* loader, InterpreterState* s, PdfObject* resources, bo
             result = 0;
         }
     }
-    pdfReleaseResolved(resolved, dict);
     return result;
 }
 
@@ -86,8 +82,8 @@ int run_cmd_scn(QPDFParser* loader, InterpreterState* s, PdfObject* resources, b
     }
     // A pattern by name: a tiling pattern's cells, or a shading.
     PdfParser* reader = loader ? loader->reader() : nullptr;
-    ResolvedObject table(reader, GetDictValue(resources, "Pattern"));
-    ResolvedObject entry(reader, table && table->IsDictOrStream() ? GetDictValue(table.get(), s->name) : nullptr);
+    ResourceTable table(loader, resources, "Pattern");
+    ResolvedObject entry(reader, table ? GetDictValue(table.get(), s->name) : nullptr);
     if (entry && entry->IsDictOrStream() && pdfTruncToInt(GetDictReal(entry.get(), "PatternType")) == 2) {
         shading* sh = nullptr;
         if (load_shading_pattern(loader, &sh, entry.get()) < 0) {

@@ -77,7 +77,84 @@ void QPDFParser::clearFormCache()
     m_formCacheBytes = 0;
     qDeleteAll(m_extGStateCache);
     m_extGStateCache.clear();
+    qDeleteAll(m_resourceTables);
+    m_resourceTables.clear();
     m_originals.clear();
+    clearPictures();
+}
+
+const PreparedPicture* QPDFParser::cachedPicture(int number) const
+{
+    const auto it = m_pictures.constFind(number);
+    return it != m_pictures.constEnd() ? &*it : nullptr;
+}
+
+void QPDFParser::cachePicture(int number, const PreparedPicture& picture)
+{
+    if (number <= 0 || picture.image.isNull())
+        return;
+    // Drawn again in another state (another opacity or colour): the newer
+    // picture takes the place.
+    const bool known = m_pictures.contains(number);
+    if (!known && m_pictures.size() >= bounds::kMaxCachedPictures)
+        return;
+    m_pictures.insert(number, picture);
+    if (!known)
+        m_pictureOrder.append(number);
+}
+
+void QPDFParser::releasePagePictures()
+{
+    // A picture the objects hold costs the cache nothing; one they no longer
+    // hold (resampled into its placement, or deleted) is kept only while
+    // such pictures stay within the budget, the oldest going first.
+    qint64 alone = 0;
+    for (const PreparedPicture& p : std::as_const(m_pictures))
+        if (p.image.isDetached())
+            alone += p.image.sizeInBytes();
+    for (qsizetype i = 0; i < m_pictureOrder.size() && alone > bounds::kMaxCachedPictureBytes;) {
+        const auto it = m_pictures.find(m_pictureOrder[i]);
+        if (it == m_pictures.end() || !it->image.isDetached()) {
+            ++i;
+            continue;
+        }
+        alone -= it->image.sizeInBytes();
+        m_pictures.erase(it);
+        m_pictureOrder.removeAt(i);
+    }
+}
+
+void QPDFParser::clearPictures()
+{
+    m_pictures.clear();
+    m_pictureOrder.clear();
+}
+
+PdfObject* QPDFParser::resourceTable(PdfObject* resources, const char* key, std::unique_ptr<PdfObject>& spare)
+{
+    PdfObject* entry = GetDictValue(resources, key);
+    if (!entry)
+        return nullptr;
+    if (!entry->IsReference())
+        return entry->IsDictOrStream() ? entry : nullptr;
+    const int number = entry->GetObjectNumber();
+    const auto it = m_resourceTables.constFind(number);
+    if (it != m_resourceTables.constEnd())
+        return *it;
+    PdfObject* resolved = m_reader ? m_reader->Resolve(entry) : nullptr;
+    if (resolved == entry)
+        resolved = nullptr;   // a reference that nothing resolves
+    std::unique_ptr<PdfObject> owned(pdfOwnsResolved(resolved, entry) ? resolved : nullptr);
+    if (resolved && !resolved->IsDictOrStream())
+        resolved = nullptr;
+    // A table that is not one is remembered as such, so that it is not
+    // parsed again either.
+    if (number > 0 && m_resourceTables.size() < bounds::kMaxCachedResourceTables && (owned || !resolved)) {
+        m_resourceTables.insert(number, resolved ? owned.release() : nullptr);
+        return resolved;
+    }
+    spare = std::move(owned);
+    return resolved;
 }
 
 const PdfObject* QPDFParser::cachedExtGState(int number) const
@@ -106,6 +183,18 @@ bool QPDFParser::cacheExtGState(int number, PdfObject* parsed)
     m_extGStateCache.insert(number, parsed);
     return true;
 }
+
+ResourceTable::ResourceTable(QPDFParser* loader, PdfObject* resources, const char* key)
+{
+    if (loader) {
+        m_table = loader->resourceTable(resources, key, m_spare);
+    } else {
+        PdfObject* entry = GetDictValue(resources, key);
+        m_table = entry && !entry->IsReference() && entry->IsDictOrStream() ? entry : nullptr;
+    }
+}
+
+ResourceTable::~ResourceTable() = default;
 
 FormXObject* QPDFParser::cachedForm(int number)
 {
@@ -283,10 +372,10 @@ int QPDFParser::loadPageContent(int pageIndex)
     // its content: paths and colours need none.
     PdfDictionary noResources;
     PdfObject* used = resources ? resources : &noResources;
-    PdfObject* fontEntry = GetDictValue(used, "Font");
-    PdfObject* fonts = fontEntry ? m_reader->Resolve(fontEntry) : nullptr;
-    result = run_content_buffer(this, state, used, fonts, cursor);
-    pdfReleaseResolved(fonts, fontEntry);
+    {
+        ResourceTable fonts(this, used, "Font");
+        result = run_content_buffer(this, state, used, fonts.get(), cursor);
+    }
     destroy_interpreter_state(this, state);
     if (resources && resources->IsCallerOwned())
         delete resources;
@@ -321,6 +410,7 @@ void QPDFParser::loadPages()
         const PdfLogPage pageLog;
         m_targetIndex = i;
         if (m_abort.load()) {
+            clearPictures();
             readOutlineForLoop();
             emit Exit();
             return;
@@ -335,7 +425,9 @@ void QPDFParser::loadPages()
         endPageRender();
         DocumentModel::setBuildTarget(i, nullptr);
         releasePageFonts();
+        releasePagePictures();
         if (m_abort.load()) {
+            clearPictures();
             readOutlineForLoop();
             emit Exit();
             return;
@@ -348,6 +440,8 @@ void QPDFParser::loadPages()
         ++i;
         m_sourceIndex = i;
     }
+    // The pictures are the pages' now.
+    clearPictures();
     // A loop that ran no page still gives the outline.
     readOutlineForLoop();
     emit Exit();
@@ -376,7 +470,9 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
         loadPageAnnotations(m_sourceIndex);
         endPageRender();
         releasePageFonts();
+        releasePagePictures();
     }
+    clearPictures();
     if (m_document) {
         // The document's targets follow their pages past the new ones. The
         // new pages' own targets name pages of the other file: a page
@@ -419,6 +515,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     loadPageAnnotations(pageIndex);
     endPageRender();
     releasePageFonts();
+    clearPictures();
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "NamedDestination.h"
 #include "OriginalImage.h"
 #include "LoaderThread.h"
+#include "PreparedPicture.h"
 
 #include <QHash>
 #include <QObject>
@@ -145,6 +146,18 @@ public:
     const PdfObject* cachedExtGState(int number) const;
     bool cacheExtGState(int number, PdfObject* parsed);
 
+    // ---- resource tables of this load ----
+    // The table under `key` (ExtGState, ColorSpace, Pattern, Shading,
+    // XObject, Font) of resource dictionary `resources`, ready for names to
+    // be looked up in: a table named by reference is parsed at its first use
+    // and kept by its object number for the life of the reader (a page names
+    // the same table with every `gs`, `cs` or `Do`), at most
+    // bounds::kMaxCachedResourceTables of them; a direct table is the
+    // dictionary's own. Past the bound the table is parsed into `spare`,
+    // which the caller holds for its step. Null when there is none, or it is
+    // neither a dictionary nor a stream. The loader thread only.
+    PdfObject* resourceTable(PdfObject* resources, const char* key, std::unique_ptr<PdfObject>& spare);
+
     // ---- originals of the images of this load (see OriginalImageRead.h) ----
     // What originalOf made for the image of object `number` (null when it
     // found the stream cannot be written back as it is); *known false when
@@ -152,6 +165,21 @@ public:
     // kept, for the life of the reader. The loader thread only.
     OriginalImagePtr cachedOriginal(int number, bool* known) const;
     void cacheOriginal(int number, const OriginalImagePtr& original);
+
+    // ---- pictures of the images of this load ----
+    // The picture the first draw of image XObject `number` made (see
+    // SplashQPainter::madePicture), or null: its later draws in the same
+    // state share its pixels instead of decoding the image again. At most
+    // bounds::kMaxCachedPictures are kept, until the end of the road that
+    // loads pages; after each page those held by nothing but this cache go
+    // while they come to more than bounds::kMaxCachedPictureBytes. The
+    // pixels are implicitly shared with the pages' objects (which reach the
+    // GUI thread): neither side ever writes them, a change copies them. The
+    // loader thread only.
+    const PreparedPicture* cachedPicture(int number) const;
+    void cachePicture(int number, const PreparedPicture& picture);
+    void releasePagePictures();
+    void clearPictures();
 
     // ---- fonts of the load (see DocumentFontCache) ----
     DocumentFontCache& fontCache() { return *m_fontCache; }
@@ -325,6 +353,30 @@ private:
     DocumentFontCache* m_fontCache = nullptr;
     QHash<int, FormXObject*> m_formCache;   // one reference each
     QHash<int, PdfObject*> m_extGStateCache;   // owned
+    QHash<int, PdfObject*> m_resourceTables;   // owned; null: not a table
     QHash<int, OriginalImagePtr> m_originals;
+    // cachePicture's pictures, and their numbers from the oldest.
+    QHash<int, PreparedPicture> m_pictures;
+    QList<int> m_pictureOrder;
     long long m_formCacheBytes = 0;
+};
+
+// One step's look at a resource table (see QPDFParser::resourceTable): the
+// loader's kept table, the resource dictionary's own direct one, or one
+// parsed for the step and deleted with the holder. Without a loader only a
+// direct table is found.
+class ResourceTable {
+public:
+    ResourceTable(QPDFParser* loader, PdfObject* resources, const char* key);
+    ~ResourceTable();
+    ResourceTable(const ResourceTable&) = delete;
+    ResourceTable& operator=(const ResourceTable&) = delete;
+
+    PdfObject* get() const { return m_table; }
+    PdfObject* operator->() const { return m_table; }
+    explicit operator bool() const { return m_table != nullptr; }
+
+private:
+    std::unique_ptr<PdfObject> m_spare;
+    PdfObject* m_table = nullptr;
 };

@@ -355,8 +355,8 @@ void show_shading(QPDFParser* loader, InterpreterState* s, shading* sh)
 int run_cmd_sh(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
 {
     PdfParser* reader = readerOf(loader);
-    ResolvedObject table(reader, GetDictValue(resources, "Shading"));
-    if (!table || !table->IsDictOrStream())
+    ResourceTable table(loader, resources, "Shading");
+    if (!table)
         return -1;
     ResolvedObject entry(reader, GetDictValue(table.get(), s->name));
     if (!entry)

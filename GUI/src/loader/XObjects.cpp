@@ -118,12 +118,12 @@ int runFormContent(QPDFParser* loader, InterpreterState* s, PdfObject* fallback,
             readFormResources(reader, form);
         if (form->resources)
             return run_content_buffer(loader, s, form->resources, form->fonts, cursor);
-        ResolvedObject fonts(reader, GetDictValue(fallback, "Font"));
+        ResourceTable fonts(loader, fallback, "Font");
         return run_content_buffer(loader, s, fallback, fonts.get(), cursor);
     }
     ResolvedObject own(reader, GetDictValue(formStream, "Resources"));
     PdfObject* resources = own && own->IsDictOrStream() ? own.get() : fallback;
-    ResolvedObject fonts(reader, GetDictValue(resources, "Font"));
+    ResourceTable fonts(loader, resources, "Font");
     return run_content_buffer(loader, s, resources, fonts.get(), cursor);
 }
 
@@ -283,8 +283,8 @@ bool formMayRun(QPDFParser* loader, InterpreterState* s, int number)
 void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
 {
     PdfParser* reader = readerOf(loader);
-    ResolvedObject table(reader, GetDictValue(resources, "XObject"));
-    if (!table || !table->IsDictOrStream())
+    ResourceTable table(loader, resources, "XObject");
+    if (!table)
         return;
     PdfObject* entry = GetDictValue(table.get(), s->name);
     if (!entry)
@@ -330,22 +330,11 @@ void run_cmd_Do(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
                 runForm(loader, s, resources, form, matrix_identity, x.get());
             drop_xobject(form);
         } else if (subtype == "Image") {
-            ResolvedObject full(reader, entry);
-            if (!full || full->GetTag() != PdfTypeStream)
-                return;
-            pixmap* pix = nullptr;
-            if (load_image_xobject(loader, &pix, full.get()) < 0) {
-                pdfLog("error load image");
-                return;
-            }
-            SplashQPainter* device = loader ? loader->device() : nullptr;
-            // A stencil (no colour space) goes back as its stream too.
-            if (device && pix)
-                device->pendingOriginal = originalOf(loader, full.get());
-            show_image(loader, s, pix);
-            if (device)
-                device->pendingOriginal.reset();
-            pixmap_release(pix);
+            // A picture drawn before (a logo or photograph on every page)
+            // is decoded and converted once per load, and its objects share
+            // its pixels.
+            if (!show_cached_image(loader, s, number))
+                show_image_xobject(loader, s, entry);
         }
     }
 }

@@ -9,7 +9,10 @@
 // in all; the Do's past it are skipped, logged once for the page. A form
 // with an object number is parsed once per loader and reused
 // (QPDFParser::cachedForm): its dictionary, resources and fonts are read at
-// the first run and kept with it, so later runs parse nothing.
+// the first run and kept with it, so later runs parse nothing. An image with
+// an object number is decoded at its first draw; its later draws share the
+// picture that draw made (QPDFParser::cachedPicture) wherever they would make
+// the same picture, and decode it again only where they need its pixels.
 
 #include "ContentCursor.h"
 #include "geometry.h"
