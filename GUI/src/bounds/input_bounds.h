@@ -362,6 +362,16 @@ inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(4) << 20;
 // either it is written from what was loaded.
 inline constexpr int kMaxCopiedFontStreams = 1024;
 inline constexpr int kMaxCopiedFontText = 1 << 20;
+// An annotation is kept as the file holds it (written back by a save with
+// only the entries the user changed replaced) while its dictionary names
+// at most kMaxCopiedAnnotationStreams streams (appearances and what their
+// resources name, an attached file) and its dictionaries come to at most
+// kMaxCopiedAnnotationText bytes of text, and while each entry of points
+// holds at most kMaxKeptAnnotationPoints numbers; past any of them it is
+// written from what was loaded.
+inline constexpr int kMaxCopiedAnnotationStreams = 256;
+inline constexpr int kMaxCopiedAnnotationText = 256 * 1024;
+inline constexpr int kMaxKeptAnnotationPoints = 65536;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
 inline constexpr double kMaxStrokeOutlineDashes = 100000;
