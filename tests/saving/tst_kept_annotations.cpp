@@ -6,7 +6,8 @@
 // NoView annotations are never drawn into the page. So it goes for a save,
 // after a page is deleted and after a page is turned; pdftoppm paints the
 // saved pages as it painted the file's (turned with the page). An edited
-// annotation is saved with the user's change.
+// annotation is saved with the user's change. A document-level embedded
+// file keeps its /Params and /Subtype (files.pdf).
 
 #include "DocPage.h"
 #include "Document.h"
@@ -81,6 +82,8 @@ private slots:
     void keptThroughSave();
     void editedAnnotationSavedAsEdited_data();
     void editedAnnotationSavedAsEdited();
+    void embeddedFileKeptAsRead_data();
+    void embeddedFileKeptAsRead();
 };
 
 void KeptAnnotationsTest::keptThroughSave_data()
@@ -212,6 +215,49 @@ void KeptAnnotationsTest::editedAnnotationSavedAsEdited()
     // The other annotations as they came.
     QVERIFY(annots.byContents.contains("circle"));
     QCOMPARE(annots.byContents.value("reply").value("/IRT").toString(), annots.refByContents.value("hello"));
+}
+
+// A document-level embedded file is written back as the file held it:
+// its stream's /Subtype and /Params (size, dates, checksum), its
+// file dictionary's /Desc and /AFRelationship, and its bytes.
+void KeptAnnotationsTest::embeddedFileKeptAsRead_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("saved") << QStringList{"save"};
+    QTest::newRow("page 2 deleted") << QStringList{"pages-edit", "--delete", "2"};
+}
+
+void KeptAnnotationsTest::embeddedFileKeptAsRead()
+{
+    QFETCH(QStringList, command);
+    const QString fixture = QStringLiteral(QUILL_TEST_DATA "/interactive/files.pdf");
+    const QString saved =
+        scratch(QStringLiteral("files-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".pdf");
+    QFile::remove(saved);
+    QStringList args{command.first(), fixture, saved};
+    args += command.mid(1);
+    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);
+
+    const QpdfObjects q(saved);
+    const QJsonObject tree = q.dict(q.dict(q.catalog().value("/Names")).value("/EmbeddedFiles"));
+    const QJsonArray names = tree.value("/Names").toArray();
+    QCOMPARE(names.size(), 2);
+    const QJsonObject fileSpec = q.dict(names.at(1));
+    QCOMPARE(textOf(fileSpec.value("/Desc")), QStringLiteral("Figures"));
+    QCOMPARE(fileSpec.value("/AFRelationship").toString(), QStringLiteral("/Data"));
+    const QJsonObject file = q.dict(q.resolve(fileSpec.value("/EF")).toObject().value("/F"));
+    QCOMPARE(file.value("/Subtype").toString(), QStringLiteral("/text/csv"));
+    const QJsonObject params = q.resolve(file.value("/Params")).toObject();
+    QCOMPARE(params.value("/Size").toInt(), 8);
+    QVERIFY(params.contains("/CheckSum") && params.contains("/ModDate") && params.contains("/CreationDate"));
+    const Run detach = run(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QStringLiteral("1"),
+                                                         QStringLiteral("-o"), saved + QStringLiteral(".csv"), saved});
+    QCOMPARE(detach.exitCode, 0);
+    QFile csv(saved + QStringLiteral(".csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), QByteArray("a,b\n1,2\n"));
 }
 
 QTEST_MAIN(KeptAnnotationsTest)

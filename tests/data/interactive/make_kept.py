@@ -16,6 +16,8 @@ da-order.pdf  a text field whose /DA gives its colour first, one without /DA
   under a form whose /DA names a green 16-point face.
 links.pdf  two links to page 2 (/Rotate 90): an /XYZ view, and a name only
   the catalog's /Dests holds while the catalog also has /Names.
+files.pdf  two pages; an embedded file whose stream has /Subtype and /Params
+  (size, dates, checksum), its file dictionary a /Desc and /AFRelationship.
 
 Run: python3 make_kept.py (in this folder). Plain PDF syntax, no other tools.
 """
@@ -157,3 +159,21 @@ add(b"<< /Type /Annot /Subtype /Link /Rect [50 700 200 730] /Border [0 0 0] /Des
 add(b"<< /Type /Annot /Subtype /Link /Rect [50 600 200 630] /Border [0 0 0] "
     b"/A << /S /GoTo /D (chap) >> >>")
 write_pdf("links.pdf", objects, root=catalog)
+
+
+# --------------------------------------------------------------- files.pdf
+# Two pages; one document-level embedded file whose stream carries /Subtype
+# and /Params (size, dates, checksum), and whose file dictionary has a
+# /Desc and an /AFRelationship.
+objects = []
+data = b"a,b\n1,2\n"
+catalog = add(b"<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(data.csv) 6 0 R] >> >> >>")
+pages = add(b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
+add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R >>")
+add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R >>")
+add(stream(b"", b""))
+add(b"<< /Type /Filespec /F (data.csv) /UF (data.csv) /Desc (Figures) /AFRelationship /Data "
+    b"/EF << /F 7 0 R >> >>")
+add(stream(b"/Type /EmbeddedFile /Subtype /text#2Fcsv /Params << /Size %d /CheckSum <00112233445566778899AABBCCDDEEFF> "
+           b"/ModDate (D:20240102030405Z) /CreationDate (D:20230102030405Z) >>" % len(data), data))
+write_pdf("files.pdf", objects, root=catalog)
