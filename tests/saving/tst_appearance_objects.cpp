@@ -174,12 +174,11 @@ void AppearanceObjectsTest::drawnAsPoppler()
     }
 }
 
-// Each picture is tied as the paths of its appearance are: a Stamp's to its
-// annotation object (a Popup), a Square's (a drawn-only kind, whose
-// appearance is plain page content) to none; the same after a save.
+// Each picture is tied as the paths of its appearance are: a Stamp's and a
+// Square's to its annotation object (a Popup); the same after a save.
 void AppearanceObjectsTest::picturesKeepTheirAnnotation()
 {
-    const QStringList expected{QStringLiteral("Popup"), QStringLiteral("Popup"), QStringLiteral("none")};
+    const QStringList expected{QStringLiteral("Popup"), QStringLiteral("Popup"), QStringLiteral("Popup")};
     const QJsonArray before = objectsOf(kData + QStringLiteral("annot-pictures.pdf"));
     QCOMPARE(imageTies(before), expected);
     const QString saved = saveCopy(QStringLiteral("annot-pictures.pdf"), scratchFor(QStringLiteral("ties")));

@@ -274,19 +274,14 @@ void SaveFidelityTest::fixtureSurvivesSave()
     // Known differences: a text run's bounds are measured from its font, and
     // the saved font is a TrueType subset made from the outlines, whose
     // glyph boxes and vertical metrics differ from the Type 1, CFF, Type 3
-    // (its outline font) or CID font the original embedded; a file attachment drawn without an
-    // appearance gets one when saved (its icon as a fill and an outline), and
-    // an annotation's appearance becomes page content ahead of the
-    // annotations. Push buttons' faces are left out (withoutButtonFaces).
+    // (its outline font) or CID font the original embedded. Push buttons' faces
+    // are left out (withoutButtonFaces).
     const QString objects = objectsDiffer(objectsOf(source, password), objectsOf(saved, password));
     for (const char* row : {"text/standard14.pdf", "text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf",
                             "text/type3.pdf", "text/cjk-identity.pdf", "text/japan1.pdf", "text/texstyle.pdf",
                             "text/type3text.pdf", "type3/bitmap-font.pdf", "type3/numeric-names.pdf",
                             "type3/vector-font.pdf"})
         QEXPECT_FAIL(row, "text bounds measured from the saved TrueType subset", Continue);
-    QEXPECT_FAIL("interactive/annots.pdf", "attachment icon saved as an appearance, appearances as content", Continue);
-    QEXPECT_FAIL("interactive/annots-rot90.pdf", "attachment icon saved as an appearance, appearances as content",
-                 Continue);
     QVERIFY2(objects.isEmpty(), qPrintable(objects));
 }
 

@@ -418,20 +418,20 @@ void WriterInteractiveTest::ownLoaderReadsTheFieldsBack()
     QCOMPARE(links[1].value("actions").toArray().first().toObject().value("uri").toString(),
              QStringLiteral("https://example.org/caf%C3%A9?q=1"));
 
-    // Note, highlight and attachment come back as annotation objects (the
-    // square is drawn only).
+    // Note, highlight, square and attachment come back as annotation
+    // objects.
     QStringList subtypes;
     for (const QJsonObject& n : notes)
         subtypes << n.value("subtype").toString();
-    QCOMPARE(subtypes, (QStringList{"Text", "Highlight", "FileAttachment"}));
+    QCOMPARE(subtypes, (QStringList{"Text", "Highlight", "Square", "FileAttachment"}));
     QCOMPARE(notes[0].value("contents").toString(), QStringLiteral("Look here"));
     QCOMPARE(notes[0].value("author").toString(), QStringLiteral("Ada"));
     QVERIFY(notes[0].value("open").toBool());
     QCOMPARE(notes[1].value("annotFlags").toInt(), 4);
     QCOMPARE(notes[0].value("color").toString(), QStringLiteral("#ffff00ff"));
-    QCOMPARE(notes[2].value("color").toString(), QStringLiteral("#00000000"));   // no colour
-    QCOMPARE(notes[2].value("fileName").toString(), QStringLiteral("minutes.txt"));
-    QCOMPARE(notes[2].value("fileSize").toInt(), int(sceneAttachmentData().size()));
+    QCOMPARE(notes[3].value("color").toString(), QStringLiteral("#00000000"));   // no colour
+    QCOMPARE(notes[3].value("fileName").toString(), QStringLiteral("minutes.txt"));
+    QCOMPARE(notes[3].value("fileSize").toInt(), int(sceneAttachmentData().size()));
 }
 
 void WriterInteractiveTest::ownLoaderReadsTheOutlineAndFilesBack_data()

@@ -371,6 +371,16 @@ inline constexpr int kMaxCopiedFontText = 1 << 20;
 // for those names, and at most kMaxType3BorrowedNames names are taken.
 inline constexpr long long kMaxType3ScannedProcedureBytes = 4LL << 20;
 inline constexpr int kMaxType3BorrowedNames = 256;
+// An annotation is kept as the file holds it (written back by a save with
+// only the entries the user changed replaced) while its dictionary names
+// at most kMaxCopiedAnnotationStreams streams (appearances and what their
+// resources name, an attached file) and its dictionaries come to at most
+// kMaxCopiedAnnotationText bytes of text, and while each entry of points
+// holds at most kMaxKeptAnnotationPoints numbers; past any of them it is
+// written from what was loaded.
+inline constexpr int kMaxCopiedAnnotationStreams = 256;
+inline constexpr int kMaxCopiedAnnotationText = 256 * 1024;
+inline constexpr int kMaxKeptAnnotationPoints = 65536;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
 // Also the most dashes a thin dotted line or an exported one is cut into

@@ -80,6 +80,12 @@ void QAttachment::addAttachment(const QString& fileName, const QString& descript
     m_records.append(r);
 }
 
+void QAttachment::keepAsRead(const std::shared_ptr<const AttachmentAsRead>& original)
+{
+    if (!m_records.isEmpty())
+        m_records.last().asRead = original;
+}
+
 void QAttachment::removeAttachment(int id)
 {
     for (int i = int(m_records.size()) - 1; i >= 0; --i) {

@@ -32,6 +32,7 @@ public:
                        const QString& sizeText, const QByteArray& data, bool isEmbeddedFile, int id) override;
     // Removes every row whose record has this id.
     void removeAttachment(int id) override;
+    void keepAsRead(const std::shared_ptr<const AttachmentAsRead>& original) override;
     // The records, with the descriptions as the table shows them now.
     QVector<AttachmentRecord> attachments();
     // True when a document-level file is listed.

@@ -8,6 +8,8 @@
 
 #include "QPDFParser.h"
 
+#include "DeviceConvert.h"
+
 #include "HeldObject.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
@@ -77,6 +79,28 @@ double QPDFParser::destinationPageHeight(int page) const
 int QPDFParser::destinationTop(int page, int pdfTop) const
 {
     return pdfTop != 0 ? pdfTruncToInt(destinationPageHeight(page) - pdfTop) : 0;
+}
+
+void QPDFParser::turnDestination(pdf_action_t& r) const
+{
+    if (!m_reader || r.page < 1 || r.page > m_reader->GetPageCount() || (r.left == 0 && r.top == 0))
+        return;
+    const int rotation = normaliseRotation(m_reader->GetPageRotate(r.page - 1));
+    if (rotation == 0)
+        return;
+    // The page's objects are placed as setupPage places them: the box moved
+    // to 0, y down, then turned by the device's rotation (with the sides
+    // of a 270 page exchanged before the turn).
+    float media[4];
+    m_reader->GetPageMediaBox(r.page - 1, media);
+    double width = double(media[2]) + (media[0] < 0 ? -double(media[0]) : 0.0);
+    double height = destinationPageHeight(r.page);
+    const double pdfTop = height - r.top;
+    if (rotation == 270)
+        std::swap(width, height);
+    const QPointF p = pageRotationTransform(int(height), int(width), rotation).map(QPointF(r.left, height - pdfTop));
+    r.left = pdfTruncToInt(p.x());
+    r.top = pdfTruncToInt(p.y());
 }
 
 DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
@@ -207,6 +231,7 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
                     r.left = named->left;
                     r.top = destinationTop(named->page, named->top);
                     r.zoom = named->zoom * 100;
+                    turnDestination(r);
                 }
             } else if (PdfArray* arr = d.array()) {
                 const PdfObject* first = arr->At(0);
@@ -221,6 +246,7 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
                     r.top = pdfTruncToInt(destinationPageHeight(r.page) - arr->GetNumber(3));
                     const PdfObject* z = arr->At(4);
                     r.zoom = z && z->IsNumber() ? int(std::floor(PdfObject::NumberValue(z) * 100.0 + 0.5)) : 0;
+                    turnDestination(r);
                 }
             }
         } else if (r.kind == QLatin1String("GoToR")) {
@@ -270,6 +296,7 @@ void QPDFParser::readAdditionalActions(PdfObject* dict, QVector<pdf_action_t>& o
         r.left = q.left;
         r.top = destinationTop(q.page, q.top);
         r.zoom = q.zoom * 100;
+        turnDestination(r);
         r.index = int(out.size());
         out.append(r);
     }

@@ -1,7 +1,10 @@
-// A page's annotations: note, markup and file-attachment annotations become
-// one annotation object each plus the objects their appearance draws; the
-// drawn-only kinds (Square, Ink, Line, FreeText) become ordinary objects;
-// widgets and links take the form-field road (LoaderFormFields.cpp).
+// A page's annotations: note, markup, file-attachment annotations and every
+// other kind but widgets, links and pop-ups become one annotation object
+// each plus the objects their appearance draws (none for a hidden one), and
+// keep the dictionary they were read from for the save (with their pop-up);
+// a drawn-only kind (Square, Ink, Line, FreeText) whose dictionary cannot be
+// kept becomes ordinary objects; widgets and links take the form-field road
+// (LoaderFormFields.cpp).
 //
 // Runs on the page loop's thread for a page the loader is still filling;
 // attachment rows reach the attachments panel on the GUI thread.
@@ -18,6 +21,8 @@
 #include "DocumentModel.h"
 #include "AttachmentsPanel.h"
 #include "KeptFace.h"
+#include "AsReadDictionary.h"
+#include "OriginalImageRead.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 
@@ -70,15 +75,22 @@ void QPDFParser::readPageAnnotations(int pageIndex)
     if (count > bounds::kMaxPageAnnotations)
         pdfLog("QPDFParser::readPageAnnotations: too many annotations: cut.");
     for (int i = 0; i < count && i < bounds::kMaxPageAnnotations; ++i) {
-        HeldObject a(m_reader, list->At(i));
+        PdfObject* entry = list->At(i);
+        HeldObject a(m_reader, entry);
         if (a.isDict())
-            readAnnotation(a.get());
+            readAnnotation(a.get(), entry && entry->IsReference() ? entry->GetObjectNumber() : 0);
     }
 }
 
-void QPDFParser::readAnnotation(PdfObject* annotation)
+void QPDFParser::readAnnotation(PdfObject* annotation, int number)
 {
     const QString subtype = dictName(annotation, "Subtype");
+    // A pop-up goes with the annotation it belongs to.
+    if (subtype == QLatin1String("Popup"))
+        return;
+    if (!subtype.isEmpty() && subtype != QLatin1String("Widget") && subtype != QLatin1String("Link")
+        && readMarkupAnnotation(annotation, subtype, number))
+        return;
     if (isDrawnOnlySubtype(subtype)) {
         m_device->annotKey = -1;
         // A Square, Ink, Line or FreeText appearance is never drawn as a
@@ -92,15 +104,42 @@ void QPDFParser::readAnnotation(PdfObject* annotation)
         m_annotationNumber = saved;
         return;
     }
-    if (isMarkupSubtype(subtype)) {
-        readMarkupAnnotation(annotation, subtype);
-        return;
-    }
     readFormField(annotation);
 }
 
-void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
+std::shared_ptr<const AsReadDictionary> QPDFParser::asReadAnnotation(PdfObject* annotation, int number)
 {
+    // The page space as the loader places the page: moved by the media
+    // box's origin, y down, turned by /Rotate.
+    QTransform toPage(1, 0, 0, -1, m_contentMatrix.e, m_pageHeight - m_contentMatrix.f);
+    if (m_rotation != 0)
+        toPage *= pageRotationTransform(int(m_pageHeight), int(m_pageWidth), m_rotation);
+    AsReadDictionaryPtr kept = asReadAnnotationOf(m_reader, annotation, number, toPage);
+    if (!kept)
+        return nullptr;
+    PdfObject* popupEntry = GetDictValue(annotation, "Popup");
+    HeldObject popup = HeldObject::link(m_reader, popupEntry);
+    if (popup.isDict()) {
+        const int popupNumber = popupEntry && popupEntry->IsReference() ? popupEntry->GetObjectNumber() : 0;
+        if (AsReadDictionaryPtr p = asReadAnnotationOf(m_reader, popup.get(), popupNumber, toPage)) {
+            auto withPopup = std::make_shared<AsReadDictionary>(*kept);
+            withPopup->popup = std::move(p);
+            kept = std::move(withPopup);
+        }
+    }
+    return kept;
+}
+
+bool QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype, int number)
+{
+    AsReadDictionaryPtr kept = asReadAnnotation(a, number);
+    // A kind the editor keeps no record of lives only as read.
+    if (!kept && !isMarkupSubtype(subtype))
+        return false;
+    // Hidden and NoView annotations show nothing: their appearance is kept
+    // for the save, never drawn into the page.
+    const int flags = pdfTruncToInt(GetDictReal(a, "F"));
+    const bool hidden = (flags & (2 | 32)) != 0;
     m_device->highlightAppearance = subtype == QLatin1String("Highlight") ? 1 : 0;
     ++m_annotationNumber;
     float r[4];
@@ -124,6 +163,8 @@ void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
     else if (attachment) {
         rec.kind = pdf_field_prop_t::KindAttachment;
         readFileSpec(a, rec);
+    } else if (!isMarkupSubtype(subtype)) {
+        rec.kind = pdf_field_prop_t::KindMarkup;
     }
     if (!attachment)
         rec.annotFlags = pdfTruncToInt(GetDictReal(a, "F"));
@@ -155,18 +196,26 @@ void QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype)
         rec.alignment = ++attachmentNumber;
         addAnnotationAttachment(rec);
     }
+    if (kept) {
+        // The record as loaded, to tell a save what the user changed.
+        auto withRecord = std::make_shared<AsReadDictionary>(*kept);
+        withRecord->loaded = std::make_shared<const pdf_field_prop_t>(rec);
+        rec.asRead = std::move(withRecord);
+    }
     shape.props = rec;
     addInteractiveShape(std::move(shape));
 
     m_device->annotKey = m_annotationNumber;
-    const bool drawn = runAppearanceStream(a, r[0], r[1], r[2], r[3]);
-    if (!drawn && attachment)
-        addIconShape(attachmentIconPath(rec.name).translated(rect.left(), rect.top()), m_annotationNumber);
+    const bool drawn = !hidden && runAppearanceStream(a, r[0], r[1], r[2], r[3]);
     if (m_rotation != 0)
         rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
+    // The icon stands upright at the annotation's corner as the page shows it.
+    if (!drawn && !hidden && attachment)
+        addIconShape(attachmentIconPath(rec.name).translated(rect.left(), rect.top()), m_annotationNumber);
     if (m_document)
         m_document->setShapeRectByKey(m_annotationNumber, m_targetIndex, rect.x(), rect.y(), rect.width(),
                                       rect.height());
+    return true;
 }
 
 int QPDFParser::drawWidgetFace(PdfObject* widget)

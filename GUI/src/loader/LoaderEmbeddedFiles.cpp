@@ -1,12 +1,14 @@
 // The document's embedded files: every file dictionary of the catalog's
 // /Names /EmbeddedFiles name tree becomes a row of the attachments panel,
-// in the order of the tree, however deep the tree is.
+// in the order of the tree, however deep the tree is, keeping the file
+// dictionary as read for the save.
 
 #include "QPDFParser.h"
 
 #include "HeldObject.h"
 #include "NameTreeWalk.h"
 #include "AttachmentsPanel.h"
+#include "OriginalImageRead.h"
 
 void QPDFParser::readEmbeddedFiles()
 {
@@ -18,7 +20,8 @@ void QPDFParser::readEmbeddedFiles()
         return;
     walkNameTree(m_reader, tree.get(), "QPDFParser::readEmbeddedFiles", [this](PdfArray* arr) {
         for (int i = 0; i < arr->GetSize(); ++i) {
-            HeldObject fileEntry(m_reader, arr->At(i));
+            PdfObject* entry = arr->At(i);
+            HeldObject fileEntry(m_reader, entry);
             if (!fileEntry.isDict())
                 continue;   // the name-tree key, or something unusable
             // The name: /UF, else /F (older writers give only /F).
@@ -42,9 +45,20 @@ void QPDFParser::readEmbeddedFiles()
                 if (date.size() > 15)
                     date = date.mid(2);
             }
-            if (attachmentsPanel)
-                attachmentsPanel->addAttachment(name, description, date, attachmentSizeText(data.size()),
-                                                data, true, -1);
+            if (!attachmentsPanel)
+                continue;
+            attachmentsPanel->addAttachment(name, description, date, attachmentSizeText(data.size()), data, true, -1);
+            // The file dictionary and its stream as the file holds them
+            // (/Params, /Subtype, the checksum), for the save.
+            const int number = entry && entry->IsReference() ? entry->GetObjectNumber() : 0;
+            if (OriginalImagePtr copied = originalDictionaryOf(m_reader, fileEntry.get(), number)) {
+                auto kept = std::make_shared<AttachmentAsRead>();
+                kept->copied = std::move(copied);
+                kept->fileName = name;
+                kept->description = description;
+                kept->data = data;
+                attachmentsPanel->keepAsRead(kept);
+            }
         }
     });
 }

@@ -13,6 +13,7 @@
 #include "StandardFonts.h"
 #include "input_bounds.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <vector>
@@ -310,36 +311,35 @@ void QPDFParser::readFormField(PdfObject* a)
         return;   // a popup, a widget without field type, any other subtype
     }
 
-    // Default appearance: "/Font size Tf colour-operands operator".
-    const QString da = dictText(fieldEntryHolder(a, fieldDict, "DA"), "DA");
-    if (da.startsWith(QLatin1Char('/'))) {
-        const QStringList tokens = da.mid(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QString font = tokens.value(0);
-        for (const auto& pair : std::as_const(formFonts))
-            if (pair.first == font) {
-                font = pair.second;
-                break;
-            }
-        rec.fontName = standardFontNameForFamily(font);
-        rec.fontSize = int(daNumber(tokens.value(1)));
-        // Colour operands follow "Tf": one with g (gray), three with rg,
-        // four with k (CMYK).
-        const int tf = int(tokens.indexOf(QStringLiteral("Tf")));
-        if (tf >= 0) {
-            QStringList rest = tokens.mid(tf + 1);
-            const qsizetype op = rest.indexOf(QStringLiteral("g")) >= 0 ? rest.indexOf(QStringLiteral("g"))
-                               : rest.indexOf(QStringLiteral("rg")) >= 0 ? rest.indexOf(QStringLiteral("rg"))
-                                                                         : rest.indexOf(QStringLiteral("k"));
-            if (op >= 0) {
-                const QString& name = rest[op];
-                auto n = [&](qsizetype k) { return daNumber(rest.value(op - k)); };
-                if (name == QLatin1String("g") && op >= 1)
-                    rec.textColor = QColor(channel(n(1)), channel(n(1)), channel(n(1)));
-                else if (name == QLatin1String("rg") && op >= 3)
-                    rec.textColor = QColor(channel(n(3)), channel(n(2)), channel(n(1)));
-                else if (name == QLatin1String("k") && op >= 4)
-                    rec.textColor = QColor::fromCmyk(channel(n(4)), channel(n(3)), channel(n(2)), channel(n(1)));
-            }
+    // Default appearance: the font and size of its Tf and the colour of
+    // its last g, rg or k, in whatever order they come; a field without one
+    // of its own (nor its parent) takes the form's.
+    QString da = dictText(fieldEntryHolder(a, fieldDict, "DA"), "DA");
+    if (da.trimmed().isEmpty()) {
+        HeldObject form(m_reader->GetAcroForm());
+        if (form.isDict())
+            da = dictText(form.get(), "DA");
+    }
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList tokens = da.split(blanks, Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString& op = tokens[i];
+        auto n = [&](qsizetype k) { return daNumber(tokens.value(i - k)); };
+        if (op == QLatin1String("Tf") && i >= 2 && tokens[i - 2].startsWith(QLatin1Char('/'))) {
+            QString font = tokens[i - 2].mid(1);
+            for (const auto& pair : std::as_const(formFonts))
+                if (pair.first == font) {
+                    font = pair.second;
+                    break;
+                }
+            rec.fontName = standardFontNameForFamily(font);
+            rec.fontSize = int(n(1));
+        } else if (op == QLatin1String("g") && i >= 1) {
+            rec.textColor = QColor(channel(n(1)), channel(n(1)), channel(n(1)));
+        } else if (op == QLatin1String("rg") && i >= 3) {
+            rec.textColor = QColor(channel(n(3)), channel(n(2)), channel(n(1)));
+        } else if (op == QLatin1String("k") && i >= 4) {
+            rec.textColor = QColor::fromCmyk(channel(n(4)), channel(n(3)), channel(n(2)), channel(n(1)));
         }
     }
 

@@ -68,9 +68,6 @@ void QPDFParser::readNamedDestinations()
 {
     m_namedDestinations.clear();
     m_namedDestinationsRead = true;
-    HeldObject root(m_reader->GetDests());
-    if (!root)
-        return;
 
     // A referenced value that is not a page is read at its first look-up:
     // a document names far more destinations than one page uses.
@@ -82,26 +79,37 @@ void QPDFParser::readNamedDestinations()
             n.record = readNamedValue(value);
         m_namedDestinations.insert(key, n);
     };
-
-    walkNameTree(
-        m_reader, root.get(), "QPDFParser::readNamedDestinations",
-        [&](PdfArray* arr) {
-            // Every value is stored under the last string before it.
-            QString key = QStringLiteral("");
-            for (int i = 0; i < arr->GetSize(); ++i) {
-                PdfObject* e = arr->At(i);
-                if (e && e->GetTag() == PdfTypeString)
-                    key = destinationKey(e);
-                else
-                    keep(key, e);
-            }
-        },
-        [&](PdfDictionary* dests) {
-            // The older catalog /Dests: names as keys.
-            const auto& entries = dests->Entries();
-            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-                keep(it.key(), it.value());
-        });
+    auto walk = [&](PdfObject* root) {
+        if (!root)
+            return;
+        walkNameTree(
+            m_reader, root, "QPDFParser::readNamedDestinations",
+            [&](PdfArray* arr) {
+                // Every value is stored under the last string before it.
+                QString key = QStringLiteral("");
+                for (int i = 0; i < arr->GetSize(); ++i) {
+                    PdfObject* e = arr->At(i);
+                    if (e && e->GetTag() == PdfTypeString)
+                        key = destinationKey(e);
+                    else
+                        keep(key, e);
+                }
+            },
+            [&](PdfDictionary* dests) {
+                // The older catalog /Dests: names as keys.
+                const auto& entries = dests->Entries();
+                for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+                    keep(it.key(), it.value());
+            });
+    };
+    // With a /Names dictionary the catalog's own /Dests still names
+    // destinations: read first, so that a name in both takes the tree's.
+    if (GetDictValue(m_reader->GetCatalog(), "Names")) {
+        HeldObject old(m_reader, GetDictValue(m_reader->GetCatalog(), "Dests"));
+        walk(old.get());
+    }
+    HeldObject root(m_reader->GetDests());
+    walk(root.get());
 }
 
 std::optional<DestinationRecord> QPDFParser::namedDestination(const QString& name)
@@ -251,6 +259,7 @@ void QPDFParser::readOutlines()
                 a.left = q.left;
                 a.top = destinationTop(q.page, q.top);
                 a.zoom = q.zoom * 100;
+                turnDestination(a);
                 b.actions.append(a);
                 b.page = q.page;
             }

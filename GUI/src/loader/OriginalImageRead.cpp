@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,33 @@ bool droppedEntry(const QString& key, bool image = false)
         if (key == QLatin1String(n))
             return true;
     return false;
+}
+
+// Entries left out of a kept annotation's dictionaries: they tie it to the
+// file's structure tree and layers, which a save does not carry over.
+bool droppedInteractiveEntry(const QString& key)
+{
+    return key == QLatin1String("StructParent") || key == QLatin1String("StructParents")
+        || key == QLatin1String("OC");
+}
+
+// A dictionary a kept annotation names by reference that is written as an
+// object of its own (a page, another annotation, a field), never copied
+// into it: 4 a page or the page tree, 3 an annotation or a field, 0
+// another dictionary.
+int linkedKind(const PdfObject* dict)
+{
+    if (!dict || !dict->IsDictOrStream() || dict->GetTag() == PdfTypeStream)
+        return 0;
+    const PdfObject* type = GetDictValue(dict, "Type");
+    const QString t = type && type->GetTag() == PdfTypeName ? PdfObject::GetText(type) : QString();
+    if (t == QLatin1String("Page") || t == QLatin1String("Pages"))
+        return 4;
+    if (t == QLatin1String("Annot") || GetDictValue(dict, "FT")
+        || (GetDictValue(dict, "Subtype") && GetDictValue(dict, "Rect"))
+        || (GetDictValue(dict, "Kids") && (GetDictValue(dict, "T") || GetDictValue(dict, "Parent"))))
+        return 3;
+    return 0;
 }
 
 // Entries of an image dictionary that reach the copy (the others: see
@@ -158,6 +186,40 @@ public:
         return true;
     }
 
+    // An annotation's entries into m_out->dictionary, but /P, /Rect, /AP
+    // and the entries of points, which go into `kept`; false when it
+    // cannot be copied.
+    bool annotation(PdfObject* dict, int number, AsReadDictionary* kept)
+    {
+        if (!dict || dict->GetTag() != PdfTypeDictionary)
+            return false;
+        m_interactive = true;
+        if (number > 0)
+            m_open.insert(number);
+        QByteArray entries;
+        bool ok = true;
+        const auto& all = static_cast<const PdfDictionary*>(dict)->Entries();
+        for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
+            const QString& key = it.key();
+            if (droppedInteractiveEntry(key) || key == QLatin1String("P") || key == QLatin1String("AP")
+                || key == QLatin1String("Rect"))
+                continue;
+            if (points(key, it.value(), kept))
+                continue;
+            appendName(entries, key);
+            entries += ' ';
+            ok = value(entries, it.value(), false, 1);
+            entries += '\n';
+        }
+        ok = ok && appearances(dict, kept);
+        if (number > 0)
+            m_open.remove(number);
+        if (!ok || (m_textBytes += entries.size()) > m_maxText)
+            return false;
+        m_out->dictionary = std::move(entries);
+        return true;
+    }
+
     // The stream as an entry of the list (its index), or -1 when it cannot
     // be copied. `image`: the picture's own stream or one of its masks,
     // whose dictionary keeps only the entries a reader of images uses.
@@ -271,6 +333,111 @@ public:
 
 private:
     static constexpr int kMaxDepth = 12;
+
+    // An entry of points (a flat list of numbers, or /InkList's lists of
+    // them) into `kept`; false for any other entry, or one that is not a
+    // list of numbers (copied as it is then).
+    bool points(const QString& key, PdfObject* entry, AsReadDictionary* kept)
+    {
+        const bool nested = key == QLatin1String("InkList");
+        if (!nested && key != QLatin1String("QuadPoints") && key != QLatin1String("L")
+            && key != QLatin1String("Vertices") && key != QLatin1String("CL"))
+            return false;
+        ResolvedObject list(m_reader, entry, ResolvedObject::dictionaryOnly);
+        if (!list || list->GetTag() != PdfTypeArray)
+            return false;
+        const auto numbers = [](const PdfObject* a, QVector<double>* out) {
+            if (!a || a->GetTag() != PdfTypeArray)
+                return false;
+            const int n = PdfObject::GetArraySize(a);
+            if (n % 2 != 0 || n > bounds::kMaxKeptAnnotationPoints)
+                return false;
+            for (int i = 0; i < n; ++i) {
+                const PdfObject* v = PdfObject::GetArrayItem(a, i);
+                if (!v || !v->IsNumber() || !std::isfinite(PdfObject::NumberValue(v)))
+                    return false;
+                out->append(PdfObject::NumberValue(v));
+            }
+            return true;
+        };
+        AsReadDictionary::Coordinates c;
+        c.key = key.toLatin1();
+        c.nested = nested;
+        if (nested) {
+            const int n = PdfObject::GetArraySize(list.get());
+            if (n > bounds::kMaxKeptAnnotationPoints)
+                return false;
+            for (int i = 0; i < n; ++i) {
+                QVector<double> one;
+                if (!numbers(PdfObject::GetArrayItem(list.get(), i), &one))
+                    return false;
+                c.lists.append(std::move(one));
+            }
+        } else {
+            QVector<double> one;
+            if (!numbers(list.get(), &one))
+                return false;
+            c.lists.append(std::move(one));
+        }
+        kept->coordinates.append(std::move(c));
+        return true;
+    }
+
+    // One appearance stream of /AP into `kept`; false when it cannot be
+    // copied.
+    bool appearance(PdfObject* entry, const QByteArray& key, const QByteArray& state, AsReadDictionary* kept)
+    {
+        ResolvedObject form(m_reader, entry, ResolvedObject::dictionaryOnly);
+        if (!form || form->GetTag() != PdfTypeStream)
+            return true;   // nothing a reader could draw: left out
+        const int index = stream(form.get(), false, 1);
+        if (index < 0)
+            return false;
+        AsReadDictionary::Appearance a;
+        a.key = key;
+        a.state = state;
+        a.stream = index;
+        // Readers fit the form's box, after its own matrix, to /Rect.
+        float b[4];
+        GetDictRect(b, form.get(), "BBox");
+        QRectF box = QRectF(QPointF(b[0], b[1]), QPointF(b[2], b[3])).normalized();
+        const PdfObject* m = GetDictValue(form.get(), "Matrix");
+        if (PdfObject::IsArray(m) && PdfObject::GetArraySize(m) == 6) {
+            double v[6];
+            for (int i = 0; i < 6; ++i)
+                v[i] = static_cast<const PdfArray*>(m)->GetNumber(i);
+            box = QTransform(v[0], v[1], v[2], v[3], v[4], v[5]).mapRect(box);
+        }
+        const QRectF& r = kept->rect;
+        const double sx = box.width() > 0 ? r.width() / box.width() : 1.0;
+        const double sy = box.height() > 0 ? r.height() / box.height() : 1.0;
+        a.fit = QTransform::fromTranslate(-box.x(), -box.y()) * QTransform::fromScale(sx, sy)
+                * QTransform::fromTranslate(r.x(), r.y());
+        kept->appearances.append(std::move(a));
+        return true;
+    }
+
+    bool appearances(PdfObject* dict, AsReadDictionary* kept)
+    {
+        ResolvedObject ap(m_reader, GetDictValue(dict, "AP"), ResolvedObject::dictionaryOnly);
+        if (!ap || ap->GetTag() != PdfTypeDictionary)
+            return true;
+        for (const char* key : {"N", "R", "D"}) {
+            PdfObject* entry = GetDictValue(ap.get(), key);
+            if (!entry)
+                continue;
+            ResolvedObject target(m_reader, entry, ResolvedObject::dictionaryOnly);
+            if (target && target->GetTag() == PdfTypeDictionary) {
+                const auto& states = static_cast<const PdfDictionary*>(target.get())->Entries();
+                for (auto it = states.constBegin(); it != states.constEnd(); ++it)
+                    if (!appearance(it.value(), key, it.key().toUtf8(), kept))
+                        return false;
+            } else if (!appearance(entry, key, QByteArray(), kept)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     // The full name of an inline image's entry (its abbreviation or itself).
     static QString inlineKey(const QString& key)
@@ -412,11 +579,22 @@ private:
             return false;
         if (v->IsReference()) {
             const int number = v->GetObjectNumber();
-            if (m_open.contains(number))
+            if (m_open.contains(number) && !m_interactive)
                 return false;   // an object that names itself
             ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
             if (!target)
                 return false;
+            if (m_interactive) {
+                // Written as objects of their own: a mark the writer makes
+                // a reference (an annotation may name itself this way).
+                if (const int kind = linkedKind(target.get())) {
+                    const char mark = kind == 4 ? '\x04' : '\x03';
+                    out += mark + QByteArray::number(number) + mark;
+                    return true;
+                }
+                if (m_open.contains(number))
+                    return false;
+            }
             if (target->GetTag() == PdfTypeStream) {
                 const int index = stream(target.get(), maskValue, depth);
                 if (index < 0)
@@ -464,7 +642,7 @@ private:
             out += "<<";
             const auto& entries = static_cast<const PdfDictionary*>(v)->Entries();
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-                if (droppedEntry(it.key()))
+                if (m_interactive ? droppedInteractiveEntry(it.key()) : droppedEntry(it.key()))
                     continue;
                 appendName(out, it.key());
                 out += ' ';
@@ -479,6 +657,13 @@ private:
         }
     }
 
+public:
+    // A kept annotation's copy: references to pages, annotations and
+    // fields become marks, and only its own ties to the file's structure
+    // are left out of its dictionaries.
+    bool m_interactive = false;
+
+private:
     PdfParser* m_reader;
     OriginalImage* m_out;
     int m_maxStreams;
@@ -557,4 +742,29 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
     if (original->width > 0 && original->height > 0 && copier.inlineImage(image, data) >= 0)
         return original;
     return nullptr;
+}
+
+AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage)
+{
+    if (!reader || !reader->SourceFile() || !annotation || annotation->GetTag() != PdfTypeDictionary)
+        return nullptr;
+    auto kept = std::make_shared<AsReadDictionary>();
+    float r[4];
+    GetDictRect(r, annotation, "Rect");
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(r[i]))
+            return nullptr;
+    kept->rect = QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
+    kept->toPage = toPage;
+    kept->objectNumber = std::max(number, 0);
+    const PdfObject* subtype = GetDictValue(annotation, "Subtype");
+    if (subtype && subtype->GetTag() == PdfTypeName)
+        kept->subtype = PdfObject::GetText(subtype).toLatin1();
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxCopiedAnnotationStreams, bounds::kMaxCopiedAnnotationText);
+    if (!copier.annotation(annotation, kept->objectNumber, kept.get()))
+        return nullptr;
+    kept->copied = std::move(original);
+    return kept;
 }

@@ -3,6 +3,7 @@
 // where its stream, and the streams its dictionary names, lie in the file,
 // and its dictionary as text. Nothing of the streams' data is read here.
 
+#include "AsReadDictionary.h"
 #include "OriginalImage.h"
 
 #include <QByteArray>
@@ -40,3 +41,8 @@ OriginalImagePtr originalDictionaryOf(PdfParser* reader, PdfObject* dict, int nu
 // a colour space named by a family or given in full (not one of the page's
 // resources), no entry it cannot copy. Null otherwise.
 OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QByteArray& data);
+// An annotation as the file holds it (AsReadDictionary.h), `number` its
+// object number (0 when given directly) and `toPage` its page space to page
+// units; null when it cannot be copied (a file in memory, a /Rect that is
+// not numbers, past the annotation copy bounds of the bounds header).
+AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage);

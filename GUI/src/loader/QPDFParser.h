@@ -30,6 +30,7 @@
 #include <optional>
 
 class AttachmentsPanel;
+struct AsReadDictionary;
 class PdfShape;
 class QPainterPath;
 class DocumentModel;
@@ -266,7 +267,8 @@ public:
     static void readStringArray(const PdfObject* object, QVector<QString>& list);
     // The page's annotations, fields and links become page objects.
     void readPageAnnotations(int pageIndex);
-    void readAnnotation(PdfObject* annotation);
+    // `number`: the annotation's object number, 0 for a direct one.
+    void readAnnotation(PdfObject* annotation, int number = 0);
     // Draws /AP /N into the rectangle (PDF page space); true when drawn.
     bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1);
     QColor readColorArray(const PdfObject* dict, const char* key);
@@ -286,6 +288,9 @@ private:
     // the page in PDF y; the current page's height for a page out of range.
     double destinationPageHeight(int page) const;
     int destinationTop(int page, int pdfTop) const;
+    // A GoTo view on a page the file turns (/Rotate) moved onto the spot
+    // the page as shown puts it, as every object of the page is.
+    void turnDestination(pdf_action_t& action) const;
     // Every name of the destination name trees, with its value where it is
     // cheap (a page, a direct array) and the object to read otherwise.
     void readNamedDestinations();
@@ -297,7 +302,14 @@ private:
     bool readDestinationView(PdfObject* destination, NamedDestinationRow& row);
     // The outline of the page loop, emitted once.
     void readOutlineForLoop();
-    void readMarkupAnnotation(PdfObject* annotation, const QString& subtype);
+    // A note, markup, file attachment or any other annotation but a widget,
+    // a link or a pop-up, kept as read (AsReadDictionary.h) when it can be;
+    // false, with nothing added, for a kind the editor has no record of
+    // whose dictionary cannot be kept.
+    bool readMarkupAnnotation(PdfObject* annotation, const QString& subtype, int number);
+    // The kept dictionary of an annotation (and of its pop-up) on the page
+    // being read; null when it cannot be kept.
+    std::shared_ptr<const AsReadDictionary> asReadAnnotation(PdfObject* annotation, int number);
     void readFormField(PdfObject* annotation);
     // Draws a widget's normal appearance as objects of the next annotation
     // number; that number when something was drawn, else -1.

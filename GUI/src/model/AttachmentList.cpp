@@ -13,6 +13,12 @@ void AttachmentList::addAttachment(const QString& name, const QString& descripti
     m_sizeTexts.append(sizeText);
 }
 
+void AttachmentList::keepAsRead(const std::shared_ptr<const AttachmentAsRead>& original)
+{
+    if (!m_records.isEmpty())
+        m_records.last().asRead = original;
+}
+
 void AttachmentList::removeAttachment(int id)
 {
     for (int i = int(m_records.size()) - 1; i >= 0; --i) {

@@ -16,6 +16,7 @@ public:
                        const QString& sizeText, const QByteArray& data, bool isEmbeddedFile, int id) override;
     // Removes every file with that attachment number.
     void removeAttachment(int id) override;
+    void keepAsRead(const std::shared_ptr<const AttachmentAsRead>& original) override;
 
     const QVector<AttachmentRecord>& records() const { return m_records; }
     // The size text of each record, by position.

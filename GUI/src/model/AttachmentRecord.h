@@ -2,8 +2,24 @@
 // One file attached to the document, as the attachments panel keeps it and
 // hands it to the PDF writer. A plain value record.
 
+#include "OriginalImage.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+// A document-level embedded file as the file held it: its file
+// dictionary with every entry and its embedded-file stream (/Params,
+// /Subtype and all, the OriginalImage record), and the name, description
+// and bytes it was read with. A save writes it back as it came while the
+// record still holds those.
+struct AttachmentAsRead {
+    OriginalImagePtr copied;
+    QString fileName;
+    QString description;
+    QByteArray data;
+};
 
 struct AttachmentRecord {
     qint32 fileSpecNumber = 0;  // object number the PDF writer gives its file dictionary
@@ -16,6 +32,8 @@ struct AttachmentRecord {
     // Attachment number shared with the page object that holds the file;
     // -1 for document-level files.
     qint32 id = -1;
+    // The file as read (see AttachmentAsRead); null for one added here.
+    std::shared_ptr<const AttachmentAsRead> asRead;
 };
 
 // The size text the attachments panel shows: whole KiB rounded down, but 1

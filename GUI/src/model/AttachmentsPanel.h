@@ -4,8 +4,12 @@
 // back, and removed with their attachment objects. The side panel implements
 // it; the loader and the model know only this interface.
 
+#include "AttachmentRecord.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 class AttachmentsPanel {
 public:
@@ -14,4 +18,8 @@ public:
                                const QString& sizeText, const QByteArray& data, bool compressed,
                                int objectNumber) = 0;
     virtual void removeAttachment(int objectNumber) = 0;
+    // The file of the row added last as the file held it, kept for the
+    // save (AttachmentRecord::asRead); a list that hands no records to a
+    // save keeps nothing.
+    virtual void keepAsRead(const std::shared_ptr<const AttachmentAsRead>&) {}
 };

@@ -75,8 +75,16 @@ void DocumentModel::deletePages(const QList<int>& indexes)
 void DocumentModel::rotatePages(int from, int to, int direction)
 {
     endOpenEdits();
-    for (int i = std::max(from, 0); i <= to && i < pageCount(); ++i)
+    for (int i = std::max(from, 0); i <= to && i < pageCount(); ++i) {
         pageModel(i)->rotateObjects(direction);
+        // The views that land on the page turn with it.
+        const PageModel& turned = *pageModel(i);
+        const PageTurn turn{i + 1, direction == 0 ? 90 : direction == 1 ? 180 : 270, int(turned.pageWidth),
+                            int(turned.pageHeight)};
+        for (int k = 0, n = pageCount(); k < n; ++k)
+            turnPageTargets(*pageModel(k), turn);
+        turnOutline(m_outline, turn);
+    }
 }
 
 int DocumentModel::movePageRange(int from, int to, int dest)

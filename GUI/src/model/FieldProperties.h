@@ -23,6 +23,7 @@
 #include <memory>
 
 struct KeptFace;
+struct AsReadDictionary;
 
 struct pdf_field_prop_t {
     // Field kinds (form controls): 0 Link, 1 TextField, 2 PushButton,
@@ -100,6 +101,10 @@ struct pdf_field_prop_t {
     // The face of a widget the page does not show (a Hidden or NoView push
     // button), kept for the save (KeptFace.h); null for none.
     std::shared_ptr<const KeptFace> keptFace;
+    // An annotation as the file held it (AsReadDictionary.h), written back
+    // by a save with only what the user changed replaced; null for one
+    // made here or one that cannot be copied.
+    std::shared_ptr<const AsReadDictionary> asRead;
 
     // The defaulted record: the plain record, then "" strings, yellow fill,
     // red border, style "S", width 1, visible and printable, not locked or

@@ -134,3 +134,63 @@ bool retargetPage(PageModel& page, const PageRenumbering& renumbering)
     }
     return changed;
 }
+
+bool turnActions(QVector<pdf_action_t>& actions, const PageTurn& turn)
+{
+    bool changed = false;
+    for (pdf_action_t& a : actions) {
+        if (!isGoTo(a) || a.page != turn.page || (a.left == 0 && a.top == 0))
+            continue;
+        const int x = a.left, y = a.top;
+        if (turn.angle == 90) {
+            a.left = turn.width - y;
+            a.top = x;
+        } else if (turn.angle == 180) {
+            a.left = turn.width - x;
+            a.top = turn.height - y;
+        } else if (turn.angle == 270) {
+            a.left = y;
+            a.top = turn.height - x;
+        } else {
+            continue;
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+namespace {
+
+bool turnObject(PdfShape& s, const PageTurn& turn)
+{
+    bool changed = false;
+    if (holdsTarget(std::as_const(s).props->actions))
+        changed |= turnActions(s.props->actions, turn);
+    if (holdsTarget(std::as_const(s).props->parentActions))
+        changed |= turnActions(s.props->parentActions, turn);
+    return changed;
+}
+
+} // namespace
+
+bool turnPageTargets(PageModel& page, const PageTurn& turn)
+{
+    bool changed = false;
+    for (qsizetype i = 0; i < page.shapes.size(); ++i)
+        if (objectHoldsTarget(std::as_const(page.shapes)[i]))
+            changed |= turnObject(page.shapes[i], turn);
+    for (QVector<page_undo_t>* stack : {&page.undoStack, &page.redoStack})
+        for (page_undo_t& step : *stack)
+            for (PdfShape& s : step.shapes)
+                if (objectHoldsTarget(std::as_const(s)))
+                    changed |= turnObject(s, turn);
+    return changed;
+}
+
+bool turnOutline(QVector<pdf_outline_item_t>& items, const PageTurn& turn)
+{
+    bool changed = false;
+    for (pdf_outline_item_t& item : items)
+        changed |= turnActions(item.bookmark.actions, turn);
+    return changed;
+}

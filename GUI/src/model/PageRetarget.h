@@ -46,3 +46,18 @@ bool retargetOutline(QVector<pdf_outline_item_t>& items, const PageRenumbering& 
 bool retargetObjects(QList<PdfShape>& objects, const PageRenumbering& renumbering);
 // The page's objects and the copies its undo and redo steps keep.
 bool retargetPage(PageModel& page, const PageRenumbering& renumbering);
+
+// A page turned `angle` degrees clockwise (90, 180, 270), `width` and
+// `height` its size after the turn: every GoTo view on it (its left and
+// top, page units) names the same spot of the turned page, as the page's
+// objects do (PdfShape::rotate). A view without a place (left and top 0)
+// stays so. True when one changed.
+struct PageTurn {
+    int page = 0;   // from 1
+    int angle = 0;
+    int width = 0;
+    int height = 0;
+};
+bool turnActions(QVector<pdf_action_t>& actions, const PageTurn& turn);
+bool turnPageTargets(PageModel& page, const PageTurn& turn);
+bool turnOutline(QVector<pdf_outline_item_t>& items, const PageTurn& turn);

@@ -1,5 +1,6 @@
 #include "PdfShape.h"
 
+#include "AsReadDictionary.h"
 #include "KeptFace.h"
 #include "PageGeometry.h"
 #include "PathDots.h"
@@ -493,6 +494,20 @@ void PdfShape::rotate(int angle, int width, int height)
             o.rotate(angle, width, height);
         turned->box = turnedRect(kept->box, angle, width, height);
         props->keptFace = std::move(turned);
+    }
+    // An annotation kept as read: its page space lands where the page now
+    // puts it (a point turns as turnedRect turns a rectangle).
+    if (const std::shared_ptr<const AsReadDictionary> kept = std::as_const(props)->asRead) {
+        QTransform turn;
+        if (angle == 90)
+            turn = QTransform(0, 1, -1, 0, width, 0);
+        else if (angle == 180)
+            turn = QTransform(-1, 0, 0, -1, width, height);
+        else if (angle == 270)
+            turn = QTransform(0, -1, 1, 0, 0, height);
+        auto turned = std::make_shared<AsReadDictionary>(*kept);
+        turned->toPage = kept->toPage * turn;
+        props->asRead = std::move(turned);
     }
 
     if (!glyphPositions.isEmpty()) {

@@ -100,6 +100,8 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         result.error = writer->errorString();
         return result;
     }
+    for (int i = first; i < end; ++i)
+        reserveKeptAnnotations(*document.pageModel(i), writer.get());
     for (int i = first; i < end; ++i) {
         const PageModel& p = *document.pageModel(i);
         const page_margin_t& m = p.marginBox;

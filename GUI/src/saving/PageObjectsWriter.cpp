@@ -12,14 +12,18 @@
 //                                     a push button with a key gets the
 //                                     objects of its key as its face, a
 //                                     hidden one the face it keeps
-//   annotation groups                 second pass: writeAnnotation and the
-//                                     appearance from the group's paths,
-//                                     pictures and text
+//   annotation groups                 second pass: one kept as read and
+//                                     not restyled as it came
+//                                     (writeKeptAnnotation), else
+//                                     writeAnnotation and the appearance
+//                                     from the group's paths, pictures and
+//                                     text
 // Every kind is written. An object that draws nothing (a text run without
 // text, an image without pixels, an object of no kind) writes nothing.
 
 #include "PageObjectsWriter.h"
 
+#include "AsReadDictionary.h"
 #include "KeptFace.h"
 #include "PageModel.h"
 #include "SharedFieldWidgets.h"
@@ -263,7 +267,36 @@ void writeMarkupAnnotation(QPDFWriter& writer, const QList<PdfShape>& shapes, co
     writer.writeAppearanceXObject();
 }
 
+// An annotation kept as read whose look the user left as it was: written
+// from the dictionary it was read from (QPDFWriter::writeKeptAnnotation),
+// its appearance the file's own.
+bool writtenAsRead(const PdfShape& a)
+{
+    const pdf_field_prop_t& r = *a.props;
+    if (!a.interactive || a.isContent || a.annotKey == -1 || !r.asRead || !r.asRead->loaded)
+        return false;
+    const pdf_field_prop_t& l = *r.asRead->loaded;
+    return r.subtype == l.subtype && r.fillColor == l.fillColor && r.borderColor == l.borderColor
+        && r.opacity == l.opacity && r.blendMode == l.blendMode && r.fileData == l.fileData
+        && r.fileName == l.fileName;
+}
+
 } // namespace
+
+void reserveKeptAnnotations(const PageModel& page, QPDFWriter* writer)
+{
+    if (!writer)
+        return;
+    for (const PdfShape& a : page.shapes) {
+        if (!writtenAsRead(a))
+            continue;
+        const AsReadDictionary& kept = *a.props->asRead;
+        const void* source = kept.copied ? kept.copied->source.get() : nullptr;
+        writer->reserveKeptObject(source, kept.objectNumber);
+        if (kept.popup)
+            writer->reserveKeptObject(source, kept.popup->objectNumber);
+    }
+}
 
 void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFieldWidgets* shared)
 {
@@ -295,6 +328,8 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
     // the objects of its group.
     for (const PdfShape& a : shapes) {
         if (!a.interactive || a.isContent || a.annotKey == -1)
+            continue;
+        if (writtenAsRead(a) && writer->writeKeptAnnotation(*a.props, a.unzoomedRect))
             continue;
         writeMarkupAnnotation(*writer, shapes, a);
     }

@@ -12,3 +12,8 @@ class QPDFWriter;
 class SharedFieldWidgets;
 
 void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFieldWidgets* shared = nullptr);
+
+// Before the first page is written: every annotation the page will write as
+// read (and its pop-up) gets its object number, so that annotations of any
+// page that name it (a reply, a pop-up) name the object written.
+void reserveKeptAnnotations(const PageModel& page, QPDFWriter* writer);

@@ -59,6 +59,7 @@
 inline constexpr char kDefaultProducer[] = "Quillmark - 1.9.20";
 
 class FlateCompressor;
+struct AsReadDictionary;
 class PdfEncrypt;
 class QBrush;
 class QColor;
@@ -67,6 +68,7 @@ class QPainterPath;
 class QPen;
 class QRectF;
 class QSaveFile;
+class QTransform;
 struct StrokeStyle;
 struct FieldFace;
 
@@ -256,8 +258,36 @@ public:
     // once.
     QHash<QPair<const void*, QByteArray>, int> copiedDictionaries;
 
+    // ---- annotations kept as read (WriterKeptAnnotations.cpp) ---------------
+    // Gives an annotation (or pop-up) of a source file that a page will
+    // write as read its object number before the first page is written, so
+    // that every annotation naming it (a reply's /IRT, a pop-up's /Parent)
+    // names the object written for it. One that no page writes is named
+    // null.
+    void reserveKeptObject(const void* source, int number);
+    // Writes the annotation of `record` (record.asRead set) on the current
+    // page from the dictionary it was read from: every entry as it came,
+    // references to pages, annotations and fields made those of this file;
+    // /P this page; /Rect, the entries of points and the appearances where
+    // the page now puts them (`shapeRect`: the annotation object's
+    // rectangle, page units); the text entries the user changed (contents,
+    // author, subject, flags, dates, the pop-up's open state) replaced.
+    // False, with nothing written but the object reserved for it (then
+    // null), when its streams cannot be read again.
+    bool writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect);
+    // By source file and object number: the objects reserved above.
+    QHash<QPair<const void*, int>, int> keptObjects;
+
 private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
+    // The source file of the kept annotation being written (its marks).
+    const void* markSource = nullptr;
+    // One kept dictionary as object `object`, placed by `place` (its page
+    // space to this file's), with the lines of `replaced` (whole entries)
+    // in place of its own entries of those keys; `streams` the objects of
+    // its copied streams.
+    void writeKeptDictionary(const AsReadDictionary& kept, int object, const QTransform& place,
+                             const QByteArray& replaced, const QVector<int>& streams);
     // One stream of an original, its bytes read: written with its entries,
     // the marks in them made references to `numbers` and strings.
     int writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
@@ -268,7 +298,9 @@ private:
     // one cannot be read.
     bool copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers);
     // Copied entries with their marks made references to `numbers` and
-    // strings (encrypted for `object` in an encrypted file).
+    // strings (encrypted for `object` in an encrypted file); a kept
+    // annotation's marks of other annotations and fields to keptObjects of
+    // markSource, its page marks to null.
     QByteArray resolveCopiedEntries(const QByteArray& text, const QVector<int>& numbers,
                                     const QList<QByteArray>& strings, int object);
     // A two-colour picture as a 1-bit image (Flate or JBIG2 as the settings

@@ -176,6 +176,17 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
         AttachmentRecord& r = records[p - 1];
         if (!r.isEmbeddedFile)
             continue;
+        // A file the user left as it was goes as the file held it: its
+        // dictionary's entries and its stream with /Params and /Subtype.
+        const AttachmentAsRead* kept = r.asRead.get();
+        if (kept && kept->copied && kept->fileName == r.fileName && kept->description == r.description
+            && kept->data == r.data) {
+            if (const int copied = addOriginalDictionary(*kept->copied); copied > 0) {
+                r.fileSpecNumber = copied;
+                names.append({attachmentKey(p, count), copied});
+                continue;
+            }
+        }
         const int f = addXrefEntry(-1, true);
         r.fileSpecNumber = f;
         writeBytes("<<\n/Type /Filespec\n/F ");

@@ -1,0 +1,72 @@
+#pragma once
+// An annotation as the file held it, kept beside the record the editor
+// shows (pdf_field_prop_t) so that a save writes it back as it came: every
+// entry, its appearance streams with what they name, its reply thread and
+// pop-up, and only the entries the user changed replaced.
+//
+// Made by the loader from the annotation's dictionary without reading
+// stream data (the OriginalImage record and its marks, see OriginalImage.h).
+// Besides the stream and string marks, `copied->dictionary` names another
+// annotation or field of the file by "\x03N\x03" (N its object number), and
+// a page by "\x04N\x04": the writer makes them references to the objects
+// it writes for them, or null when it writes none. The page the annotation
+// lies on (/P), its appearances (/AP) and the entries that hold coordinates
+// are kept apart, because a save writes them for the page as it is now.
+//
+// Shared between copies of the record; never changed in place (a turned
+// page gives the record a turned copy).
+
+#include "OriginalImage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QTransform>
+#include <QVector>
+
+#include <memory>
+
+struct pdf_field_prop_t;
+
+struct AsReadDictionary {
+    // The entries but /P, /AP and `coordinates`, with the streams and
+    // strings they name.
+    OriginalImagePtr copied;
+    // The annotation's object number in its file (0 for a direct one).
+    int objectNumber = 0;
+    QByteArray subtype;
+    // Its pop-up (/Popup), kept the same way and written with it; null for
+    // none. It lies on the same page: `toPage` places both.
+    std::shared_ptr<const AsReadDictionary> popup;
+    // One appearance stream: /AP's key (N, R or D), the state name when
+    // the key holds a dictionary of states (empty for a stream), the
+    // stream's index in copied->streams, and how the stream's box is fitted
+    // to /Rect (its form space, after its own /Matrix, to the file's page
+    // space).
+    struct Appearance {
+        QByteArray key;
+        QByteArray state;
+        int stream = -1;
+        QTransform fit;
+    };
+    QList<Appearance> appearances;
+    // Entries of numbers that are points of the page (/QuadPoints, /L,
+    // /Vertices, /CL) and /InkList's lists of them: `lists` holds one list
+    // for a flat entry, several for /InkList (nested).
+    struct Coordinates {
+        QByteArray key;
+        QList<QVector<double>> lists;
+        bool nested = false;
+    };
+    QList<Coordinates> coordinates;
+    // /Rect in the file's page space, normalised.
+    QRectF rect;
+    // The file's page space to page units (y down) as the page is now: the
+    // loader's placement, then every turn the page took since.
+    QTransform toPage;
+    // The record as the loader made it: a record equal to it in what the
+    // user can edit is untouched.
+    std::shared_ptr<const pdf_field_prop_t> loaded;
+};
+
+using AsReadDictionaryPtr = std::shared_ptr<const AsReadDictionary>;

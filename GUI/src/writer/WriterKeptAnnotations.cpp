@@ -1,0 +1,241 @@
+// Annotations kept as read: the dictionary the file held, written back with
+// its entries, appearances, pop-up and reply thread, placed where the page
+// now puts it, and only the entries the user changed replaced.
+#include "QPDFWriter.h"
+
+#include "AsReadDictionary.h"
+#include "NumberFormat.h"
+
+#include <QList>
+#include <QRectF>
+#include <QTransform>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+bool nearlyIdentity(const QTransform& m)
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    return near(m.m11(), 1) && near(m.m12(), 0) && near(m.m21(), 0) && near(m.m22(), 1) && near(m.dx(), 0)
+        && near(m.dy(), 0);
+}
+
+QByteArray rectText(const QRectF& r)
+{
+    return '[' + fixedSix(r.left()) + ' ' + fixedSix(r.top()) + ' ' + fixedSix(r.right()) + ' '
+           + fixedSix(r.bottom()) + ']';
+}
+
+QByteArray matrixText(const QTransform& m)
+{
+    return fixedSix(m.m11()) + ' ' + fixedSix(m.m12()) + ' ' + fixedSix(m.m21()) + ' ' + fixedSix(m.m22()) + ' '
+           + fixedSix(m.dx()) + ' ' + fixedSix(m.dy());
+}
+
+QByteArray pointsText(const QVector<double>& numbers, const QTransform& place)
+{
+    QByteArray out = "[";
+    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
+        const QPointF p = place.map(QPointF(numbers[i], numbers[i + 1]));
+        if (i)
+            out += ' ';
+        out += fixedSix(p.x()) + ' ' + fixedSix(p.y());
+    }
+    return out + ']';
+}
+
+// The key of one line of copied entries ("/Key value").
+QByteArray lineKey(const QByteArray& line)
+{
+    const qsizetype space = line.indexOf(' ');
+    return space > 1 ? line.mid(1, space - 1) : QByteArray();
+}
+
+// The keys of the whole entries in `replaced`, one a line.
+QList<QByteArray> replacedKeys(const QByteArray& replaced)
+{
+    QList<QByteArray> keys;
+    for (const QByteArray& line : replaced.split('\n'))
+        if (line.startsWith('/'))
+            keys.append(lineKey(line));
+    return keys;
+}
+
+// Page units as the object's rectangle says now, from the rectangle the
+// annotation was read with: the annotation object's rectangle is the
+// annotation's grown by 5 units on the left and top and 6 on the right and
+// bottom (PageModel::setShapeRectByKey), which a quarter turn may move by
+// one unit; a move or resize past that is the user's.
+QTransform userMove(const QRectF& readInPage, const QRectF& shapeRect)
+{
+    const QRectF now(shapeRect.x() + 5, shapeRect.y() + 5, shapeRect.width() - 11, shapeRect.height() - 11);
+    const bool sameSize = std::abs(now.width() - readInPage.width()) < 0.5
+                          && std::abs(now.height() - readInPage.height()) < 0.5;
+    if (sameSize && std::abs(now.x() - readInPage.x()) <= 1.5 && std::abs(now.y() - readInPage.y()) <= 1.5)
+        return QTransform();
+    const double sx = readInPage.width() > 0 && now.width() > 0 ? now.width() / readInPage.width() : 1.0;
+    const double sy = readInPage.height() > 0 && now.height() > 0 ? now.height() / readInPage.height() : 1.0;
+    return QTransform::fromTranslate(-readInPage.x(), -readInPage.y()) * QTransform::fromScale(sx, sy)
+           * QTransform::fromTranslate(now.x(), now.y());
+}
+
+} // namespace
+
+void QPDFWriter::reserveKeptObject(const void* source, int number)
+{
+    if (number > 0 && !keptObjects.contains({source, number}))
+        keptObjects.insert({source, number}, reserveObjectNumber());
+}
+
+void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, const QTransform& place,
+                                     const QByteArray& replaced, const QVector<int>& streams)
+{
+    // The appearances: the copied streams themselves while the annotation
+    // stays where it was read; else each in a form that places it (a box
+    // that is the new /Rect, which readers then leave as it is).
+    const QRectF rect = place.mapRect(kept.rect);
+    const bool moved = !nearlyIdentity(place);
+    QVector<int> faces;
+    for (const AsReadDictionary::Appearance& a : kept.appearances) {
+        const int stream = streams.value(a.stream, 0);
+        if (!moved || stream <= 0) {
+            faces.append(stream);
+            continue;
+        }
+        const int form = addXrefEntry(-1, true);
+        const StreamBody body = prepareStreamBody("q " + matrixText(a.fit * place) + " cm /A Do Q\n", form);
+        writeBytes("<</Type/XObject/Subtype/Form/BBox" + rectText(rect));
+        xprintf("/Resources<</XObject<</A %d 0 R>>>>/Length %lld%s>>\nstream\n", stream,
+                static_cast<long long>(body.bytes.size()), body.flate ? "/Filter/FlateDecode" : "");
+        writeBytes(body.bytes);
+        writeBytes("\nendstream\nendobj\n");
+        faces.append(form);
+    }
+
+    addXrefEntry(object, true);
+    writeBytes("<<\n");
+    const QList<QByteArray> keys = replacedKeys(replaced);
+    markSource = kept.copied->source.get();
+    const QByteArray entries = resolveCopiedEntries(kept.copied->dictionary, streams, kept.copied->strings, object);
+    markSource = nullptr;
+    for (const QByteArray& line : entries.split('\n'))
+        if (line.startsWith('/') && !keys.contains(lineKey(line)))
+            writeBytes(line + '\n');
+    writeBytes(replaced);
+    if (pageIndex > 0)
+        xprintf("/P %d 0 R\n", pageObjects.value(pageIndex - 1));
+    writeBytes("/Rect" + rectText(rect) + '\n');
+    for (const AsReadDictionary::Coordinates& c : kept.coordinates) {
+        writeBytes('/' + c.key + ' ');
+        if (c.nested) {
+            writeBytes("[");
+            for (const QVector<double>& list : c.lists)
+                writeBytes(pointsText(list, place));
+            writeBytes("]\n");
+        } else {
+            writeBytes(pointsText(c.lists.value(0), place) + '\n');
+        }
+    }
+    if (!kept.appearances.isEmpty()) {
+        writeBytes("/AP<<");
+        for (qsizetype i = 0; i < kept.appearances.size(); ++i) {
+            const AsReadDictionary::Appearance& a = kept.appearances[i];
+            const bool first = i == 0 || kept.appearances[i - 1].key != a.key;
+            const bool last = i + 1 == kept.appearances.size() || kept.appearances[i + 1].key != a.key;
+            const QByteArray ref = faces[i] > 0 ? QByteArray::number(faces[i]) + " 0 R" : QByteArray("null");
+            if (a.state.isEmpty()) {
+                writeBytes('/' + a.key + ' ' + ref);
+                continue;
+            }
+            if (first)
+                writeBytes('/' + a.key + "<<");
+            writeBytes("/");
+            writeName(QString::fromUtf8(a.state));
+            writeBytes(' ' + ref);
+            if (last)
+                writeBytes(">>");
+        }
+        writeBytes(">>\n");
+    }
+    writeBytes(">>\nendobj\n");
+    if (!currentPage->annotations.contains(object))
+        currentPage->annotations.append(object);
+}
+
+bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect)
+{
+    if (!begun || ended || pageIndex == 0 || failed() || !record.asRead || !record.asRead->copied)
+        return false;
+    const AsReadDictionary& kept = *record.asRead;
+    const void* source = kept.copied->source.get();
+    const int reserved = keptObjects.value({source, kept.objectNumber}, 0);
+    const int object = reserved > 0 ? reserved : reserveObjectNumber();
+    const AsReadDictionary* popup = kept.popup.get();
+    const int popupReserved = popup ? keptObjects.value({source, popup->objectNumber}, 0) : 0;
+
+    // Every stream is read before anything is written.
+    QVector<int> streams, popupStreams;
+    if (!copyOriginalStreams(*kept.copied, &streams) || (popup && !copyOriginalStreams(*popup->copied, &popupStreams))) {
+        qWarning("QPDFWriter::writeKeptAnnotation: the file changed since it was opened; written from its record");
+        for (const int n : {reserved, popupReserved})
+            if (n > 0) {
+                addXrefEntry(n, true);
+                writeBytes("null\nendobj\n");
+            }
+        return false;
+    }
+
+    // The file's page space to this file's: where the loader put the page
+    // (and every turn since), the user's move, the page matrix.
+    float pm[6];
+    pageMatrix(pm);
+    const QTransform place = kept.toPage * userMove(kept.toPage.mapRect(kept.rect), shapeRect)
+                             * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
+
+    // The entries the user changed, in full, their strings marked as the
+    // copied ones are (and encrypted for this object the same way).
+    const pdf_field_prop_t loaded = kept.loaded ? *kept.loaded : record;
+    QByteArray replaced;
+    QList<QByteArray> strings;
+    const auto text = [&](const char* key, const QString& value, bool unicode) {
+        QByteArray bytes;
+        if (unicode) {
+            bytes = "\xfe\xff";
+            for (const QChar c : value) {
+                bytes += char(c.unicode() >> 8);
+                bytes += char(c.unicode() & 0xff);
+            }
+        } else {
+            bytes = value.toLatin1();
+        }
+        replaced += '/' + QByteArray(key) + " \x02" + QByteArray::number(strings.size()) + "\x02\n";
+        strings.append(bytes);
+    };
+    if (record.caption != loaded.caption)
+        text("Contents", record.caption, true);
+    if (record.author != loaded.author)
+        text("T", record.author, true);
+    if (record.name != loaded.name)
+        text("Subj", record.name, true);
+    if (record.value != loaded.value)
+        text("M", record.value, false);
+    if (record.creationDate != loaded.creationDate)
+        text("CreationDate", record.creationDate, false);
+    if (record.annotFlags != loaded.annotFlags || record.locked != loaded.locked) {
+        const int flags = record.locked ? record.annotFlags | 128 : record.annotFlags & ~128;
+        replaced += "/F " + QByteArray::number(flags) + '\n';
+    }
+    replaced = resolveCopiedEntries(replaced, streams, strings, object);
+    writeKeptDictionary(kept, object, place, replaced, streams);
+
+    if (popup) {
+        const int popupObject = popupReserved > 0 ? popupReserved : reserveObjectNumber();
+        QByteArray open;
+        if (record.visible != loaded.visible)
+            open = record.visible ? "/Open true\n" : "/Open false\n";
+        writeKeptDictionary(*popup, popupObject, place, open, popupStreams);
+    }
+    return true;
+}
