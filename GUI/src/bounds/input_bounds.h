@@ -362,6 +362,17 @@ inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(4) << 20;
 // either it is written from what was loaded.
 inline constexpr int kMaxCopiedFontStreams = 1024;
 inline constexpr int kMaxCopiedFontText = 1 << 20;
+// The catalog's, the information dictionary's and each page's entries
+// that a save writes back as read are copied while what they name comes to
+// at most kMaxKeptObjects objects and streams, kMaxKeptStrings strings and
+// kMaxKeptText bytes of text, nested at most kMaxKeptDepth deep; an entry
+// past any is left out of the save. A metadata packet past kMaxKeptXmpBytes
+// is made anew from the information the program holds.
+inline constexpr int kMaxKeptObjects = 4096;
+inline constexpr int kMaxKeptStrings = 8192;
+inline constexpr int kMaxKeptText = 4 << 20;
+inline constexpr int kMaxKeptDepth = 32;
+inline constexpr int kMaxKeptXmpBytes = 1 << 20;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
 inline constexpr double kMaxStrokeOutlineDashes = 100000;

@@ -71,8 +71,15 @@ void QPDFParser::readPageAnnotations(int pageIndex)
         pdfLog("QPDFParser::readPageAnnotations: too many annotations: cut.");
     for (int i = 0; i < count && i < bounds::kMaxPageAnnotations; ++i) {
         HeldObject a(m_reader, list->At(i));
-        if (a.isDict())
-            readAnnotation(a.get());
+        if (!a.isDict())
+            continue;
+        // An annotation of an optional-content group: its objects are built
+        // in it (not drawn while the group is off).
+        const OptionalContentPtr group = optionalContentOf(a.entry("OC"));
+        DocumentModel::setBuildOptionalContent(group);
+        readAnnotation(a.get());
+        if (group)
+            DocumentModel::setBuildOptionalContent(nullptr);
     }
 }
 

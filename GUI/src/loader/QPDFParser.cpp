@@ -78,6 +78,8 @@ void QPDFParser::clearFormCache()
     qDeleteAll(m_extGStateCache);
     m_extGStateCache.clear();
     m_originals.clear();
+    m_groups.clear();
+    m_xobjectGroups.clear();
 }
 
 const PdfObject* QPDFParser::cachedExtGState(int number) const
@@ -158,6 +160,8 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     }
     pageMode = m_reader->GetPageMode();
     m_reader->ReadInfo(documentInfo);
+    readKeptDocument();
+    readOptionalContent();
     readPageLabels();
     readOpenAction();
     readEmbeddedFiles();
@@ -235,6 +239,7 @@ void QPDFParser::setupPage(bool addPage, int index)
             m_document->insertPage(m_pageHeight, m_pageWidth, m_crop[0], m_crop[1], m_crop[2], m_crop[3], index);
         else
             m_document->insertPage(m_pageWidth, m_pageHeight, m_crop[0], m_crop[1], m_crop[2], m_crop[3], index);
+        keepPageEntries(index);
     }
 }
 
@@ -285,7 +290,10 @@ int QPDFParser::loadPageContent(int pageIndex)
     PdfObject* used = resources ? resources : &noResources;
     PdfObject* fontEntry = GetDictValue(used, "Font");
     PdfObject* fonts = fontEntry ? m_reader->Resolve(fontEntry) : nullptr;
+    DocumentModel::setBuildOptionalContent(nullptr);
     result = run_content_buffer(this, state, used, fonts, cursor);
+    // Marks left open at the end of the page end with it.
+    DocumentModel::setBuildOptionalContent(nullptr);
     pdfReleaseResolved(fonts, fontEntry);
     destroy_interpreter_state(this, state);
     if (resources && resources->IsCallerOwned())
@@ -359,6 +367,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     if (r != 0)
         return r;
     m_reader->ReadInfo(documentInfo);
+    readOptionalContent();
     readNamedDestinations();
     const int count = m_reader->GetPageCount();
     if (m_document)
@@ -401,6 +410,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     replaceReader(fileName, QString());
     if (!m_reader->IsOk() || pageIndex < 0 || pageIndex >= m_reader->GetPageCount())
         return -1;
+    readOptionalContent();
     // The target page's open edit is committed before objects join the page.
     if (m_document)
         m_document->endOpenEdits();

@@ -167,6 +167,8 @@ bool isFormField(const PdfShape& s)
 
 void writeContentObject(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
 {
+    // Inside its optional-content group's mark, as it was drawn.
+    writer.markOptionalContent(s.optionalContent ? s.optionalContent->group : nullptr);
     switch (s.type) {
     case PdfShape::Path:
         writePath(writer, s);
@@ -264,6 +266,7 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         if (drawsAppearance(s))
             continue;   // part of an annotation's or a button's appearance
         if (isFormField(s)) {
+            writer->markOptionalContent(nullptr);
             // Form fields, buttons, signature fields and links. The record
             // goes as a copy, with the object's own rectangle.
             int face = -1;
@@ -279,6 +282,7 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         }
         writeContentObject(*writer, s, colours);
     }
+    writer->markOptionalContent(nullptr);
 
     // Second pass: each annotation's record object, then its appearance from
     // the objects of its group.
