@@ -36,9 +36,22 @@ constexpr int pack(const char* k)
 void applyMarks(const InterpreterState* s)
 {
     OptionalContentPtr chosen;
+    QString actualText;
     for (const OptionalContentPtr& g : s->marks) {
-        if (g && (g->hidden || !chosen || !chosen->hidden))
+        if (g && g->group && (g->hidden || !chosen || !chosen->hidden))
             chosen = g;
+        if (g && !g->actualText.isEmpty())
+            actualText = g->actualText;
+    }
+    // Text inside a span with a replacement carries it, with its group.
+    if (!actualText.isEmpty()) {
+        auto both = std::make_shared<OptionalContent>();
+        if (chosen) {
+            both->group = chosen->group;
+            both->hidden = chosen->hidden;
+        }
+        both->actualText = actualText;
+        chosen = std::move(both);
     }
     DocumentModel::setBuildOptionalContent(std::move(chosen));
 }
@@ -67,6 +80,33 @@ void endMarkedContent(InterpreterState* s)
     s->marks.pop_back();
     if (changes)
         applyMarks(s);
+}
+
+// The replacement text of a BDC mark's properties (given in the content or
+// named in the resources' /Properties): its /ActualText.
+OptionalContentPtr markActualText(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
+{
+    PdfObject* properties = s->currentObject;
+    PdfObject* resolved = nullptr;
+    PdfObject* table = nullptr;
+    PdfParser* reader = loader ? loader->reader() : nullptr;
+    if (!properties && s->name[0] && s->tag[0]) {
+        table = GetDictValue(resources, "Properties");
+        resolved = reader && table ? reader->Resolve(table) : table;
+        properties = resolved && resolved->IsDictOrStream() ? GetDictValue(resolved, s->name) : nullptr;
+    }
+    OptionalContentPtr record;
+    PdfObject* value = properties && properties->IsDictOrStream() ? GetDictValue(properties, "ActualText") : nullptr;
+    PdfObject* text = reader && value ? reader->Resolve(value) : value;
+    if (text && text->IsString()) {
+        auto made = std::make_shared<OptionalContent>();
+        made->actualText = static_cast<PdfString*>(text)->GetText();
+        if (!made->actualText.isEmpty())
+            record = std::move(made);
+    }
+    pdfReleaseResolved(text, value);
+    pdfReleaseResolved(resolved, table);
+    return record;
 }
 
 // The optional-content group of a BDC mark: "/OC /name BDC" with the name
@@ -188,7 +228,13 @@ int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resour
     // marked content: optional-content groups are followed, other marks
     // only counted
     case pack("BMC"): beginMarkedContent(s, nullptr); break;
-    case pack("BDC"): beginMarkedContent(s, markGroup(loader, s, resources)); break;
+    case pack("BDC"): {
+        OptionalContentPtr mark = markGroup(loader, s, resources);
+        if (!mark)
+            mark = markActualText(loader, s, resources);
+        beginMarkedContent(s, std::move(mark));
+        break;
+    }
     case pack("EMC"): endMarkedContent(s); break;
     case pack("sh"):
         if (run_cmd_sh(loader, s, resources) < 0)

@@ -34,6 +34,9 @@ public:
     QVector<QByteArray> markedGroups;
     // The group whose mark is open in the content (null: none).
     OriginalImagePtr openMark;
+    // The record whose /Span mark with /ActualText is open inside it (null:
+    // none).
+    const void* openSpan = nullptr;
 
     // Alphas (0-255) of the alpha state selected last in this page's content.
     int lastFillAlpha = 255;

@@ -306,6 +306,7 @@ void QPDFWriter::markOptionalContent(const OriginalImagePtr& group)
     PageContentBuffer& page = *currentPage;
     if (page.openMark == group)
         return;
+    markActualText(nullptr, QString());
     if (page.openMark)
         page << "EMC\n";
     page.openMark.reset();
@@ -324,9 +325,34 @@ void QPDFWriter::markOptionalContent(const OriginalImagePtr& group)
     page.openMark = group;
 }
 
+void QPDFWriter::markActualText(const void* span, const QString& text)
+{
+    if (!currentPage)
+        return;
+    PageContentBuffer& page = *currentPage;
+    if (text.isEmpty())
+        span = nullptr;
+    if (page.openSpan == span)
+        return;
+    if (page.openSpan)
+        page << "EMC\n";
+    page.openSpan = span;
+    if (!span)
+        return;
+    // UTF-16BE with its mark, in hexadecimal: the content stream is
+    // encrypted as a whole.
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    page << "/Span <</ActualText <" << bytes.toHex() << ">>> BDC\n";
+}
+
 void QPDFWriter::writePage()
 {
     if (pageObjects.isEmpty() || pageIndex == 0) return;
+    markActualText(nullptr, QString());
     markOptionalContent(nullptr);
     PageContentBuffer& page = *currentPage;
     page << "Q Q\n";

@@ -144,6 +144,11 @@ public:
     // group object copied once per save. Call with null before the content
     // ends.
     void markOptionalContent(const OriginalImagePtr& group);
+    // The objects drawn next lie in a span whose glyphs read as `text`
+    // (empty: none), inside the group's mark: the span open ends unless it
+    // is the same (`span`: what identifies one span), and a
+    // "/Span << /ActualText ... >> BDC" opens.
+    void markActualText(const void* span, const QString& text);
     // The page just started (newPage) keeps these entries of its dictionary
     // as read, and these boxes (page units, top-down, as the crop rectangle).
     void setPageKept(const OriginalImagePtr& entries, const QVector<KeptPageBox>& boxes)

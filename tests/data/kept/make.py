@@ -22,6 +22,8 @@
 #                     square, a Square annotation with /OC "Hidden" whose
 #                     appearance fills magenta, and PLAIN outside any mark.
 #                     Page 2 shows "Second".
+#   actualtext.pdf    one page: glyphs "XYZ" in a /Span mark whose
+#                     /ActualText is "fi", then "after" outside any mark.
 import zlib
 
 
@@ -145,3 +147,21 @@ def layers():
 
 layers()
 
+
+def actualtext():
+    objects = {
+        1: "<< /Type /Catalog /Pages 2 0 R >>",
+        2: "<< /Type /Pages /Count 1 /Kids [10 0 R] >>",
+        3: "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        10: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >>"
+            " /Contents 11 0 R >>",
+        11: "",
+    }
+    streams = {
+        11: (False, b"/Span << /ActualText (fi) >> BDC BT /F1 24 Tf 20 100 Td (XYZ) Tj ET EMC\n"
+                    b"BT /F1 24 Tf 20 50 Td (after) Tj ET\n"),
+    }
+    pdf("actualtext.pdf", objects, streams)
+
+
+actualtext()
