@@ -6,6 +6,7 @@
 #include "WriterScenes.h"
 #include "process_run.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 class WriterLayoutTest : public QObject {
@@ -73,8 +74,12 @@ void WriterLayoutTest::onePagePlainFile()
     QVERIFY(objectText(pdf, 10).contains("/ExtGState <<\n/GSa 5 0 R\n/GState7 7 0 R\n>>\n/Pattern <<\n>>\n"
                                          "/Font <<\n>>\n/XObject <<\n>>\n>>\n"));
     QCOMPARE(objectText(pdf, 11), QByteArray("[ ]\n"));
-    QVERIFY(pdf.contains("trailer\n<<\n/Size 12\n/Info 1 0 R\n/Root 2 0 R\n>>\nstartxref\n"));
-    QVERIFY(!pdf.contains("/ID"));
+    // Every file has an identifier; a new one of two equal parts.
+    static const QRegularExpression trailer(QStringLiteral(
+        "trailer\n<<\n/Size 12\n/Info 1 0 R\n/Root 2 0 R\n/ID \\[ <([0-9A-F]+)> <([0-9A-F]+)> \\]\n>>\nstartxref\n"));
+    const QRegularExpressionMatch id = trailer.match(QString::fromLatin1(pdf));
+    QVERIFY(id.hasMatch());
+    QCOMPARE(id.captured(2), id.captured(1));
     QVERIFY(pdf.endsWith("%%EOF\n"));
     int used = 0;
     const QString xref = checkXrefOffsets(pdf, &used);
@@ -219,9 +224,15 @@ void WriterLayoutTest::sameCallsSameBytes()
             drawModesPage(w);
         });
     };
+    // Apart from the file identifier, which mixes in random bytes.
+    const auto withoutId = [](QByteArray pdf) {
+        const qsizetype at = pdf.indexOf("/ID [ <");
+        return at < 0 ? pdf : pdf.left(at) + pdf.mid(pdf.indexOf('\n', at));
+    };
     const QByteArray a = write("same-a.pdf");
     QVERIFY(!a.isEmpty());
-    QCOMPARE(write("same-b.pdf"), a);
+    QVERIFY(a.contains("/ID [ <"));
+    QCOMPARE(withoutId(write("same-b.pdf")), withoutId(a));
     QVERIFY(a.contains("/CreationDate (D:20260102030405Z)\n/ModDate (D:20260102030405Z)"));
 }
 

@@ -111,6 +111,9 @@ QJsonObject shapeValue(const PdfShape& s, DocumentModel& document)
     }
     if (s.annotKey >= 0)
         o["annotKey"] = s.annotKey;
+    // Drawn in an optional-content group the document turns off.
+    if (s.hidden())
+        o["hidden"] = true;
     if (s.interactive)
         addInteractiveProperties(o, s);
     // A widget the page does not show keeps its face beside the page.

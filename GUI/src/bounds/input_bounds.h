@@ -381,6 +381,17 @@ inline constexpr int kMaxType3BorrowedNames = 256;
 inline constexpr int kMaxCopiedAnnotationStreams = 256;
 inline constexpr int kMaxCopiedAnnotationText = 256 * 1024;
 inline constexpr int kMaxKeptAnnotationPoints = 65536;
+// The catalog's, the information dictionary's and each page's entries
+// that a save writes back as read are copied while what they name comes to
+// at most kMaxKeptObjects objects and streams, kMaxKeptStrings strings and
+// kMaxKeptText bytes of text, nested at most kMaxKeptDepth deep; an entry
+// past any is left out of the save. A metadata packet past kMaxKeptXmpBytes
+// is made anew from the information the program holds.
+inline constexpr int kMaxKeptObjects = 4096;
+inline constexpr int kMaxKeptStrings = 8192;
+inline constexpr int kMaxKeptText = 4 << 20;
+inline constexpr int kMaxKeptDepth = 32;
+inline constexpr int kMaxKeptXmpBytes = 1 << 20;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
 // Also the most dashes a thin dotted line or an exported one is cut into

@@ -327,6 +327,8 @@ void Document::setPageLayout(double width, double height, float left, float top,
         p->pageWidth = width;
         p->pageHeight = height;
         p->marginBox = page_margin_t{left, top, right, bottom};
+        // Trim, bleed and art boxes describe the page as it was laid out.
+        p->keptBoxes.clear();
     }
     if (relayout)
         layoutPages(false);

@@ -263,6 +263,8 @@ int run_content_loop(QPDFParser* loader, InterpreterState* s, PdfObject* resourc
             break;
         }
         case TokName:
+            if (s->name[0])
+                memcpy(s->tag, s->name, sizeof s->tag);
             str_copy_bounded(s->name, buf, sizeof s->name);
             break;
         case TokInteger:

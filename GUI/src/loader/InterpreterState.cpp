@@ -65,6 +65,7 @@ void reset_operands(InterpreterState* s)
         s->currentObject = nullptr;
     }
     s->name[0] = 0;
+    s->tag[0] = 0;
     s->stringLength = 0;
     for (int i = 0; i < s->operandCount && i < kOperandSlots; ++i)
         s->operands[i] = 0;

@@ -9,6 +9,10 @@
 #include "path.h"
 #include "stroke_style.h"
 
+#include "OptionalContent.h"
+
+#include <vector>
+
 class PdfObject;
 class PdfParser;
 class QPDFParser;
@@ -18,6 +22,9 @@ struct FormXObject;
 struct TilingPattern;
 
 inline constexpr int kGraphicsStateStack = 64;
+// Marked-content sequences (BMC, BDC) open at once; deeper marks are
+// counted, not followed.
+inline constexpr int kMarkedContentStack = 256;
 inline constexpr int kOperandSlots = 32;
 // An operator takes at most this many numeric operands; one more abandons
 // the run.
@@ -73,6 +80,9 @@ struct InterpreterState {
     // ---- operand area ----
     PdfObject* currentObject = nullptr;   // last array, dictionary or long string
     char name[kMaxNameChars + 1] = {};
+    // The name before the last one of the operands (a mark's tag when its
+    // properties are named: "/OC /oc1 BDC").
+    char tag[kMaxNameChars + 1] = {};
     char string[kMaxShortString] = {};
     int stringLength = 0;
     float operands[kOperandSlots] = {};
@@ -98,6 +108,11 @@ struct InterpreterState {
     int haveGapInverse = 0;
     matrix gapShape = {0, 0, 0, 0, 0, 0};
     matrix gapInverse = {0, 0, 0, 0, 0, 0};
+    // ---- marked content ----
+    // One entry per open BMC or BDC: the optional-content group it marks
+    // with (null for any other mark); at most kMarkedContentStack.
+    std::vector<OptionalContentPtr> marks;
+    int ignoredMarks = 0;   // marks past the depth bound, each ended by an EMC
     // ---- graphics-state stack ----
     GraphicsState states[kGraphicsStateStack];
     int top = 0;

@@ -77,8 +77,15 @@ void QPDFParser::readPageAnnotations(int pageIndex)
     for (int i = 0; i < count && i < bounds::kMaxPageAnnotations; ++i) {
         PdfObject* entry = list->At(i);
         HeldObject a(m_reader, entry);
-        if (a.isDict())
-            readAnnotation(a.get(), entry && entry->IsReference() ? entry->GetObjectNumber() : 0);
+        if (!a.isDict())
+            continue;
+        // An annotation of an optional-content group: its objects are built
+        // in it (not drawn while the group is off).
+        const OptionalContentPtr group = optionalContentOf(a.entry("OC"));
+        DocumentModel::setBuildOptionalContent(group);
+        readAnnotation(a.get(), entry && entry->IsReference() ? entry->GetObjectNumber() : 0);
+        if (group)
+            DocumentModel::setBuildOptionalContent(nullptr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ResolvedObject.h"
 
 #include "PdfObject.h"
+#include "PdfLog.h"
 #include "PdfParser.h"
 #include "input_bounds.h"
 
@@ -118,6 +119,38 @@ public:
     {
     }
 
+    // Copies keep the objects they name as objects (CopiedStream::plain),
+    // and every entry but the length and structure links: the road of the
+    // catalog's and the pages' own entries, whose objects other parts of the
+    // file (content marks, annotations) name too.
+    void keepObjects()
+    {
+        m_keepObjects = true;
+        m_maxDepth = bounds::kMaxKeptDepth;
+        m_maxStrings = bounds::kMaxKeptStrings;
+    }
+
+    // A value as a kept dictionary's entries hold it; false when it cannot
+    // be copied.
+    bool keptValue(QByteArray& out, PdfObject* v) { return value(out, v, false, 1); }
+
+    // One entry of a kept dictionary as "/Key value\n" after `out`; false,
+    // with `out` as it was, when the value cannot be copied (it names a
+    // page, the catalog or itself, or is past the bounds).
+    bool keptEntry(QByteArray& out, const QString& key, PdfObject* v)
+    {
+        QByteArray entry;
+        appendName(entry, key);
+        entry += ' ';
+        if (!value(entry, v, false, 1))
+            return false;
+        entry += '\n';
+        if ((m_textBytes += entry.size()) > m_maxText)
+            return false;
+        out += entry;
+        return true;
+    }
+
     // A dictionary resource's entries into m_out->dictionary; false when
     // it cannot be copied. `number` is its object number (0 for a direct
     // one), so that an entry naming the dictionary itself ends the copy.
@@ -225,7 +258,7 @@ public:
     // whose dictionary keeps only the entries a reader of images uses.
     int stream(PdfObject* stream, bool image, int depth)
     {
-        if (!stream || stream->GetTag() != PdfTypeStream || depth > kMaxDepth)
+        if (!stream || stream->GetTag() != PdfTypeStream || depth > m_maxDepth)
             return -1;
         const int number = stream->GetObjectNumber();
         if (number > 0) {
@@ -250,7 +283,8 @@ public:
         bool ok = true;
         const auto& all = dictionary->Entries();
         for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
-            if (droppedEntry(it.key(), image) || (image && !imageEntry(it.key())))
+            if ((m_keepObjects ? dropped(it.key(), image) : droppedEntry(it.key(), image))
+                || (image && !imageEntry(it.key())))
                 continue;
             // Parameters of a filter there is not: a save adds Flate.
             if (unfiltered && (it.key() == QLatin1String("DecodeParms") || it.key() == QLatin1String("DP")))
@@ -575,12 +609,19 @@ private:
     // stream is copied as an image.
     bool value(QByteArray& out, PdfObject* v, bool maskValue, int depth)
     {
-        if (!v || depth > kMaxDepth || out.size() > m_maxText)
+        if (!v || depth > m_maxDepth || out.size() > m_maxText)
             return false;
         if (v->IsReference()) {
             const int number = v->GetObjectNumber();
             if (m_open.contains(number) && !m_interactive)
                 return false;   // an object that names itself
+            if (m_keepObjects) {
+                const auto known = m_streams.constFind(number);
+                if (known != m_streams.constEnd()) {
+                    out += '\x01' + QByteArray::number(*known) + '\x01';
+                    return true;
+                }
+            }
             ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
             if (!target)
                 return false;
@@ -602,6 +643,8 @@ private:
                 out += '\x01' + QByteArray::number(index) + '\x01';
                 return true;
             }
+            if (m_keepObjects)
+                return keptObject(out, target.get(), number, depth);
             m_open.insert(number);
             const bool ok = value(out, target.get(), false, depth + 1);
             m_open.remove(number);
@@ -621,7 +664,7 @@ private:
             appendName(out, PdfObject::GetText(v));
             return true;
         case PdfTypeString:
-            if (m_out->strings.size() >= kMaxStrings)
+            if (m_out->strings.size() >= m_maxStrings)
                 return false;
             m_out->strings.append(static_cast<const PdfString*>(v)->GetBytes());
             out += '\x02' + QByteArray::number(m_out->strings.size() - 1) + '\x02';
@@ -642,7 +685,7 @@ private:
             out += "<<";
             const auto& entries = static_cast<const PdfDictionary*>(v)->Entries();
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-                if (m_interactive ? droppedInteractiveEntry(it.key()) : droppedEntry(it.key()))
+                if (dropped(it.key()))
                     continue;
                 appendName(out, it.key());
                 out += ' ';
@@ -664,10 +707,54 @@ public:
     bool m_interactive = false;
 
 private:
+    // An entry a copy leaves out: in a kept dictionary only the old length
+    // and the links into the tagged structure, which a save does not carry.
+    bool dropped(const QString& key, bool image = false) const
+    {
+        if (!m_keepObjects)
+            return m_interactive ? droppedInteractiveEntry(key) : droppedEntry(key, image);
+        return key == QLatin1String("Length") || key == QLatin1String("DL") || key == QLatin1String("StructParent")
+               || key == QLatin1String("StructParents");
+    }
+
+    // A dictionary or array named by reference, as an object of its own
+    // (each once per record); a page, the page tree or the catalog is not
+    // copied: the save writes its own.
+    bool keptObject(QByteArray& out, PdfObject* target, int number, int depth)
+    {
+        if (target->GetTag() == PdfTypeDictionary) {
+            PdfObject* type = static_cast<const PdfDictionary*>(target)->Get("Type");
+            const QString name = type && type->GetTag() == PdfTypeName ? PdfObject::GetText(type) : QString();
+            if (name == QLatin1String("Page") || name == QLatin1String("Pages") || name == QLatin1String("Catalog"))
+                return false;
+        }
+        if (m_out->streams.size() >= m_maxStreams)
+            return false;
+        m_open.insert(number);
+        QByteArray text;
+        const bool ok = value(text, target, false, depth + 1);
+        m_open.remove(number);
+        if (!ok || (m_textBytes += text.size()) > m_maxText)
+            return false;
+        CopiedStream copied;
+        copied.entries = std::move(text);
+        copied.plain = true;
+        copied.offset = -qint64(number);
+        copied.objectNumber = number;
+        m_out->streams.append(std::move(copied));
+        const int index = int(m_out->streams.size()) - 1;
+        m_streams.insert(number, index);
+        out += '\x01' + QByteArray::number(index) + '\x01';
+        return true;
+    }
+
     PdfParser* m_reader;
     OriginalImage* m_out;
     int m_maxStreams;
     qsizetype m_maxText;
+    bool m_keepObjects = false;
+    int m_maxDepth = kMaxDepth;
+    int m_maxStrings = kMaxStrings;
     QHash<int, int> m_streams;   // object number -> index in m_out->streams
     QSet<int> m_open;            // objects being copied (a cycle ends the copy)
     qsizetype m_textBytes = 0;
@@ -767,4 +854,49 @@ AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation,
         return nullptr;
     kept->copied = std::move(original);
     return kept;
+}
+
+OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled)
+{
+    if (!reader || !reader->SourceFile() || !dict || dict->GetTag() != PdfTypeDictionary)
+        return nullptr;
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
+    copier.keepObjects();
+    const int number = dict->GetObjectNumber();
+    QByteArray entries;
+    const auto& all = static_cast<const PdfDictionary*>(dict)->Entries();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        bool skip = false;
+        for (const char* const* m = modelled; m && *m && !skip; ++m)
+            skip = it.key() == QLatin1String(*m);
+        if (skip)
+            continue;
+        // The dictionary itself may be named inside an entry (a page's
+        // own): that entry is left out like any other it cannot copy.
+        if (number > 0 && it.value() && it.value()->IsReference() && it.value()->GetObjectNumber() == number)
+            continue;
+        if (!copier.keptEntry(entries, it.key(), it.value()))
+            pdfLog(("kept dictionary: entry /" + it.key().toLatin1().toPercentEncoding() + " left out").constData());
+    }
+    if (entries.isEmpty())
+        return nullptr;
+    original->dictionary = std::move(entries);
+    return original;
+}
+
+OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)
+{
+    if (!reader || !reader->SourceFile() || !value)
+        return nullptr;
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
+    copier.keepObjects();
+    QByteArray text;
+    if (!copier.keptValue(text, value))
+        return nullptr;
+    original->dictionary = std::move(text);
+    return original;
 }

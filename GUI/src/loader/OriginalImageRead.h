@@ -46,3 +46,15 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
 // units; null when it cannot be copied (a file in memory, a /Rect that is
 // not numbers, past the annotation copy bounds of the bounds header).
 AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage);
+
+// The entries of a catalog, page or information dictionary that a save
+// writes back as they came: every key but those listed in `modelled` (a
+// null-ended list), each value with the objects it names kept as objects of
+// their own and the streams as stored (KeptDocument.h). An entry that
+// cannot be copied (it names a page, the page tree or the catalog, or goes
+// past the kept bounds) is left out with a log line. Null when no entry is
+// kept, or for a parser over memory.
+OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled);
+// One value by the same road (a group an optional-content mark names):
+// its text in `dictionary`, what it names in `streams`.
+OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value);

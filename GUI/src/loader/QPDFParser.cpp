@@ -81,6 +81,8 @@ void QPDFParser::clearFormCache()
     m_resourceTables.clear();
     m_originals.clear();
     clearPictures();
+    m_groups.clear();
+    m_xobjectGroups.clear();
 }
 
 const PreparedPicture* QPDFParser::cachedPicture(int number) const
@@ -247,6 +249,8 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     }
     pageMode = m_reader->GetPageMode();
     m_reader->ReadInfo(documentInfo);
+    readKeptDocument();
+    readOptionalContent();
     readPageLabels();
     readOpenAction();
     readEmbeddedFiles();
@@ -324,6 +328,7 @@ void QPDFParser::setupPage(bool addPage, int index)
             m_document->insertPage(m_pageHeight, m_pageWidth, m_crop[0], m_crop[1], m_crop[2], m_crop[3], index);
         else
             m_document->insertPage(m_pageWidth, m_pageHeight, m_crop[0], m_crop[1], m_crop[2], m_crop[3], index);
+        keepPageEntries(index);
     }
 }
 
@@ -374,7 +379,10 @@ int QPDFParser::loadPageContent(int pageIndex)
     PdfObject* used = resources ? resources : &noResources;
     {
         ResourceTable fonts(this, used, "Font");
+        DocumentModel::setBuildOptionalContent(nullptr);
         result = run_content_buffer(this, state, used, fonts.get(), cursor);
+        // Marks left open at the end of the page end with it.
+        DocumentModel::setBuildOptionalContent(nullptr);
     }
     destroy_interpreter_state(this, state);
     if (resources && resources->IsCallerOwned())
@@ -453,6 +461,7 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     if (r != 0)
         return r;
     m_reader->ReadInfo(documentInfo);
+    readOptionalContent();
     readNamedDestinations();
     const int count = m_reader->GetPageCount();
     if (m_document)
@@ -497,6 +506,7 @@ int QPDFParser::importPageContent(const QString& fileName, int pageIndex, int ta
     replaceReader(fileName, QString());
     if (!m_reader->IsOk() || pageIndex < 0 || pageIndex >= m_reader->GetPageCount())
         return -1;
+    readOptionalContent();
     // The target page's open edit is committed before objects join the page.
     if (m_document)
         m_document->endOpenEdits();

@@ -17,10 +17,12 @@
 #include "InteractiveRecords.h"
 #include "NamedDestination.h"
 #include "OriginalImage.h"
+#include "OptionalContent.h"
 #include "LoaderThread.h"
 #include "PreparedPicture.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QByteArray>
@@ -91,6 +93,27 @@ public:
     // inserted into the document at `index`.
     void setupPage(bool addPage, int index);
     void computePageBox() { setupPage(false, 0); }
+    // The current source page's entries the program does not model and its
+    // trim, bleed and art boxes, onto the document's page at `index`
+    // (LoaderKept.cpp).
+    void keepPageEntries(int index);
+    // The catalog's, the information dictionary's and the trailer's
+    // entries the program does not model, onto the document.
+    void readKeptDocument();
+
+    // ---- optional content (LoaderOptionalContent.cpp) ----
+    // The groups the default configuration turns off, read from the
+    // catalog's /OCProperties.
+    void readOptionalContent();
+    // The group record of an /OC value (a reference to a group or a
+    // membership dictionary), made once per object; null for a value that
+    // names neither.
+    OptionalContentPtr optionalContentOf(PdfObject* value);
+    // The group of the XObject `entry` of a resource table names (its
+    // /OC), null when it has none.
+    OptionalContentPtr xobjectGroup(PdfObject* entry);
+    // The catalog has /OCProperties: marks and /OC entries are followed.
+    bool hasOptionalContent() const { return m_hasOptionalContent; }
     // Runs the page's joined content streams; 0, or -1 when the run was
     // abandoned.
     int loadPageContent(int pageIndex);
@@ -370,6 +393,12 @@ private:
     // cachePicture's pictures, and their numbers from the oldest.
     QHash<int, PreparedPicture> m_pictures;
     QList<int> m_pictureOrder;
+    // Optional content: the groups off by default, the records made per
+    // group object, the /OC of XObjects by object number (null: none).
+    bool m_hasOptionalContent = false;
+    QSet<int> m_hiddenGroups;
+    QHash<int, OptionalContentPtr> m_groups;
+    QHash<int, OptionalContentPtr> m_xobjectGroups;
     long long m_formCacheBytes = 0;
 };
 

@@ -62,6 +62,8 @@ struct BuildTarget {
     int counted = 0;
 };
 thread_local BuildTarget t_buildTarget;
+// The optional-content group of the objects the calling thread builds.
+thread_local OptionalContentPtr t_buildGroup;
 
 // Counts a transformed picture of width x height against the page being
 // built; false when it would take the page past its placed-image pixels.
@@ -240,6 +242,11 @@ void DocumentModel::freeFonts()
 
 // ---- hand-over -------------------------------------------------------------------
 
+void DocumentModel::setBuildOptionalContent(OptionalContentPtr group)
+{
+    t_buildGroup = std::move(group);
+}
+
 void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
 {
     t_buildTarget.index = objects ? index : -1;
@@ -408,6 +415,8 @@ bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
 {
     if (!canBuild(index, currentAllowed))
         return false;
+    if (t_buildGroup && !shape.optionalContent)
+        shape.optionalContent = t_buildGroup;
     if (t_buildTarget.objects) {
         if (t_buildTarget.objects->size() + t_buildTarget.counted >= bounds::kMaxPageObjects) {
             if (!t_buildTarget.full) {

@@ -143,6 +143,9 @@ public:
     // append to `objects` (owned by the caller, not given ids), and may name
     // only page `index`. A null list ends it. Per thread.
     static void setBuildTarget(int index, QList<PdfShape>* objects);
+    // Loader thread: the objects built next on this thread were drawn in
+    // this optional-content group (null: none). Per thread.
+    static void setBuildOptionalContent(OptionalContentPtr group);
     // Loader thread: true when the calling thread's build list has reached
     // bounds::kMaxPageObjects and drops what follows; the page that receives
     // it is marked (PageModel::objectsCutShort).
@@ -234,6 +237,10 @@ public:
     void setNamedDestinations(const QVector<NamedDestination>& names) { m_namedDestinations = names; }
     QVector<AttachmentRecord> attachmentRecords() const { return m_attachments; }
     void setAttachmentRecords(const QVector<AttachmentRecord>& files) { m_attachments = files; }
+    // The opened file's own dictionaries as read, for the save (null for a
+    // new document or an XPS package).
+    KeptDocumentPtr keptDocument() const { return m_kept; }
+    void setKeptDocument(KeptDocumentPtr kept) { m_kept = std::move(kept); }
     bool pdfA() const { return m_pdfA; }
     void setPdfA(bool on) { m_pdfA = on; }
     // Page units per inch.
@@ -296,6 +303,7 @@ private:
     QVector<pdf_outline_item_t> m_outline;
     QVector<AttachmentRecord> m_attachments;
     QVector<NamedDestination> m_namedDestinations;
+    KeptDocumentPtr m_kept;
     bool m_pdfA = false;
     int m_resolution = 72;
     qint32 m_permissions = 0;

@@ -44,6 +44,11 @@ struct CopiedStream {
     // of their own (an inline image, inside a content stream): written as
     // they are, and identical ones once. Empty for a stream of the file.
     QByteArray held;
+    // Not a stream: an object of the file that a kept dictionary names
+    // (KeptDocument.h), its whole value in `entries`, written as an object
+    // of its own so that every entry naming it names one object. `offset`
+    // is then minus its object number; nothing is read from the file.
+    bool plain = false;
 };
 
 struct OriginalImage {

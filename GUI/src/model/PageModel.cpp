@@ -97,20 +97,32 @@ void PageModel::takeObjects(QList<PdfShape>&& objects)
 void PageModel::rotateObjects(int direction)
 {
     const double W = pageWidth, H = pageHeight;
-    const page_margin_t m = marginBox;
+    // A box (left, top, right, bottom, top-down) turned with the page.
+    const auto turned = [W, H, direction](const page_margin_t& m) {
+        if (direction == 0)
+            return page_margin_t{float(H - m.bottom), m.left, float(H - m.top), m.right};
+        if (direction == 1)
+            return page_margin_t{float(W - m.right), float(H - m.bottom), float(W - m.left), float(H - m.top)};
+        return page_margin_t{m.top, float(W - m.right), m.bottom, float(W - m.left)};
+    };
+    marginBox = turned(marginBox);
+    for (KeptPageBox& box : keptBoxes) {
+        const page_margin_t t = turned(page_margin_t{box.left, box.top, box.right, box.bottom});
+        box.left = t.left;
+        box.top = t.top;
+        box.right = t.right;
+        box.bottom = t.bottom;
+    }
     int angle = 270;
     if (direction == 0) {
         angle = 90;
         pageWidth = H;
         pageHeight = W;
-        marginBox = page_margin_t{float(H - m.bottom), m.left, float(H - m.top), m.right};
     } else if (direction == 1) {
         angle = 180;
-        marginBox = page_margin_t{float(W - m.right), float(H - m.bottom), float(W - m.left), float(H - m.top)};
     } else {
         pageWidth = H;
         pageHeight = W;
-        marginBox = page_margin_t{m.top, float(W - m.right), m.bottom, float(W - m.left)};
     }
     for (PdfShape& s : shapes)
         s.rotate(angle, int(pageWidth), int(pageHeight));

@@ -10,6 +10,7 @@
 // (DocumentModel). GUI thread only, like the view: a loader builds a page's
 // objects into its own list and hands them over whole (DocumentModel).
 
+#include "KeptDocument.h"
 #include "PageUndo.h"
 #include "PdfShape.h"
 
@@ -140,6 +141,11 @@ public:
     double pageWidth = 0;
     double pageHeight = 0;
     page_margin_t marginBox;
+    // The page dictionary's entries the program does not model, written back
+    // as read (KeptDocument.h), and its trim, bleed and art boxes, which
+    // turn with the page as marginBox does. Null and empty for a new page.
+    OriginalImagePtr keptEntries;
+    QVector<KeptPageBox> keptBoxes;
     // Identity in the document's undo order; never reused in a document.
     int pageId = -1;
     int objectCounter = 0;

@@ -416,6 +416,8 @@ bool takesClip(PdfShape::Type type)
 void drawObject(QPainter& painter, const PdfShape& s, double pageZoom, const PagePaintSettings& settings,
                 QRectF& rect)
 {
+    if (s.hidden())
+        return;   // in a layer the document keeps off
     switch (s.type) {
     case PdfShape::Path: drawPathShape(painter, s, pageZoom, settings); break;
     case PdfShape::Text: drawTextShape(painter, s, settings); break;

@@ -20,6 +20,7 @@
 
 #include "FieldProperties.h"
 #include "GlyphPos.h"
+#include "OptionalContent.h"
 #include "FilePicture.h"
 #include "PictureSource.h"
 #include "ShapeCopyCount.h"
@@ -191,6 +192,10 @@ public:
     bool italic = false;                // synthetic italic
     bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
     bool isMask = false;                // image is a stencil mask painted in fillColor
+    // The optional-content group the object was drawn in (null: none).
+    OptionalContentPtr optionalContent;
+    // In a group the document turns off: kept and saved, never drawn.
+    bool hidden() const { return optionalContent && optionalContent->hidden; }
 
     // A member of a markup annotation (the annotation or its appearance),
     // whose note a double click opens; a keyed push button is not.

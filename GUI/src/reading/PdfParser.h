@@ -77,6 +77,8 @@ public:
     // caller-owned when its flag says so.
     PdfObject* GetPageResources(int i);
     PdfObject* GetPageAnnots(int i);
+    // Page i's own dictionary, owned by the parser (null past the pages).
+    PdfObject* GetPageDictionary(int i) const { return i >= 0 && i < m_pages.size() ? m_pages[i]->page : nullptr; }
     // 1-based position of the first page with that object number, or -1.
     // The table behind it is made at the first look-up (destinations name
     // their pages by object number: one look-up per link and outline

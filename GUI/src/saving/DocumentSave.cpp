@@ -59,6 +59,8 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     writer->settings.page_labels = pageLabelsOfRange(options.page_labels, first, end);
     // Links and fields name document pages; the file numbers the range's.
     writer->firstPageOffset = first;
+    // The file's own dictionaries as read.
+    writer->kept = document.keptDocument();
 
     // Pages taken out of a protected document stay protected, with the same
     // passwords and permissions.
@@ -106,6 +108,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         const PageModel& p = *document.pageModel(i);
         const page_margin_t& m = p.marginBox;
         writer->newPage(0.0f, 0.0f, float(p.pageWidth), float(p.pageHeight), m.left, m.top, m.right, m.bottom);
+        writer->setPageKept(p.keptEntries, p.keptBoxes);
         writePageObjects(p, writer.get(), &shared);
     }
     if (whole) {

@@ -182,6 +182,13 @@ bool isFormField(const PdfShape& s)
 
 void writeContentObject(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
 {
+    // Inside its optional-content group's mark, as it was drawn.
+    writer.markOptionalContent(s.optionalContent ? s.optionalContent->group : nullptr);
+    // Text that reads otherwise than its glyphs: inside its span.
+    if (s.optionalContent && s.type == PdfShape::Text)
+        writer.markActualText(s.optionalContent.get(), s.optionalContent->actualText);
+    else
+        writer.markActualText(nullptr, QString());
     switch (s.type) {
     case PdfShape::Path:
         writePath(writer, s);
@@ -308,6 +315,8 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         if (drawsAppearance(s))
             continue;   // part of an annotation's or a button's appearance
         if (isFormField(s)) {
+            writer->markActualText(nullptr, QString());
+            writer->markOptionalContent(nullptr);
             // Form fields, buttons, signature fields and links. The record
             // goes as a copy, with the object's own rectangle.
             int face = -1;
@@ -323,6 +332,8 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         }
         writeContentObject(*writer, s, colours);
     }
+    writer->markActualText(nullptr, QString());
+    writer->markOptionalContent(nullptr);
 
     // Second pass: each annotation's record object, then its appearance from
     // the objects of its group.

@@ -111,6 +111,7 @@ void MainWindow::initBlankDocument()
     m_isXpsFile = false;
     m_currentFile.clear();
     m_document->model()->setResolution(72);
+    m_document->model()->setKeptDocument(nullptr);
     m_modified = false;
     m_document->addPage(420.0, 595.0, 0.0f, 0.0f, 420.0f, 595.0f);
     on_actionActual_Size_triggered(false);

@@ -35,6 +35,7 @@ void MainWindow::openXPSFile(const QString& fileName)
         return;
     }
 
+    m_document->model()->setKeptDocument(nullptr);
     const PdfInfo info = xpsLoader->documentInfo();
     m_fileSettings.title = info.Title;
     m_fileSettings.author = info.Author;

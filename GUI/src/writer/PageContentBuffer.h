@@ -6,7 +6,9 @@
 // /Im<n>, /F<n>, /GState<n>, /Pat<n>.
 
 #include "ByteStream.h"
+#include "OriginalImage.h"
 
+#include <QByteArray>
 #include <QVector>
 
 struct AlphaState {
@@ -27,6 +29,14 @@ public:
     QVector<int> patterns;
     QVector<int> fonts;                // Type0 fonts, each once
     QVector<int> annotations;
+    // Optional-content groups the content's marks name: /oc<k> is the k-th
+    // reference text ("12 0 R"), each once.
+    QVector<QByteArray> markedGroups;
+    // The group whose mark is open in the content (null: none).
+    OriginalImagePtr openMark;
+    // The record whose /Span mark with /ActualText is open inside it (null:
+    // none).
+    const void* openSpan = nullptr;
 
     // Alphas (0-255) of the alpha state selected last in this page's content.
     int lastFillAlpha = 255;

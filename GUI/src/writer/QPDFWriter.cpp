@@ -71,12 +71,16 @@ void QPDFWriter::writeHeader()
     writeBytes("%PDF-1.6\n%QLK-1920\n");
     writeInfo();
 
-    catalogObject = addXrefEntry(-1, true);
+    // The catalog's entries kept as read go first with what they name.
+    catalogObject = reserveObjectNumber();
+    const QByteArray keptCatalog = kept ? keptEntries(kept->catalog, catalogObject) : QByteArray();
+    addXrefEntry(catalogObject, true);
     pageTreeObject = reserveObjectNumber();
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
+    writeBytes(keptCatalog);
     // A file that came with XMP metadata keeps a packet, made from the
     // information the writer holds.
-    if (pdfA || settings.has_metadata) {
+    if (pdfA || settings.has_metadata || (kept && !kept->xmp.isEmpty())) {
         metadataObject = reserveObjectNumber();
         xprintf("/Metadata %d 0 R\n", metadataObject);
     }
@@ -127,8 +131,13 @@ void QPDFWriter::writeHeader()
 
 void QPDFWriter::writeInfo()
 {
-    infoObject = addXrefEntry(-1, true);
-    writeBytes("<<\n/Title ");
+    infoObject = reserveObjectNumber();
+    // Custom keys and /Trapped, as the file had them.
+    const QByteArray keptInfo = kept ? keptEntries(kept->info, infoObject) : QByteArray();
+    addXrefEntry(infoObject, true);
+    writeBytes("<<\n");
+    writeBytes(keptInfo);
+    writeBytes("/Title ");
     writeString(title, infoObject);
     writeBytes("\n/Author ");
     writeString(author, infoObject);
@@ -228,6 +237,8 @@ void QPDFWriter::newPage(float x, float y, float width, float height,
         knownPageHeights.resize(pageCount, -1.0);
     knownPageHeights[pageIndex] = pageRect[3];
     startPageContent();
+    pageKeptEntries.reset();
+    pageKeptBoxes.clear();
     ++pageIndex;
 }
 
@@ -277,18 +288,80 @@ QByteArray QPDFWriter::resourceDictionary(const PageContentBuffer& page) const
     d += ">>\n/XObject <<\n";
     for (int i : page.images)
         d += ref("Im", i);
-    d += ">>\n>>";
+    d += ">>\n";
+    if (!page.markedGroups.isEmpty()) {
+        d += "/Properties <<\n";
+        for (qsizetype k = 0; k < page.markedGroups.size(); ++k)
+            d += "/oc" + QByteArray::number(k) + ' ' + page.markedGroups[k] + '\n';
+        d += ">>\n";
+    }
+    d += ">>";
     return d;
+}
+
+void QPDFWriter::markOptionalContent(const OriginalImagePtr& group)
+{
+    if (!currentPage)
+        return;
+    PageContentBuffer& page = *currentPage;
+    if (page.openMark == group)
+        return;
+    markActualText(nullptr, QString());
+    if (page.openMark)
+        page << "EMC\n";
+    page.openMark.reset();
+    if (!group)
+        return;
+    // The group object as the file had it, written once; its reference.
+    const QByteArray reference = keptEntries(group, 0).trimmed();
+    if (reference.isEmpty())
+        return;
+    qsizetype k = page.markedGroups.indexOf(reference);
+    if (k < 0) {
+        k = page.markedGroups.size();
+        page.markedGroups.append(reference);
+    }
+    page << "/OC /oc" << QByteArray::number(k) << " BDC\n";
+    page.openMark = group;
+}
+
+void QPDFWriter::markActualText(const void* span, const QString& text)
+{
+    if (!currentPage)
+        return;
+    PageContentBuffer& page = *currentPage;
+    if (text.isEmpty())
+        span = nullptr;
+    if (page.openSpan == span)
+        return;
+    if (page.openSpan)
+        page << "EMC\n";
+    page.openSpan = span;
+    if (!span)
+        return;
+    // UTF-16BE with its mark, in hexadecimal: the content stream is
+    // encrypted as a whole.
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    page << "/Span <</ActualText <" << bytes.toHex() << ">>> BDC\n";
 }
 
 void QPDFWriter::writePage()
 {
     if (pageObjects.isEmpty() || pageIndex == 0) return;
+    markActualText(nullptr, QString());
+    markOptionalContent(nullptr);
     PageContentBuffer& page = *currentPage;
     page << "Q Q\n";
     const int n = nextObjectNumber;
     nextObjectNumber += 4;
 
+    // What the page dictionary held that the program does not model goes
+    // first: the objects it names are written before the page.
+    const QByteArray kept = keptEntries(pageKeptEntries, pageObjects[pageIndex - 1]);
     addXrefEntry(pageObjects[pageIndex - 1], true);
     xprintf("<<\n/Type /Page\n/Parent %d 0 R\n/Contents %d 0 R\n/Resources %d 0 R\n/Annots %d 0 R\n",
             pageTreeObject, n, n + 2, n + 3);
@@ -298,6 +371,11 @@ void QPDFWriter::writePage()
     if (!fullCrop)
         writeBytes("/CropBox [" + fixedSix(page.cropX) + ' ' + fixedSix(page.cropY) + ' '
                    + fixedSix(page.cropX + page.cropWidth) + ' ' + fixedSix(page.cropY + page.cropHeight) + "]\n");
+    const double s = resolution == 72 || resolution <= 0 ? 1.0 : 72.0 / resolution;
+    for (const KeptPageBox& box : std::as_const(pageKeptBoxes))
+        writeBytes('/' + box.name + " [" + fixedSix(box.left * s) + ' ' + fixedSix(page.height - box.bottom * s) + ' '
+                   + fixedSix(box.right * s) + ' ' + fixedSix(page.height - box.top * s) + "]\n");
+    writeBytes(kept);
     writeBytes(">>\nendobj\n");
 
     addXrefEntry(n + 2, true);
@@ -377,12 +455,12 @@ void QPDFWriter::writeTail()
     xprintf("trailer\n<<\n/Size %d\n/Info %d 0 R\n/Root %d 0 R\n", size, infoObject, catalogObject);
     if (encrypt)
         xprintf("/Encrypt %d 0 R\n", encryptObject);
-    if (encrypt || pdfA) {
-        if (documentId.isEmpty())
-            documentId = makeDocumentId();
-        const QByteArray id = upperHex(documentId);
-        writeBytes("/ID [ <" + id + "> <" + id + "> ]\n");
-    }
+    // Every file has an identifier: the first part the file came with (a
+    // new one for a new file), the second made for this save.
+    if (documentId.isEmpty())
+        documentId = kept && !kept->firstId.isEmpty() ? kept->firstId : makeDocumentId();
+    const QByteArray second = kept && !kept->firstId.isEmpty() ? makeDocumentId() : documentId;
+    writeBytes("/ID [ <" + upperHex(documentId) + "> <" + upperHex(second) + "> ]\n");
     xprintf(">>\nstartxref\n%lld\n%%%%EOF\n", static_cast<long long>(xrefStart));
 }
 

@@ -36,6 +36,7 @@
 #include "OriginalImage.h"
 #include "PictureTurn.h"
 #include "GlyphPos.h"
+#include "KeptDocument.h"
 #include "NamedDestination.h"
 #include "PageContentBuffer.h"
 #include "PdfAction.h"
@@ -116,6 +117,11 @@ public:
     // no page of it is left out), written by end() as the catalog's
     // /Names /Dests tree (WriterNamedDestinations.cpp).
     QVector<NamedDestinationRow> namedDestinations;
+    // The opened file's own dictionaries (KeptDocument.h): the catalog's and
+    // the information dictionary's other entries are written back as read,
+    // the metadata packet keeps its other properties, and the file
+    // identifier keeps its first part. Null for a new document.
+    KeptDocumentPtr kept;
 
     // ---- lifecycle ----------------------------------------------------------
     // Sets up encryption, stores the flags and writes the beginning of the
@@ -134,6 +140,24 @@ public:
     // puts the file in place. True when the file was saved.
     bool end();
     QString errorString() const { return m_error; }
+    // The objects drawn next lie in optional-content group `group` (a kept
+    // value from the file, null: none): the mark open in the current content
+    // ends unless it is the same group, and the group's mark opens, its
+    // group object copied once per save. Call with null before the content
+    // ends.
+    void markOptionalContent(const OriginalImagePtr& group);
+    // The objects drawn next lie in a span whose glyphs read as `text`
+    // (empty: none), inside the group's mark: the span open ends unless it
+    // is the same (`span`: what identifies one span), and a
+    // "/Span << /ActualText ... >> BDC" opens.
+    void markActualText(const void* span, const QString& text);
+    // The page just started (newPage) keeps these entries of its dictionary
+    // as read, and these boxes (page units, top-down, as the crop rectangle).
+    void setPageKept(const OriginalImagePtr& entries, const QVector<KeptPageBox>& boxes)
+    {
+        pageKeptEntries = entries;
+        pageKeptBoxes = boxes;
+    }
 
     // ---- paths, colours and transparency ------------------------------------
     // Path modes of drawPath.
@@ -277,6 +301,11 @@ public:
     bool writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect);
     // By source file and object number: the objects reserved above.
     QHash<QPair<const void*, int>, int> keptObjects;
+    // The entries of a kept dictionary as text for object `object`, the
+    // objects and streams they name written first (each once per save and
+    // source file); empty when there are none or the streams cannot be read
+    // again.
+    QByteArray keptEntries(const OriginalImagePtr& kept, int object);
 
 private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
@@ -623,6 +652,9 @@ private:
 
     float pageRect[4] = {0, 0, 0, 0};   // x, y, width, height in points
     float cropBox[4] = {0, 0, 0, 0};    // x0, y0, x1, y1 in points, bottom-up
+    // The current page's kept entries and boxes (setPageKept).
+    OriginalImagePtr pageKeptEntries;
+    QVector<KeptPageBox> pageKeptBoxes;
 
     int infoObject = 0;
     int catalogObject = 0;

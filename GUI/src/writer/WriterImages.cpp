@@ -276,6 +276,16 @@ int QPDFWriter::addOriginalDictionary(const OriginalImage& original)
     return object;
 }
 
+QByteArray QPDFWriter::keptEntries(const OriginalImagePtr& kept, int object)
+{
+    if (!kept || !kept->source || kept->dictionary.isEmpty() || failed())
+        return QByteArray();
+    QVector<int> numbers;
+    if (!copyOriginalStreams(*kept, &numbers))
+        return QByteArray();
+    return resolveCopiedEntries(kept->dictionary, numbers, kept->strings, object);
+}
+
 bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers)
 {
     const void* file = original.source.get();
@@ -297,7 +307,9 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
     bytes.reserve(original.streams.size());
     for (const CopiedStream& s : original.streams) {
         QByteArray data;
-        if (!written(s) && !s.held.isEmpty()) {
+        if (s.plain) {
+            // An object, not a stream: nothing to read.
+        } else if (!written(s) && !s.held.isEmpty()) {
             data = s.held;
         } else if (!written(s)) {
             PdfStreamPlace place;
@@ -315,7 +327,13 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
     for (qsizetype i = 0; i < original.streams.size(); ++i) {
         const CopiedStream& s = original.streams[i];
         (*numbers)[i] = written(s);
-        if (!(*numbers)[i]) {
+        if (!(*numbers)[i] && s.plain) {
+            const int object = addXrefEntry(-1, true);
+            writeBytes(resolveCopiedEntries(s.entries, *numbers, original.strings, object));
+            writeBytes("\nendobj\n");
+            (*numbers)[i] = object;
+            copiedStreams.insert(qMakePair(file, qint64(s.offset)), object);
+        } else if (!(*numbers)[i]) {
             (*numbers)[i] = writeCopiedStream(s, std::move(bytes[i]), *numbers, original.strings);
             if (s.held.isEmpty())
                 copiedStreams.insert(qMakePair(file, qint64(s.offset)), (*numbers)[i]);

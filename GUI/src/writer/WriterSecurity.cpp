@@ -44,7 +44,10 @@ bool QPDFWriter::setupEncryption()
         return false;
     }
     encryptor = new PdfEncrypt(3, 128);
-    documentId = makeDocumentId();
+    // The file's own first identifier part is kept unless it holds a NUL
+    // byte, where the key's identifier would end early.
+    const bool keepId = kept && !kept->firstId.isEmpty() && !kept->firstId.contains('\0');
+    documentId = keepId ? kept->firstId : makeDocumentId();
     // An empty owner password would give anyone who opens the file owner
     // rights; the user password stands in for it.
     const QByteArray user = passwordBytes(userPassword);
@@ -89,6 +92,9 @@ void QPDFWriter::writeXmpMetadata()
     fields.modified = creationTime;
     // An encrypted file cannot be PDF/A-1: it does not claim to be.
     fields.pdfaIdentification = pdfA && !encrypt;
+    // The file's own packet keeps what the program does not write.
+    if (kept && !kept->xmp.isEmpty())
+        fields.kept = keptXmpProperties(kept->xmp, fields.pdfaIdentification);
     QByteArray packet = buildXmpPacket(fields);
     if (encryptor)
         encryptor->Encrypt(metadataObject, 0, packet);

@@ -1,5 +1,11 @@
 #include "XmpPacket.h"
 
+#include <QBuffer>
+#include <QList>
+#include <QPair>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
 namespace {
 
 bool xmlAllowed(char32_t c)
@@ -13,7 +19,129 @@ QByteArray line(int blanks, const QByteArray& text)
     return QByteArray(blanks, ' ') + text + '\n';
 }
 
+const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+
+// A property the packet the program writes holds itself.
+bool ownProperty(QStringView ns, QStringView name, bool identification)
+{
+    static const char* const own[][2] = {
+        {"http://purl.org/dc/elements/1.1/", "title"},   {"http://purl.org/dc/elements/1.1/", "description"},
+        {"http://purl.org/dc/elements/1.1/", "creator"}, {"http://ns.adobe.com/pdf/1.3/", "Producer"},
+        {"http://ns.adobe.com/pdf/1.3/", "Keywords"},    {"http://ns.adobe.com/xap/1.0/", "CreatorTool"},
+        {"http://ns.adobe.com/xap/1.0/", "CreateDate"},  {"http://ns.adobe.com/xap/1.0/", "ModifyDate"},
+        {"http://ns.adobe.com/xap/1.0/", "MetadataDate"}};
+    if (identification && ns == QLatin1String("http://www.aiim.org/pdfa/ns/id/"))
+        return true;
+    for (const auto& p : own)
+        if (ns == QLatin1String(p[0]) && name == QLatin1String(p[1]))
+            return true;
+    return false;
+}
+
+// An rdf:Description: the elements directly inside it are properties.
+bool isDescription(const QXmlStreamReader& in)
+{
+    return in.namespaceUri() == kRdf && in.name() == QLatin1String("Description");
+}
+
+// The element at the reader and what it holds, written as it is.
+void copyElement(QXmlStreamReader& in, QXmlStreamWriter& out)
+{
+    int depth = 0;
+    while (!in.hasError()) {
+        if (in.isStartElement()) {
+            out.writeStartElement(in.namespaceUri().toString(), in.name().toString());
+            for (const QXmlStreamAttribute& a : in.attributes()) {
+                if (a.namespaceUri().isEmpty())
+                    out.writeAttribute(a.name().toString(), a.value().toString());
+                else
+                    out.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
+            }
+            ++depth;
+        } else if (in.isEndElement()) {
+            out.writeEndElement();
+            if (--depth == 0)
+                return;
+        } else if (in.isCharacters() && !in.isWhitespace()) {
+            out.writeCharacters(in.text().toString());
+        }
+        if (in.atEnd())
+            return;
+        in.readNext();
+    }
+}
+
 } // namespace
+
+QByteArray keptXmpProperties(const QByteArray& packet, bool identification)
+{
+    // First the namespaces and the properties given as attributes.
+    QList<QPair<QString, QString>> namespaces;   // uri, prefix
+    QList<QXmlStreamAttribute> attributes;
+    {
+        QXmlStreamReader in(packet);
+        while (!in.atEnd()) {
+            in.readNext();
+            if (!in.isStartElement())
+                continue;
+            for (const QXmlStreamNamespaceDeclaration& d : in.namespaceDeclarations()) {
+                bool known = false;
+                for (const auto& n : std::as_const(namespaces))
+                    known = known || n.first == d.namespaceUri() || n.second == d.prefix();
+                if (!known && !d.prefix().isEmpty())
+                    namespaces.append({d.namespaceUri().toString(), d.prefix().toString()});
+            }
+            if (!isDescription(in))
+                continue;
+            for (const QXmlStreamAttribute& a : in.attributes()) {
+                const QStringView ns = a.namespaceUri();
+                if (ns.isEmpty() || ns == kRdf || ownProperty(ns, a.name(), identification))
+                    continue;
+                attributes.append(a);
+            }
+        }
+        if (in.hasError())
+            return QByteArray();
+    }
+    QByteArray kept;
+    QBuffer buffer(&kept);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter out(&buffer);
+    out.writeNamespace(kRdf, QStringLiteral("rdf"));
+    for (const auto& n : std::as_const(namespaces))
+        if (n.first != kRdf && n.second != QLatin1String("rdf") && n.second != QLatin1String("x"))
+            out.writeNamespace(n.first, n.second);
+    out.writeStartElement(kRdf, QStringLiteral("Description"));
+    out.writeAttribute(kRdf, QStringLiteral("about"), QString());
+    for (const QXmlStreamAttribute& a : std::as_const(attributes))
+        out.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
+    bool any = !attributes.isEmpty();
+    // Then the properties given as elements, each with what it holds.
+    QXmlStreamReader in(packet);
+    bool inDescription = false;   // the reader is among a description's properties
+    while (!in.atEnd() && !in.hasError()) {
+        in.readNext();
+        if (in.isStartElement()) {
+            if (!inDescription) {
+                inDescription = isDescription(in);
+                continue;
+            }
+            if (ownProperty(in.namespaceUri(), in.name(), identification)) {
+                in.skipCurrentElement();
+                continue;
+            }
+            copyElement(in, out);
+            any = true;
+        } else if (in.isEndElement() && inDescription && isDescription(in)) {
+            inDescription = false;
+        }
+    }
+    if (in.hasError() || !any)
+        return QByteArray();
+    out.writeEndElement();
+    buffer.close();
+    return kept;
+}
 
 QByteArray xmlElementText(const QString& text)
 {
@@ -88,6 +216,8 @@ QByteArray buildXmpPacket(const XmpFields& f)
         p += line(3, "<xmp:ModifyDate>" + f.modified.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
                          + "</xmp:ModifyDate>");
     p += line(2, "</rdf:Description>");
+    if (!f.kept.isEmpty())
+        p += line(2, f.kept);
     p += line(1, "</rdf:RDF>");
     p += line(0, "</x:xmpmeta>");
     for (int i = 0; i < 21; ++i)

@@ -18,7 +18,18 @@ struct XmpFields {
     QDateTime created;  // UTC
     QDateTime modified; // UTC; left out when not valid
     bool pdfaIdentification = true;
+    // Further properties, kept from the file's own packet
+    // (keptXmpProperties): written after the program's own.
+    QByteArray kept;
 };
+
+// The properties of `packet` (a file's XMP) that the program does not
+// write, as one rdf:Description with the namespaces they use: a PDF/A
+// identification, rights, custom schemas... The title, description,
+// creator, producer, keywords, creator tool and dates are the program's
+// (and the identification too when `identification`). Empty when nothing
+// is left or the packet is not well-formed XML.
+QByteArray keptXmpProperties(const QByteArray& packet, bool identification);
 
 // The time a PDF date text ("D:YYYYMMDDHHmmSSOHH'mm'", every part after the
 // year optional) stands for, in UTC; not valid when the text is not a date.

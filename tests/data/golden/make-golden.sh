@@ -3,7 +3,8 @@
 # Writes fixtures.sha256 beside this script: for every committed PDF fixture
 # the SHA-256 of its page objects (quillmark-inspect objects) and of the file
 # saved from it (quillmark-inspect save), with the dates of the save itself
-# blanked (information dates of the save time, the metadata packet's dates).
+# blanked (information dates of the save time, the metadata packet's dates)
+# and its file identifier, whose second part is new at every save.
 # tst_golden_fixtures compares the program's outputs with these, so
 # a change meant to keep behaviour (speed, memory) is shown to keep it.
 # After a change meant to alter objects or saved bytes, run this again with
@@ -31,7 +32,8 @@ digest() {
   rm -f "$tmp/s.pdf"
   if "$inspect" save "$f" "$tmp/s.pdf" >/dev/null 2>&1 && [ -f "$tmp/s.pdf" ]; then
     s=$(sed -E -e 's@/(CreationDate|ModDate) \(D:[0-9]{14}Z\)@/\1 (D:)@g' \
-               -e 's@<xmp:(CreateDate|ModifyDate)>[0-9T:-]*<@<xmp:\1><@g' "$tmp/s.pdf" | sha256sum | cut -c1-64)
+               -e 's@<xmp:(CreateDate|ModifyDate)>[0-9T:-]*<@<xmp:\1><@g' \
+               -e 's@/ID \[ <[0-9A-F]*> <[0-9A-F]*> \]@/ID [ ]@' "$tmp/s.pdf" | sha256sum | cut -c1-64)
   else
     s=-
   fi

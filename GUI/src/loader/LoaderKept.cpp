@@ -1,0 +1,119 @@
+// What the catalog, the information dictionary, the trailer and each page
+// dictionary hold that the program does not model, read at open for the
+// save to write back as it came (KeptDocument.h).
+
+#include "QPDFParser.h"
+
+#include "DeviceConvert.h"
+#include "DocumentModel.h"
+#include "HeldObject.h"
+#include "OriginalImageRead.h"
+#include "PdfLog.h"
+#include "PdfObject.h"
+#include "PdfParser.h"
+#include "input_bounds.h"
+
+#include <utility>
+
+namespace {
+
+// Catalog entries the save writes from the model, or leaves out: the tagged
+// structure (and the claim that the file is tagged) cannot follow content
+// that is written anew, nor can signature permissions and attestations.
+// The interactive dictionaries are the model's too.
+const char* const kCatalogModelled[] = {
+    "Type", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
+    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", nullptr};
+
+// Page entries the save writes from the model, or leaves out: a thumbnail
+// of content that may change, the article beads (which name other pages'
+// threads) and the links into the structure tree.
+const char* const kPageModelled[] = {
+    "Type", "Parent", "Contents", "Resources", "MediaBox", "CropBox", "Rotate", "Annots", "TrimBox",
+    "BleedBox", "ArtBox", "StructParents", "Thumb", "B", nullptr};
+
+// The information entries the document's properties edit.
+const char* const kInfoModelled[] = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer",
+                                     "CreationDate", "ModDate", nullptr};
+
+const char* const kPageBoxes[] = {"TrimBox", "BleedBox", "ArtBox"};
+
+} // namespace
+
+void QPDFParser::readKeptDocument()
+{
+    if (!m_document)
+        return;
+    auto kept = std::make_shared<KeptDocument>();
+    PdfObject* catalog = m_reader->GetCatalog();
+    kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled);
+    if (catalog && catalog->GetTag() == PdfTypeDictionary)
+        kept->structureDropped = static_cast<PdfDictionary*>(catalog)->Get("StructTreeRoot") != nullptr;
+    PdfDictionary* trailer = m_reader->GetTrailer();
+    if (trailer) {
+        HeldObject info(m_reader, trailer->Get("Info"));
+        if (info.isDict())
+            kept->info = keptEntriesOf(m_reader, info.get(), kInfoModelled);
+        HeldObject id(m_reader, trailer->Get("ID"));
+        PdfObject* first = id.get() && id.get()->GetTag() == PdfTypeArray ? PdfObject::GetArrayItem(id.get(), 0)
+                                                                         : nullptr;
+        // A usable first part: a string of a sensible length.
+        if (first && first->GetTag() == PdfTypeString) {
+            const QByteArray bytes = static_cast<const PdfString*>(first)->GetBytes();
+            if (!bytes.isEmpty() && bytes.size() <= 64)
+                kept->firstId = bytes;
+        }
+    }
+    {
+        HeldObject metadata(m_reader->GetMetadata());
+        if (metadata.get() && metadata.get()->GetTag() == PdfTypeStream) {
+            QByteArray packet;
+            static_cast<PdfStream*>(metadata.get())->GetData(packet);
+            if (packet.size() <= bounds::kMaxKeptXmpBytes)
+                kept->xmp = packet;
+            else
+                pdfLog("metadata packet too large to keep: made anew");
+        }
+    }
+    m_document->setKeptDocument(std::move(kept));
+}
+
+void QPDFParser::keepPageEntries(int index)
+{
+    PageModel* page = m_document ? m_document->pageModel(index) : nullptr;
+    if (!page)
+        return;
+    PdfObject* dict = m_reader->GetPageDictionary(m_sourceIndex);
+    page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled);
+    page->keptBoxes.clear();
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return;
+    // Each box on the page as shown, by the road the crop box takes.
+    const double dx = m_mediaOrigin[0] < 0 ? -m_mediaOrigin[0] : 0.0;
+    const double dy = m_mediaOrigin[1] < 0 ? -m_mediaOrigin[1] : 0.0;
+    for (const char* name : kPageBoxes) {
+        HeldObject value(m_reader, static_cast<PdfDictionary*>(dict)->Get(name));
+        if (!value.get() || value.get()->GetTag() != PdfTypeArray)
+            continue;
+        float b[4] = {0, 0, 0, 0};
+        pdfReadRect(value.get(), b);
+        if (b[0] > b[2])
+            std::swap(b[0], b[2]);
+        if (b[1] > b[3])
+            std::swap(b[1], b[3]);
+        bool usable = b[2] > b[0] && b[3] > b[1];
+        for (float v : b)
+            usable = usable && v == v && qAbs(v) <= float(bounds::kMaxPageSide) * 2;
+        if (!usable)
+            continue;
+        const QRectF shown(b[0] + dx, m_pageHeight - (b[3] + dy), double(b[2]) - b[0], double(b[3]) - b[1]);
+        const QRectF turned = pageRotateRect(shown, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        KeptPageBox box;
+        box.name = name;
+        box.left = float(turned.left());
+        box.top = float(turned.top());
+        box.right = float(turned.right());
+        box.bottom = float(turned.bottom());
+        page->keptBoxes.append(box);
+    }
+}

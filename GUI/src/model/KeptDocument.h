@@ -1,0 +1,44 @@
+#pragma once
+// What the document's own dictionaries hold that the program does not
+// model, kept for the save: the catalog's and the information dictionary's
+// other entries (a viewer's preferences, output intents, optional-content
+// properties, custom information keys...), the XMP packet the file came
+// with, and the first part of its file identifier. Each dictionary is a
+// record of the house copy (OriginalImage.h): its entries as text, and the
+// objects and streams they name, copied by the writer once per save.
+//
+// Set by the loader when a file is opened; shared and never changed.
+
+#include "OriginalImage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+struct KeptDocument {
+    // Catalog entries but those the program writes from its model (pages,
+    // labels, outline, forms, names, actions, page mode, metadata) and the
+    // tagged structure, which page rewriting cannot keep consistent.
+    OriginalImagePtr catalog;
+    // Information entries but the eight the program edits.
+    OriginalImagePtr info;
+    // The metadata packet as the file held it (decoded), empty when none or
+    // past bounds::kMaxKeptXmpBytes.
+    QByteArray xmp;
+    // The first part of the file's /ID; empty when it had none.
+    QByteArray firstId;
+    // The file had a structure tree, left out of a save.
+    bool structureDropped = false;
+};
+
+using KeptDocumentPtr = std::shared_ptr<const KeptDocument>;
+
+// A page box the program keeps beside its crop box (/TrimBox, /BleedBox,
+// /ArtBox): its name and its edges in page units, top-down as the page's
+// contents box, turned with the page.
+struct KeptPageBox {
+    QByteArray name;
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
