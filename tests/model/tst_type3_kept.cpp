@@ -2,9 +2,10 @@
 // two fonts given directly under one name (one in a form), glyphs that
 // stroke in another colour than they fill, an empty glyph procedure (plain,
 // RC4 and AES sources), glyphs that use the resources of the page showing
-// them, a mirrored font matrix, and one font shown on two pages and in a
-// form. The saved file lists the same Type 3 fonts, each once, with the
-// same /CharProcs names; pdftotext reads the same words; pdftoppm draws
+// them, a mirrored font matrix, one font shown on two pages and in a form,
+// and glyphs that are stencils too large to trace. The saved file lists no
+// picture the original does not, the same Type 3 fonts, each once, with
+// the same /CharProcs names; pdftotext reads the same words; pdftoppm draws
 // every page as it draws the original, in colour. The window draws the
 // stroking and the page-resource glyphs as pdftoppm does.
 // Fixtures: tests/data/type3/kept/, made by make_kept_whole.py.
@@ -45,6 +46,14 @@ QStringList fontTypes(const QString& file)
 QString words(const QString& file)
 {
     return QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).out).simplified();
+}
+
+// The pictures pdfimages lists (glyph procedures' own are not listed).
+int pictureCount(const QString& file)
+{
+    const QList<QByteArray> lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).out.split('\n');
+    return int(std::count_if(lines.begin() + std::min<qsizetype>(2, lines.size()), lines.end(),
+                             [](const QByteArray& line) { return !line.trimmed().isEmpty(); }));
 }
 
 int pageCount(const QString& file)
@@ -131,6 +140,7 @@ private slots:
         QTest::newRow("glyphs using the page's resources") << "page-resources.pdf" << 1.5;
         QTest::newRow("mirrored font matrix") << "mirrored.pdf" << 1.0;
         QTest::newRow("one font on two pages and a form") << "shared.pdf" << 1.0;
+        QTest::newRow("stencil glyphs past the tracing bound") << "large-stencils.pdf" << 1.0;
     }
     void savedWhole()
     {
@@ -159,6 +169,8 @@ private slots:
         QCOMPARE(after.size(), before.size());
         QCOMPARE(type3CharProcs(saved), type3CharProcs(original));
         QCOMPARE(words(saved), words(original));
+        // No glyph written again as a picture beside its font.
+        QCOMPARE(pictureCount(saved), pictureCount(original));
 
         const int pages = pageCount(original);
         QVERIFY(pages >= 1);
@@ -181,14 +193,20 @@ private slots:
     void drawnInTheWindow_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("glyphs stroking in the stroke colour") << "stroking.pdf";
-        QTest::newRow("glyphs using the page's resources") << "page-resources.pdf";
-        QTest::newRow("two direct fonts under one name") << "direct-fonts.pdf";
-        QTest::newRow("mirrored font matrix") << "mirrored.pdf";
+        QTest::addColumn<double>("allowed");   // mean colour difference
+        QTest::newRow("glyphs stroking in the stroke colour") << "stroking.pdf" << 2.0;
+        QTest::newRow("glyphs using the page's resources") << "page-resources.pdf" << 2.0;
+        QTest::newRow("two direct fonts under one name") << "direct-fonts.pdf" << 2.0;
+        QTest::newRow("mirrored font matrix") << "mirrored.pdf" << 2.0;
+        // Stencils of some twenty times the pixels they are drawn on are
+        // smoothed down otherwise than pdftoppm does along the stripes'
+        // edges; glyphs left out would differ by some 30.
+        QTest::newRow("stencil glyphs past the tracing bound") << "large-stencils.pdf" << 6.0;
     }
     void drawnInTheWindow()
     {
         QFETCH(QString, file);
+        QFETCH(double, allowed);
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
         for (const int dpi : {72, 150}) {
@@ -196,7 +214,7 @@ private slots:
             const QImage theirs = renderWithPdftoppm(fixture(file), 1, dpi, scratch.path());
             QString why;
             const double d = colourDifference(ours, theirs, &why);
-            QVERIFY2(d <= 2.0, qPrintable(QStringLiteral("%1 dpi: %2 %3").arg(dpi).arg(d).arg(why)));
+            QVERIFY2(d <= allowed, qPrintable(QStringLiteral("%1 dpi: %2 %3").arg(dpi).arg(d).arg(why)));
         }
     }
 };

@@ -62,6 +62,8 @@ struct BuildTarget {
     int counted = 0;
 };
 thread_local BuildTarget t_buildTarget;
+// See DocumentModel::setBuildType3Mark.
+thread_local quint32 t_type3Mark = 0;
 
 // Counts a transformed picture of width x height against the page being
 // built; false when it would take the page past its placed-image pixels.
@@ -289,6 +291,16 @@ void DocumentModel::dropBuiltAfter(int count)
         t_buildTarget.objects->resize(count);
 }
 
+void DocumentModel::setBuildType3Mark(quint32 mark)
+{
+    t_type3Mark = mark;
+}
+
+quint32 DocumentModel::buildType3Mark()
+{
+    return t_type3Mark;
+}
+
 void DocumentModel::moveLastBuiltTo(int position)
 {
     QList<PdfShape>* objects = t_buildTarget.objects;
@@ -419,6 +431,8 @@ bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
             }
             return false;
         }
+        if (t_type3Mark != 0)
+            shape.type3Mark = t_type3Mark;
         t_buildTarget.objects->append(std::move(shape));
         return true;
     }
@@ -463,6 +477,16 @@ void DocumentModel::addText(TextRun run, int index)
     s.renderMode = run.renderMode;
     s.bold = false;
     s.annotKey = run.annotKey;
+    // The pictures the font's procedures drew for these glyphs were built
+    // just before the run (it is handed over once its glyphs are shown).
+    if (run.type3Mark != 0 && t_buildTarget.objects && t_type3Mark == 0) {
+        const QList<PdfShape>& built = *t_buildTarget.objects;
+        QList<qsizetype> pictures;
+        for (qsizetype k = built.size() - 1; k >= 0 && built[k].type3Mark == run.type3Mark; --k)
+            pictures.prepend(k);
+        s.type3Mark = run.type3Mark;
+        s.type3Check = type3GroupDigest(s, built, pictures);
+    }
     addBuilt(index, true, s);
 }
 
