@@ -7,7 +7,8 @@
 // picture the original does not, the same Type 3 fonts, each once, with
 // the same /CharProcs names; pdftotext reads the same words; pdftoppm draws
 // every page as it draws the original, in colour. The window draws the
-// stroking and the page-resource glyphs as pdftoppm does.
+// stroking and the page-resource glyphs as pdftoppm does. A glyph picture
+// removed from the page is not brought back by the font.
 // Fixtures: tests/data/type3/kept/, made by make_kept_whole.py.
 
 #include "DocumentModel.h"
@@ -184,6 +185,50 @@ private slots:
                 QVERIFY2(d <= allowed, qPrintable(QStringLiteral("page %1 at %2 dpi: %3 %4").arg(page).arg(dpi).arg(d).arg(why)));
             }
         }
+    }
+
+    // A glyph picture removed from the page: the run no longer stands for
+    // its pictures, which are saved as they are (two of three), and the
+    // removed glyph stays away rather than coming back with the font.
+    void removedGlyphPictureStaysRemoved()
+    {
+        const QString original = fixture(QStringLiteral("large-stencils.pdf"));
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        DocumentModel model;
+        {
+            QPDFParser loader(nullptr, 0);
+            loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
+            loader.setDocument(&model);
+            QCOMPARE(loader.open(original, QString()), 0);
+            loader.loadPages();
+        }
+        PageModel* page = model.pageModel(0);
+        QVERIFY(page);
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < page->shapes.size() && first < 0; ++i) {
+            if (page->shapes[i].type == PdfShape::Image && page->shapes[i].type3Mark != 0)
+                first = i;
+        }
+        QVERIFY(first >= 0);
+        page->shapes.removeAt(first);
+        const QString saved = scratch.filePath(QStringLiteral("saved.pdf"));
+        const PdfSaveResult result = savePdf(model, saved, file_settings_t(), -1, -1);
+        QVERIFY2(result.saved, qPrintable(result.error));
+        QCOMPARE(pictureCount(saved), 2);
+        const auto ink = [](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+            return n;
+        };
+        const int before = ink(renderWithPdftoppm(original, 1, 72, scratch.path()));
+        const int after = ink(renderWithPdftoppm(saved, 1, 72, scratch.path()));
+        QVERIFY(before > 0);
+        // A third of the ink gone, give or take the stripes' edges.
+        QVERIFY2(std::abs(after * 3 - before * 2) <= before / 5,
+                 qPrintable(QStringLiteral("%1 against %2").arg(after).arg(before)));
     }
 
     // Our painter against pdftoppm, in colour: a glyph that strokes in blue
