@@ -121,9 +121,10 @@ private slots:
         QVERIFY2(ours * 10 >= theirs * 6, qPrintable(QStringLiteral("%1 / %2").arg(ours).arg(theirs)));
     }
 
-    // Only the glyphs shown are traced, each once: a font of three
-    // procedures showing one code runs one, and its glyph in the outline
-    // font is the code's own place (code + 1). A font whose glyphs show
+    // Each glyph is traced once: a font of three procedures (and resources
+    // of its own) showing one code runs each once, the two it holds but
+    // does not show traced ahead so that they can be typed, and the shown
+    // glyph in the outline font is the code's own place (code + 1). A font whose glyphs show
     // themselves runs each shown procedure a bounded number of times and the
     // rectangle drawn after the text is kept.
     void tracedWhenShown_data()
@@ -131,7 +132,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("runsAtMost");
         QTest::addColumn<bool>("pathAfterText");
-        QTest::newRow("one code of three shown") << fixture("wide-glyph.pdf") << 1 << false;
+        QTest::newRow("one code of three shown") << fixture("wide-glyph.pdf") << 3 << false;
         QTest::newRow("glyphs that show their own font") << fixture("own-font.pdf") << 16 << true;
     }
     void tracedWhenShown()

@@ -2,11 +2,13 @@
 // two fonts given directly under one name (one in a form), glyphs that
 // stroke in another colour than they fill, an empty glyph procedure (plain,
 // RC4 and AES sources), glyphs that use the resources of the page showing
-// them, a mirrored font matrix, and one font shown on two pages and in a
-// form. The saved file lists the same Type 3 fonts, each once, with the
-// same /CharProcs names; pdftotext reads the same words; pdftoppm draws
+// them, a mirrored font matrix, one font shown on two pages and in a form,
+// and glyphs that are stencils too large to trace. The saved file lists no
+// picture the original does not, the same Type 3 fonts, each once, with
+// the same /CharProcs names; pdftotext reads the same words; pdftoppm draws
 // every page as it draws the original, in colour. The window draws the
-// stroking and the page-resource glyphs as pdftoppm does.
+// stroking and the page-resource glyphs as pdftoppm does. A glyph picture
+// removed from the page is not brought back by the font.
 // Fixtures: tests/data/type3/kept/, made by make_kept_whole.py.
 
 #include "DocumentModel.h"
@@ -45,6 +47,14 @@ QStringList fontTypes(const QString& file)
 QString words(const QString& file)
 {
     return QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).out).simplified();
+}
+
+// The pictures pdfimages lists (glyph procedures' own are not listed).
+int pictureCount(const QString& file)
+{
+    const QList<QByteArray> lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).out.split('\n');
+    return int(std::count_if(lines.begin() + std::min<qsizetype>(2, lines.size()), lines.end(),
+                             [](const QByteArray& line) { return !line.trimmed().isEmpty(); }));
 }
 
 int pageCount(const QString& file)
@@ -131,6 +141,7 @@ private slots:
         QTest::newRow("glyphs using the page's resources") << "page-resources.pdf" << 1.5;
         QTest::newRow("mirrored font matrix") << "mirrored.pdf" << 1.0;
         QTest::newRow("one font on two pages and a form") << "shared.pdf" << 1.0;
+        QTest::newRow("stencil glyphs past the tracing bound") << "large-stencils.pdf" << 1.0;
     }
     void savedWhole()
     {
@@ -159,6 +170,8 @@ private slots:
         QCOMPARE(after.size(), before.size());
         QCOMPARE(type3CharProcs(saved), type3CharProcs(original));
         QCOMPARE(words(saved), words(original));
+        // No glyph written again as a picture beside its font.
+        QCOMPARE(pictureCount(saved), pictureCount(original));
 
         const int pages = pageCount(original);
         QVERIFY(pages >= 1);
@@ -174,6 +187,50 @@ private slots:
         }
     }
 
+    // A glyph picture removed from the page: the run no longer stands for
+    // its pictures, which are saved as they are (two of three), and the
+    // removed glyph stays away rather than coming back with the font.
+    void removedGlyphPictureStaysRemoved()
+    {
+        const QString original = fixture(QStringLiteral("large-stencils.pdf"));
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        DocumentModel model;
+        {
+            QPDFParser loader(nullptr, 0);
+            loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
+            loader.setDocument(&model);
+            QCOMPARE(loader.open(original, QString()), 0);
+            loader.loadPages();
+        }
+        PageModel* page = model.pageModel(0);
+        QVERIFY(page);
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < page->shapes.size() && first < 0; ++i) {
+            if (page->shapes[i].type == PdfShape::Image && page->shapes[i].type3Mark != 0)
+                first = i;
+        }
+        QVERIFY(first >= 0);
+        page->shapes.removeAt(first);
+        const QString saved = scratch.filePath(QStringLiteral("saved.pdf"));
+        const PdfSaveResult result = savePdf(model, saved, file_settings_t(), -1, -1);
+        QVERIFY2(result.saved, qPrintable(result.error));
+        QCOMPARE(pictureCount(saved), 2);
+        const auto ink = [](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+            return n;
+        };
+        const int before = ink(renderWithPdftoppm(original, 1, 72, scratch.path()));
+        const int after = ink(renderWithPdftoppm(saved, 1, 72, scratch.path()));
+        QVERIFY(before > 0);
+        // A third of the ink gone, give or take the stripes' edges.
+        QVERIFY2(std::abs(after * 3 - before * 2) <= before / 5,
+                 qPrintable(QStringLiteral("%1 against %2").arg(after).arg(before)));
+    }
+
     // Our painter against pdftoppm, in colour: a glyph that strokes in blue
     // over a red fill (drawn red when its stroke was traced as a fill), and
     // glyphs whose form, stencil and shading are the page's (drawn as
@@ -181,14 +238,20 @@ private slots:
     void drawnInTheWindow_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("glyphs stroking in the stroke colour") << "stroking.pdf";
-        QTest::newRow("glyphs using the page's resources") << "page-resources.pdf";
-        QTest::newRow("two direct fonts under one name") << "direct-fonts.pdf";
-        QTest::newRow("mirrored font matrix") << "mirrored.pdf";
+        QTest::addColumn<double>("allowed");   // mean colour difference
+        QTest::newRow("glyphs stroking in the stroke colour") << "stroking.pdf" << 2.0;
+        QTest::newRow("glyphs using the page's resources") << "page-resources.pdf" << 2.0;
+        QTest::newRow("two direct fonts under one name") << "direct-fonts.pdf" << 2.0;
+        QTest::newRow("mirrored font matrix") << "mirrored.pdf" << 2.0;
+        // Stencils of some twenty times the pixels they are drawn on are
+        // smoothed down otherwise than pdftoppm does along the stripes'
+        // edges; glyphs left out would differ by some 30.
+        QTest::newRow("stencil glyphs past the tracing bound") << "large-stencils.pdf" << 6.0;
     }
     void drawnInTheWindow()
     {
         QFETCH(QString, file);
+        QFETCH(double, allowed);
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
         for (const int dpi : {72, 150}) {
@@ -196,7 +259,7 @@ private slots:
             const QImage theirs = renderWithPdftoppm(fixture(file), 1, dpi, scratch.path());
             QString why;
             const double d = colourDifference(ours, theirs, &why);
-            QVERIFY2(d <= 2.0, qPrintable(QStringLiteral("%1 dpi: %2 %3").arg(dpi).arg(d).arg(why)));
+            QVERIFY2(d <= allowed, qPrintable(QStringLiteral("%1 dpi: %2 %3").arg(dpi).arg(d).arg(why)));
         }
     }
 };

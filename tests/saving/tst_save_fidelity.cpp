@@ -278,7 +278,7 @@ void SaveFidelityTest::fixtureSurvivesSave()
     // are left out (withoutButtonFaces).
     const QString objects = objectsDiffer(objectsOf(source, password), objectsOf(saved, password));
     for (const char* row : {"text/standard14.pdf", "text/styles.pdf", "text/differences.pdf", "text/tounicode.pdf",
-                            "text/type3.pdf", "text/cjk-identity.pdf", "text/japan1.pdf", "text/texstyle.pdf",
+                            "text/cjk-identity.pdf", "text/japan1.pdf", "text/texstyle.pdf",
                             "text/type3text.pdf", "type3/bitmap-font.pdf", "type3/numeric-names.pdf",
                             "type3/vector-font.pdf"})
         QEXPECT_FAIL(row, "text bounds measured from the saved TrueType subset", Continue);

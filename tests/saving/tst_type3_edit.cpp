@@ -235,10 +235,9 @@ private slots:
 
     // A run offers every glyph of its font that any run shows: "ab" takes
     // the c and d the page shows only in a later run (dropped when the run
-    // offered only the glyphs traced when it was loaded); e, which the font
-    // holds but no page shows, is refused with the passing note. The saved
-    // line draws the typed glyphs as the later run draws them, in the
-    // Type 3 font alone.
+    // offered only the glyphs traced when it was loaded). The saved line
+    // draws the typed glyphs as the later run draws them, in the Type 3
+    // font alone.
     void letterOfAnotherRunIsTyped()
     {
         const QString file = QStringLiteral(QUILL_TEST_DATA "/type3/kept/later-run.pdf");
@@ -256,8 +255,6 @@ private slots:
         QSignalSpy refused(page, &DocPage::ShowNote);
         typeInto(page->textEditor()->textEdit(), QStringLiteral("cd"));
         QCOMPARE(refused.size(), 0);
-        typeInto(page->textEditor()->textEdit(), QStringLiteral("e"));
-        QCOMPARE(refused.size(), 1);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(page->textEditor()->textEdit(), &escape);
         QVERIFY(!page->textEditor());
@@ -291,6 +288,51 @@ private slots:
         QVERIFY(firstBefore > 0 && secondBefore > 0);
         QVERIFY2(std::abs(firstAfter - (firstBefore + secondBefore)) <= (firstBefore + secondBefore) / 10,
                  qPrintable(QStringLiteral("%1 against %2 + %3").arg(firstAfter).arg(firstBefore).arg(secondBefore)));
+    }
+
+    // Letters the font holds but no page shows: e, whose procedure traces,
+    // is typed, kept in the window and saved in the font the file held; s,
+    // whose procedure paints a shading, is refused with the passing note.
+    void letterNoPageShows()
+    {
+        const QString file = QStringLiteral(QUILL_TEST_DATA "/type3/kept/held-letters.pdf");
+        OpenedDocument o(file);
+        QCOMPARE(o.result, 0);
+        DocPage* page = o.document.page(0);
+        QVERIFY(page && page->model().loaded);
+        const int i = findText(page, QStringLiteral("ab"));
+        QVERIFY(i >= 0);
+        page->setShown(true);
+        page->setCurrentShape(i);
+        page->editText();
+        QVERIFY(page->textEditor());
+        QSignalSpy refused(page, &DocPage::ShowNote);
+        typeInto(page->textEditor()->textEdit(), QStringLiteral("e"));
+        QCOMPARE(refused.size(), 0);
+        typeInto(page->textEditor()->textEdit(), QStringLiteral("s"));
+        QCOMPARE(refused.size(), 1);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(page->textEditor()->textEdit(), &escape);
+        QVERIFY(!page->textEditor());
+        const PdfShape edited = page->model().shapes[i];
+        QCOMPARE(edited.text.left(3), QStringLiteral("abe"));
+        QVERIFY(edited.glyphIds[2] >= 1);
+
+        const QString saved = kScratch + QStringLiteral("/held-letters-typed.pdf");
+        const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
+        QVERIFY2(r.saved, qPrintable(r.error));
+        const Run text = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});
+        QVERIFY2(QString::fromUtf8(text.out).contains(QStringLiteral("abe")), text.out.constData());
+        const Run fonts = run(QStringLiteral("pdffonts"), {saved});
+        QVERIFY2(fonts.out.contains("Type 3") && !fonts.out.contains("TrueType"), fonts.out.constData());
+        // The typed e draws its three bars: ink past the b.
+        const QImage after = renderWithPdftoppm(saved, 1, 72, kScratch);
+        QVERIFY(!after.isNull());
+        int inkPastB = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 62; x < after.width(); ++x)
+                inkPastB += qGray(after.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY2(inkPastB > 100, qPrintable(QString::number(inkPastB)));
     }
 };
 

@@ -358,6 +358,10 @@ inline constexpr std::int64_t kMaxType3OutlinePoints = std::int64_t(1) << 21;
 // (a few tens of nanoseconds each); a glyph that would take the font past it
 // is drawn by its procedure, as is every glyph first shown after it.
 inline constexpr std::int64_t kMaxType3TraceWork = std::int64_t(4) << 20;
+// The glyphs a Type 3 font with resources of its own holds but has not shown
+// yet are traced with its first shown ones (so that they can be typed) until
+// this much of that work was spent on them; the rest wait to be shown.
+inline constexpr std::int64_t kMaxType3AheadWork = std::int64_t(1) << 18;
 // A Type 3 font is copied into a save as the file holds it while its
 // dictionary names at most kMaxCopiedFontStreams streams (its glyph
 // procedures, ToUnicode map and what its resources name) and its

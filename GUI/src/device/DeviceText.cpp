@@ -208,6 +208,8 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     run.alpha = double(fillAlpha);
     run.renderMode = mode;
     run.annotKey = annotKey;
+    if (span->type3_mark != kType3MarkSpoiled)
+        run.type3Mark = span->type3_mark;
     m_document->addText(std::move(run), m_pageIndex);
 }
 

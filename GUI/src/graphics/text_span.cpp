@@ -19,6 +19,7 @@ text_span* text_span_create(font* f, matrix text_matrix, int writing_mode)
     span->len = 0;
     span->cap = 0;
     span->items = nullptr;
+    span->type3_mark = 0;
     return span;
 }
 

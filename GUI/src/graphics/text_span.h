@@ -33,7 +33,15 @@ struct text_span {
     std::int32_t writing_mode;  // 0 horizontal, 1 vertical
     std::int32_t len, cap;
     text_item* items;      // cap items, null while cap is 0
+    // Names the pictures a Type 3 font's procedures drew for this run's
+    // glyphs (set by the loader; 0 for none): a save that writes the run
+    // with the font the file held leaves them out.
+    std::uint32_t type3_mark;
 };
+
+// A run whose glyphs were not all drawn where their pictures can stand in
+// for the font (see show_glyph): it names no pictures.
+inline constexpr std::uint32_t kType3MarkSpoiled = 0xffffffffu;
 
 // Items grow in steps of this many.
 inline constexpr int TEXT_SPAN_GROWTH_ITEMS = 64;

@@ -13,12 +13,15 @@
 #include "glyph_text.h"
 #include "type3_font.h"
 
+#include "DocumentModel.h"
+
 #include "PdfLog.h"
 #include "PdfObject.h"
 #include "text_span.h"
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -118,6 +121,29 @@ bool strokesAsTraced(const GraphicsState& g, int strokes)
     return fill.kind == PaintColor && stroke.kind == PaintColor && fill.alpha == stroke.alpha
            && SplashQPainter::objectColor(fill.cs, fill.components)
                   == SplashQPainter::objectColor(stroke.cs, stroke.components);
+}
+
+// Marks of runs whose Type 3 glyphs their procedures draw (text_span::type3_mark).
+std::atomic<std::uint32_t> g_lastType3Mark{0};
+
+std::uint32_t nextType3Mark()
+{
+    std::uint32_t mark = ++g_lastType3Mark;
+    while (mark == 0 || mark == kType3MarkSpoiled)
+        mark = ++g_lastType3Mark;
+    return mark;
+}
+
+// True when what a Type 3 glyph's procedure draws under this state is what
+// the font the file held draws for the glyph in a run of the same colour:
+// the glyph is shown (modes 0 to 2 paint a Type 3 glyph alike), in plain
+// colours, without a soft mask or blend, and the run is written in a
+// program standing for a font that can be copied.
+bool picturesStandForFont(const font_record* f, const GraphicsState& g)
+{
+    const type3_font* t = f->type3;
+    return t->outlined && t->original && t->original->copied && g.renderMode >= 0 && g.renderMode <= 2
+           && g.fillPaint.kind == PaintColor && g.strokePaint.kind == PaintColor && !g.softMask && g.blendMode == 0;
 }
 
 void newLine(InterpreterState* s)
@@ -381,8 +407,20 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     s->lastTextWasSpace = text_is_blank(unicode[count - 1]);
     s->haveGlyphEnd = f->wmode == 1 ? 0 : 1;
     s->glyphEnd = point_transform(toDevice, point{widthEms, 0});
-    if (f->type3 && !outlined && g.renderMode != 3 && g.renderMode != 7)
+    if (f->type3 && !outlined && g.renderMode != 3 && g.renderMode != 7) {
+        // The pictures the procedure draws bear the run's mark, so that a
+        // save of an unchanged page writes the run with the font the file
+        // held in their place.
+        const std::uint32_t outer = DocumentModel::buildType3Mark();
+        if (!picturesStandForFont(f, g))
+            run->type3_mark = kType3MarkSpoiled;
+        else if (run->type3_mark == 0)
+            run->type3_mark = nextType3Mark();
+        if (run->type3_mark != kType3MarkSpoiled)
+            DocumentModel::setBuildType3Mark(run->type3_mark);
         show_type3_glyph(loader, s, f, cid, trm);
+        DocumentModel::setBuildType3Mark(outer);
+    }
 
     if (f->wmode == 1) {
         const float ty = vm.width * 0.001f * size + g.charSpacing;
@@ -452,9 +490,15 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
         const bool clip = mode >= 4;
         const rect bounds = text_span_bounds(run, g.transformation);
         begin_paint_effects(loader, s, bounds);
+        // An invisible run standing for Type 3 glyphs its procedures drew
+        // keeps the colour they were drawn in: a save may show it in their
+        // place.
+        const bool drawnGlyphs = run->type3_mark != 0 && run->type3_mark != kType3MarkSpoiled
+                                 && g.fillPaint.kind == PaintColor;
         if (mode == 3)
-            device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs, nullptr, nullptr,
-                            g.fillPaint.alpha, g.strokePaint.alpha, &g.strokeStyle, 3);
+            device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs,
+                            drawnGlyphs ? g.fillPaint.components : nullptr, nullptr, g.fillPaint.alpha,
+                            g.strokePaint.alpha, &g.strokeStyle, 3);
         // Painted before the run is recorded as a clip, so that the paint's
         // composite is shown through it once and the clip stays for what
         // follows.

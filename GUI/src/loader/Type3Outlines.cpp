@@ -430,9 +430,14 @@ void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* 
     QElapsedTimer timer;
     timer.start();
     QList<int> added;
+    bool drawn = false;
     std::unique_ptr<Type3Resources> resources;
     const matrix fm = t->font_matrix;
     const double unitsPerText = kSubsetUnitsPerEm / double(t->em_scale);
+    // The codes the string shows, then, once, those the font holds that were
+    // not tried yet: a font whose procedures use only its own resources
+    // draws them alike wherever they are shown, and so they can be typed.
+    QList<int> codes;
     const unsigned char* p = bytes;
     const unsigned char* end = bytes + length;
     while (p < end) {
@@ -440,13 +445,29 @@ void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* 
         const unsigned code = cmap_decode_code(f->encoding, p, end, &n);
         p += std::max(n, 1);
         const int cid = cmap_lookup(f->encoding, code);
-        if (cid < 0 || cid > 255 || t->glyph_state[cid] != Type3GlyphUntried)
-            continue;
+        if (cid >= 0 && cid <= 255 && t->glyph_state[cid] == Type3GlyphUntried && !codes.contains(cid))
+            codes.append(cid);
+    }
+    const qsizetype shown = codes.size();
+    if (!codes.isEmpty() && !t->traced_ahead && t->own_resources) {
+        t->traced_ahead = true;
+        for (int c = 0; c < 256; ++c) {
+            if (t->proc_object[c] >= 0 && t->glyph_state[c] == Type3GlyphUntried && !codes.contains(c))
+                codes.append(c);
+        }
+    }
+    const std::int64_t workBefore = o->work;
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const int cid = codes[k];
+        // Glyphs traced ahead stop at their share of the work, untried.
+        if (k >= shown && o->work - workBefore > bounds::kMaxType3AheadWork)
+            break;
         if (!resources)
             resources = std::make_unique<Type3Resources>(loader, t, shownWith);
         SubsetPath path;
         if (!traceCode(loader, f, o, *resources, cid, &path)) {
             t->glyph_state[cid] = Type3GlyphDrawn;
+            drawn = true;
             continue;
         }
         // The advance as exactly as the em's units hold it; runs carry the
@@ -465,6 +486,16 @@ void trace_type3_codes(QPDFParser* loader, font_record* f, const unsigned char* 
         t->glyph_state[cid] = Type3GlyphOutline;
         t->strokes[cid] = o->stroking.value(t->proc_object[cid], 0);
         added.append(cid);
+    }
+    // A font none of whose glyphs shown so far was traced is given a
+    // program too (of empty glyphs) when the file's font can be copied:
+    // the runs of the glyphs its procedures draw then stand for the font's
+    // codes, and a save writes them with that font (see show_glyph).
+    if (added.isEmpty() && drawn && !t->outlined && t->original && t->original->copied) {
+        if (rebuildProgram(f, o))
+            loader->device()->setFontOriginal(f->font, t->original);
+        loader->device()->work.type3Nanos += timer.nsecsElapsed();
+        return;
     }
     if (!added.isEmpty() && !rebuildProgram(f, o)) {
         // Glyphs the program could not take are drawn by their procedures.

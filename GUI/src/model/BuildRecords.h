@@ -35,6 +35,9 @@ struct TextRun {
     double alpha = 1.0;              // 0..1
     int renderMode = 0;              // PDF text render mode
     int annotKey = -1;               // the annotation whose appearance drew it
+    // The mark of the pictures a Type 3 font's procedures drew for these
+    // glyphs (PdfShape::type3Mark); 0 for none.
+    quint32 type3Mark = 0;
 };
 
 // An image placed in a rectangle. With `placed` false the picture is

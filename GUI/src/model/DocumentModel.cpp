@@ -64,6 +64,8 @@ struct BuildTarget {
 thread_local BuildTarget t_buildTarget;
 // The optional-content group of the objects the calling thread builds.
 thread_local OptionalContentPtr t_buildGroup;
+// See DocumentModel::setBuildType3Mark.
+thread_local quint32 t_type3Mark = 0;
 
 // Counts a transformed picture of width x height against the page being
 // built; false when it would take the page past its placed-image pixels.
@@ -296,6 +298,16 @@ void DocumentModel::dropBuiltAfter(int count)
         t_buildTarget.objects->resize(count);
 }
 
+void DocumentModel::setBuildType3Mark(quint32 mark)
+{
+    t_type3Mark = mark;
+}
+
+quint32 DocumentModel::buildType3Mark()
+{
+    return t_type3Mark;
+}
+
 void DocumentModel::moveLastBuiltTo(int position)
 {
     QList<PdfShape>* objects = t_buildTarget.objects;
@@ -428,6 +440,8 @@ bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
             }
             return false;
         }
+        if (t_type3Mark != 0)
+            shape.type3Mark = t_type3Mark;
         t_buildTarget.objects->append(std::move(shape));
         return true;
     }
@@ -472,6 +486,16 @@ void DocumentModel::addText(TextRun run, int index)
     s.renderMode = run.renderMode;
     s.bold = false;
     s.annotKey = run.annotKey;
+    // The pictures the font's procedures drew for these glyphs were built
+    // just before the run (it is handed over once its glyphs are shown).
+    if (run.type3Mark != 0 && t_buildTarget.objects && t_type3Mark == 0) {
+        const QList<PdfShape>& built = *t_buildTarget.objects;
+        QList<qsizetype> pictures;
+        for (qsizetype k = built.size() - 1; k >= 0 && built[k].type3Mark == run.type3Mark; --k)
+            pictures.prepend(k);
+        s.type3Mark = run.type3Mark;
+        s.type3Check = type3GroupDigest(s, built, pictures);
+    }
     addBuilt(index, true, s);
 }
 

@@ -160,6 +160,11 @@ public:
     // before the objects made after it (a group's composite, made at the
     // group's end, beneath the objects the group's content made).
     static void moveLastBuiltTo(int position);
+    // Loader thread: while not 0, the objects built into the calling
+    // thread's build list bear this mark (PdfShape::type3Mark): the drawing
+    // of a Type 3 run's glyphs by their procedures.
+    static void setBuildType3Mark(quint32 mark);
+    static quint32 buildType3Mark();
     // Any thread that builds a page: while alive, the builders called on
     // this thread for page `index` append to `objects` instead of the build
     // target or the page; for objects that are not the page's own (the face

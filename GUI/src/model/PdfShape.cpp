@@ -574,3 +574,42 @@ QImage PdfShape::renderClipImageText() const
     painter.end();
     return out;
 }
+
+quint32 type3GroupDigest(const PdfShape& text, const QList<PdfShape>& shapes, const QList<qsizetype>& pictures)
+{
+    size_t h = qHash(text.type3Mark);
+    const auto mix = [&h](auto v) { h = qHashMulti(h, v); };
+    for (qsizetype i = 0; i < std::min(text.glyphIds.size(), text.glyphPositions.size()); ++i) {
+        const glyph_pos_t p = text.glyphPositions.at(i);
+        mix(text.glyphIds.at(i));
+        mix(p.x);
+        mix(p.y);
+    }
+    const PdfShape::TextMatrix& m = text.textMatrix;
+    for (const float v : {m.a, m.b, m.c, m.d})
+        mix(v);
+    mix(text.fillColor.rgba());
+    mix(text.alpha);
+    mix(text.fontIndex);
+    for (const qsizetype k : pictures) {
+        if (k < 0 || k >= shapes.size() || shapes[k].type != PdfShape::Image)
+            return 0;
+        const PdfShape& p = shapes[k];
+        const QRectF r = p.unzoomedRect;
+        for (const qreal v : {r.x(), r.y(), r.width(), r.height()})
+            mix(v);
+        const QRectF clip = p.unzoomedClipPath.boundingRect();
+        for (const qreal v : {clip.x(), clip.y(), clip.width(), clip.height()})
+            mix(v);
+        mix(p.image.cacheKey());
+        mix(p.imageRect.width());
+        mix(p.imageRect.height());
+        mix(p.fillColor.rgba());
+        mix(p.textMatrix.a);
+        mix(p.textMatrix.b);
+        mix(p.textMatrix.c);
+        mix(p.textMatrix.d);
+    }
+    const quint32 digest = quint32(h) ^ quint32(quint64(h) >> 32);
+    return digest ? digest : 1;
+}

@@ -179,6 +179,13 @@ public:
     // objects of its face); -1 none. Shapes with a key show no resize
     // handles.
     qint32 annotKey = -1;
+    // The pictures a Type 3 font's procedures drew for one run's glyphs and
+    // that run (the text, invisible, beside them) share a mark (0 none).
+    // The run keeps in type3Check a digest of the group as loaded
+    // (type3GroupDigest); while it holds, a save writes the run with the
+    // font the file held and leaves the pictures out.
+    quint32 type3Mark = 0;
+    quint32 type3Check = 0;
     qint32 fontIndex = -1;              // index in the document font list; < 0 not drawn
     quint8 alpha = 255;                 // opacity of a text run's glyph images
     // A form field or annotation; the writer writes one that is content
@@ -347,3 +354,10 @@ bool samePathRecord(const QPainterPath& a, const QPainterPath& b);
 Q_DECLARE_TYPEINFO(PdfShape, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(ShapeStroke, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(SharedStroke, Q_RELOCATABLE_TYPE);
+
+// The digest of a Type 3 run and the pictures its font's procedures drew
+// for it (`pictures`: indexes into `shapes` of the objects bearing the
+// run's mark): its glyphs, their places, matrix and colour, and each
+// picture's pixels, place and clip. Never 0; 0 when a member is not a
+// picture, so that such a group is never taken for the run alone.
+quint32 type3GroupDigest(const PdfShape& text, const QList<PdfShape>& shapes, const QList<qsizetype>& pictures);

@@ -33,6 +33,9 @@
 
 #include <stroke_style.h>
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 
 void writePath(QPDFWriter& writer, const PdfShape& s)
@@ -84,6 +87,63 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     colours.select(writer, s.fillColor, stroke, s.alpha, type3 ? 2 : s.renderMode);
     writeGlyphs(writer, s, s.renderMode, clipped);
     colours.written(s.fillColor, stroke, s.alpha, clipped);
+}
+
+// A Type 3 run whose glyphs its font's procedures drew as pictures, on a
+// page where the run and the pictures are as loaded: written with the font
+// the file held, shown in its fill colour (a glyph paints alike in every
+// render mode that shows it), in place of the pictures.
+void writeType3RunAsFont(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
+{
+    const bool clipped = !s.unzoomedClipPath.isEmpty();
+    if (clipped)
+        writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
+                        s.strokeStyle->toStrokeStyle());
+    colours.select(writer, s.fillColor, s.fillColor, s.alpha, 2);
+    const PdfShape::TextMatrix& m = s.textMatrix;
+    const float glyphMatrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+    writer.drawOriginalFontText(s.glyphIds.toList(), s.glyphPositions.toList(), s.face, s.fontIndex, s.text,
+                                glyphMatrix, 0, s.lineWidth, clipped);
+    colours.written(s.fillColor, s.fillColor, s.alpha, clipped);
+}
+
+// The marks (PdfShape::type3Mark) of the page's Type 3 runs that are
+// written with the font the file held, their pictures left out: the run
+// and the pictures bearing its mark are as loaded (its digest holds: none
+// moved, changed, removed or added), one run bears the mark, none is part
+// of an annotation, and the writer copies the font.
+QSet<quint32> type3RunsAsFont(const QPDFWriter& writer, const QList<PdfShape>& shapes)
+{
+    QHash<quint32, QList<qsizetype>> members;
+    QHash<quint32, qsizetype> runs;
+    QSet<quint32> shared;
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        const PdfShape& s = shapes[i];
+        if (s.type3Mark == 0)
+            continue;
+        if (s.type != PdfShape::Text || s.type3Check == 0) {
+            members[s.type3Mark].append(i);
+        } else if (runs.contains(s.type3Mark)) {
+            shared.insert(s.type3Mark);
+        } else {
+            runs.insert(s.type3Mark, i);
+        }
+    }
+    QSet<quint32> kept;
+    for (auto it = runs.constBegin(); it != runs.constEnd(); ++it) {
+        const PdfShape& run = shapes[it.value()];
+        const QList<qsizetype> pictures = members.value(it.key());
+        bool inAnnotation = run.annotKey != -1;
+        for (const qsizetype k : pictures)
+            inAnnotation = inAnnotation || shapes[k].annotKey != -1;
+        const PdfShape::TextMatrix& m = run.textMatrix;
+        const float glyphMatrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+        if (!shared.contains(it.key()) && !inAnnotation
+            && writer.copiesOriginalFontText(run.glyphIds.toList(), run.fontIndex, glyphMatrix)
+            && type3GroupDigest(run, shapes, pictures) == run.type3Check)
+            kept.insert(it.key());
+    }
+    return kept;
 }
 
 // Pixels per page unit of a shading written to a file: 300 dpi.
@@ -311,9 +371,15 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
     if (!writer || !writer->currentPage)
         return;
     TextColourState colours;
+    const QSet<quint32> type3AsFont = type3RunsAsFont(*writer, shapes);
     for (const PdfShape& s : shapes) {
         if (drawsAppearance(s))
             continue;   // part of an annotation's or a button's appearance
+        if (s.type3Mark != 0 && type3AsFont.contains(s.type3Mark)) {
+            if (s.type == PdfShape::Text && s.type3Check != 0)
+                writeType3RunAsFont(*writer, s, colours);
+            continue;   // a picture the run's font draws
+        }
         if (isFormField(s)) {
             writer->markActualText(nullptr, QString());
             writer->markOptionalContent(nullptr);

@@ -392,6 +392,9 @@ public:
     bool drawOriginalFontText(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, FT_Face face,
                               int fontIndex, const QString& text, const float matrix[6], int renderMode,
                               double lineWidth, bool restore);
+    // True when drawOriginalFontText writes these glyphs with the font the
+    // file held, copied as it came (not redrawn from traced outlines).
+    bool copiesOriginalFontText(const QList<int>& glyphIds, int fontIndex, const float matrix[6]) const;
     // By document font index: the Type 3 font each outline font stands for
     // (null for other fonts), set by the caller before the first page.
     QVector<OriginalFontPtr> originalFonts;

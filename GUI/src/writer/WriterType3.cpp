@@ -91,6 +91,20 @@ struct UnitsToGlyphSpace {
 
 } // namespace
 
+bool QPDFWriter::copiesOriginalFontText(const QList<int>& glyphIds, int fontIndex, const float matrix[6]) const
+{
+    const OriginalFontPtr& font =
+        fontIndex >= 0 && fontIndex < originalFonts.size() ? originalFonts[fontIndex] : OriginalFontPtr();
+    if (!font || !font->copied || !(std::fabs(font->emScale) > 0) || !std::isfinite(font->emScale))
+        return false;
+    for (const int id : glyphIds) {
+        if (id >= 0 && OriginalFont::codeOfGlyph(id) < 0)
+            return false;
+    }
+    const double det = textSpaceOf(matrix, font->emScale).determinant();
+    return std::isfinite(det) && std::fabs(det) >= 1e-12;
+}
+
 bool QPDFWriter::drawOriginalFontText(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, FT_Face face,
                                       int fontIndex, const QString& text, const float matrix[6], int renderMode,
                                       double lineWidth, bool restore)

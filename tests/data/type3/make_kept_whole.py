@@ -24,10 +24,16 @@ shared.pdf          one font object shown on two pages and in a form of the
                     second: "AB" then "BA".
 later-run.pdf       a line "ab" then, in a later run, "cd" in the same font,
                     whose /CharProcs also hold e, never shown.
+held-letters.pdf    "ab" in a font with resources of its own that also holds e
+                    (bars) and s (a shading of its own), never shown.
+large-stencils.pdf  glyphs that are hatched stencils of 1100 x 1000 pixels,
+                    past the pixels a traced stencil may have: "ABA" in
+                    dark green.
 """
 import os
 import subprocess
 import sys
+import zlib
 
 
 def stream(entries, data):
@@ -199,6 +205,58 @@ def later_run(out):
     write(os.path.join(out, "later-run.pdf"), objs)
 
 
+def held_letters(out):
+    # 4 content, 5 font, 6 ToUnicode, 7-10 procedures.
+    shapes = {
+        b"a": b"500 0 0 0 500 700 d1 50 0 400 300 re f",
+        b"b": b"500 0 0 0 500 700 d1 50 0 100 700 re f 50 0 400 200 re f",
+        b"e": b"500 0 0 0 500 700 d1 50 0 400 100 re f 50 200 400 100 re f 50 0 100 300 re f",
+        b"s": b"500 0 d0 q 50 0 400 700 re W n /Sh0 sh Q",
+    }
+    names = [b"a", b"b", b"e", b"s"]
+    f = font(97, [b"500", b"500", b"0", b"0", b"500"] + [b"0"] * 13 + [b"500"], [b"a", b"b"],
+             [(n, 7 + i) for i, n in enumerate(names)],
+             b"/ToUnicode 6 0 R /Resources << /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB "
+             b"/Coords [50 0 450 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> "
+             b">> >> >>")
+    f = f.replace(b"[97 /a /b]", b"[97 /a /b 101 /e 115 /s]")
+    content = b"BT /F1 40 Tf 20 30 Td (ab) Tj ET"
+    objs = one_page((260, 100), b"/Font << /F1 5 0 R >>")
+    objs += [stream(b"", content), f, stream(b"", to_unicode([(97, "a"), (98, "b"), (101, "e"), (115, "s")]))]
+    objs += [stream(b"", shapes[n]) for n in names]
+    write(os.path.join(out, "held-letters.pdf"), objs)
+
+
+def hatching(width, height, slope):
+    """A 1-bit stencil (1 paints, rows top first) of lines 100 pixels wide,
+    250 apart, running up (slope 1) or down (slope -1)."""
+    row_bytes = (width + 7) // 8
+    data = bytearray()
+    for y in range(height):
+        row = bytearray(row_bytes)
+        for x in range(width):
+            if (x + slope * y) % 250 < 100:
+                row[x >> 3] |= 0x80 >> (x & 7)
+        data += row
+    return bytes(data)
+
+
+def large_stencils(out):
+    # 4 content, 5 font, 6-7 procedures, 8-9 stencils, 10 ToUnicode.
+    w, h = 1100, 1000
+    procs = [b"1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm /Im%d Do Q" % i for i in (0, 1)]
+    f = font(65, [b"1000", b"1000"], [b"A", b"B"], [(b"A", 6), (b"B", 7)],
+             b"/Resources << /XObject << /Im0 8 0 R /Im1 9 0 R >> >> /ToUnicode 10 0 R")
+    stencils = [stream(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ImageMask true /BitsPerComponent 1 "
+                       b"/Decode [1 0] /Filter /FlateDecode" % (w, h), zlib.compress(hatching(w, h, slope), 9))
+                for slope in (1, -1)]
+    content = b"BT /F1 60 Tf 0 0.4 0 rg 20 30 Td (ABA) Tj ET"
+    objs = one_page((220, 110), b"/Font << /F1 5 0 R >>")
+    objs += [stream(b"", content), f] + [stream(b"", p) for p in procs] + stencils + [
+        stream(b"", to_unicode([(65, "A"), (66, "B")]))]
+    write(os.path.join(out, "large-stencils.pdf"), objs)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "kept")
     os.makedirs(out, exist_ok=True)
@@ -209,6 +267,8 @@ def main():
     mirrored(out)
     shared(out)
     later_run(out)
+    large_stencils(out)
+    held_letters(out)
 
 
 if __name__ == "__main__":

@@ -67,6 +67,8 @@ struct type3_font {
     // The outlines traced so far and the program made of them; null when
     // the font is not traced at all.
     Type3Outliner* outliner = nullptr;
+    // The glyphs held but not shown were traced ahead (trace_type3_codes).
+    bool traced_ahead = false;
     // Procedures of this font running now: a glyph shown by one of them
     // (a font that shows itself) is not drawn.
     int running = 0;
