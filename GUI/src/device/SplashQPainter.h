@@ -281,6 +281,15 @@ public:
     // Drops the pending clip-text runs recorded after the first `keep`.
     void dropTextClipsAfter(int keep);
     int pendingTextCount() const { return int(m_pendingText.size()); }
+    // The area of a text clip (render modes 4-7): the union of the run's
+    // glyph outlines (page pixels), united with the last area when
+    // `accumulate` (a further run of the same text object), else a new
+    // area. Paths drawn while areas are held are clipped to every area as
+    // vectors; areas stay until dropTextAreasAfter, however many pictures
+    // the pending runs showed meanwhile.
+    void addTextClipArea(const text_span* span, matrix ctm, bool accumulate);
+    int textAreaCount() const { return int(m_textAreas.size()); }
+    void dropTextAreasAfter(int keep);
 
     // Every glyph position and the rectangle turned by the page rotation
     // (page height a, page width b).
@@ -382,6 +391,10 @@ private:
     void addPathShape(const QPainterPath& outline, const StrokeStyle* style, const QColor& color,
                       matrix m, bool stroke);
     void updateClipPath();
+    // The clip of an object made now: the clip outline cut to the text
+    // areas (turned with the page). Sets *none when nothing can show.
+    QPainterPath objectClip(bool* none) const;
+    void remakeTextAreaShown();
     // False when the clip list is full (the clip is not recorded).
     bool pushClip(const QPainterPath& outline, float alpha = 1.0f);
     // The document font-list index of the span's font (added when new), -1
@@ -409,6 +422,9 @@ private:
     QHash<std::uint32_t, int> m_programIndexes;
     QList<ClipEntry*> m_clipList;
     QList<PendingTextItem*> m_pendingText;
+    // Text clip areas, unturned, and their intersection turned with the page.
+    QList<QPainterPath> m_textAreas;
+    QPainterPath m_textAreaShown;
     float m_clipAlpha = 1.0f;
     // Pushes refused past bounds::kMaxDeviceClips; as many pops are ignored.
     int m_ignoredClips = 0;

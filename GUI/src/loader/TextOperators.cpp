@@ -452,7 +452,8 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
         const bool clip = mode >= 4;
         const rect bounds = text_span_bounds(run, g.transformation);
         begin_paint_effects(loader, s, bounds);
-        if (mode == 3)
+        // A clip that paints nothing keeps its words as invisible text.
+        if (mode == 3 || mode == 7)
             device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs, nullptr, nullptr,
                             g.fillPaint.alpha, g.strokePaint.alpha, &g.strokeStyle, 3);
         // Painted before the run is recorded as a clip, so that the paint's
@@ -466,6 +467,7 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
             // The device keeps clip-text runs apart from its clip stack, so
             // no clip level is counted for Q to pop.
             device->clipText(run, g.transformation, s->textClipState);
+            device->addTextClipArea(run, g.transformation, s->textClipState == 2);
             s->textClipState = 2;
         }
         const bool fillColour = fill && g.fillPaint.kind == PaintColor;
