@@ -1,4 +1,4 @@
-// Paths drawn after text that clips (render modes 4-7) are clipped to the
+// Paths and pictures drawn after text that clips (render modes 4-7) are clipped to the
 // glyphs, in the window and in the saved file, until the Q that ends the
 // clip; the clipping words stay in the text (tests/data/text/
 // textclipfills.pdf, made by make_text_clip_fills.py there). Red pixels of
@@ -54,6 +54,7 @@ private slots:
         QTest::newRow("fill after filled clipping text") << 2 << false;
         QTest::newRow("stroke after clip-only text") << 3 << false;
         QTest::newRow("fill after the Q that ends the clip") << 4 << true;
+        QTest::newRow("second image under the clip") << 5 << false;
     }
     void clippedLikePoppler()
     {

@@ -135,6 +135,8 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
 
 void SplashQPainter::endPage()
 {
+    endTextClips(0);
+    dropTextAreasAfter(0);
     qDeleteAll(m_clipList);
     m_clipList.clear();
     m_frames.clear();

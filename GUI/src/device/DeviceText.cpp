@@ -171,6 +171,17 @@ void SplashQPainter::addTextClipArea(const text_span* span, matrix ctm, bool acc
     remakeTextAreaShown();
 }
 
+void SplashQPainter::endTextClips(int keep)
+{
+    for (qsizetype i = qMax(keep, 0); i < m_pendingText.size(); ++i) {
+        const PendingTextItem* item = m_pendingText[i];
+        if (item->words)
+            addText(text_span_bounds(item->span, item->ctm), item->span, item->ctm, nullptr, nullptr, nullptr,
+                    nullptr, 1.0f, 1.0f, nullptr, 3);
+    }
+    dropTextClipsAfter(keep);
+}
+
 void SplashQPainter::setFontOriginal(const struct font* f, OriginalFontPtr original)
 {
     if (f && f->program_id != 0 && original)
@@ -276,7 +287,7 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     m_document->addText(std::move(run), m_pageIndex);
 }
 
-void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
+void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate, bool words)
 {
     if (m_capture) {
         m_capture->refuse();
@@ -291,6 +302,7 @@ void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
     item->span = copy;
     item->ctm = ctm;
     item->accumulate = accumulate;
+    item->words = words;
     m_pendingText.append(item);
 }
 

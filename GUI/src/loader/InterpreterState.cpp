@@ -192,7 +192,7 @@ int run_cmd_Q(QPDFParser* loader, InterpreterState* s)
         for (int i = below; i < depth; ++i)
             loader->device()->popClip();
         // A clip made by text ends with its state, like any other clip.
-        loader->device()->dropTextClipsAfter(textClips);
+        loader->device()->endTextClips(textClips);
         loader->device()->dropTextAreasAfter(textAreas);
     }
     return 0;

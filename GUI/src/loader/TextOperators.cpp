@@ -452,8 +452,7 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
         const bool clip = mode >= 4;
         const rect bounds = text_span_bounds(run, g.transformation);
         begin_paint_effects(loader, s, bounds);
-        // A clip that paints nothing keeps its words as invisible text.
-        if (mode == 3 || mode == 7)
+        if (mode == 3)
             device->addText(bounds, run, g.transformation, g.fillPaint.cs, g.strokePaint.cs, nullptr, nullptr,
                             g.fillPaint.alpha, g.strokePaint.alpha, &g.strokeStyle, 3);
         // Painted before the run is recorded as a clip, so that the paint's
@@ -466,7 +465,7 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
         if (clip) {
             // The device keeps clip-text runs apart from its clip stack, so
             // no clip level is counted for Q to pop.
-            device->clipText(run, g.transformation, s->textClipState);
+            device->clipText(run, g.transformation, s->textClipState, mode == 7);
             device->addTextClipArea(run, g.transformation, s->textClipState == 2);
             s->textClipState = 2;
         }

@@ -10,6 +10,8 @@ over the word PATH (Helvetica-Bold 60 at 20 120):
           are red
   page 4: q 7 Tr ... Q, then the rectangle filled: the clip ended with its
           state, the whole rectangle is red
+  page 5: 7 Tr, then a red image drawn twice over the rectangle: the second
+          picture is clipped as the first
 """
 import os
 import sys
@@ -27,7 +29,11 @@ PAGES = [
     b"BT 4 Tr " + WORD + b"1 0 0 rg 0 110 300 80 re f\n",
     b"BT 7 Tr " + WORD + b"1 0 0 RG 20 w 0 140 m 300 140 l S\n",
     b"q BT 7 Tr " + WORD + b"Q 1 0 0 rg 0 110 300 80 re f\n",
+    b"BT 7 Tr " + WORD + b"q 300 0 0 80 0 110 cm /Im Do Q q 300 0 0 80 0 110 cm /Im Do Q\n",
 ]
 
 pdf = Pdf()
-pdf.write("textclipfills.pdf", [(c, FONT, b"") for c in PAGES])
+red = pdf.add_stream(b"/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                     b"/BitsPerComponent 8", b"\xff\x00\x00" * 4)
+RESOURCES = FONT[:-3] + b" /XObject << /Im %d 0 R >> >>" % red
+pdf.write("textclipfills.pdf", [(c, RESOURCES, b"") for c in PAGES])
