@@ -70,7 +70,9 @@ private slots:
         QTest::newRow("render mode splits")
             << QByteArray("BT /F1 12 Tf 10 100 Td 2 Tr (A) Tj 0 Tr (B) Tj ET") << "A|" + black + "|2 / B|" + black + "|0";
         QTest::newRow("invisible") << QByteArray("BT /F1 12 Tf 3 Tr 10 100 Td (A) Tj ET") << "A|" + black + "|3";
-        QTest::newRow("clip only draws nothing") << QByteArray("BT /F1 12 Tf 7 Tr 10 100 Td (A) Tj ET") << "";
+        // Its words stay as invisible text when no picture showed them.
+        QTest::newRow("clip only draws nothing")
+            << QByteArray("BT /F1 12 Tf 7 Tr 10 100 Td (A) Tj ET") << "A|" + black + "|3";
         QTest::newRow("mode past 7 draws nothing") << QByteArray("BT /F1 12 Tf 9 Tr 10 100 Td (A) Tj ET") << "";
         QTest::newRow("content ends inside BT") << QByteArray("BT /F1 12 Tf 10 100 Td (Left) Tj")
                                                 << "Left|" + black + "|0";
@@ -90,8 +92,9 @@ private slots:
 
     // Clip-only and fill-and-clip runs wait for the next image, which is
     // shown through each of them (the last run first) instead of becoming
-    // an Image object; the image after that is an ordinary one, and so is
-    // an image after the Q that ends the runs' state.
+    // an Image object; the image after the Q that ends the runs' state is
+    // an ordinary one. A clip-only run no image was shown through keeps its
+    // words as invisible text, made where its clip ends.
     void clipTextShowsTheNextImage_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -105,12 +108,12 @@ private slots:
         QTest::newRow("runs used once") << "q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET" + image + " Q" + image
                                         << "ClipImageText:A / Image";
         // The run clips as long as the state it was made in: Q ends it.
-        QTest::newRow("released at Q") << "q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET Q" + image << "Image";
+        QTest::newRow("released at Q") << "q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET Q" + image << "Text:A / Image";
         QTest::newRow("released at inner Q")
-            << "q q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET Q" + image + " Q" << "Image";
+            << "q q BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET Q" + image + " Q" << "Text:A / Image";
         QTest::newRow("outer run kept at inner Q")
             << "BT /F1 40 Tf 7 Tr 10 100 Td (A) Tj ET q BT /F1 40 Tf 7 Tr 10 50 Td (B) Tj ET Q" + image
-            << "ClipImageText:A";
+            << "Text:B / ClipImageText:A";
     }
     void clipTextShowsTheNextImage()
     {

@@ -145,8 +145,13 @@ void SplashQPainter::placePicture(const QImage& converted, bool interpolate, mat
     }
     // The stream stands for the picture with its own mask; the opacity of
     // the state and the groups, baked into the picture, goes beside it.
+    // Outside the text areas nothing shows.
+    bool none = false;
+    const QPainterPath clip = objectClip(&none);
+    if (none)
+        return;
     ImageRun run;
-    run.clip = m_clipOutline;
+    run.clip = clip;
     run.rect = target;
     run.image = picture;
     run.placed = true;
@@ -198,8 +203,13 @@ void SplashQPainter::placeStencil(const QImage& picture, const QColor& colour, b
         target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
     // The stream stands for the stencil; the opacity it is painted with,
     // baked into the picture, goes beside it.
+    // Outside the text areas nothing shows.
+    bool none = false;
+    const QPainterPath clip = objectClip(&none);
+    if (none)
+        return;
     ImageRun run;
-    run.clip = m_clipOutline;
+    run.clip = clip;
     run.rect = target;
     run.image = picture;
     run.placed = true;

@@ -112,6 +112,7 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     m_ignoredClips = 0;
     m_clipOutline = QPainterPath();
     m_clipAlpha = 1.0f;
+    dropTextAreasAfter(0);
     m_softMask = false;
     m_maskedLayer = false;
     m_rasterPending = false;
@@ -134,6 +135,8 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
 
 void SplashQPainter::endPage()
 {
+    endTextClips(0);
+    dropTextAreasAfter(0);
     qDeleteAll(m_clipList);
     m_clipList.clear();
     m_frames.clear();

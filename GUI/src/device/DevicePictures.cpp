@@ -69,8 +69,13 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
         QRectF target = imageTarget(ctm);
         if (m_pageRotation != 0)
             target = pageRotateRect(target, m_pageHeight, m_pageWidth, m_pageRotation);
+        // Outside the text areas nothing shows.
+        bool none = false;
+        const QPainterPath clip = objectClip(&none);
+        if (none)
+            return;
         ImageRun run;
-        run.clip = m_clipOutline;
+        run.clip = clip;
         run.rect = target;
         run.image = p.image;
         run.placed = true;

@@ -212,10 +212,15 @@ void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float a
             flushText(rounded, picture.copy(), matrix{float(w), 0, 0, float(h), 0, 0});
         return;
     }
+    // Outside the text areas nothing shows.
+    bool none = false;
+    const QPainterPath clip = objectClip(&none);
+    if (none)
+        return;
     // The image's own matrix: the unit square onto its rectangle, in the
     // page's space (y up).
     ImageRun run;
-    run.clip = m_clipOutline;
+    run.clip = clip;
     run.rect = target;
     run.image = picture;
     run.placed = true;

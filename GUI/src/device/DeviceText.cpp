@@ -6,12 +6,18 @@
 #include "DeviceConvert.h"
 #include "DocumentModel.h"
 #include "GlyphCapture.h"
+#include "GlyphOutline.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 #include "text_span.h"
 
+#include <QTransform>
+
 #include <cmath>
 #include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -104,6 +110,76 @@ void SplashQPainter::dropTextClipsAfter(int keep)
         text_span_release(item->span);
         delete item;
     }
+}
+
+void SplashQPainter::dropTextAreasAfter(int keep)
+{
+    if (m_textAreas.size() <= qMax(keep, 0))
+        return;
+    m_textAreas.resize(qMax(keep, 0));
+    remakeTextAreaShown();
+}
+
+void SplashQPainter::remakeTextAreaShown()
+{
+    m_textAreaShown = QPainterPath();
+    for (qsizetype i = 0; i < m_textAreas.size(); ++i)
+        m_textAreaShown = i == 0 ? m_textAreas[i] : m_textAreaShown.intersected(m_textAreas[i]);
+    pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, m_textAreaShown);
+}
+
+void SplashQPainter::addTextClipArea(const text_span* span, matrix ctm, bool accumulate)
+{
+    if (m_capture || !span)
+        return;
+    // Each glyph's outline, loaded unscaled, placed by the run's matrix at
+    // its origin on the page. A glyph without an outline adds nothing, so
+    // that a run of such glyphs clips everything away.
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    const matrix toPage = matrix_multiply(ctm, m_pageMatrix);
+    const matrix glyphToPage = matrix_multiply(span->text_matrix, toPage);
+    FT_Face face = span->font ? span->font->ft_face : nullptr;
+    if (face && face->units_per_EM > 0 && finite(glyphToPage)) {
+        const double em = 1.0 / face->units_per_EM;
+        const FT_Fixed keep = FT_Fixed(face->units_per_EM) * 4096;   // points stay in font units
+        for (int i = 0; i < span->len; ++i) {
+            const text_item& it = span->items[i];
+            if (it.glyph_id < 0)
+                continue;
+            if (FT_Load_Glyph(face, FT_UInt(it.glyph_id), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)
+                    != 0
+                || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+                continue;
+            QPainterPath glyph;
+            outlineToPainterPath(face, face->glyph, QPointF(0, 0), &glyph, keep, keep);
+            const point o = point_transform(toPage, point{it.x, it.y});
+            // The outline comes with y down: flip it back to glyph space.
+            const QTransform place = QTransform(em, 0, 0, -em, 0, 0)
+                                     * QTransform(glyphToPage.a, glyphToPage.b, glyphToPage.c, glyphToPage.d,
+                                                  bounds::clampPageCoordinate(o.x), bounds::clampPageCoordinate(o.y));
+            area.addPath(place.map(glyph));
+        }
+    }
+    if (accumulate && !m_textAreas.isEmpty()) {
+        QPainterPath& last = m_textAreas.last();
+        last.addPath(area);
+        last.setFillRule(Qt::WindingFill);
+    } else {
+        m_textAreas.append(area);
+    }
+    remakeTextAreaShown();
+}
+
+void SplashQPainter::endTextClips(int keep)
+{
+    for (qsizetype i = qMax(keep, 0); i < m_pendingText.size(); ++i) {
+        const PendingTextItem* item = m_pendingText[i];
+        if (item->words)
+            addText(text_span_bounds(item->span, item->ctm), item->span, item->ctm, nullptr, nullptr, nullptr,
+                    nullptr, 1.0f, 1.0f, nullptr, 3);
+    }
+    dropTextClipsAfter(keep);
 }
 
 void SplashQPainter::setFontOriginal(const struct font* f, OriginalFontPtr original)
@@ -213,7 +289,7 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     m_document->addText(std::move(run), m_pageIndex);
 }
 
-void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
+void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate, bool words)
 {
     if (m_capture) {
         m_capture->refuse();
@@ -228,6 +304,7 @@ void SplashQPainter::clipText(const text_span* span, matrix ctm, int accumulate)
     item->span = copy;
     item->ctm = ctm;
     item->accumulate = accumulate;
+    item->words = words;
     m_pendingText.append(item);
 }
 

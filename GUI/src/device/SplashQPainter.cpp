@@ -138,6 +138,7 @@ void SplashQPainter::clearObjects(int pageIndex)
 {
     m_pageIndex = pageIndex;
     releasePendingText();
+    dropTextAreasAfter(0);
 }
 
 void SplashQPainter::mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)
@@ -267,9 +268,22 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
         brush = QBrush(color, Qt::SolidPattern);
         pen.setStyle(Qt::NoPen);
     }
+    bool none = false;
+    const QPainterPath clip = objectClip(&none);
+    if (none)
+        return;   // wholly outside a text clip
     QPainterPath outline = source;
     pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, outline);
-    m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, m_clipOutline, brush, pen,
-                             m_pageIndex);
+    m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, clip, brush, pen, m_pageIndex);
+}
+
+QPainterPath SplashQPainter::objectClip(bool* none) const
+{
+    *none = false;
+    if (m_textAreas.isEmpty())
+        return m_clipOutline;
+    const QPainterPath clip = m_clipList.isEmpty() ? m_textAreaShown : m_clipOutline.intersected(m_textAreaShown);
+    *none = clip.elementCount() == 0;
+    return clip;
 }
 

@@ -103,6 +103,9 @@ struct PendingTextItem {
     text_span* span = nullptr;   // owned copy
     matrix ctm = matrix_identity;
     int accumulate = 0;
+    // A clip-only run (7 Tr): no object holds its words until a picture is
+    // shown through it.
+    bool words = false;
 };
 
 // One open clip or group: its alpha (1 for a clip) and its outline in page
@@ -272,7 +275,7 @@ public:
     // id, never by the names it shares with fonts of other dictionaries.
     void setFontOriginal(const struct font* f, OriginalFontPtr original);
     // Records a copy of the run as a pending clip-text run; nothing is drawn.
-    void clipText(const text_span* span, matrix ctm, int accumulate);
+    void clipText(const text_span* span, matrix ctm, int accumulate, bool words = false);
     // One ClipImageText object from the last pending run: the image in
     // rectangle r (page pixels) shown through its glyphs, with image matrix
     // m. The run is removed whether or not an object was made.
@@ -281,6 +284,19 @@ public:
     // Drops the pending clip-text runs recorded after the first `keep`.
     void dropTextClipsAfter(int keep);
     int pendingTextCount() const { return int(m_pendingText.size()); }
+    // As dropTextClipsAfter, where the clip ends (Q, the end of the page):
+    // the words of a dropped clip-only run no picture was shown through
+    // become invisible text, so that they stay in the page's text.
+    void endTextClips(int keep);
+    // The area of a text clip (render modes 4-7): the union of the run's
+    // glyph outlines (page pixels), united with the last area when
+    // `accumulate` (a further run of the same text object), else a new
+    // area. Paths drawn while areas are held are clipped to every area as
+    // vectors; areas stay until dropTextAreasAfter, however many pictures
+    // the pending runs showed meanwhile.
+    void addTextClipArea(const text_span* span, matrix ctm, bool accumulate);
+    int textAreaCount() const { return int(m_textAreas.size()); }
+    void dropTextAreasAfter(int keep);
 
     // Every glyph position and the rectangle turned by the page rotation
     // (page height a, page width b).
@@ -382,6 +398,10 @@ private:
     void addPathShape(const QPainterPath& outline, const StrokeStyle* style, const QColor& color,
                       matrix m, bool stroke);
     void updateClipPath();
+    // The clip of an object made now: the clip outline cut to the text
+    // areas (turned with the page). Sets *none when nothing can show.
+    QPainterPath objectClip(bool* none) const;
+    void remakeTextAreaShown();
     // False when the clip list is full (the clip is not recorded).
     bool pushClip(const QPainterPath& outline, float alpha = 1.0f);
     // The document font-list index of the span's font (added when new), -1
@@ -409,6 +429,9 @@ private:
     QHash<std::uint32_t, int> m_programIndexes;
     QList<ClipEntry*> m_clipList;
     QList<PendingTextItem*> m_pendingText;
+    // Text clip areas, unturned, and their intersection turned with the page.
+    QList<QPainterPath> m_textAreas;
+    QPainterPath m_textAreaShown;
     float m_clipAlpha = 1.0f;
     // Pushes refused past bounds::kMaxDeviceClips; as many pops are ignored.
     int m_ignoredClips = 0;

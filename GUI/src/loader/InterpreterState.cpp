@@ -167,6 +167,7 @@ int run_cmd_q(QPDFParser* loader, InterpreterState* s)
     s->states[s->top + 1] = s->states[s->top];
     ++s->top;
     s->gs().textClipsAtSave = loader && loader->device() ? loader->device()->pendingTextCount() : 0;
+    s->gs().textAreasAtSave = loader && loader->device() ? loader->device()->textAreaCount() : 0;
     keep_state_references(s->gs());
     return 0;
 }
@@ -183,6 +184,7 @@ int run_cmd_Q(QPDFParser* loader, InterpreterState* s)
     GraphicsState& popped = s->states[s->top];
     const int depth = popped.clipDepth;
     const int textClips = popped.textClipsAtSave;
+    const int textAreas = popped.textAreasAtSave;
     drop_state_references(popped);
     --s->top;
     const int below = s->states[s->top].clipDepth;
@@ -190,7 +192,8 @@ int run_cmd_Q(QPDFParser* loader, InterpreterState* s)
         for (int i = below; i < depth; ++i)
             loader->device()->popClip();
         // A clip made by text ends with its state, like any other clip.
-        loader->device()->dropTextClipsAfter(textClips);
+        loader->device()->endTextClips(textClips);
+        loader->device()->dropTextAreasAfter(textAreas);
     }
     return 0;
 }

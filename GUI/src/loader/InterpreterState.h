@@ -52,6 +52,7 @@ struct GraphicsState {
     // Clip-text runs the device held when this state was saved (q); its Q
     // drops the runs recorded since.
     int textClipsAtSave = 0;
+    int textAreasAtSave = 0;   // the device's text clip areas at the q
     StrokeStyle strokeStyle;
     PaintSource strokePaint;
     PaintSource fillPaint;

@@ -509,7 +509,8 @@ void flush_text(QPDFParser* loader, InterpreterState* s)
         if (clip) {
             // The device keeps clip-text runs apart from its clip stack, so
             // no clip level is counted for Q to pop.
-            device->clipText(run, g.transformation, s->textClipState);
+            device->clipText(run, g.transformation, s->textClipState, mode == 7);
+            device->addTextClipArea(run, g.transformation, s->textClipState == 2);
             s->textClipState = 2;
         }
         const bool fillColour = fill && g.fillPaint.kind == PaintColor;

@@ -41,3 +41,5 @@ rm -f styles.ps
 /usr/bin/python3 make_text_fixtures.py
 # texstyle.pdf and type3text.pdf: see make_textflow_fixtures.py
 /usr/bin/python3 make_textflow_fixtures.py
+# textclipfills.pdf: fills and strokes after text that clips (modes 4 and 7)
+/usr/bin/python3 make_text_clip_fills.py
