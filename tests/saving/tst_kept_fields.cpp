@@ -4,8 +4,8 @@
 // make_kept_fields.py): every value of a list with several entries chosen
 // (/V, /I), calculate, keystroke and format scripts (/AA /C /K /F), a stored
 // default (/DV) beside a different value, an export name (/TM), a signature
-// field's signature dictionary and /Lock, and the /DV and /TM of a field
-// shown by two widgets. A field the user edits is saved with its new value
+// field's signature dictionary and /Lock, the /DV and /TM of a field
+// shown by two widgets, and a radio group's export values (/Opt). A field the user edits is saved with its new value
 // and face, and keeps what the edit does not touch.
 
 #include "DocPage.h"
@@ -130,6 +130,12 @@ void KeptFieldsTest::keptThroughSave()
     QCOMPARE(textOf(q.resolve(addr.value("/V"))), QStringLiteral("work"));
     QCOMPARE(textOf(q.resolve(addr.value("/DV"))), QStringLiteral("home"));
     QCOMPARE(textOf(q.resolve(addr.value("/TM"))), QStringLiteral("address"));
+
+    // The radio group's export values, its kids' states naming them.
+    const QJsonObject size = fields.value("size");
+    QCOMPARE(textsOf(q, size.value("/Opt")), (QStringList{"S", "L"}));
+    QCOMPARE(size.value("/V").toString(), QStringLiteral("/1"));
+    QCOMPARE(q.resolve(size.value("/Kids")).toArray().size(), 2);
 }
 
 // An edited value replaces /V and the face; the default, the scripts and

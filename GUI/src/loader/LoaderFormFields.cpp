@@ -116,7 +116,12 @@ void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field)
     auto kept = std::make_shared<AsReadDictionary>();
     static const char* const kField[] = {"DV", "TM", nullptr};
     static const char* const kSignature[] = {"DV", "TM", "V", "Lock", "SV", nullptr};
-    kept->fieldEntries = keptEntriesNamed(m_reader, field, rec.kind == P::KindSignature ? kSignature : kField);
+    // A check box's or radio group's /Opt: the export value of each widget,
+    // whose states name them by number.
+    static const char* const kButton[] = {"DV", "TM", "Opt", nullptr};
+    const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
+    kept->fieldEntries = keptEntriesNamed(m_reader, field,
+                                          rec.kind == P::KindSignature ? kSignature : button ? kButton : kField);
     HeldObject aa(m_reader, GetDictValue(field, "AA"));
     static const char* const kScripts[] = {"K", "F", "V", "C", nullptr};
     if (aa.isDict())

@@ -71,7 +71,8 @@ struct AsReadDictionary {
     // On a form field's widget (no other member set): the entries of the
     // field's dictionary (the widget's, or its parent's for a widget of a
     // shared field) the record does not hold, written back on the field as
-    // they came. `fieldEntries`: /DV, /TM and a signature's /V and /Lock.
+    // they came. `fieldEntries`: /DV, /TM, a button's /Opt and a signature's /V
+    // and /Lock.
     // `fieldScripts`: the calculate, keystroke, format and validate scripts
     // of its /AA (/C /K /F /V). `fieldValue`: /V and /I of a list with
     // several entries chosen, written back while the record's value, index

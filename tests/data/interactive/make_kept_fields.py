@@ -10,6 +10,8 @@ page operation in the tests).
   sig    a signed signature field: /V a signature dictionary, /Lock.
   addr   a text field shown by two widgets (its kids, no /T of their own)
          with /DV (home) and /TM (address).
+  size   a radio group whose /Opt gives its kids' export values (S, L),
+         their states named by number (/0, /1), the second one on.
 
 Run: python3 make_kept_fields.py (in this folder). Plain PDF syntax.
 """
@@ -69,12 +71,20 @@ addr = reserve()
 kid1 = add(b"<< %s /Rect [250 600 400 620] /Parent %d 0 R >>" % (common, addr))
 kid2 = add(b"<< %s /Rect [250 560 400 580] /Parent %d 0 R >>" % (common, addr))
 put(addr, b"<< /FT /Tx /T (addr) /V (work) /DV (home) /TM (address) /Kids [%d 0 R %d 0 R] >>" % (kid1, kid2))
+off = add(b"<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\nendstream")
+on = add(b"<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 18 >>\nstream\n0 g 5 5 10 10 re f\nendstream")
+size = reserve()
+radio1 = add(b"<< %s /Rect [250 500 270 520] /Parent %d 0 R /AS /Off /AP << /N << /0 %d 0 R /Off %d 0 R >> >> >>"
+             % (common, size, on, off))
+radio2 = add(b"<< %s /Rect [280 500 300 520] /Parent %d 0 R /AS /1 /AP << /N << /1 %d 0 R /Off %d 0 R >> >> >>"
+             % (common, size, on, off))
+put(size, b"<< /FT /Btn /Ff 49152 /T (size) /V /1 /Opt [(S) (L)] /Kids [%d 0 R %d 0 R] >>" % (radio1, radio2))
 
-put(page1, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Annots [%d 0 R %d 0 R %d 0 R %d 0 R %d 0 R %d 0 R] >>"
-    % (pages, pick, total, code, sig, kid1, kid2))
+put(page1, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Annots [%d 0 R %d 0 R %d 0 R %d 0 R %d 0 R %d 0 R"
+    b" %d 0 R %d 0 R] >>" % (pages, pick, total, code, sig, kid1, kid2, radio1, radio2))
 put(page2, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] >>" % pages)
 put(pages, b"<< /Type /Pages /Kids [%d 0 R %d 0 R] /Count 2 >>" % (page1, page2))
-put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm << /Fields [%d 0 R %d 0 R %d 0 R %d 0 R %d 0 R]"
+put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm << /Fields [%d 0 R %d 0 R %d 0 R %d 0 R %d 0 R %d 0 R]"
     b" /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv %d 0 R >> >> >> >>"
-    % (pages, pick, total, code, sig, addr, helv))
+    % (pages, pick, total, code, sig, addr, size, helv))
 write_pdf("kept-fields.pdf", objects, catalog)
