@@ -5,8 +5,10 @@
 
 #include "QPDFParser.h"
 
+#include "AsReadDictionary.h"
 #include "DeviceConvert.h"
 #include "HeldObject.h"
+#include "OriginalImageRead.h"
 
 #include "PdfLog.h"
 #include "PdfShape.h"
@@ -104,6 +106,38 @@ void QPDFParser::readAcroFormFonts()
         if (font.isDict())
             formFonts.append({it.key(), dictText(font.get(), "BaseFont")});
     }
+}
+
+void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field)
+{
+    using P = pdf_field_prop_t;
+    if (!field || rec.kind == P::KindLink)
+        return;
+    auto kept = std::make_shared<AsReadDictionary>();
+    static const char* const kField[] = {"DV", "TM", nullptr};
+    static const char* const kSignature[] = {"DV", "TM", "V", "Lock", "SV", nullptr};
+    // A check box's or radio group's /Opt: the export value of each widget,
+    // whose states name them by number.
+    static const char* const kButton[] = {"DV", "TM", "Opt", nullptr};
+    const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
+    kept->fieldEntries = keptEntriesNamed(m_reader, field,
+                                          rec.kind == P::KindSignature ? kSignature : button ? kButton : kField);
+    HeldObject aa(m_reader, GetDictValue(field, "AA"));
+    static const char* const kScripts[] = {"K", "F", "V", "C", nullptr};
+    if (aa.isDict())
+        kept->fieldScripts = keptEntriesNamed(m_reader, aa.get(), kScripts);
+    // A list with several entries chosen holds them all in /V and /I; the
+    // record holds one.
+    const PdfObject* v = GetDictValue(field, "V");
+    if (rec.kind == P::KindListBox && PdfObject::IsArray(v)) {
+        static const char* const kValue[] = {"V", "I", nullptr};
+        kept->fieldValue = keptEntriesNamed(m_reader, field, kValue);
+    }
+    kept->readValue = rec.value;
+    kept->readExport = rec.exportValue;
+    kept->readIndex = rec.selectedIndex;
+    if (kept->fieldEntries || kept->fieldScripts || kept->fieldValue)
+        rec.asRead = std::move(kept);
 }
 
 void QPDFParser::readFormField(PdfObject* a)
@@ -362,6 +396,7 @@ void QPDFParser::readFormField(PdfObject* a)
     const bool hidden = rec.annotFlags & (2 | 32);
     if (shape.type == PdfShape::PushButton && hidden)
         rec.keptFace = keepWidgetFace(a, rect);
+    keepFieldEntries(rec, rec.sharesField && fieldDict ? fieldDict : a);
     shape.props = rec;
     shape.setRect(rect);
     if (shape.type == PdfShape::PushButton && !hidden)

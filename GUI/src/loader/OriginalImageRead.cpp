@@ -886,6 +886,28 @@ OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* c
     return original;
 }
 
+OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted)
+{
+    if (!reader || !reader->SourceFile() || !dict || dict->GetTag() != PdfTypeDictionary)
+        return nullptr;
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
+    copier.keepObjects();
+    QByteArray entries;
+    for (const char* const* w = wanted; w && *w; ++w) {
+        PdfObject* v = GetDictValue(dict, *w);
+        if (!v)
+            continue;
+        if (!copier.keptEntry(entries, QString::fromLatin1(*w), v))
+            pdfLog((QByteArray("kept field: entry /") + *w + " left out").constData());
+    }
+    if (entries.isEmpty())
+        return nullptr;
+    original->dictionary = std::move(entries);
+    return original;
+}
+
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)
 {
     if (!reader || !reader->SourceFile() || !value)

@@ -57,4 +57,8 @@ AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation,
 OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled);
 // One value by the same road (a group an optional-content mark names):
 // its text in `dictionary`, what it names in `streams`.
+// The entries of `dict` named in `wanted` (null-terminated), copied as
+// keptEntriesOf copies them; null when it has none of them.
+OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted);
+
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value);

@@ -333,6 +333,9 @@ private:
     // The kept dictionary of an annotation (and of its pop-up) on the page
     // being read; null when it cannot be kept.
     std::shared_ptr<const AsReadDictionary> asReadAnnotation(PdfObject* annotation, int number);
+    // Keeps the entries of the form field `field` that `rec` does not hold
+    // (AsReadDictionary's field members) on rec.asRead.
+    void keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field);
     void readFormField(PdfObject* annotation);
     // Draws a widget's normal appearance as objects of the next annotation
     // number; that number when something was drawn, else -1.

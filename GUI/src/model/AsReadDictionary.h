@@ -67,6 +67,22 @@ struct AsReadDictionary {
     // The record as the loader made it: a record equal to it in what the
     // user can edit is untouched.
     std::shared_ptr<const pdf_field_prop_t> loaded;
+
+    // On a form field's widget (no other member set): the entries of the
+    // field's dictionary (the widget's, or its parent's for a widget of a
+    // shared field) the record does not hold, written back on the field as
+    // they came. `fieldEntries`: /DV, /TM, a button's /Opt and a signature's /V
+    // and /Lock.
+    // `fieldScripts`: the calculate, keystroke, format and validate scripts
+    // of its /AA (/C /K /F /V). `fieldValue`: /V and /I of a list with
+    // several entries chosen, written back while the record's value, index
+    // and export value are still `readValue`, `readIndex`, `readExport`.
+    OriginalImagePtr fieldEntries;
+    OriginalImagePtr fieldScripts;
+    OriginalImagePtr fieldValue;
+    QString readValue;
+    QString readExport;
+    int readIndex = 0;
 };
 
 using AsReadDictionaryPtr = std::shared_ptr<const AsReadDictionary>;

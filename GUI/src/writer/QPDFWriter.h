@@ -575,6 +575,15 @@ public:
         QByteArray defaultAppearance;
     };
     QVector<FieldGroup> fieldGroups;
+    // Scripts of a field kept as read (AsReadDictionary::fieldScripts) that
+    // the next writeActions adds to the /AA it writes.
+    OriginalImagePtr pendingFieldScripts;
+    // The entries of `field`'s dictionary kept as read, for the field
+    // object `object` (reserved, not begun): its kept entries, and its /V
+    // and /I while the user left the value as read.
+    QByteArray keptFieldEntries(const pdf_field_prop_t& field, int object);
+    // Whether the entry lines `lines` hold `key`.
+    static bool keptHas(const QByteArray& lines, const char* key);
     // The markup annotation between writeAnnotation and writeAppearanceXObject.
     struct OpenAnnotation {
         ByteStream content;

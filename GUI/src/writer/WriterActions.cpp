@@ -82,7 +82,7 @@ double QPDFWriter::goToPageHeight(int page) const
 void QPDFWriter::writeActions(QString& entries, QVector<pdf_action_t>& actions)
 {
     entries.clear();
-    if (actions.isEmpty())
+    if (actions.isEmpty() && !pendingFieldScripts)
         return;
     QVector<int> chains[kTriggerCount];
     bool additional = false;
@@ -126,10 +126,21 @@ void QPDFWriter::writeActions(QString& entries, QVector<pdf_action_t>& actions)
     }
     if (!chains[0].isEmpty())
         entries = QStringLiteral("/A %1 0 R").arg(actions[chains[0].first()].objectNumber);
-    if (additional) {
-        const int object = addXrefEntry(-1, true);
-        writeBytes("<<" + additionalText + ">>\nendobj\n");
+    // A field's scripts kept as read join the actions of its record.
+    QByteArray scripts;
+    int scriptsObject = -1;
+    if (pendingFieldScripts) {
+        scriptsObject = reserveObjectNumber();
+        scripts = keptEntries(pendingFieldScripts, scriptsObject);
+        pendingFieldScripts.reset();
+    }
+    if (additional || !scripts.isEmpty()) {
+        const int object = addXrefEntry(scriptsObject, true);
+        writeBytes("<<" + additionalText + scripts + ">>\nendobj\n");
         entries += QStringLiteral("/AA %1 0 R").arg(object);
+    } else if (scriptsObject > 0) {
+        addXrefEntry(scriptsObject, true);
+        writeBytes("null\nendobj\n");
     }
     entries += QLatin1Char('\n');
 }

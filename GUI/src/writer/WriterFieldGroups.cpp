@@ -6,6 +6,8 @@
 // and the form has one field of that name.
 #include "QPDFWriter.h"
 
+#include "AsReadDictionary.h"
+
 namespace {
 
 // Kinds whose widgets are grouped when the save road marks them shared;
@@ -37,6 +39,8 @@ QPDFWriter::FieldGroup* QPDFWriter::fieldGroupFor(const pdf_field_prop_t& field,
     g.defaultAppearance = defaultAppearance;
     QVector<pdf_action_t> fieldActions = field.parentActions;
     QString entries;
+    if (field.asRead && !field.asRead->copied)
+        pendingFieldScripts = field.asRead->fieldScripts;
     writeActions(entries, fieldActions);
     g.actionEntries = entries.toLatin1();
     fieldGroups.append(g);
@@ -47,8 +51,9 @@ void QPDFWriter::writeFieldGroups()
 {
     using P = pdf_field_prop_t;
     for (const FieldGroup& g : std::as_const(fieldGroups)) {
-        addXrefEntry(g.object, true);
         const P& f = g.field;
+        const QByteArray kept = keptFieldEntries(f, g.object);
+        addXrefEntry(g.object, true);
         switch (g.kind) {
         case P::KindTextField: xprintf("<</FT/Tx/Ff %d/T", g.fieldFlags); break;
         case P::KindComboBox:
@@ -64,8 +69,10 @@ void QPDFWriter::writeFieldGroups()
         case P::KindTextField:
             writeBytes("/V");
             writeString(f.value, g.object);
-            writeBytes("/DV");
-            writeString(f.value, g.object);
+            if (!keptHas(kept, "DV")) {
+                writeBytes("/DV");
+                writeString(f.value, g.object);
+            }
             xprintf("/Q %d", f.alignment);
             if (f.maxLength > 0)
                 xprintf("/MaxLen %d", f.maxLength);
@@ -74,10 +81,14 @@ void QPDFWriter::writeFieldGroups()
         case P::KindListBox: {
             const QString value = choiceValue(f);
             writeChoiceOptions(f, g.object);
-            writeBytes(choiceIndexEntry(f) + "/V");
-            writeString(value, g.object);
-            writeBytes("/DV");
-            writeString(value, g.object);
+            if (!keptHas(kept, "V")) {
+                writeBytes(choiceIndexEntry(f) + "/V");
+                writeString(value, g.object);
+            }
+            if (!keptHas(kept, "DV")) {
+                writeBytes("/DV");
+                writeString(value, g.object);
+            }
             break;
         }
         case P::KindPushButton:
@@ -91,6 +102,7 @@ void QPDFWriter::writeFieldGroups()
             writeBytes("/DA");
             writeLiteralBytes(g.defaultAppearance, g.object);
         }
+        writeBytes(kept);
         writeBytes("/Kids[");
         for (int kid : g.kids)
             xprintf("%d 0 R ", kid);

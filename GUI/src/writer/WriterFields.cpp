@@ -5,6 +5,7 @@
 // records of the other fields in FieldAppearance.cpp.
 #include "QPDFWriter.h"
 
+#include "AsReadDictionary.h"
 #include "FieldAppearance.h"
 #include "FieldColours.h"
 #include "NumberFormat.h"
@@ -110,6 +111,24 @@ bool symbolic(const QString& baseFont)
 }
 
 } // namespace
+
+bool QPDFWriter::keptHas(const QByteArray& lines, const char* key)
+{
+    const QByteArray entry = '/' + QByteArray(key) + ' ';
+    return lines.startsWith(entry) || lines.contains('\n' + entry);
+}
+
+QByteArray QPDFWriter::keptFieldEntries(const pdf_field_prop_t& field, int object)
+{
+    const AsReadDictionary* kept = field.asRead && !field.asRead->copied ? field.asRead.get() : nullptr;
+    if (!kept)
+        return QByteArray();
+    QByteArray lines = keptEntries(kept->fieldEntries, object);
+    if (kept->fieldValue && field.value == kept->readValue && field.exportValue == kept->readExport
+        && field.selectedIndex == kept->readIndex)
+        lines += keptEntries(kept->fieldValue, object);
+    return lines;
+}
 
 int QPDFWriter::formFont(const QString& resourceName, const QString& baseFont, bool withEncoding)
 {
@@ -272,6 +291,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     FieldGroup* group = fieldGroupFor(field, ff, defaultAppearance);
 
     QString actionEntries;
+    if (!group && field.asRead && !field.asRead->copied)
+        pendingFieldScripts = field.asRead->fieldScripts;
     if (group || field.parentActions.isEmpty()) {
         writeActions(actionEntries, field.actions);
     } else {
@@ -289,7 +310,11 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         face = drawFieldFace(field, daFont, symbolic(daBase) ? nullptr : &standardFontMetrics(daBase));
     const int normalFace = appearanceObject > 0 ? appearanceObject : face.drawn ? reserveObjectNumber() : -1;
 
-    const int W = addXrefEntry(-1, true);
+    // The field's entries kept as read go on the field: this widget unless
+    // it is a kid of a grouped field.
+    const int W = reserveObjectNumber();
+    const QByteArray kept = group ? QByteArray() : keptFieldEntries(field, W);
+    addXrefEntry(W, true);
     // Hidden (bit 2) has no flag of its own in the record: kept from the
     // flags read.
     const int F = (field.printable ? 4 : 0) + (field.visible ? 0 : 32) + (field.locked ? 128 : 0)
@@ -367,8 +392,10 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeString(field.name, W);
         writeBytes("\n/V");
         writeString(field.value, W);
-        writeBytes("\n/DV");
-        writeString(field.value, W);
+        if (!keptHas(kept, "DV")) {
+            writeBytes("\n/DV");
+            writeString(field.value, W);
+        }
         xprintf("\n/MK<</R %d \n", field.rotation);
         writeMkColours();
         writeBytes(">>\n");
@@ -430,7 +457,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
             writeBytes("\n");
             writeTooltip();
             if (field.checked)
-                writeBytes("/DV /" + on + " /V /" + on + "\n");
+                writeBytes((keptHas(kept, "DV") ? QByteArray() : "/DV /" + on) + " /V /" + on + "\n");
         }
         writeBorderStyle();
         writeBytes("\n/MK<<\n/CA");
@@ -469,10 +496,14 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeMkColours();
         writeBytes(">>\n");
         writeChoiceOptions(field, W);
-        writeBytes("\n" + choiceIndexEntry(field) + " /V");
-        writeString(choiceValue(field), W);
-        writeBytes("/DV");
-        writeString(choiceValue(field), W);
+        if (!keptHas(kept, "V")) {
+            writeBytes("\n" + choiceIndexEntry(field) + " /V");
+            writeString(choiceValue(field), W);
+        }
+        if (!keptHas(kept, "DV")) {
+            writeBytes("/DV");
+            writeString(choiceValue(field), W);
+        }
         writeBytes("\n" + entries);
         break;
     case P::KindSignature:
@@ -489,6 +520,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         break;
     }
 
+    writeBytes(kept);
     if (normalFace > 0)
         writeBytes("/AP<</N " + QByteArray::number(normalFace) + " 0 R>>\n");
     if (writesDA) {
