@@ -134,7 +134,9 @@ void DocEncodedStringsTest::textsReadAndSaved_data()
     QTest::newRow("note author") << "note author" << QStringList{"/T"} << QString::fromUtf8("\u0141ukasz");
     QTest::newRow("note text") << "note text" << QStringList{"/Contents"}
                                << QString::fromUtf8("Check the \ufb01gures \u2013 5\u20ac");
-    QTest::newRow("file name") << "file name" << QStringList{"/F", "/UF"}
+    // The attachment is left alone, so its file specification is saved as
+    // the fixture holds it: /F only.
+    QTest::newRow("file name") << "file name" << QStringList{"/F"}
                                << QString::fromUtf8("scores \u2013 2024.csv");
     QTest::newRow("file description") << "file description" << QStringList{"/Desc"}
                                       << QString::fromUtf8("Results \u2014 final");

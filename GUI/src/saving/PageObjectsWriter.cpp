@@ -406,7 +406,8 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
     for (const PdfShape& a : shapes) {
         if (!a.interactive || a.isContent || a.annotKey == -1)
             continue;
-        if (writtenAsRead(a) && writer->writeKeptAnnotation(*a.props, a.unzoomedRect))
+        if (writtenAsRead(a) && writer->writeKeptAnnotation(*a.props, a.unzoomedRect,
+                                                           a.optionalContent ? a.optionalContent->group : nullptr))
             continue;
         writeMarkupAnnotation(*writer, shapes, a);
     }

@@ -298,7 +298,11 @@ public:
     // author, subject, flags, dates, the pop-up's open state) replaced.
     // False, with nothing written but the object reserved for it (then
     // null), when its streams cannot be read again.
-    bool writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect);
+    // `group`: the optional-content group the annotation was read in (its
+    // /OC, written as the same object the page's marks and the document's
+    // optional-content properties name); null for none.
+    bool writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect,
+                             const OriginalImagePtr& group = nullptr);
     // By source file and object number: the objects reserved above.
     QHash<QPair<const void*, int>, int> keptObjects;
     // The entries of a kept dictionary as text for object `object`, the

@@ -164,7 +164,8 @@ void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, c
         currentPage->annotations.append(object);
 }
 
-bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect)
+bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect,
+                                     const OriginalImagePtr& group)
 {
     if (!begun || ended || pageIndex == 0 || failed() || !record.asRead || !record.asRead->copied)
         return false;
@@ -226,6 +227,13 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
     if (record.annotFlags != loaded.annotFlags || record.locked != loaded.locked) {
         const int flags = record.locked ? record.annotFlags | 128 : record.annotFlags & ~128;
         replaced += "/F " + QByteArray::number(flags) + '\n';
+    }
+    // The copy leaves the file's /OC out; the group goes back as the object
+    // the rest of the saved file names for it.
+    if (group) {
+        const QByteArray reference = keptEntries(group, 0).trimmed();
+        if (!reference.isEmpty())
+            replaced += "/OC " + reference + '\n';
     }
     replaced = resolveCopiedEntries(replaced, streams, strings, object);
     writeKeptDictionary(kept, object, place, replaced, streams);
