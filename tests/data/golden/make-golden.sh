@@ -9,7 +9,7 @@
 # a change meant to keep behaviour (speed, memory) is shown to keep it.
 # After a change meant to alter objects or saved bytes, run this again with
 # the new build and commit the list with that change.
-# Files whose outputs differ from run to run (encrypted saves) are left out.
+# Files whose outputs differ from run to run, and encrypted saves, are left out.
 set -eu
 inspect=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,7 +42,9 @@ digest() {
 while read -r f; do
   a=$(digest "$f")
   b=$(digest "$f")
-  if [ "$a" = "$b" ]; then
+  # An encrypted save carries its save time encrypted, beyond the blanking:
+  # two saves within one second agree, later ones do not.
+  if [ "$a" = "$b" ] && ! grep -q -a '/Encrypt' "$tmp/s.pdf" 2>/dev/null; then
     echo "$a $f" >> "$tmp/list"
   fi
 done < "$tmp/files"
