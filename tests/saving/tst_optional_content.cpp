@@ -9,6 +9,7 @@
 #include "render_compare.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,6 +65,7 @@ private slots:
     void offGroupNotDrawn();
     void savedInsideMarks_data();
     void savedInsideMarks();
+    void exportLeavesItOut();
 };
 
 void TestOptionalContent::offGroupNotDrawn()
@@ -123,6 +125,24 @@ void TestOptionalContent::savedInsideMarks()
     for (const QJsonValue& v : marks)
         named << v.toString();
     QVERIFY2(named.contains(off), qPrintable(named.join(QLatin1Char(','))));
+}
+
+// A package export shows what the window shows: the hidden word is not in
+// the HTML page, the shown ones are.
+void TestOptionalContent::exportLeavesItOut()
+{
+    const QString out = kScratch + QStringLiteral("/layers.html");
+    QFile::remove(out);
+    QCOMPARE(run(kInspect, {QStringLiteral("export"), kSource, out, QStringLiteral("--format"), QStringLiteral("html")})
+                 .exitCode,
+             0);
+    QFile page(out);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    // The page places letters one by one: its text is what the elements hold.
+    QString text = QString::fromUtf8(page.readAll());
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>|\\s")));
+    QVERIFY2(!text.contains(QLatin1String("HIDDEN")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("SHOWNTEXT")) && text.contains(QLatin1String("PLAIN")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestOptionalContent)

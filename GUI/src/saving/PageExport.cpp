@@ -108,7 +108,9 @@ ExportPage exportPageRecords(const PageModel& page, UndrawnText undrawn)
     out.width = page.pageWidth;
     out.height = page.pageHeight;
     for (const PdfShape& s : page.shapes) {
-        if (!exportable(s))
+        // Content of a layer the document turns off is not shown, so no
+        // package shows it either.
+        if (!exportable(s) || s.hidden())
             continue;
         ExportObject o;
         if (s.type == PdfShape::Image && !s.image.isNull()) {
