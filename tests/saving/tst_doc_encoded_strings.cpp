@@ -134,7 +134,7 @@ void DocEncodedStringsTest::textsReadAndSaved_data()
     QTest::newRow("note author") << "note author" << QStringList{"/T"} << QString::fromUtf8("\u0141ukasz");
     QTest::newRow("note text") << "note text" << QStringList{"/Contents"}
                                << QString::fromUtf8("Check the \ufb01gures \u2013 5\u20ac");
-    // The attachment is left alone, so its file specification is saved as
+    // The attachment is left alone, so its file dictionary is saved as
     // the fixture holds it: /F only.
     QTest::newRow("file name") << "file name" << QStringList{"/F"}
                                << QString::fromUtf8("scores \u2013 2024.csv");
