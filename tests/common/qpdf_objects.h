@@ -11,6 +11,13 @@
 #include <QRegularExpression>
 #include <QString>
 
+// A text string of qpdf's JSON, which writes one as "u:" + UTF-8.
+inline QString qpdfText(const QJsonValue& v)
+{
+    const QString s = v.toString();
+    return s.startsWith(QLatin1String("u:")) ? s.mid(2) : s;
+}
+
 struct QpdfObjects {
     QJsonObject objects;
 

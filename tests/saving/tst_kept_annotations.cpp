@@ -34,12 +34,6 @@ QString scratch(const QString& name)
     return dir + QLatin1Char('/') + name;
 }
 
-// qpdf writes text strings as "u:" + UTF-8.
-QString textOf(const QJsonValue& v)
-{
-    const QString s = v.toString();
-    return s.startsWith(QLatin1String("u:")) ? s.mid(2) : s;
-}
 
 // The annotations of page `page` (from 1) by /Contents, and the reference
 // each is written under.
@@ -57,7 +51,7 @@ PageAnnots pageAnnots(const QpdfObjects& q, int page)
     for (const QJsonValue& ref : q.resolve(p.value("/Annots")).toArray()) {
         const QJsonObject a = q.dict(ref);
         out.all << a;
-        const QString contents = textOf(a.value("/Contents"));
+        const QString contents = qpdfText(a.value("/Contents"));
         if (!contents.isEmpty()) {
             out.byContents.insert(contents, a);
             out.refByContents.insert(contents, ref.toString());
@@ -136,7 +130,7 @@ void KeptAnnotationsTest::keptThroughSave()
 
     // The thread and the pop-up name the objects written.
     const QJsonObject note = page.byContents.value("hello");
-    QCOMPARE(textOf(note.value("/NM")), QStringLiteral("note-1"));
+    QCOMPARE(qpdfText(note.value("/NM")), QStringLiteral("note-1"));
     QCOMPARE(note.value("/Name").toString(), QStringLiteral("/Comment"));
     QCOMPARE(page.byContents.value("reply").value("/IRT").toString(), page.refByContents.value("hello"));
     QCOMPARE(page.byContents.value("reply").value("/RT").toString(), QStringLiteral("/R"));
@@ -245,7 +239,7 @@ void KeptAnnotationsTest::embeddedFileKeptAsRead()
     const QJsonArray names = tree.value("/Names").toArray();
     QCOMPARE(names.size(), 2);
     const QJsonObject fileSpec = q.dict(names.at(1));
-    QCOMPARE(textOf(fileSpec.value("/Desc")), QStringLiteral("Figures"));
+    QCOMPARE(qpdfText(fileSpec.value("/Desc")), QStringLiteral("Figures"));
     QCOMPARE(fileSpec.value("/AFRelationship").toString(), QStringLiteral("/Data"));
     const QJsonObject file = q.dict(q.resolve(fileSpec.value("/EF")).toObject().value("/F"));
     QCOMPARE(file.value("/Subtype").toString(), QStringLiteral("/text/csv"));

@@ -31,12 +31,6 @@ QString scratch(const QString& name)
     return dir + QLatin1Char('/') + name;
 }
 
-// qpdf writes text strings as "u:" + UTF-8.
-QString textOf(const QJsonValue& v)
-{
-    const QString s = v.toString();
-    return s.startsWith(QLatin1String("u:")) ? s.mid(2) : s;
-}
 
 // The form's top-level fields by name.
 QHash<QString, QJsonObject> formFields(const QpdfObjects& q)
@@ -45,7 +39,7 @@ QHash<QString, QJsonObject> formFields(const QpdfObjects& q)
     const QJsonObject form = q.dict(q.catalog().value("/AcroForm"));
     for (const QJsonValue& ref : q.resolve(form.value("/Fields")).toArray()) {
         const QJsonObject f = q.dict(ref);
-        out.insert(textOf(f.value("/T")), f);
+        out.insert(qpdfText(f.value("/T")), f);
     }
     return out;
 }
@@ -54,7 +48,7 @@ QStringList textsOf(const QpdfObjects& q, const QJsonValue& v)
 {
     QStringList out;
     for (const QJsonValue& e : q.resolve(v).toArray())
-        out << textOf(q.resolve(e));
+        out << qpdfText(q.resolve(e));
     return out;
 }
 
@@ -100,8 +94,8 @@ void KeptFieldsTest::keptThroughSave()
 
     // The scripts and the stored default beside the value.
     const QJsonObject total = fields.value("total");
-    QCOMPARE(textOf(q.resolve(total.value("/V"))), QStringLiteral("10"));
-    QCOMPARE(textOf(q.resolve(total.value("/DV"))), QStringLiteral("0"));
+    QCOMPARE(qpdfText(q.resolve(total.value("/V"))), QStringLiteral("10"));
+    QCOMPARE(qpdfText(q.resolve(total.value("/DV"))), QStringLiteral("0"));
     const QJsonObject aa = q.dict(total.value("/AA"));
     const struct {
         const char* trigger;
@@ -110,16 +104,16 @@ void KeptFieldsTest::keptThroughSave()
     for (const auto& s : scripts) {
         const QJsonObject action = q.dict(aa.value(QLatin1String(s.trigger)));
         QCOMPARE(action.value("/S").toString(), QStringLiteral("/JavaScript"));
-        QCOMPARE(textOf(q.resolve(action.value("/JS"))), QLatin1String(s.script));
+        QCOMPARE(qpdfText(q.resolve(action.value("/JS"))), QLatin1String(s.script));
     }
 
-    QCOMPARE(textOf(q.resolve(fields.value("code").value("/TM"))), QStringLiteral("code-export"));
+    QCOMPARE(qpdfText(q.resolve(fields.value("code").value("/TM"))), QStringLiteral("code-export"));
 
     // The signature and its lock.
     const QJsonObject sig = fields.value("sig");
     const QJsonObject signature = q.dict(sig.value("/V"));
     QCOMPARE(signature.value("/Type").toString(), QStringLiteral("/Sig"));
-    QCOMPARE(textOf(signature.value("/Name")), QStringLiteral("Signer"));
+    QCOMPARE(qpdfText(signature.value("/Name")), QStringLiteral("Signer"));
     QCOMPARE(signature.value("/Contents").toString(), QStringLiteral("b:0102030405"));
     QCOMPARE(q.resolve(signature.value("/ByteRange")).toArray().size(), 4);
     QCOMPARE(q.dict(sig.value("/Lock")).value("/Action").toString(), QStringLiteral("/All"));
@@ -127,9 +121,9 @@ void KeptFieldsTest::keptThroughSave()
     // The field of two widgets: its kids, default and export name.
     const QJsonObject addr = fields.value("addr");
     QCOMPARE(q.resolve(addr.value("/Kids")).toArray().size(), 2);
-    QCOMPARE(textOf(q.resolve(addr.value("/V"))), QStringLiteral("work"));
-    QCOMPARE(textOf(q.resolve(addr.value("/DV"))), QStringLiteral("home"));
-    QCOMPARE(textOf(q.resolve(addr.value("/TM"))), QStringLiteral("address"));
+    QCOMPARE(qpdfText(q.resolve(addr.value("/V"))), QStringLiteral("work"));
+    QCOMPARE(qpdfText(q.resolve(addr.value("/DV"))), QStringLiteral("home"));
+    QCOMPARE(qpdfText(q.resolve(addr.value("/TM"))), QStringLiteral("address"));
 
     // The radio group's export values, its kids' states naming them.
     const QJsonObject size = fields.value("size");
@@ -173,8 +167,8 @@ void KeptFieldsTest::editedFieldSavedAsEdited()
     const QHash<QString, QJsonObject> fields = formFields(q);
 
     const QJsonObject edited = fields.value("total");
-    QCOMPARE(textOf(q.resolve(edited.value("/V"))), QStringLiteral("42"));
-    QCOMPARE(textOf(q.resolve(edited.value("/DV"))), QStringLiteral("0"));
+    QCOMPARE(qpdfText(q.resolve(edited.value("/V"))), QStringLiteral("42"));
+    QCOMPARE(qpdfText(q.resolve(edited.value("/DV"))), QStringLiteral("0"));
     QVERIFY(q.dict(edited.value("/AA")).contains("/C"));
     // The face shows the new value.
     const QString face = q.dict(edited.value("/AP")).value("/N").toString().section(QLatin1Char(' '), 0, 0);
@@ -184,7 +178,7 @@ void KeptFieldsTest::editedFieldSavedAsEdited()
     QVERIFY2(shown.out.contains("(42)"), shown.out.constData());
 
     const QJsonObject list = fields.value("pick");
-    QCOMPARE(textOf(q.resolve(list.value("/V"))), QStringLiteral("Three"));
+    QCOMPARE(qpdfText(q.resolve(list.value("/V"))), QStringLiteral("Three"));
     QCOMPARE(q.resolve(list.value("/I")).toArray().size(), 1);
 }
 
