@@ -75,6 +75,7 @@ void QPDFParser::readKeptDocument()
                 pdfLog("metadata packet too large to keep: made anew");
         }
     }
+    readKeptNames(*kept);
     m_document->setKeptDocument(std::move(kept));
 }
 
