@@ -1,7 +1,8 @@
 // What the catalog's /Names and /AF hold beyond the destinations and the
 // attachments the program models is written back as read:
 // tests/data/kept/associated.pdf saved as it is, after a page is deleted,
-// after an attachment is deleted and after one is added, read back by qpdf.
+// after an attachment is deleted and after one is added, and encrypted with
+// AES (its strings and streams encrypted again), read back by qpdf.
 // The associated file that is also an attachment stays one object, and goes
 // from /AF with the attachment; the one listed only in /AF keeps its
 // dictionary and its stream's bytes; the document JavaScript keeps its tree,
@@ -24,14 +25,26 @@ QString scratch(const QString& name)
 
 const QByteArray kAdded = "a file added before the save\n";
 
-bool saveWith(const QStringList& operations, const QString& out)
+// The source saved by quillmark-inspect as it is, or after the operations
+// given (pages-edit options); a protected one is saved with its password
+// and its protection, then decrypted by qpdf for reading.
+bool saveWith(const QStringList& operations, const QString& out, bool isProtected)
 {
     QFile::remove(out);
-    const Run r = operations.isEmpty()
-                      ? run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), kSource, out})
-                      : run(QStringLiteral(QUILL_INSPECT),
-                            QStringList{QStringLiteral("pages-edit"), kSource, out} + operations);
-    return r.exitCode == 0 && QFile::exists(out);
+    const QString saved = isProtected ? out + QStringLiteral(".aes.pdf") : out;
+    const QString source = isProtected ? scratch(QStringLiteral("associated-aes.pdf")) : kSource;
+    QStringList args = operations.isEmpty() ? QStringList{QStringLiteral("save"), source, saved}
+                                            : QStringList{QStringLiteral("pages-edit"), source, saved} + operations;
+    if (isProtected)
+        args << QStringLiteral("--password") << QStringLiteral("u");
+    if (run(QStringLiteral(QUILL_INSPECT), args).exitCode != 0)
+        return false;
+    if (isProtected
+        && (run(QStringLiteral("qpdf"), {QStringLiteral("--is-encrypted"), saved}).exitCode != 0
+            || run(QStringLiteral("qpdf"), {QStringLiteral("--password=u"), QStringLiteral("--decrypt"), saved, out})
+                       .exitCode != 0))
+        return false;
+    return QFile::exists(out);
 }
 
 QByteArray streamData(const QString& pdf, const QString& reference)
@@ -77,6 +90,13 @@ void TestKeptNames::initTestCase()
     QFile added(scratch(QStringLiteral("added.txt")));
     QVERIFY(added.open(QIODevice::WriteOnly));
     added.write(kAdded);
+    const QString aes = scratch(QStringLiteral("associated-aes.pdf"));
+    QFile::remove(aes);
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"),
+                                          QStringLiteral("128"), QStringLiteral("--use-aes=y"), QStringLiteral("--"),
+                                          kSource, aes})
+                 .exitCode,
+             0);
 }
 
 void TestKeptNames::namesAndAssociatedFiles_data()
@@ -84,17 +104,20 @@ void TestKeptNames::namesAndAssociatedFiles_data()
     QTest::addColumn<QStringList>("operations");
     QTest::addColumn<QStringList>("attachments");   // the embedded files' names, in order
     QTest::addColumn<bool>("bothListed");           // both.txt is still an associated file
+    QTest::addColumn<bool>("isProtected");          // the AES copy of the source
     const QStringList all{QStringLiteral("both.txt"), QStringLiteral("tree.txt")};
-    QTest::newRow("saved") << QStringList() << all << true;
-    QTest::newRow("page deleted") << QStringList{QStringLiteral("--delete"), QStringLiteral("2")} << all << true;
+    QTest::newRow("saved") << QStringList() << all << true << false;
+    QTest::newRow("page deleted") << QStringList{QStringLiteral("--delete"), QStringLiteral("2")} << all << true
+                                  << false;
     QTest::newRow("associated attachment deleted")
         << QStringList{QStringLiteral("--delete-attachment"), QStringLiteral("both.txt")}
-        << QStringList{QStringLiteral("tree.txt")} << false;
+        << QStringList{QStringLiteral("tree.txt")} << false << false;
     QTest::newRow("other attachment deleted")
         << QStringList{QStringLiteral("--delete-attachment"), QStringLiteral("tree.txt")}
-        << QStringList{QStringLiteral("both.txt")} << true;
+        << QStringList{QStringLiteral("both.txt")} << true << false;
     QTest::newRow("attachment added") << QStringList{QStringLiteral("--attach"), scratch(QStringLiteral("added.txt"))}
-                                      << (all + QStringList{QStringLiteral("added.txt")}) << true;
+                                      << (all + QStringList{QStringLiteral("added.txt")}) << true << false;
+    QTest::newRow("protected") << QStringList() << all << true << true;
 }
 
 void TestKeptNames::namesAndAssociatedFiles()
@@ -102,8 +125,9 @@ void TestKeptNames::namesAndAssociatedFiles()
     QFETCH(QStringList, operations);
     QFETCH(QStringList, attachments);
     QFETCH(bool, bothListed);
+    QFETCH(bool, isProtected);
     const QString out = scratch(QStringLiteral("kept-names.pdf"));
-    QVERIFY(saveWith(operations, out));
+    QVERIFY(saveWith(operations, out, isProtected));
     QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}).exitCode, 0);
     const QpdfObjects q(out);
     const QJsonObject catalog = q.catalog();
