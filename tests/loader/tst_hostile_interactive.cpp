@@ -10,6 +10,7 @@
 #include "PdfParser.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#include "DocumentModel.h"
 #include "input_bounds.h"
 
 #include <QtTest>
@@ -90,6 +91,8 @@ private slots:
     void appearancesThatCallThemselves();
     void linksToAStreamDecodeNothing_data();
     void linksToAStreamDecodeNothing();
+    void keptNamesAndAssociatedFiles_data();
+    void keptNamesAndAssociatedFiles();
 };
 
 void HostileInteractive::outlineOfManySiblings()
@@ -324,6 +327,55 @@ void HostileInteractive::linksToAStreamDecodeNothing()
     // The count does see the image when it is asked for.
     delete reader->GetObject(4);
     QCOMPARE(reader->DecodedStreamCount(), std::int64_t(1));
+}
+
+// The /Names trees and the catalog's /AF kept for the save: an entry that
+// names the catalog, itself or a loop is left out with a line, the others
+// kept; a long /AF is cut at the kept-object bound.
+void HostileInteractive::keptNamesAndAssociatedFiles_data()
+{
+    QTest::addColumn<QByteArray>("catalogExtra");
+    QTest::addColumn<QList<QByteArray>>("objects");   // objects 5 and on
+    QTest::addColumn<int>("associated");              // entries of /AF kept
+    QTest::addColumn<bool>("namesKept");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("af names the catalog and itself")
+        << QByteArray("/AF 5 0 R")
+        << QList<QByteArray>{"[1 0 R 5 0 R << /Type /Filespec /F (x) >>]"} << 1 << false
+        << QByteArray("kept value: an entry left out");
+    QTest::newRow("javascript kids loop")
+        << QByteArray("/Names << /JavaScript 5 0 R /AP 7 0 R >>")
+        << QList<QByteArray>{"<< /Kids [6 0 R] >>", "<< /Kids [5 0 R] >>", "<< /Names [(f) 8 0 R] >>",
+                             pdfStreamObject("/Subtype /Form /BBox [0 0 1 1]", "")}
+        << 0 << true << QByteArray("entry /JavaScript left out");
+    QTest::newRow("script chained to itself")
+        << QByteArray("/Names << /JavaScript << /Names [(a) 5 0 R] >> >>")
+        << QList<QByteArray>{"<< /S /JavaScript /JS (a) /Next 5 0 R >>"} << 0 << false
+        << QByteArray("entry /JavaScript left out");
+    QByteArray many = "/AF [";
+    for (int i = 0; i < bounds::kMaxKeptObjects + 10; ++i)
+        many += "<< /F (f) >> ";
+    QTest::newRow("too many associated files")
+        << many + "]" << QList<QByteArray>() << bounds::kMaxKeptObjects << false
+        << QByteArray("associated files: too many entries");
+}
+
+void HostileInteractive::keptNamesAndAssociatedFiles()
+{
+    QFETCH(QByteArray, catalogExtra);
+    QFETCH(QList<QByteArray>, objects);
+    QFETCH(int, associated);
+    QFETCH(bool, namesKept);
+    QFETCH(QByteArray, line);
+    QList<QByteArray> objs = onePage(catalogExtra);
+    objs << objects;
+    Opened o(writePdfObjects(QStringLiteral("kept-names.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    const KeptDocumentPtr kept = o.document.model()->keptDocument();
+    QVERIFY(kept);
+    QCOMPARE(int(kept->associatedFiles.size()), associated);
+    QCOMPARE(kept->names != nullptr, namesKept);
+    QVERIFY(logged(line.constData()));
 }
 
 QTEST_MAIN(HostileInteractive)

@@ -3,6 +3,8 @@
 
 #include "DocumentModel.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QVector>
 
 #include <cstdio>
@@ -10,11 +12,14 @@
 namespace {
 
 struct PageOperation {
-    enum Kind { InsertBlank, Move, Delete, Rotate } kind = InsertBlank;
+    // The attachments panel's Delete and Insert too: a document-level file
+    // by its name, a file added from its path.
+    enum Kind { InsertBlank, Move, Delete, Rotate, DeleteAttachment, Attach } kind = InsertBlank;
     int first = 0;      // pages from 1
     int last = 0;
     int value = 0;      // Move: destination page; Rotate: the model's direction
     QString text;       // as given, for messages
+    QString argument;   // DeleteAttachment: the file's name; Attach: its path
 };
 
 // "A" or "A-B" (from 1, A <= B).
@@ -57,6 +62,11 @@ bool parseOperation(const QString& option, const QString& text, PageOperation* o
         op->kind = PageOperation::Move;
         return parsePagesAndNumber(text, &op->first, &op->last, &op->value) && op->value >= 1;
     }
+    if (option == QLatin1String("--delete-attachment") || option == QLatin1String("--attach")) {
+        op->kind = option == QLatin1String("--attach") ? PageOperation::Attach : PageOperation::DeleteAttachment;
+        op->argument = text;
+        return !text.isEmpty();
+    }
     if (option == QLatin1String("--rotate")) {
         op->kind = PageOperation::Rotate;
         int degrees = 0;
@@ -70,11 +80,34 @@ bool parseOperation(const QString& option, const QString& text, PageOperation* o
 }
 
 // Runs one operation; false (nothing changed) when it names pages the
-// document does not have or would leave it without a page.
+// document does not have or would leave it without a page, a file the
+// attachments do not list or one that cannot be read.
 bool runOperation(DocumentModel& document, const PageOperation& op)
 {
     const int count = document.pageCount();
+    QVector<AttachmentRecord> files = document.attachmentRecords();
     switch (op.kind) {
+    case PageOperation::DeleteAttachment:
+        for (int i = 0; i < files.size(); ++i) {
+            if (files[i].isEmbeddedFile && files[i].fileName == op.argument) {
+                files.removeAt(i);
+                document.setAttachmentRecords(files);
+                return true;
+            }
+        }
+        return false;
+    case PageOperation::Attach: {
+        QFile file(op.argument);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        AttachmentRecord r;
+        r.fileName = QFileInfo(op.argument).fileName();
+        r.data = file.readAll();
+        r.isEmbeddedFile = true;
+        files.append(r);
+        document.setAttachmentRecords(files);
+        return true;
+    }
     case PageOperation::InsertBlank: {
         if (op.first > count + 1)
             return false;

@@ -49,16 +49,16 @@ void QPDFParser::readEmbeddedFiles()
                 continue;
             attachmentsPanel->addAttachment(name, description, date, attachmentSizeText(data.size()), data, true, -1);
             // The file dictionary and its stream as the file holds them
-            // (/Params, /Subtype, the checksum), for the save.
+            // (/Params, /Subtype, the checksum), for the save; its object
+            // too, by which the catalog's associated files name it.
             const int number = entry && entry->IsReference() ? entry->GetObjectNumber() : 0;
-            if (OriginalImagePtr copied = originalDictionaryOf(m_reader, fileEntry.get(), number)) {
-                auto kept = std::make_shared<AttachmentAsRead>();
-                kept->copied = std::move(copied);
-                kept->fileName = name;
-                kept->description = description;
-                kept->data = data;
-                attachmentsPanel->keepAsRead(kept);
-            }
+            auto kept = std::make_shared<AttachmentAsRead>();
+            kept->copied = originalDictionaryOf(m_reader, fileEntry.get(), number);
+            kept->objectNumber = number;
+            kept->fileName = name;
+            kept->description = description;
+            kept->data = data;
+            attachmentsPanel->keepAsRead(kept);
         }
     });
 }

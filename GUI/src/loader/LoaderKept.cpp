@@ -20,7 +20,9 @@ namespace {
 // Catalog entries the save writes from the model, or leaves out: the tagged
 // structure (and the claim that the file is tagged) cannot follow content
 // that is written anew, nor can signature permissions and attestations.
-// The interactive dictionaries are the model's too.
+// The interactive dictionaries are the model's too. The name trees the
+// model does not hold and the associated files (/AF) are kept entry by
+// entry (LoaderKeptNames.cpp).
 const char* const kCatalogModelled[] = {
     "Type", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
     "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", nullptr};
@@ -75,6 +77,7 @@ void QPDFParser::readKeptDocument()
                 pdfLog("metadata packet too large to keep: made anew");
         }
     }
+    readKeptNames(*kept);
     m_document->setKeptDocument(std::move(kept));
 }
 

@@ -922,3 +922,26 @@ OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)
     original->dictionary = std::move(text);
     return original;
 }
+
+OriginalImagePtr keptValuesOf(PdfParser* reader, const QVector<PdfObject*>& values, QVector<QByteArray>* texts)
+{
+    texts->fill(QByteArray(), values.size());
+    if (!reader || !reader->SourceFile())
+        return nullptr;
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
+    copier.keepObjects();
+    bool any = false;
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QByteArray text;
+        if (values[i] && copier.keptValue(text, values[i]) && (total += text.size()) <= bounds::kMaxKeptText) {
+            (*texts)[i] = std::move(text);
+            any = true;
+        } else {
+            pdfLog("kept value: an entry left out");
+        }
+    }
+    return any ? OriginalImagePtr(std::move(original)) : nullptr;
+}

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QSet>
+#include <QVector>
 
 class PdfParser;
 class QPDFParser;
@@ -62,3 +63,7 @@ OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* c
 OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted);
 
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value);
+// Several values by that road into one record, within one set of the kept
+// bounds: (*texts)[i] is the text of values[i], empty for one that cannot be
+// copied (logged). Null for a parser over memory or when none is copied.
+OriginalImagePtr keptValuesOf(PdfParser* reader, const QVector<PdfObject*>& values, QVector<QByteArray>* texts);

@@ -33,6 +33,7 @@
 
 class AttachmentsPanel;
 struct AsReadDictionary;
+struct KeptDocument;
 class PdfShape;
 class QPainterPath;
 class DocumentModel;
@@ -100,6 +101,9 @@ public:
     // The catalog's, the information dictionary's and the trailer's
     // entries the program does not model, onto the document.
     void readKeptDocument();
+    // The /Names trees the program does not model and the catalog's
+    // associated files (/AF), into `kept` (LoaderKeptNames.cpp).
+    void readKeptNames(KeptDocument& kept);
 
     // ---- optional content (LoaderOptionalContent.cpp) ----
     // The groups the default configuration turns off, read from the

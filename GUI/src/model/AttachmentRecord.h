@@ -15,7 +15,11 @@
 // and bytes it was read with. A save writes it back as it came while the
 // record still holds those.
 struct AttachmentAsRead {
+    // Null when the dictionary could not be copied (past the copy bounds).
     OriginalImagePtr copied;
+    // The file dictionary's object in the source file (0 when the name
+    // tree gives it directly), by which the catalog's /AF names it.
+    int objectNumber = 0;
     QString fileName;
     QString description;
     QByteArray data;

@@ -17,11 +17,33 @@
 
 #include <memory>
 
+// One entry of the catalog's /AF (the document's associated files), in the
+// order of the array: a file of the attachments panel, written as that
+// attachment and left out once the user deletes it, or one listed only
+// here, kept whole.
+struct KeptAssociatedFile {
+    // The object of its file dictionary when that object is also a file of
+    // /Names /EmbeddedFiles (AttachmentAsRead::objectNumber); 0 otherwise.
+    int attachmentObject = 0;
+    // Otherwise the entry as kept text, its marks those of
+    // KeptDocument::associatedCopies.
+    QByteArray value;
+};
+
 struct KeptDocument {
     // Catalog entries but those the program writes from its model (pages,
-    // labels, outline, forms, names, actions, page mode, metadata) and the
-    // tagged structure, which page rewriting cannot keep consistent.
+    // labels, outline, forms, names, actions, page mode, metadata,
+    // associated files) and the tagged structure, which page rewriting
+    // cannot keep consistent.
     OriginalImagePtr catalog;
+    // The /Names entries but the destinations and the embedded files, which
+    // the program writes from its model: document JavaScript, named
+    // appearances, renditions and the other trees, as read (never run).
+    OriginalImagePtr names;
+    // The catalog's /AF, and the objects and streams its kept entries name
+    // (their dictionary text is unused).
+    QVector<KeptAssociatedFile> associatedFiles;
+    OriginalImagePtr associatedCopies;
     // Information entries but the eight the program edits.
     OriginalImagePtr info;
     // The metadata packet as the file held it (decoded), empty when none or

@@ -14,6 +14,35 @@
 
 #include <memory>
 
+namespace {
+
+// The catalog's associated files as the writer takes them: a file of the
+// attachments panel as that row (none once the user deleted it), one listed
+// only there as kept.
+void setAssociatedFiles(QPDFWriter* writer, const KeptDocument* kept, const QVector<AttachmentRecord>& files)
+{
+    if (!kept)
+        return;
+    for (const KeptAssociatedFile& file : kept->associatedFiles) {
+        QPDFWriter::AssociatedFileRow row;
+        if (file.attachmentObject > 0) {
+            for (int i = 0; i < files.size() && row.attachment < 0; ++i) {
+                const AttachmentRecord& r = files[i];
+                if (r.isEmbeddedFile && r.asRead && r.asRead->objectNumber == file.attachmentObject)
+                    row.attachment = i;
+            }
+            if (row.attachment < 0)
+                continue;
+        } else {
+            row.value = file.value;
+        }
+        writer->associatedFiles.append(row);
+    }
+    writer->associatedCopies = kept->associatedCopies;
+}
+
+} // namespace
+
 PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, const file_settings_t& options,
                       int from, int to)
 {
@@ -88,6 +117,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     if (whole) {
         outline = document.outline();
         files = document.attachmentRecords();
+        setAssociatedFiles(writer.get(), document.keptDocument().get(), files);
     }
     // GoTo views on later pages take those pages' heights.
     QVector<double> heights;

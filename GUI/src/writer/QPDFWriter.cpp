@@ -74,10 +74,15 @@ void QPDFWriter::writeHeader()
     // The catalog's entries kept as read go first with what they name.
     catalogObject = reserveObjectNumber();
     const QByteArray keptCatalog = kept ? keptEntries(kept->catalog, catalogObject) : QByteArray();
+    // The name trees the program does not model (document JavaScript...),
+    // beside the ones it writes.
+    const QByteArray keptNames = kept ? keptEntries(kept->names, catalogObject) : QByteArray();
+    const QByteArray associated = associatedFilesEntry();
     addXrefEntry(catalogObject, true);
     pageTreeObject = reserveObjectNumber();
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
     writeBytes(keptCatalog);
+    writeBytes(associated);
     // A file that came with XMP metadata keeps a packet, made from the
     // information the writer holds.
     if (pdfA || settings.has_metadata || (kept && !kept->xmp.isEmpty())) {
@@ -96,8 +101,9 @@ void QPDFWriter::writeHeader()
     bool hasNamedDests = false;
     for (const NamedDestinationRow& row : std::as_const(namedDestinations))
         hasNamedDests = hasNamedDests || (row.page >= 1 && row.page <= pageCount);
-    if (hasEmbeddedFiles || hasNamedDests) {
+    if (hasEmbeddedFiles || hasNamedDests || !keptNames.isEmpty()) {
         writeBytes("/Names <<");
+        writeBytes(keptNames);
         if (hasEmbeddedFiles) {
             embeddedFilesObject = reserveObjectNumber();
             xprintf("/EmbeddedFiles %d 0 R", embeddedFilesObject);

@@ -122,6 +122,17 @@ public:
     // the metadata packet keeps its other properties, and the file
     // identifier keeps its first part. Null for a new document.
     KeptDocumentPtr kept;
+    // The catalog's associated files (/AF), in their order, set before
+    // begin() (WriterAssociatedFiles.cpp): each either the file of record
+    // `attachment` of those writeEmbeddedFiles will be given, named by the
+    // object that record's file dictionary is written as, or an entry kept
+    // as read (`value`, its marks those of associatedCopies).
+    struct AssociatedFileRow {
+        int attachment = -1;
+        QByteArray value;
+    };
+    QVector<AssociatedFileRow> associatedFiles;
+    OriginalImagePtr associatedCopies;
 
     // ---- lifecycle ----------------------------------------------------------
     // Sets up encryption, stores the flags and writes the beginning of the
@@ -275,8 +286,9 @@ public:
     int addOriginalImage(const OriginalImage& original);
     // The object of an original that is a dictionary (a Type 3 font), its
     // streams written first; 0 when they cannot be read again. Written once
-    // per record.
-    int addOriginalDictionary(const OriginalImage& original);
+    // per record; as object `object` when given (reserved, not written
+    // yet), whether or not it was written before.
+    int addOriginalDictionary(const OriginalImage& original, int object = 0);
     // Copied dictionary resources by file and what they are (their object,
     // entries and streams): a font every page loaded for itself is written
     // once.
@@ -465,6 +477,13 @@ public:
     // isEmbeddedFile set (fileSpecNumber is set), then the name tree
     // reserved by begin(hasEmbeddedFiles), its keys in byte order.
     void writeEmbeddedFiles(QVector<AttachmentRecord>& records);
+    // "/AF [...]\n" of associatedFiles, what the kept entries name written
+    // first and an object reserved for each embedded file listed; empty
+    // when no entry is written.
+    QByteArray associatedFilesEntry();
+    // By record index (writeEmbeddedFiles): the object its file dictionary
+    // is written as, reserved by associatedFilesEntry.
+    QHash<int, int> reservedFileSpecs;
 
     // One form field (kinds 1 to 7) or link (kind 0) of the current page,
     // with its fonts, its actions and, for check boxes and radio buttons,

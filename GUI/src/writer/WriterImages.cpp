@@ -251,7 +251,7 @@ int QPDFWriter::addOriginalImage(const OriginalImage& original)
     return numbers.last();
 }
 
-int QPDFWriter::addOriginalDictionary(const OriginalImage& original)
+int QPDFWriter::addOriginalDictionary(const OriginalImage& original, int reserved)
 {
     if (!original.source || original.dictionary.isEmpty())
         return 0;
@@ -263,16 +263,17 @@ int QPDFWriter::addOriginalDictionary(const OriginalImage& original)
     for (const QByteArray& text : original.strings)
         identity += '\0' + text;
     const auto key = qMakePair(static_cast<const void*>(original.source.get()), identity);
-    if (const int known = copiedDictionaries.value(key, 0))
+    if (const int known = reserved > 0 ? 0 : copiedDictionaries.value(key, 0))
         return known;
     QVector<int> numbers;
     if (!copyOriginalStreams(original, &numbers))
         return 0;
-    const int object = addXrefEntry(-1, true);
+    const int object = addXrefEntry(reserved > 0 ? reserved : -1, true);
     writeBytes("<<\n");
     writeBytes(resolveCopiedEntries(original.dictionary, numbers, original.strings, object));
     writeBytes(">>\nendobj\n");
-    copiedDictionaries.insert(key, object);
+    if (!copiedDictionaries.contains(key))
+        copiedDictionaries.insert(key, object);
     return object;
 }
 

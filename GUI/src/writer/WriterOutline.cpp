@@ -178,16 +178,19 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
             continue;
         // A file the user left as it was goes as the file held it: its
         // dictionary's entries and its stream with /Params and /Subtype.
+        // One the catalog's associated files name goes as the object they
+        // name.
+        const int reserved = reservedFileSpecs.value(p - 1, 0);
         const AttachmentAsRead* kept = r.asRead.get();
         if (kept && kept->copied && kept->fileName == r.fileName && kept->description == r.description
             && kept->data == r.data) {
-            if (const int copied = addOriginalDictionary(*kept->copied); copied > 0) {
+            if (const int copied = addOriginalDictionary(*kept->copied, reserved); copied > 0) {
                 r.fileSpecNumber = copied;
                 names.append({attachmentKey(p, count), copied});
                 continue;
             }
         }
-        const int f = addXrefEntry(-1, true);
+        const int f = addXrefEntry(reserved > 0 ? reserved : -1, true);
         r.fileSpecNumber = f;
         writeBytes("<<\n/Type /Filespec\n/F ");
         writeDocEncodedString(r.fileName, f);

@@ -24,6 +24,16 @@
 #                     Page 2 shows "Second".
 #   actualtext.pdf    one page: glyphs "XYZ" in a /Span mark whose
 #                     /ActualText is "fi", then "after" outside any mark.
+#   associated.pdf    two pages ("One", "Two"). The catalog's /AF (an
+#                     indirect array) lists both.txt, which the /Names
+#                     /EmbeddedFiles tree lists too (the same object), and
+#                     only.xml, listed nowhere else (/AFRelationship /Data,
+#                     /Desc, its stream Flate-compressed with /Subtype and
+#                     /Params /Size /CheckSum /ModDate); page 1's /AF names
+#                     only.xml as well. The tree also holds tree.txt. /Names
+#                     holds document JavaScript in a tree with /Kids: "Init"
+#                     (a /JS string whose /Next is a second action) and
+#                     "Later" (a /JS stream), and an /AP tree with one form.
 import zlib
 
 
@@ -165,3 +175,51 @@ def actualtext():
 
 
 actualtext()
+
+
+def associated():
+    only = b"<data>only in /AF</data>\n" * 3
+    objects = {
+        1: "<< /Type /Catalog /Pages 2 0 R /Names 5 0 R /AF 6 0 R >>",
+        2: "<< /Type /Pages /Count 2 /Kids [10 0 R 20 0 R] >>",
+        3: "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        5: "<< /EmbeddedFiles 50 0 R /JavaScript 60 0 R /AP 70 0 R >>",
+        6: "[30 0 R 40 0 R]",
+        10: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /AF [40 0 R]"
+            " /Resources << /Font << /F1 3 0 R >> >> /Contents 11 0 R >>",
+        11: "",
+        20: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >>"
+            " /Contents 21 0 R >>",
+        21: "",
+        30: "<< /Type /Filespec /F (both.txt) /UF (both.txt) /Desc (In both) /AFRelationship /Supplement"
+            " /EF << /F 31 0 R >> >>",
+        31: "/Type /EmbeddedFile /Subtype /text#2Fplain /Params << /Size 21 >>",
+        32: "<< /Type /Filespec /F (tree.txt) /UF (tree.txt) /EF << /F 33 0 R >> >>",
+        33: "/Type /EmbeddedFile",
+        40: "<< /Type /Filespec /F (only.xml) /UF (only.xml) /Desc (Only in AF) /AFRelationship /Data"
+            " /EF << /F 41 0 R /UF 41 0 R >> >>",
+        41: "/Type /EmbeddedFile /Subtype /application#2Fxml /Params << /Size %d"
+            " /CheckSum <00112233445566778899AABBCCDDEEFF> /ModDate (D:20240101120000Z) >>" % len(only),
+        50: "<< /Names [(both.txt) 30 0 R (tree.txt) 32 0 R] >>",
+        60: "<< /Kids [61 0 R] >>",
+        61: "<< /Limits [(Init) (Later)] /Names [(Init) 62 0 R (Later) 63 0 R] >>",
+        62: "<< /S /JavaScript /JS (var greeting = 'hello';) /Next 64 0 R >>",
+        63: "<< /S /JavaScript /JS 65 0 R >>",
+        64: "<< /S /JavaScript /JS (var chained = 1;) >>",
+        65: "",
+        70: "<< /Names [(Face) 71 0 R] >>",
+        71: "/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
+    }
+    streams = {
+        11: (False, b"BT /F1 24 Tf 20 100 Td (One) Tj ET"),
+        21: (False, b"BT /F1 24 Tf 20 100 Td (Two) Tj ET"),
+        31: (True, b"listed in both places"),
+        33: (True, b"only in the name tree"),
+        41: (False, only),
+        65: (False, b"this.dirty = false; // a script kept as stored\n"),
+        71: (True, b"0 0 1 rg 0 0 10 10 re f"),
+    }
+    pdf("associated.pdf", objects, streams)
+
+
+associated()
