@@ -253,6 +253,15 @@ public:
         return true;
     }
 
+    // A widget's appearance streams (the states of /N, /R and /D) into
+    // m_out->streams and `kept`, its /Rect already in kept->rect; false when
+    // one cannot be copied.
+    bool widgetFaces(PdfObject* widget, AsReadDictionary* kept)
+    {
+        m_interactive = true;
+        return appearances(widget, kept) && !kept->appearances.isEmpty();
+    }
+
     // The stream as an entry of the list (its index), or -1 when it cannot
     // be copied. `image`: the picture's own stream or one of its masks,
     // whose dictionary keeps only the entries a reader of images uses.
@@ -854,6 +863,28 @@ AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation,
         return nullptr;
     kept->copied = std::move(original);
     return kept;
+}
+
+bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* kept)
+{
+    if (!reader || !reader->SourceFile() || !widget || widget->GetTag() != PdfTypeDictionary || !kept)
+        return false;
+    float r[4];
+    GetDictRect(r, widget, "Rect");
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(r[i]))
+            return false;
+    kept->rect = QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
+    kept->appearances.clear();
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxCopiedAnnotationStreams, bounds::kMaxCopiedAnnotationText);
+    if (!copier.widgetFaces(widget, kept)) {
+        kept->appearances.clear();
+        return false;
+    }
+    kept->faces = std::move(original);
+    return true;
 }
 
 OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled)

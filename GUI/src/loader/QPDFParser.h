@@ -336,6 +336,14 @@ private:
     // Keeps the entries of the form field `field` that `rec` does not hold
     // (AsReadDictionary's field members) on rec.asRead.
     void keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field);
+    // Keeps the appearance streams of a check box's or radio button's
+    // widget (AsReadDictionary::faces) on rec.asRead, with the record as
+    // read, when its normal appearance holds its on state.
+    void keepButtonFaces(pdf_field_prop_t& rec, PdfObject* widget);
+    // The page space of the page being read to page units, as the loader
+    // places the page: moved by the media box's origin, y down, turned by
+    // /Rotate.
+    QTransform annotationSpaceToPage() const;
     void readFormField(PdfObject* annotation);
     // Draws a widget's normal appearance as objects of the next annotation
     // number; that number when something was drawn, else -1.
