@@ -69,7 +69,7 @@ struct AsReadDictionary {
     // user can edit is untouched.
     std::shared_ptr<const pdf_field_prop_t> loaded;
 
-    // On a form field's widget (no other member set): the entries of the
+    // On a form field's widget (`copied` null): the entries of the
     // field's dictionary (the widget's, or its parent's for a widget of a
     // shared field) the record does not hold, written back on the field as
     // they came. `fieldEntries`: /DV, /TM, a button's /Opt and a signature's /V
