@@ -7,11 +7,16 @@
 // once, /AS as read; pdftoppm paints the saved pages as the file's. A
 // restyled or resized button gets a face drawn from its record and loses
 // its stale down faces; a button only checked or unchecked keeps its faces.
+// An annotation with the NoRotate flag stays upright with its rectangle's
+// upper-left corner where the page turn puts it, in the window and in a
+// save, whether the page is turned by /Rotate or by Rotate Pages: the page
+// shows as pdftoppm shows the file's /Rotate 90 page.
 
 #include "DocPage.h"
 #include "Document.h"
 #include "DocumentSave.h"
 #include "FileSettings.h"
+#include "PagePaint.h"
 #include "OpenedDocument.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
@@ -25,6 +30,7 @@
 namespace {
 
 const QString kButtons = QStringLiteral(QUILL_TEST_DATA "/interactive/kept-buttons.pdf");
+const QString kNoRotate = QStringLiteral(QUILL_TEST_DATA "/interactive/norotate.pdf");
 
 QString scratch(const QString& name)
 {
@@ -96,6 +102,10 @@ private slots:
     void buttonFacesKept();
     void editedButtonFaces_data();
     void editedButtonFaces();
+    void uprightAnnotationSaved_data();
+    void uprightAnnotationSaved();
+    void uprightAnnotationInWindow_data();
+    void uprightAnnotationInWindow();
 };
 
 void KeptFacesTest::buttonFacesKept_data()
@@ -214,6 +224,69 @@ void KeptFacesTest::editedButtonFaces()
     const QList<QJsonObject> before = pageAnnots(read, 1);
     for (int i : {1, 2})
         QCOMPARE(facesOf(written, saved, after[i]), facesOf(read, kButtons, before[i]));
+}
+
+// norotate.pdf's page 1 (/Rotate 90) and page 2 (upright) hold the same
+// annotations: page 2 turned by 90 degrees shows as readers show page 1.
+void KeptFacesTest::uprightAnnotationSaved_data()
+{
+    QTest::addColumn<QStringList>("command");   // after the saved file's name
+    QTest::addColumn<int>("page");              // the saved page that shows as the file's page 1
+    QTest::newRow("saved") << QStringList{"save"} << 1;
+    QTest::newRow("page 3 deleted") << QStringList{"pages-edit", "--delete", "3"} << 1;
+    QTest::newRow("page 2 turned") << QStringList{"pages-edit", "--rotate", "2:90"} << 2;
+}
+
+void KeptFacesTest::uprightAnnotationSaved()
+{
+    QFETCH(QStringList, command);
+    QFETCH(int, page);
+    const QString tag = QStringLiteral("upright-")
+                        + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString saved = scratch(tag + QStringLiteral(".pdf"));
+    QFile::remove(saved);
+    QStringList args{command.first(), kNoRotate, saved};
+    args += command.mid(1);
+    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);
+
+    // The saved page is upright (400 x 300): the annotation's box unturned,
+    // 60 x 30, its upper-left corner where the turn put (40, 330).
+    const QpdfObjects q(saved);
+    QJsonObject fixed;
+    for (const QJsonObject& a : pageAnnots(q, page))
+        if (qpdfText(a.value("/Contents")) == QLatin1String("fixed"))
+            fixed = a;
+    QCOMPARE(fixed.value("/F").toInt(), 20);
+    const QJsonArray box = fixed.value("/Rect").toArray();
+    QCOMPARE(box.size(), 4);
+    const double expected[] = {330, 230, 390, 260};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(std::abs(box.at(i).toDouble() - expected[i]) < 0.01, qPrintable(QString::number(box.at(i).toDouble())));
+    expectSamePixels(renderPage(kNoRotate, 1, tag + QStringLiteral("-before")),
+                     renderPage(saved, page, tag + QStringLiteral("-after")), "the turned page");
+}
+
+void KeptFacesTest::uprightAnnotationInWindow_data()
+{
+    QTest::addColumn<int>("page");   // from 0
+    QTest::newRow("on a /Rotate page") << 0;
+    QTest::newRow("after Rotate Pages") << 1;
+}
+
+void KeptFacesTest::uprightAnnotationInWindow()
+{
+    QFETCH(int, page);
+    OpenedDocument o(kNoRotate);
+    QCOMPARE(o.result, 0);
+    if (page == 1)
+        o.document.rotatePages(1, 1, 0);
+    PageModel* model = o.document.model()->pageModel(page);
+    QVERIFY(model && model->loaded);
+    const QImage shown = renderPageAtZoom(*model, 0.5, PagePaintSettings(), QImage::Format_ARGB32);
+    const QString tag = QStringLiteral("window-%1").arg(page);
+    expectSamePixels(renderPage(kNoRotate, 1, tag), shown, "the window");
 }
 
 QTEST_MAIN(KeptFacesTest)

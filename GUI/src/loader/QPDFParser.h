@@ -293,7 +293,13 @@ public:
     // `number`: the annotation's object number, 0 for a direct one.
     void readAnnotation(PdfObject* annotation, int number = 0);
     // Draws /AP /N into the rectangle (PDF page space); true when drawn.
-    bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1);
+    // `turnBack`: degrees the appearance turns counterclockwise about the
+    // rectangle's upper-left corner (an annotation kept upright on a page
+    // /Rotate turns), 0 for none.
+    bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack = 0);
+    // Whether `annotation` stays upright on the page being read: the
+    // NoRotate flag on a page that /Rotate turns.
+    bool staysUpright(PdfObject* annotation) const;
     QColor readColorArray(const PdfObject* dict, const char* key);
     void readFileSpec(PdfObject* annotation, pdf_field_prop_t& record);
     QString readFieldFullName(PdfObject* field);
