@@ -85,6 +85,21 @@ QMap<QString, QByteArray> facesOf(const QpdfObjects& q, const QString& pdf, cons
     return out;
 }
 
+// `fixture` through quillmark-inspect `command` (its first word, then the
+// saved file's name, then the rest) into `saved`, which qpdf finds sound.
+bool savedThrough(const QStringList& command, const QString& fixture, const QString& saved)
+{
+    QFile::remove(saved);
+    QStringList args{command.first(), fixture, saved};
+    args += command.mid(1);
+    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
+    if (r.exitCode != 0) {
+        qWarning("%s", r.err.constData());
+        return false;
+    }
+    return run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode == 0;
+}
+
 void expectSamePixels(const QImage& before, const QImage& after, const char* what)
 {
     const PixelDifference d = compareGray(before, after);
@@ -125,12 +140,7 @@ void KeptFacesTest::buttonFacesKept()
     QFETCH(int, rotatedPage);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString saved = scratch(tag + QStringLiteral(".pdf"));
-    QFile::remove(saved);
-    QStringList args{command.first(), kButtons, saved};
-    args += command.mid(1);
-    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-    QVERIFY2(r.exitCode == 0, r.err.constData());
-    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);
+    QVERIFY(savedThrough(command, kButtons, saved));
 
     // Every widget keeps each state of its normal and down faces, the same
     // bytes, and its state.
@@ -244,12 +254,7 @@ void KeptFacesTest::uprightAnnotationSaved()
     const QString tag = QStringLiteral("upright-")
                         + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString saved = scratch(tag + QStringLiteral(".pdf"));
-    QFile::remove(saved);
-    QStringList args{command.first(), kNoRotate, saved};
-    args += command.mid(1);
-    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-    QVERIFY2(r.exitCode == 0, r.err.constData());
-    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);
+    QVERIFY(savedThrough(command, kNoRotate, saved));
 
     // The saved page is upright (400 x 300): the annotation's box unturned,
     // 60 x 30, its upper-left corner where the turn put (40, 330).

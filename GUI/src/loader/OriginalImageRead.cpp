@@ -840,17 +840,29 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
     return nullptr;
 }
 
+namespace {
+
+// An annotation's /Rect, normalised; false when a number is not finite.
+bool readFiniteRect(PdfObject* annotation, QRectF* rect)
+{
+    float r[4];
+    GetDictRect(r, annotation, "Rect");
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(r[i]))
+            return false;
+    *rect = QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
+    return true;
+}
+
+} // namespace
+
 AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage)
 {
     if (!reader || !reader->SourceFile() || !annotation || annotation->GetTag() != PdfTypeDictionary)
         return nullptr;
     auto kept = std::make_shared<AsReadDictionary>();
-    float r[4];
-    GetDictRect(r, annotation, "Rect");
-    for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(r[i]))
-            return nullptr;
-    kept->rect = QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
+    if (!readFiniteRect(annotation, &kept->rect))
+        return nullptr;
     kept->toPage = toPage;
     kept->objectNumber = std::max(number, 0);
     const PdfObject* subtype = GetDictValue(annotation, "Subtype");
@@ -869,12 +881,8 @@ bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* k
 {
     if (!reader || !reader->SourceFile() || !widget || widget->GetTag() != PdfTypeDictionary || !kept)
         return false;
-    float r[4];
-    GetDictRect(r, widget, "Rect");
-    for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(r[i]))
-            return false;
-    kept->rect = QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
+    if (!readFiniteRect(widget, &kept->rect))
+        return false;
     kept->appearances.clear();
     auto original = std::make_shared<OriginalImage>();
     original->source = reader->SourceFile();
