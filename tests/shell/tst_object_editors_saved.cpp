@@ -270,7 +270,26 @@ private slots:
         QVERIFY(!nameRef.isEmpty());
         const QJsonArray fields = qpdfJson(edited, QStringLiteral("acroform")).value(QStringLiteral("acroform"))
                                       .toObject().value(QStringLiteral("fields")).toArray();
-        QCOMPARE(QJsonDocument(fields).toJson(), QJsonDocument(expected).toJson());
+        // References compared as references: an edited check box takes faces
+        // drawn from its record where the unedited save wrote the file's own,
+        // so the objects after it are numbered differently.
+        const auto unnumbered = [](QJsonArray list) {
+            const auto blank = [](QJsonObject& o, const QString& key) {
+                if (o.value(key).isString())
+                    o[key] = QStringLiteral("ref");
+            };
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                QJsonObject f = list[i].toObject();
+                blank(f, QStringLiteral("object"));
+                blank(f, QStringLiteral("parent"));
+                QJsonObject annotation = f.value(QStringLiteral("annotation")).toObject();
+                blank(annotation, QStringLiteral("object"));
+                f[QStringLiteral("annotation")] = annotation;
+                list[i] = f;
+            }
+            return list;
+        };
+        QCOMPARE(QJsonDocument(unnumbered(fields)).toJson(), QJsonDocument(unnumbered(expected)).toJson());
 
         // The text field's dictionary: the new length and size, the rest as it was.
         QJsonObject before = objectDict(base, nameRef);

@@ -114,13 +114,29 @@ void QPDFParser::readAnnotation(PdfObject* annotation, int number)
     readFormField(annotation);
 }
 
-std::shared_ptr<const AsReadDictionary> QPDFParser::asReadAnnotation(PdfObject* annotation, int number)
+bool QPDFParser::staysUpright(PdfObject* annotation) const
 {
-    // The page space as the loader places the page: moved by the media
-    // box's origin, y down, turned by /Rotate.
+    return m_rotation != 0 && (pdfTruncToInt(GetDictReal(annotation, "F")) & 16) != 0;
+}
+
+QTransform QPDFParser::annotationSpaceToPage() const
+{
     QTransform toPage(1, 0, 0, -1, m_contentMatrix.e, m_pageHeight - m_contentMatrix.f);
     if (m_rotation != 0)
         toPage *= pageRotationTransform(int(m_pageHeight), int(m_pageWidth), m_rotation);
+    return toPage;
+}
+
+std::shared_ptr<const AsReadDictionary> QPDFParser::asReadAnnotation(PdfObject* annotation, int number)
+{
+    QTransform toPage = annotationSpaceToPage();
+    if (staysUpright(annotation)) {
+        // Unturned, its rectangle's upper-left corner where the page puts it.
+        float r[4];
+        normalisedRect(annotation, r);
+        const QPointF corner = toPage.map(QPointF(r[0], r[3]));
+        toPage = QTransform(1, 0, 0, -1, corner.x() - r[0], corner.y() + r[3]);
+    }
     AsReadDictionaryPtr kept = asReadAnnotationOf(m_reader, annotation, number, toPage);
     if (!kept)
         return nullptr;
@@ -213,8 +229,13 @@ bool QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype, int 
     addInteractiveShape(std::move(shape));
 
     m_device->annotKey = m_annotationNumber;
-    const bool drawn = !hidden && runAppearanceStream(a, r[0], r[1], r[2], r[3]);
-    if (m_rotation != 0)
+    // A NoRotate annotation stays upright on a turned page, its upper-left
+    // corner where the page puts it.
+    const bool upright = staysUpright(a);
+    const bool drawn = !hidden && runAppearanceStream(a, r[0], r[1], r[2], r[3], upright ? m_rotation : 0);
+    if (upright)
+        rect = QRectF(annotationSpaceToPage().map(QPointF(r[0], r[3])), rect.size());
+    else if (m_rotation != 0)
         rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
     // The icon stands upright at the annotation's corner as the page shows it.
     if (!drawn && !hidden && attachment)
@@ -292,7 +313,7 @@ void QPDFParser::addIconShape(const QPainterPath& icon, int key)
                                  m_targetIndex);
 }
 
-bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1)
+bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack)
 {
     HeldObject ap(m_reader, GetDictValue(annotation, "AP"));
     if (!ap.isDictOrStream())
@@ -320,6 +341,11 @@ bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, 
     matrix placement = matrix_translation(-t.x0, -t.y0);
     placement = matrix_multiply(placement, matrix_scaling(sx, sy));
     placement = matrix_multiply(placement, matrix_translation(x0, y0));
+    if (turnBack != 0) {
+        placement = matrix_multiply(placement, matrix_translation(-x0, -y1));
+        placement = matrix_multiply(placement, matrix_rotation(float(turnBack)));
+        placement = matrix_multiply(placement, matrix_translation(x0, y1));
+    }
 
     // The form's own /Resources are read by the form runner; an appearance
     // without them has none.

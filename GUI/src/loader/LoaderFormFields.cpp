@@ -397,6 +397,8 @@ void QPDFParser::readFormField(PdfObject* a)
     if (shape.type == PdfShape::PushButton && hidden)
         rec.keptFace = keepWidgetFace(a, rect);
     keepFieldEntries(rec, rec.sharesField && fieldDict ? fieldDict : a);
+    if (rec.kind == pdf_field_prop_t::KindCheckBox || rec.kind == pdf_field_prop_t::KindRadioButton)
+        keepButtonFaces(rec, a);
     shape.props = rec;
     shape.setRect(rect);
     if (shape.type == PdfShape::PushButton && !hidden)

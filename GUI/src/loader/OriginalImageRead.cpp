@@ -253,6 +253,15 @@ public:
         return true;
     }
 
+    // A widget's appearance streams (the states of /N, /R and /D) into
+    // m_out->streams and `kept`, its /Rect already in kept->rect; false when
+    // one cannot be copied.
+    bool widgetFaces(PdfObject* widget, AsReadDictionary* kept)
+    {
+        m_interactive = true;
+        return appearances(widget, kept) && !kept->appearances.isEmpty();
+    }
+
     // The stream as an entry of the list (its index), or -1 when it cannot
     // be copied. `image`: the picture's own stream or one of its masks,
     // whose dictionary keeps only the entries a reader of images uses.
@@ -831,17 +840,29 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
     return nullptr;
 }
 
+namespace {
+
+// An annotation's /Rect, normalised; false when a number is not finite.
+bool readFiniteRect(PdfObject* annotation, QRectF* rect)
+{
+    float r[4];
+    GetDictRect(r, annotation, "Rect");
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(r[i]))
+            return false;
+    *rect = QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
+    return true;
+}
+
+} // namespace
+
 AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage)
 {
     if (!reader || !reader->SourceFile() || !annotation || annotation->GetTag() != PdfTypeDictionary)
         return nullptr;
     auto kept = std::make_shared<AsReadDictionary>();
-    float r[4];
-    GetDictRect(r, annotation, "Rect");
-    for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(r[i]))
-            return nullptr;
-    kept->rect = QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
+    if (!readFiniteRect(annotation, &kept->rect))
+        return nullptr;
     kept->toPage = toPage;
     kept->objectNumber = std::max(number, 0);
     const PdfObject* subtype = GetDictValue(annotation, "Subtype");
@@ -854,6 +875,24 @@ AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation,
         return nullptr;
     kept->copied = std::move(original);
     return kept;
+}
+
+bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* kept)
+{
+    if (!reader || !reader->SourceFile() || !widget || widget->GetTag() != PdfTypeDictionary || !kept)
+        return false;
+    if (!readFiniteRect(widget, &kept->rect))
+        return false;
+    kept->appearances.clear();
+    auto original = std::make_shared<OriginalImage>();
+    original->source = reader->SourceFile();
+    Copier copier(reader, original.get(), bounds::kMaxCopiedAnnotationStreams, bounds::kMaxCopiedAnnotationText);
+    if (!copier.widgetFaces(widget, kept)) {
+        kept->appearances.clear();
+        return false;
+    }
+    kept->faces = std::move(original);
+    return true;
 }
 
 OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled)

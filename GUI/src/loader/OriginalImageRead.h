@@ -47,6 +47,11 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
 // units; null when it cannot be copied (a file in memory, a /Rect that is
 // not numbers, past the annotation copy bounds of the bounds header).
 AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage);
+// The appearance streams of a check box's or radio button's widget (every
+// state of its /AP /N, /R and /D) into `kept` (AsReadDictionary::faces,
+// appearances and rect), copied as an annotation's are; false, with `kept`
+// without faces, when it has none or one cannot be copied.
+bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* kept);
 
 // The entries of a catalog, page or information dictionary that a save
 // writes back as they came: every key but those listed in `modelled` (a

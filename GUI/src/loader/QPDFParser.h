@@ -297,7 +297,13 @@ public:
     // `number`: the annotation's object number, 0 for a direct one.
     void readAnnotation(PdfObject* annotation, int number = 0);
     // Draws /AP /N into the rectangle (PDF page space); true when drawn.
-    bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1);
+    // `turnBack`: degrees the appearance turns counterclockwise about the
+    // rectangle's upper-left corner (an annotation kept upright on a page
+    // /Rotate turns), 0 for none.
+    bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack = 0);
+    // Whether `annotation` stays upright on the page being read: the
+    // NoRotate flag on a page that /Rotate turns.
+    bool staysUpright(PdfObject* annotation) const;
     QColor readColorArray(const PdfObject* dict, const char* key);
     void readFileSpec(PdfObject* annotation, pdf_field_prop_t& record);
     QString readFieldFullName(PdfObject* field);
@@ -340,6 +346,14 @@ private:
     // Keeps the entries of the form field `field` that `rec` does not hold
     // (AsReadDictionary's field members) on rec.asRead.
     void keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field);
+    // Keeps the appearance streams of a check box's or radio button's
+    // widget (AsReadDictionary::faces) on rec.asRead, with the record as
+    // read, when its normal appearance holds its on state.
+    void keepButtonFaces(pdf_field_prop_t& rec, PdfObject* widget);
+    // The page space of the page being read to page units, as the loader
+    // places the page: moved by the media box's origin, y down, turned by
+    // /Rotate.
+    QTransform annotationSpaceToPage() const;
     void readFormField(PdfObject* annotation);
     // Draws a widget's normal appearance as objects of the next annotation
     // number; that number when something was drawn, else -1.

@@ -24,6 +24,7 @@
 #include <QTransform>
 #include <QVector>
 
+#include <cmath>
 #include <memory>
 
 struct pdf_field_prop_t;
@@ -68,7 +69,7 @@ struct AsReadDictionary {
     // user can edit is untouched.
     std::shared_ptr<const pdf_field_prop_t> loaded;
 
-    // On a form field's widget (no other member set): the entries of the
+    // On a form field's widget (`copied` null): the entries of the
     // field's dictionary (the widget's, or its parent's for a widget of a
     // shared field) the record does not hold, written back on the field as
     // they came. `fieldEntries`: /DV, /TM, a button's /Opt and a signature's /V
@@ -83,6 +84,24 @@ struct AsReadDictionary {
     QString readValue;
     QString readExport;
     int readIndex = 0;
+    // On a check box's or radio button's widget: the streams of its /AP
+    // (the states of /N, /R and /D) as the file stores them, each state in
+    // `appearances` (its index in faces->streams), fitted to `rect` and
+    // placed by `toPage` as an annotation's are. `loaded` is then the record
+    // as read, its rotation the /MK /R the file held (the record's rotation
+    // plus the turn `toPage` gives): a save writes these faces back while
+    // what they show is as read (QPDFWriter::writeKeptButtonFaces).
+    OriginalImagePtr faces;
 };
+
+// The clockwise turn, in degrees (0, 90, 180 or 270), that `toPage` gives
+// the file's page space as it is shown.
+inline int shownTurn(const QTransform& toPage)
+{
+    const QPointF up = toPage.map(QPointF(0, 1)) - toPage.map(QPointF(0, 0));
+    if (std::abs(up.x()) > std::abs(up.y()))
+        return up.x() > 0 ? 90 : 270;
+    return up.y() < 0 ? 0 : 180;
+}
 
 using AsReadDictionaryPtr = std::shared_ptr<const AsReadDictionary>;

@@ -124,13 +124,11 @@ void PageModel::rotateObjects(int direction)
         pageWidth = H;
         pageHeight = W;
     }
-    for (PdfShape& s : shapes)
-        s.rotate(angle, int(pageWidth), int(pageHeight));
+    const QHash<int, QPointF> upright = uprightMoves(shapes, angle, int(pageWidth), int(pageHeight));
+    turnObjects(shapes, angle, int(pageWidth), int(pageHeight), upright);
     for (QVector<page_undo_t>* stack : {&undoStack, &redoStack}) {
-        for (page_undo_t& step : *stack) {
-            for (PdfShape& s : step.shapes)
-                s.rotate(angle, int(pageWidth), int(pageHeight));
-        }
+        for (page_undo_t& step : *stack)
+            turnObjects(step.shapes, angle, int(pageWidth), int(pageHeight), upright);
     }
 }
 

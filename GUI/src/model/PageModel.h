@@ -14,7 +14,9 @@
 #include "PageUndo.h"
 #include "PdfShape.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -96,6 +98,15 @@ public:
     // steps keep, so that undo after the turn puts objects back turned. A
     // view repaints.
     virtual void rotateObjects(int direction);
+    // Turns the objects of `list` with the page by `angle` (page `width` x
+    // `height` after the turn); the objects of an annotation kept upright
+    // (NoRotate) move with the upper-left corner of its rectangle instead,
+    // by `upright` (annotation number -> move), see uprightMoves.
+    static void turnObjects(QList<PdfShape>& list, int angle, int width, int height,
+                            const QHash<int, QPointF>& upright);
+    // The move a page turn gives each annotation of `list` that stays
+    // upright: its rectangle's upper-left corner to where the turn puts it.
+    static QHash<int, QPointF> uprightMoves(const QList<PdfShape>& list, int angle, int width, int height);
 
     // Shows the page at `value` display pixels per page unit: the page's zoom
     // and every object's display rectangle (from its page rectangle).

@@ -451,6 +451,17 @@ QTransform PdfShape::pictureOnto(const QRectF& box) const
            * QTransform::fromTranslate(box.x(), box.y());
 }
 
+QTransform PdfShape::pageTurnTransform(int angle, int width, int height)
+{
+    if (angle == 90)
+        return QTransform(0, 1, -1, 0, width, 0);
+    if (angle == 180)
+        return QTransform(-1, 0, 0, -1, width, height);
+    if (angle == 270)
+        return QTransform(0, -1, 1, 0, 0, height);
+    return QTransform();
+}
+
 void PdfShape::rotate(int angle, int width, int height)
 {
     unzoomedRect = turnedRect(unzoomedRect, angle, width, height);
@@ -498,15 +509,8 @@ void PdfShape::rotate(int angle, int width, int height)
     // An annotation kept as read: its page space lands where the page now
     // puts it (a point turns as turnedRect turns a rectangle).
     if (const std::shared_ptr<const AsReadDictionary> kept = std::as_const(props)->asRead) {
-        QTransform turn;
-        if (angle == 90)
-            turn = QTransform(0, 1, -1, 0, width, 0);
-        else if (angle == 180)
-            turn = QTransform(-1, 0, 0, -1, width, height);
-        else if (angle == 270)
-            turn = QTransform(0, -1, 1, 0, 0, height);
         auto turned = std::make_shared<AsReadDictionary>(*kept);
-        turned->toPage = kept->toPage * turn;
+        turned->toPage = kept->toPage * pageTurnTransform(angle, width, height);
         props->asRead = std::move(turned);
     }
 

@@ -29,6 +29,7 @@
 //
 // GUI thread only; the writer takes no locks.
 
+#include "AsReadDictionary.h"
 #include "AttachmentRecord.h"
 #include "FieldProperties.h"
 #include "FileSettings.h"
@@ -333,6 +334,17 @@ private:
     // its copied streams.
     void writeKeptDictionary(const AsReadDictionary& kept, int object, const QTransform& place,
                              const QByteArray& replaced, const QVector<int>& streams);
+    // The faces of a kept record's appearances (`streams` the objects of its
+    // copied streams): the copied streams themselves unless `moved`, else
+    // each drawn by a form of box `rect` (this file's page space) that
+    // places it by `place` (its fit to /Rect, then the file's page space to
+    // this file's).
+    QVector<int> placedFaces(const QList<AsReadDictionary::Appearance>& appearances, const QVector<int>& streams,
+                             const QTransform& place, const QRectF& rect, bool moved);
+    // "/AP<<...>>" naming `faces` for `appearances`, their states grouped
+    // under their keys as read.
+    static QByteArray appearanceEntry(const QList<AsReadDictionary::Appearance>& appearances,
+                                      const QVector<int>& faces);
     // One stream of an original, its bytes read: written with its entries,
     // the marks in them made references to `numbers` and strings.
     int writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
@@ -605,6 +617,13 @@ public:
     // object `object` (reserved, not begun): its kept entries, and its /V
     // and /I while the user left the value as read.
     QByteArray keptFieldEntries(const pdf_field_prop_t& field, int object);
+    // A check box's or radio button's faces as read (AsReadDictionary::faces),
+    // written now with what they name, placed where the field now lies:
+    // their "/AP<<...>>" entry, or empty when the user changed what they
+    // show (kind, on state, check character, caption, colours, border, font
+    // size, rotation or size) or they cannot be read again; the widget then
+    // takes faces drawn from its record, without rollover or down faces.
+    QByteArray writeKeptButtonFaces(const pdf_field_prop_t& field);
     // Whether the entry lines `lines` hold `key`.
     static bool keptHas(const QByteArray& lines, const char* key);
     // The markup annotation between writeAnnotation and writeAppearanceXObject.

@@ -252,6 +252,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         return;
     }
     const bool button = kind == P::KindCheckBox || kind == P::KindRadioButton;
+    // A check box's or radio button's faces as read, written before the
+    // widget begins (WriterButtonFaces.cpp).
+    const QByteArray keptFaces = button ? writeKeptButtonFaces(field) : QByteArray();
     const bool usesFont = kind != P::KindLink && !button;
     const QString bf = baseFontName(field.fontName);
     if (field.fontSize < 0)
@@ -465,12 +468,16 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         xprintf("\n/R %d \n", field.rotation);
         writeMkColours();
         writeBytes(">>\n");
-        appearance = reserveObjectNumber();
-        reserveObjectNumber();
-        reserveObjectNumber();
-        reserveObjectNumber();
-        writeBytes("/AP <</N <</" + on + ' ' + QByteArray::number(appearance) + " 0 R/Off "
-                   + QByteArray::number(appearance + 2) + " 0 R>> >> ");
+        if (!keptFaces.isEmpty()) {
+            writeBytes(keptFaces + ' ');
+        } else {
+            appearance = reserveObjectNumber();
+            reserveObjectNumber();
+            reserveObjectNumber();
+            reserveObjectNumber();
+            writeBytes("/AP <</N <</" + on + ' ' + QByteArray::number(appearance) + " 0 R/Off "
+                       + QByteArray::number(appearance + 2) + " 0 R>> >> ");
+        }
         writeBytes("/AS /" + (field.checked ? on : QByteArray("Off")) + "\n");
         writeBytes(entries);
         break;

@@ -5,6 +5,7 @@
 
 #include "AsReadDictionary.h"
 #include "NumberFormat.h"
+#include "PdfStrings.h"
 
 #include <QList>
 #include <QRectF>
@@ -89,16 +90,14 @@ void QPDFWriter::reserveKeptObject(const void* source, int number)
         keptObjects.insert({source, number}, reserveObjectNumber());
 }
 
-void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, const QTransform& place,
-                                     const QByteArray& replaced, const QVector<int>& streams)
+QVector<int> QPDFWriter::placedFaces(const QList<AsReadDictionary::Appearance>& appearances,
+                                     const QVector<int>& streams, const QTransform& place, const QRectF& rect,
+                                     bool moved)
 {
-    // The appearances: the copied streams themselves while the annotation
-    // stays where it was read; else each in a form that places it (a box
-    // that is the new /Rect, which readers then leave as it is).
-    const QRectF rect = place.mapRect(kept.rect);
-    const bool moved = !nearlyIdentity(place);
+    // A face placed anew is a form that draws the copied one where `place`
+    // puts it: its box is the new /Rect, which readers then leave as it is.
     QVector<int> faces;
-    for (const AsReadDictionary::Appearance& a : kept.appearances) {
+    for (const AsReadDictionary::Appearance& a : appearances) {
         const int stream = streams.value(a.stream, 0);
         if (!moved || stream <= 0) {
             faces.append(stream);
@@ -113,6 +112,39 @@ void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, c
         writeBytes("\nendstream\nendobj\n");
         faces.append(form);
     }
+    return faces;
+}
+
+QByteArray QPDFWriter::appearanceEntry(const QList<AsReadDictionary::Appearance>& appearances,
+                                       const QVector<int>& faces)
+{
+    QByteArray out = "/AP<<";
+    for (qsizetype i = 0; i < appearances.size(); ++i) {
+        const AsReadDictionary::Appearance& a = appearances[i];
+        const bool first = i == 0 || appearances[i - 1].key != a.key;
+        const bool last = i + 1 == appearances.size() || appearances[i + 1].key != a.key;
+        const int face = faces.value(i, 0);
+        const QByteArray ref = face > 0 ? QByteArray::number(face) + " 0 R" : QByteArray("null");
+        if (a.state.isEmpty()) {
+            out += '/' + a.key + ' ' + ref;
+            continue;
+        }
+        if (first)
+            out += '/' + a.key + "<<";
+        out += '/' + pdfNameBytes(QString::fromUtf8(a.state)) + ' ' + ref;
+        if (last)
+            out += ">>";
+    }
+    return out + ">>";
+}
+
+void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, const QTransform& place,
+                                     const QByteArray& replaced, const QVector<int>& streams)
+{
+    // The appearances: the copied streams themselves while the annotation
+    // stays where it was read; else each placed anew.
+    const QRectF rect = place.mapRect(kept.rect);
+    const QVector<int> faces = placedFaces(kept.appearances, streams, place, rect, !nearlyIdentity(place));
 
     addXrefEntry(object, true);
     writeBytes("<<\n");
@@ -138,27 +170,8 @@ void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, c
             writeBytes(pointsText(c.lists.value(0), place) + '\n');
         }
     }
-    if (!kept.appearances.isEmpty()) {
-        writeBytes("/AP<<");
-        for (qsizetype i = 0; i < kept.appearances.size(); ++i) {
-            const AsReadDictionary::Appearance& a = kept.appearances[i];
-            const bool first = i == 0 || kept.appearances[i - 1].key != a.key;
-            const bool last = i + 1 == kept.appearances.size() || kept.appearances[i + 1].key != a.key;
-            const QByteArray ref = faces[i] > 0 ? QByteArray::number(faces[i]) + " 0 R" : QByteArray("null");
-            if (a.state.isEmpty()) {
-                writeBytes('/' + a.key + ' ' + ref);
-                continue;
-            }
-            if (first)
-                writeBytes('/' + a.key + "<<");
-            writeBytes("/");
-            writeName(QString::fromUtf8(a.state));
-            writeBytes(' ' + ref);
-            if (last)
-                writeBytes(">>");
-        }
-        writeBytes(">>\n");
-    }
+    if (!kept.appearances.isEmpty())
+        writeBytes(appearanceEntry(kept.appearances, faces) + '\n');
     writeBytes(">>\nendobj\n");
     if (!currentPage->annotations.contains(object))
         currentPage->annotations.append(object);
