@@ -50,6 +50,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -656,6 +657,7 @@ public:
     QHash<int, int> fieldParentObjects;
     QVector<int> fieldParentOrder;
     QHash<int, QVector<int>> fieldParentKids;
+    QSet<int> fieldsPlaced;   // objects listed in fieldParentKids
     // The object of the tree's parent `number`, reserved at first use with
     // its own parents'.
     int useFieldParent(int number);

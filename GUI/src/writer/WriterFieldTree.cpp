@@ -48,9 +48,7 @@ int QPDFWriter::useFieldParent(int number)
     const int up = form ? form->parents.value(number).parent : 0;
     if (up > 0 && form->parents.contains(up)) {
         useFieldParent(up);
-        QVector<int>& kids = fieldParentKids[up];
-        if (!kids.contains(object))
-            kids.append(object);
+        fieldParentKids[up].append(object);
     }
     return object;
 }
@@ -81,9 +79,11 @@ QPDFWriter::FieldPlace QPDFWriter::placeField(const pdf_field_prop_t& field, int
             return place;
     }
     place.parent = useFieldParent(read->fieldParent);
-    QVector<int>& kids = fieldParentKids[read->fieldParent];
-    if (!kids.contains(object))
-        kids.append(object);
+    // Each widget of a grouped field places the field again.
+    if (!fieldsPlaced.contains(object)) {
+        fieldsPlaced.insert(object);
+        fieldParentKids[read->fieldParent].append(object);
+    }
     place.listed = fieldParentObjects.value(topParent(*form, read->fieldParent));
     place.name = partial;
     return place;
@@ -104,14 +104,17 @@ void QPDFWriter::writeFormTree()
         int parent;
     };
     QVector<Placed> placed;
+    QSet<int> listedFields(formFields.cbegin(), formFields.cend());
+    QHash<int, qsizetype> groupOf;
+    for (qsizetype i = 0; i < fieldGroups.size(); ++i)
+        groupOf.insert(fieldGroups[i].object, i);
     for (const KeptFormField& f : form->unshown) {
         FieldGroup* group = nullptr;
         int parent = 0;
         if (f.parent > 0) {
             const int asField = writtenFields.value(f.parent, 0);
-            for (FieldGroup& g : fieldGroups)
-                if (asField > 0 && g.object == asField)
-                    group = &g;
+            if (asField > 0 && groupOf.contains(asField))
+                group = &fieldGroups[groupOf.value(asField)];
             if (group)
                 parent = asField;
             else if (asField == 0 && form->parents.contains(f.parent))
@@ -129,8 +132,10 @@ void QPDFWriter::writeFormTree()
             fieldParentKids[f.parent].append(object);
             listed = fieldParentObjects.value(topParent(*form, f.parent));
         }
-        if (listed > 0 && !formFields.contains(listed))
+        if (listed > 0 && !listedFields.contains(listed)) {
+            listedFields.insert(listed);
             formFields.append(listed);
+        }
         placed.append({&f, object, parent});
     }
     for (const Placed& p : placed) {
