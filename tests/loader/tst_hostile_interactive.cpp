@@ -11,6 +11,7 @@
 #include "PdfThread.h"
 #include "QPDFParser.h"
 #include "DocumentModel.h"
+#include "KeptForm.h"
 #include "input_bounds.h"
 
 #include <QtTest>
@@ -93,6 +94,8 @@ private slots:
     void linksToAStreamDecodeNothing();
     void keptNamesAndAssociatedFiles_data();
     void keptNamesAndAssociatedFiles();
+    void formTreesThatLoop_data();
+    void formTreesThatLoop();
 };
 
 void HostileInteractive::outlineOfManySiblings()
@@ -376,6 +379,51 @@ void HostileInteractive::keptNamesAndAssociatedFiles()
     QCOMPARE(int(kept->associatedFiles.size()), associated);
     QCOMPARE(kept->names != nullptr, namesKept);
     QVERIFY(logged(line.constData()));
+}
+
+void HostileInteractive::formTreesThatLoop_data()
+{
+    QTest::addColumn<QList<QByteArray>>("objects");   // objects 5 and on
+    QTest::addColumn<QByteArray>("fields");           // the form's /Fields
+    QTest::addColumn<int>("parents");                 // -1: at most the chain bound
+    QTest::addColumn<int>("unshown");
+    QTest::newRow("kids back to an ancestor")
+        << QList<QByteArray>{"<< /T (a) /Kids [6 0 R] >>", "<< /T (b) /Parent 5 0 R /Kids [5 0 R 7 0 R] >>",
+                             "<< /T (z) /FT /Tx /Parent 6 0 R >>"}
+        << QByteArray("[5 0 R 5 0 R]") << 2 << 1;
+    QTest::newRow("a field in two parents")
+        << QList<QByteArray>{"<< /T (a) /Kids [7 0 R] >>", "<< /T (b) /Kids [7 0 R] >>",
+                             "<< /T (z) /FT /Tx /Parent 5 0 R >>"}
+        << QByteArray("[5 0 R 6 0 R]") << 2 << 1;
+    QList<QByteArray> chain;
+    const int deep = bounds::kMaxFieldChain + 40;
+    for (int i = 0; i < deep; ++i)
+        chain << "<< /T (n) /Kids [" + QByteArray::number(6 + i) + " 0 R] >>";
+    chain << "<< /T (z) /FT /Tx >>";
+    QTest::newRow("a chain past the bound") << chain << QByteArray("[5 0 R]") << -1 << 0;
+}
+
+// The form's tree is walked once at open for the save: loops, a field met
+// twice and a chain past the bound end the walk's branch, never the open.
+void HostileInteractive::formTreesThatLoop()
+{
+    QFETCH(QList<QByteArray>, objects);
+    QFETCH(QByteArray, fields);
+    QFETCH(int, parents);
+    QFETCH(int, unshown);
+    QList<QByteArray> objs = onePage("/AcroForm << /Fields " + fields + " /CO [5 0 R 99 0 R] >>");
+    objs << objects;
+    Opened o(writePdfObjects(QStringLiteral("form-tree.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    const KeptDocumentPtr kept = o.document.model()->keptDocument();
+    QVERIFY(kept && kept->form);
+    if (parents < 0) {
+        QVERIFY(kept->form->parents.size() <= bounds::kMaxFieldChain);
+        QVERIFY(logged("form field tree too large"));
+    } else {
+        QCOMPARE(int(kept->form->parents.size()), parents);
+    }
+    QCOMPARE(int(kept->form->unshown.size()), unshown);
 }
 
 QTEST_MAIN(HostileInteractive)

@@ -58,6 +58,9 @@ inline constexpr int kMaxOutlineItems = 65536;
 inline constexpr int kMaxNameTreeNodes = 65536;
 inline constexpr int kMaxActionChain = 1024;
 inline constexpr int kMaxFieldChain = 256;
+// Most field dictionaries read from the form's tree, and entries of its
+// calculation order.
+inline constexpr int kMaxFormTreeFields = 65536;
 // Most annotations read from one page.
 inline constexpr int kMaxPageAnnotations = 65536;
 

@@ -35,16 +35,6 @@ int channel(double v)
     return qBound(0, int(v * 255.0), 255);
 }
 
-// The dictionary that holds a field entry for a widget: the widget itself,
-// else its parent field (where the entries shared by several widgets of
-// one field live).
-PdfObject* fieldEntryHolder(PdfObject* widget, PdfObject* parent, const char* key)
-{
-    if (GetDictValue(widget, key) || !parent)
-        return widget;
-    return GetDictValue(parent, key) ? parent : widget;
-}
-
 } // namespace
 
 QString QPDFParser::readFieldFullName(PdfObject* field)
@@ -136,7 +126,19 @@ void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field)
     kept->readValue = rec.value;
     kept->readExport = rec.exportValue;
     kept->readIndex = rec.selectedIndex;
-    if (kept->fieldEntries || kept->fieldScripts || kept->fieldValue)
+    // Its place in the field tree, which a save writes again.
+    kept->fieldSource = m_reader->SourceFile();
+    kept->fieldObject = kept->fieldSource ? field->GetObjectNumber() : 0;
+    PdfObject* up = GetDictValue(field, "Parent");
+    if (up && up->IsReference()) {
+        kept->fieldParent = up->GetObjectNumber();
+        HeldObject parent = HeldObject::link(m_reader, up);
+        if (parent.isDict())
+            kept->parentName = readFieldFullName(parent.get());
+    }
+    kept->partialName = textStringToQString(GetDictValue(field, "T"));
+    kept->readName = rec.name;
+    if (kept->fieldEntries || kept->fieldScripts || kept->fieldValue || kept->fieldObject > 0)
         rec.asRead = std::move(kept);
 }
 
@@ -164,21 +166,51 @@ void QPDFParser::readFormField(PdfObject* a)
     QString inheritedValue;
     HeldObject parent = HeldObject::link(m_reader, GetDictValue(a, "Parent"));
     PdfObject* const fieldDict = parent.isDict() ? parent.get() : nullptr;
+    // The widget's parents, nearest first: the entries a field's kids
+    // share (type, flags, value, default appearance, alignment, options)
+    // are inherited from the nearest that holds them, however deep.
+    std::vector<HeldObject> ancestors;
+    {
+        QSet<int> seen;
+        PdfObject* f = a;
+        while (f && int(ancestors.size()) < bounds::kMaxFieldChain) {
+            HeldObject up = HeldObject::link(m_reader, GetDictValue(f, "Parent"));
+            if (!up.isDict() || (up.get()->GetObjectNumber() > 0 && seen.contains(up.get()->GetObjectNumber())))
+                break;
+            seen.insert(up.get()->GetObjectNumber());
+            ancestors.push_back(std::move(up));
+            f = ancestors.back().get();
+        }
+    }
+    // The nearest parent that holds `key` (null for none), and the nearest
+    // of the widget and its parents (the widget for none).
+    auto inheritedFrom = [&](const char* key) -> PdfObject* {
+        for (const HeldObject& h : ancestors)
+            if (GetDictValue(h.get(), key))
+                return h.get();
+        return nullptr;
+    };
+    auto fieldEntryHolder = [&](const char* key) -> PdfObject* {
+        if (GetDictValue(a, key))
+            return a;
+        PdfObject* up = inheritedFrom(key);
+        return up ? up : a;
+    };
     {
         const bool kid = parent.isDict() && !GetDictValue(a, "FT");
         if (kid) {
             rec.caption = dictText(parent.get(), "CA");
-            fieldType = dictName(parent.get(), "FT");
-            rec.fieldFlags = pdfTruncToInt(GetDictReal(parent.get(), "Ff"));
+            fieldType = dictName(fieldEntryHolder("FT"), "FT");
+            rec.fieldFlags = pdfTruncToInt(GetDictReal(fieldEntryHolder("Ff"), "Ff"));
             rec.tooltip = textStringToQString(GetDictValue(parent.get(), "TU"));
         } else {
             fieldType = dictName(a, "FT");
-            rec.fieldFlags = pdfTruncToInt(GetDictReal(a, "Ff"));
+            rec.fieldFlags = pdfTruncToInt(GetDictReal(fieldEntryHolder("Ff"), "Ff"));
             rec.tooltip = textStringToQString(GetDictValue(a, "TU"));
             rec.exportValue = dictText(a, "V");
         }
         if (parent.isDict()) {
-            inheritedValue = dictText(parent.get(), "V");
+            inheritedValue = dictText(inheritedFrom("V"), "V");
             // The parent field's own actions (a radio group's submit on
             // exit, say) stay with it.
             readAdditionalActions(parent.get(), rec.parentActions);
@@ -194,7 +226,7 @@ void QPDFParser::readFormField(PdfObject* a)
         fieldType = dictName(a, "Subtype");
 
     if (fieldType == QLatin1String("Ch")) {
-        HeldObject opt(m_reader, GetDictValue(fieldEntryHolder(a, fieldDict, "Opt"), "Opt"));
+        HeldObject opt(m_reader, GetDictValue(fieldEntryHolder("Opt"), "Opt"));
         if (PdfArray* list = opt.array()) {
             for (int i = 0; i < list->GetSize(); ++i) {
                 PdfObject* e = list->At(i);
@@ -306,8 +338,8 @@ void QPDFParser::readFormField(PdfObject* a)
     } else if (fieldType == QLatin1String("Tx")) {
         shape.type = PdfShape::TextField;
         rec.kind = pdf_field_prop_t::KindTextField;
-        rec.maxLength = pdfTruncToInt(GetDictReal(fieldEntryHolder(a, fieldDict, "MaxLen"), "MaxLen"));
-        rec.alignment = pdfTruncToInt(GetDictReal(fieldEntryHolder(a, fieldDict, "Q"), "Q"));
+        rec.maxLength = pdfTruncToInt(GetDictReal(fieldEntryHolder("MaxLen"), "MaxLen"));
+        rec.alignment = pdfTruncToInt(GetDictReal(fieldEntryHolder("Q"), "Q"));
         rec.value = textStringToQString(GetDictValue(a, "V"));
         if (rec.value.isEmpty())
             rec.value = rec.exportValue;
@@ -320,7 +352,7 @@ void QPDFParser::readFormField(PdfObject* a)
             rec.exportValue = textStringToQString(GetDictValue(a, "DV"));
         if (rec.exportValue.isEmpty())
             rec.exportValue = inheritedValue;
-        const PdfObject* sel = GetDictValue(fieldEntryHolder(a, fieldDict, "I"), "I");
+        const PdfObject* sel = GetDictValue(fieldEntryHolder("I"), "I");
         const bool indexed = PdfObject::IsArray(sel);
         rec.selectedIndex = indexed ? pdfTruncToInt(static_cast<const PdfArray*>(sel)->GetNumber(0)) : 0;
         if (!rec.items.isEmpty()) {
@@ -348,7 +380,7 @@ void QPDFParser::readFormField(PdfObject* a)
     // Default appearance: the font and size of its Tf and the colour of
     // its last g, rg or k, in whatever order they come; a field without one
     // of its own (nor its parent) takes the form's.
-    QString da = dictText(fieldEntryHolder(a, fieldDict, "DA"), "DA");
+    QString da = dictText(fieldEntryHolder("DA"), "DA");
     if (da.trimmed().isEmpty()) {
         HeldObject form(m_reader->GetAcroForm());
         if (form.isDict())

@@ -78,6 +78,7 @@ void QPDFParser::readKeptDocument()
         }
     }
     readKeptNames(*kept);
+    kept->form = readFormTree();
     m_document->setKeptDocument(std::move(kept));
 }
 

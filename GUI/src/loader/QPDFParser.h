@@ -34,6 +34,7 @@
 class AttachmentsPanel;
 struct AsReadDictionary;
 struct KeptDocument;
+struct KeptForm;
 class PdfShape;
 class QPainterPath;
 class DocumentModel;
@@ -104,6 +105,9 @@ public:
     // The /Names trees the program does not model and the catalog's
     // associated files (/AF), into `kept` (LoaderKeptNames.cpp).
     void readKeptNames(KeptDocument& kept);
+    // The form's field tree beyond the widgets the pages show (KeptForm.h,
+    // LoaderFormTree.cpp); null without a form or for a file in memory.
+    std::shared_ptr<const KeptForm> readFormTree();
 
     // ---- optional content (LoaderOptionalContent.cpp) ----
     // The groups the default configuration turns off, read from the

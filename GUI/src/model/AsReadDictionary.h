@@ -21,12 +21,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 #include <QVector>
 
 #include <cmath>
 #include <memory>
 
+class PdfSourceFile;
 struct pdf_field_prop_t;
 
 struct AsReadDictionary {
@@ -92,6 +94,18 @@ struct AsReadDictionary {
     // plus the turn `toPage` gives): a save writes these faces back while
     // what they show is as read (QPDFWriter::writeKeptButtonFaces).
     OriginalImagePtr faces;
+    // On a form field's widget: where its field lies in the file's field
+    // tree (KeptForm.h). `fieldSource` the file; `fieldObject` the field's
+    // object number (the widget's, or its parent's for a widget of a
+    // shared field), `fieldParent` its parent's (0 at the top of the form);
+    // `partialName` its own /T, `parentName` its parent's full name and
+    // `readName` its full name as read, to tell a rename.
+    std::shared_ptr<const PdfSourceFile> fieldSource;
+    int fieldObject = 0;
+    int fieldParent = 0;
+    QString partialName;
+    QString parentName;
+    QString readName;
 };
 
 // The clockwise turn, in degrees (0, 90, 180 or 270), that `toPage` gives

@@ -9,6 +9,7 @@
 //
 // Set by the loader when a file is opened; shared and never changed.
 
+#include "KeptForm.h"
 #include "OriginalImage.h"
 
 #include <QByteArray>
@@ -53,6 +54,9 @@ struct KeptDocument {
     QByteArray firstId;
     // The file had a structure tree, left out of a save.
     bool structureDropped = false;
+    // The form's field tree beyond the widgets (KeptForm.h); null without
+    // a form.
+    KeptFormPtr form;
 };
 
 using KeptDocumentPtr = std::shared_ptr<const KeptDocument>;

@@ -111,6 +111,9 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         hasForms = hasForms || document.pageModel(i)->hasFormFields();
         shared.count(*document.pageModel(i));
     }
+    // Fields no page shows keep the form.
+    const KeptDocumentPtr keptDocument = document.keptDocument();
+    hasForms = hasForms || (keptDocument && keptDocument->form && !keptDocument->form->unshown.isEmpty());
     // The whole document carries the outline and the embedded files.
     QVector<pdf_outline_item_t> outline;
     QVector<AttachmentRecord> files;

@@ -414,7 +414,9 @@ void QPDFWriter::writePageTree()
         xprintf("%d 0 R\n", p);
     xprintf("]\n/Count %d\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n", int(pageObjects.size()));
 
-    // Grouped fields are fields whether or not the form is listed.
+    // Grouped fields, and the parents of the fields written, are fields
+    // whether or not the form is listed.
+    writeFormTree();
     writeFieldGroups();
     if (hasAcroForm)
         writeFormDictionary();

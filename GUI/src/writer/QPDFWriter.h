@@ -50,6 +50,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -626,6 +627,40 @@ public:
     QByteArray writeKeptButtonFaces(const pdf_field_prop_t& field);
     // Whether the entry lines `lines` hold `key`.
     static bool keptHas(const QByteArray& lines, const char* key);
+
+    // ---- the form's field tree kept as read (WriterFieldTree.cpp) -----------
+    // A field written from its widgets' records goes back where the file's
+    // tree (kept->form) had it: under the object written for its parent,
+    // with its own partial name. The parents, and the fields no page shows,
+    // are written from the dictionaries they were read from, each parent
+    // with the kids written now (one with none is left out).
+    struct FieldPlace {
+        int parent = 0;     // the parent field's object; 0 at the top
+        int listed = 0;     // what the form lists: the field or its topmost parent
+        QString name;       // the /T to write
+    };
+    // Where the field of `field`'s record, written as `object`, goes: under
+    // its parent as read with its partial name while its full name is the
+    // one read or a rename within that parent; else at the top with its
+    // full name (a field made here, or renamed out of its parent).
+    // Records the field as written; the same answer every call.
+    FieldPlace placeField(const pdf_field_prop_t& field, int object);
+    // The fields no page shows and the parents used, written before the
+    // grouped fields (a widget no page shows joins its field's kids).
+    void writeFormTree();
+    // "/CO[...]" of the fields written, in the order read; empty for none.
+    QByteArray calculationOrderEntry() const;
+    // By object number in the tree's file: the objects written for its
+    // fields and for the parents used, the parents in order of first use,
+    // and the objects written under each parent.
+    QHash<int, int> writtenFields;
+    QHash<int, int> fieldParentObjects;
+    QVector<int> fieldParentOrder;
+    QHash<int, QVector<int>> fieldParentKids;
+    QSet<int> fieldsPlaced;   // objects listed in fieldParentKids
+    // The object of the tree's parent `number`, reserved at first use with
+    // its own parents'.
+    int useFieldParent(int number);
     // The markup annotation between writeAnnotation and writeAppearanceXObject.
     struct OpenAnnotation {
         ByteStream content;

@@ -60,7 +60,10 @@ void QPDFWriter::writeFieldGroups()
         case P::KindListBox: xprintf("<</FT/Ch/Ff %d/T", g.fieldFlags); break;
         default: xprintf("<</FT/Btn/Ff %d/T", g.fieldFlags); break;
         }
-        writeString(g.name, g.object);
+        const FieldPlace place = placeField(f, g.object);
+        writeString(place.name, g.object);
+        if (place.parent > 0)
+            xprintf("/Parent %d 0 R", place.parent);
         if (!g.tooltip.isEmpty()) {
             writeBytes("/TU");
             writeString(g.tooltip, g.object);

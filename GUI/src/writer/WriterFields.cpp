@@ -360,6 +360,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
             group->tooltip = field.tooltip;
         fieldObject = group->object;
     }
+    // Its place in the field tree as read: under its parent, by its own
+    // partial name.
+    const FieldPlace place = placeField(field, fieldObject);
     auto writeKidEntries = [&] {
         xprintf("/F %d\n/Parent %d 0 R\n/P %d 0 R\n", F, group->object, pageObject);
     };
@@ -392,7 +395,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
             break;
         }
         xprintf("\n/FT/Tx \n/Ff %d\n/F %d\n/T", ff, F);
-        writeString(field.name, W);
+        writeString(place.name, W);
         writeBytes("\n/V");
         writeString(field.value, W);
         if (!keptHas(kept, "DV")) {
@@ -418,7 +421,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
             writeKidEntries();
         } else {
             xprintf("/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
-            writeString(field.name, W);
+            writeString(place.name, W);
             writeBytes("\n");
         }
         writeBorderStyle();
@@ -456,7 +459,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
             writeKidEntries();
         } else {
             xprintf("/FT /Btn\n/Ff %d\n/F %d\n/T", ff, F);
-            writeString(field.name, W);
+            writeString(place.name, W);
             writeBytes("\n");
             writeTooltip();
             if (field.checked)
@@ -495,7 +498,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         }
         writeBytes(kind == P::KindComboBox ? "/FT /Ch" : "/FT /Ch\n");
         xprintf("/Ff %d\n/F %d\n\n/T", ff, F);
-        writeString(field.name, W);
+        writeString(place.name, W);
         writeBytes("\n");
         writeTooltip();
         writeBorderStyle();
@@ -516,7 +519,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     case P::KindSignature:
         xprintf("<</Type/Annot\n/Subtype/Widget/FT/Sig /F %d\n", F);
         writeBytes(rect + "\n\n/T");
-        writeString(field.name, W);
+        writeString(place.name, W);
         writeBytes("\n");
         writeTooltip();
         xprintf("/P %d 0 R/MK<</R %d \n", pageObject, field.rotation);
@@ -528,6 +531,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     }
 
     writeBytes(kept);
+    if (!group && place.parent > 0)
+        xprintf("/Parent %d 0 R\n", place.parent);
     if (normalFace > 0)
         writeBytes("/AP<</N " + QByteArray::number(normalFace) + " 0 R>>\n");
     if (writesDA) {
@@ -549,8 +554,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     // font cannot show; a hidden field shows nothing either way.
     if (facedFromRecord && !face.drawn && (F & (2 | 32)) == 0)
         fieldWithoutAppearance = true;
-    if (kind != P::KindLink && !formFields.contains(fieldObject))
-        formFields.append(fieldObject);
+    if (kind != P::KindLink && !formFields.contains(place.listed))
+        formFields.append(place.listed);
 }
 
 void QPDFWriter::writeFormDictionary()
@@ -559,7 +564,7 @@ void QPDFWriter::writeFormDictionary()
     writeBytes("<</Fields [ ");
     for (int f : std::as_const(formFields))
         xprintf("%d 0 R ", f);
-    writeBytes("] ");
+    writeBytes("] " + calculationOrderEntry());
     if (!formFonts.isEmpty()) {
         // The form's default font: the first text font, the symbol font
         // only when there is no other.
