@@ -269,7 +269,7 @@ public:
     // (caf\205) name the same destination).
     static QString destinationKey(const PdfObject* object);
     // The destination named `name` (exactly, a destinationKey), none when the file names none
-    // so; its top is a PDF y coordinate. The names are read at the
+    // so. The names are read at the
     // first look-up after an open or import (a document's first page rarely
     // needs them), each named destination at its own first look-up. The
     // thread that runs the reader.
@@ -310,10 +310,13 @@ private:
     // Height of page `page` (from 1) as destinations measure it: the top of
     // the page in PDF y; the current page's height for a page out of range.
     double destinationPageHeight(int page) const;
-    int destinationTop(int page, int pdfTop) const;
-    // A GoTo view on a page the file turns (/Rotate) moved onto the spot
-    // the page as shown puts it, as every object of the page is.
-    void turnDestination(pdf_action_t& action) const;
+    // The view of destination array `a` on page `page` (DestinationRecord).
+    DestinationView readView(const PdfObject* destination, int page) const;
+    // A view on a page the file turns (/Rotate) moved onto the spot the page
+    // as shown puts it, as every object of the page is.
+    DestinationView turnedForPage(int page, const DestinationView& view) const;
+    // A GoTo record of the destination, its view turned with its page.
+    void setGoTo(pdf_action_t& action, const DestinationRecord& q) const;
     // Every name of the destination name trees, with its value where it is
     // cheap (a page, a direct array) and the object to read otherwise.
     void readNamedDestinations();
