@@ -1,7 +1,8 @@
 // Destinations keep their whole view and land on the same spot of their
 // page through a save (fixture: tests/data/interactive/views.pdf, see
 // make_views.py): /FitR rectangles, /FitH /FitBH tops and /FitV /FitBV lefts
-// of links, a push button's action, outline items and named destinations,
+// of links, a push button's action, outline items, named destinations and
+// the actions of an annotation kept as read (/A and /AA),
 // on a page the file turns (/Rotate 90), after Rotate Pages, and after pages
 // move or go. Each saved view is compared with where the original spot lies
 // on the saved, upright page; a view across the page becomes one down it
@@ -58,6 +59,7 @@ const Target kTargets[] = {
     {"field go", 3, {"FitBH", {300}}},               {"outline rect", 2, {"FitR", {100, 200, 300, 400}}},
     {"outline line", 3, {"FitBV", {120}}},           {"name tree", 2, {"FitR", {100, 200, 300, 400}}},
     {"name old", 2, {"FitH", {500}}},                {"name low", 3, {"XYZ", {40, 60, 0}}},
+    {"square A", 2, {"XYZ", {50, 400, 0}}},          {"square E", 3, {"FitH", {450}}},
 };
 
 // Where a spot (x, y) of a w x h page lies once the page is shown turned
@@ -121,6 +123,10 @@ QHash<QString, QJsonArray> savedDestinations(const QpdfObjects& q)
                 out.insert(QStringLiteral("link %1").arg(left), destinationOf(a));
             } else if (subtype == QLatin1String("/Widget")) {
                 out.insert(QStringLiteral("field ") + qpdfText(a.value("/T")), destinationOf(a));
+            } else if (subtype == QLatin1String("/Square")) {
+                out.insert(QStringLiteral("square A"), destinationOf(a));
+                const QJsonObject e = q.dict(q.dict(a.value("/AA")).value("/E"));
+                out.insert(QStringLiteral("square E"), q.resolve(e.value("/D")).toArray());
             }
         }
     }
@@ -230,8 +236,10 @@ void DestinationViewsTest::viewsLandOnTheirSpot()
         const QString holder = QString::fromLatin1(t.holder);
         const int page = pageAfter[t.page - 1];
         if (page == 0) {
-            // A view on a page that is gone is not written.
-            QVERIFY2(found.value(holder).isEmpty(), qPrintable(holder));
+            // A view on a page that is gone is not written, or (in a
+            // kept annotation's action) names no page.
+            const QJsonArray d = found.value(holder);
+            QVERIFY2(d.isEmpty() || d.at(0).isNull(), qPrintable(holder));
             continue;
         }
         const View want = expectedView(t.view, turn[t.page - 1], kPageSize[t.page - 1]);

@@ -114,13 +114,19 @@ void QPDFParser::readAnnotation(PdfObject* annotation, int number)
     readFormField(annotation);
 }
 
-std::shared_ptr<const AsReadDictionary> QPDFParser::asReadAnnotation(PdfObject* annotation, int number)
+QTransform QPDFParser::pageSpaceToPage() const
 {
     // The page space as the loader places the page: moved by the media
     // box's origin, y down, turned by /Rotate.
     QTransform toPage(1, 0, 0, -1, m_contentMatrix.e, m_pageHeight - m_contentMatrix.f);
     if (m_rotation != 0)
         toPage *= pageRotationTransform(int(m_pageHeight), int(m_pageWidth), m_rotation);
+    return toPage;
+}
+
+std::shared_ptr<const AsReadDictionary> QPDFParser::asReadAnnotation(PdfObject* annotation, int number)
+{
+    const QTransform toPage = pageSpaceToPage();
     AsReadDictionaryPtr kept = asReadAnnotationOf(m_reader, annotation, number, toPage);
     if (!kept)
         return nullptr;

@@ -336,6 +336,9 @@ private:
     // The kept dictionary of an annotation (and of its pop-up) on the page
     // being read; null when it cannot be kept.
     std::shared_ptr<const AsReadDictionary> asReadAnnotation(PdfObject* annotation, int number);
+    // The page being read: its space to page units (y down), placed and
+    // turned as its objects are.
+    QTransform pageSpaceToPage() const;
     // Keeps the entries of the form field `field` that `rec` does not hold
     // (AsReadDictionary's field members) on rec.asRead.
     void keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field);

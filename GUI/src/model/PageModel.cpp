@@ -6,6 +6,8 @@
 
 #include "PageModel.h"
 
+#include "GoToView.h"
+
 #include <utility>
 
 namespace {
@@ -124,6 +126,7 @@ void PageModel::rotateObjects(int direction)
         pageWidth = H;
         pageHeight = W;
     }
+    sourceToPage *= pageTurnMap(angle, int(pageWidth), int(pageHeight));
     for (PdfShape& s : shapes)
         s.rotate(angle, int(pageWidth), int(pageHeight));
     for (QVector<page_undo_t>* stack : {&undoStack, &redoStack}) {
