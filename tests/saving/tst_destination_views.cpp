@@ -3,7 +3,7 @@
 // make_views.py): /FitR rectangles, /FitH /FitBH tops and /FitV /FitBV lefts
 // of links, a push button's action, outline items, named destinations and
 // the actions of an annotation kept as read (/A and /AA),
-// on a page the file turns (/Rotate 90), after Rotate Pages, and after pages
+// on a page the file turns (/Rotate 90 and 270), after Rotate Pages, and after pages
 // move or go. Each saved view is compared with where the original spot lies
 // on the saved, upright page; a view across the page becomes one down it
 // after a quarter turn. An edit through the action record is saved as the
@@ -39,7 +39,7 @@ QString scratch(const QString& name)
 }
 
 // The fixture's pages: width and height of the box as the file gives it.
-const QSizeF kPageSize[3] = {QSizeF(595, 842), QSizeF(612, 792), QSizeF(400, 500)};
+const QSizeF kPageSize[4] = {QSizeF(595, 842), QSizeF(612, 792), QSizeF(400, 500), QSizeF(300, 700)};
 
 // A view as a file writes it: fit and numbers (PDF space, y up).
 struct View {
@@ -60,6 +60,7 @@ const Target kTargets[] = {
     {"outline line", 3, {"FitBV", {120}}},           {"name tree", 2, {"FitR", {100, 200, 300, 400}}},
     {"name old", 2, {"FitH", {500}}},                {"name low", 3, {"XYZ", {40, 60, 0}}},
     {"square A", 2, {"XYZ", {50, 400, 0}}},          {"square E", 3, {"FitH", {450}}},
+    {"link 450", 4, {"FitR", {100, 200, 150, 260}}}, {"name turned", 4, {"FitH", {600}}},
 };
 
 // Where a spot (x, y) of a w x h page lies once the page is shown turned
@@ -201,11 +202,13 @@ void DestinationViewsTest::viewsLandOnTheirSpot_data()
     QTest::addColumn<int>("value");           // rotate: 0 90, 2 270; move: the page it goes before
     QTest::addColumn<QVector<int>>("pageAfter");  // each page's number in the saved file, 0 gone
     QTest::addColumn<QVector<int>>("turn");       // each page's turn of its own space, degrees
-    QTest::newRow("saved") << QString() << 0 << 0 << QVector<int>{1, 2, 3} << QVector<int>{0, 90, 0};
-    QTest::newRow("page 2 turned") << "rotate" << 2 << 0 << QVector<int>{1, 2, 3} << QVector<int>{0, 180, 0};
-    QTest::newRow("page 3 turned 270") << "rotate" << 3 << 2 << QVector<int>{1, 2, 3} << QVector<int>{0, 90, 270};
-    QTest::newRow("page 3 moved first") << "move" << 3 << 1 << QVector<int>{2, 3, 1} << QVector<int>{0, 90, 0};
-    QTest::newRow("page 3 deleted") << "delete" << 3 << 0 << QVector<int>{1, 2, 0} << QVector<int>{0, 90, 0};
+    QTest::newRow("saved") << QString() << 0 << 0 << QVector<int>{1, 2, 3, 4} << QVector<int>{0, 90, 0, 270};
+    QTest::newRow("page 2 turned") << "rotate" << 2 << 0 << QVector<int>{1, 2, 3, 4} << QVector<int>{0, 180, 0, 270};
+    QTest::newRow("page 3 turned 270") << "rotate" << 3 << 2 << QVector<int>{1, 2, 3, 4}
+                                       << QVector<int>{0, 90, 270, 270};
+    QTest::newRow("page 4 turned 90") << "rotate" << 4 << 0 << QVector<int>{1, 2, 3, 4} << QVector<int>{0, 90, 0, 0};
+    QTest::newRow("page 3 moved first") << "move" << 3 << 1 << QVector<int>{2, 3, 1, 4} << QVector<int>{0, 90, 0, 270};
+    QTest::newRow("page 3 deleted") << "delete" << 3 << 0 << QVector<int>{1, 2, 0, 3} << QVector<int>{0, 90, 0, 270};
 }
 
 void DestinationViewsTest::viewsLandOnTheirSpot()
@@ -263,7 +266,7 @@ void DestinationViewsTest::editedViews()
         for (pdf_action_t& a : s.props->actions) {
             if (a.kind != QLatin1String("GoTo"))
                 continue;
-            if (a.view == QLatin1String("FitR")) {
+            if (a.view == QLatin1String("FitR") && a.page == 2) {
                 // Page 2 shown 792 x 612: the rectangle's top left at
                 // (200, 100), now the top moved to 150.
                 QCOMPARE(a.left, 200);

@@ -85,16 +85,22 @@ DestinationView QPDFParser::turnedForPage(int page, const DestinationView& view)
     const int rotation = normaliseRotation(m_reader->GetPageRotate(page - 1));
     if (rotation == 0)
         return view;
-    // The page's objects are placed as setupPage places them: the box moved
-    // to 0, y down, then turned by the device's rotation (with the sides
-    // of a 270 page exchanged before the turn).
+    // The page's objects are placed as setupPage places them
+    // (pageSpaceToPage): the box moved to 0, y down, then turned by the
+    // device's rotation, with the sides of a 270 page exchanged. The view's
+    // numbers go there from its page space (y down from the top).
     float media[4];
     m_reader->GetPageMediaBox(page - 1, media);
-    double width = double(media[2]) + (media[0] < 0 ? -double(media[0]) : 0.0);
-    double height = destinationPageHeight(page);
+    const double dx = media[0] < 0 ? -double(media[0]) : 0.0;
+    const double dy = media[1] < 0 ? -double(media[1]) : 0.0;
+    double width = double(media[2]) + dx;
+    double height = double(media[3]) + dy;
+    const QTransform fromView(1, 0, 0, -1, 0, destinationPageHeight(page));
     if (rotation == 270)
         std::swap(width, height);
-    return turnedView(view, pageRotationTransform(int(height), int(width), rotation));
+    const QTransform place = QTransform(1, 0, 0, -1, dx, height - dy)
+                             * pageRotationTransform(int(height), int(width), rotation);
+    return turnedView(view, fromView * place);
 }
 
 void QPDFParser::setGoTo(pdf_action_t& r, const DestinationRecord& q) const

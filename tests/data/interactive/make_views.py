@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Writes views.pdf, the fixture of tests/saving tst_destination_views.
 
-views.pdf  three pages of different sizes: page 1 595 x 842 upright, page 2
-  612 x 792 turned by /Rotate 90, page 3 400 x 500 upright. Every kind of
-  view a destination can hold, by every holder of one:
+views.pdf  four pages of different sizes: page 1 595 x 842 upright, page 2
+  612 x 792 turned by /Rotate 90, page 3 400 x 500 upright, page 4 300 x 700
+  turned by /Rotate 270. Every kind of view a destination can hold, by every
+  holder of one:
   - page 1 links: /Dest [p2 /FitR 100 200 300 400]; /A GoTo [p2 /FitH 500];
-    /Dest [p3 /FitV 150]; /Dest [p2 /XYZ 50 400 2];
+    /Dest [p3 /FitV 150]; /Dest [p2 /XYZ 50 400 2]; /Dest [p4 /FitR 100 200 150 260];
   - a push button on page 1 whose /A goes to [p3 /FitBH 300];
   - outline items "rect" (/Dest [p2 /FitR 100 200 300 400]) and "line"
     (/A GoTo [p3 /FitBV 120]);
   - named destinations: (tree) [p2 /FitR 100 200 300 400] in /Names /Dests,
-    /old [p2 /FitH 500] in the catalog's own /Dests, (low) [p3 /XYZ 40 60 0];
+    /old [p2 /FitH 500] in the catalog's own /Dests, (low) [p3 /XYZ 40 60 0],
+    (turned) [p4 /FitH 600];
   - a Square annotation on page 1 with an appearance, kept as read, whose /A
     goes to [p2 /XYZ 50 400 0] and whose /AA /E goes to [p3 /FitH 450].
 
@@ -49,11 +51,12 @@ def add(body):
 
 
 add(b"<< /Type /Catalog /Pages 2 0 R /Outlines 11 0 R /AcroForm << /Fields [10 0 R] >> "
-    b"/Names << /Dests << /Names [(low) [5 0 R /XYZ 40 60 0] (tree) [4 0 R /FitR 100 200 300 400]] >> >> "
+    b"/Names << /Dests << /Names [(low) [5 0 R /XYZ 40 60 0] (tree) [4 0 R /FitR 100 200 300 400] "
+    b"(turned) [17 0 R /FitH 600]] >> >> "
     b"/Dests << /old [4 0 R /FitH 500] >> >>")                                         # 1
-add(b"<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>")                           # 2
+add(b"<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 17 0 R] /Count 4 >>")                           # 2
 add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R "
-    b"/Annots [7 0 R 8 0 R 9 0 R 14 0 R 10 0 R 15 0 R] >>")                           # 3
+    b"/Annots [7 0 R 8 0 R 9 0 R 14 0 R 10 0 R 15 0 R 18 0 R] >>")                           # 3
 add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 /Contents 6 0 R >>")  # 4
 add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 500] /Contents 6 0 R >>")         # 5
 add((b"<< /Length LEN >>", b""))                                                        # 6
@@ -75,4 +78,7 @@ add(b"<< /Type /Annot /Subtype /Square /Rect [300 400 400 450] /C [0 0 1] /F 4 "
     b"/AA << /E << /S /GoTo /D [5 0 R /FitH 450] >> >> >>")                             # 15
 add((b"<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length LEN >>",
      b"0 0 1 RG 2 w 1 1 98 48 re S"))                                                   # 16
+add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 700] /Rotate 270 /Contents 6 0 R >>")  # 17
+add(b"<< /Type /Annot /Subtype /Link /Rect [450 700 500 730] /Border [0 0 0] "
+    b"/Dest [17 0 R /FitR 100 200 150 260] >>")                                         # 18
 write_pdf("views.pdf", objects, root=1)
