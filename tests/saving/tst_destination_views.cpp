@@ -2,12 +2,13 @@
 // page through a save (fixture: tests/data/interactive/views.pdf, see
 // make_views.py): /FitR rectangles, /FitH /FitBH tops and /FitV /FitBV lefts
 // of links, a push button's action, outline items, named destinations and
-// the actions of an annotation kept as read (/A and /AA),
-// on a page the file turns (/Rotate 90 and 270), after Rotate Pages, and after pages
-// move or go. Each saved view is compared with where the original spot lies
-// on the saved, upright page; a view across the page becomes one down it
-// after a quarter turn. An edit through the action record is saved as the
-// XYZ view it sets, and a change of page alone keeps the view.
+// the actions of an annotation kept as read (/A and /AA), on a page the
+// file turns (/Rotate 90 and 270) or whose box does not start at 0, after
+// Rotate Pages, and after pages move or go. Each saved view is compared
+// with where the original spot lies on the saved, upright page; a view
+// across the page becomes one down it after a quarter turn. An edit through
+// the action record is saved as the XYZ view it sets, and a change of page
+// alone keeps the view.
 
 #include "DocPage.h"
 #include "Document.h"
@@ -39,7 +40,10 @@ QString scratch(const QString& name)
 }
 
 // The fixture's pages: width and height of the box as the file gives it.
-const QSizeF kPageSize[4] = {QSizeF(595, 842), QSizeF(612, 792), QSizeF(400, 500), QSizeF(300, 700)};
+const QSizeF kPageSize[5] = {QSizeF(595, 842), QSizeF(612, 792), QSizeF(400, 500), QSizeF(300, 700),
+                             QSizeF(400, 500)};
+// Where each box starts: a saved page starts at 0, its box moved there.
+const QPointF kBoxOrigin[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {-100, -50}};
 
 // A view as a file writes it: fit and numbers (PDF space, y up).
 struct View {
@@ -61,6 +65,7 @@ const Target kTargets[] = {
     {"name old", 2, {"FitH", {500}}},                {"name low", 3, {"XYZ", {40, 60, 0}}},
     {"square A", 2, {"XYZ", {50, 400, 0}}},          {"square E", 3, {"FitH", {450}}},
     {"link 450", 4, {"FitR", {100, 200, 150, 260}}}, {"name turned", 4, {"FitH", {600}}},
+    {"link 550", 5, {"XYZ", {0, 0, 0}}},
 };
 
 // Where a spot (x, y) of a w x h page lies once the page is shown turned
@@ -81,10 +86,14 @@ QPointF turnedSpot(double x, double y, int turn, QSizeF size)
     }
 }
 
-View expectedView(const View& v, int turn, QSizeF size)
+View expectedView(View v, int turn, QSizeF size, QPointF origin)
 {
     const bool quarter = turn == 90 || turn == 270;
-    const auto& n = v.numbers;
+    // From the box's origin.
+    auto& n = v.numbers;
+    const bool xFirst = v.fit == QLatin1String("XYZ") || v.fit == QLatin1String("FitR") || v.fit.contains('V');
+    for (int i = 0; i < n.size() && !(v.fit == QLatin1String("XYZ") && i == 2); ++i)
+        n[i] -= (i % 2 == 0) == xFirst ? origin.x() : origin.y();
     if (v.fit == QLatin1String("XYZ")) {
         const QPointF p = turnedSpot(n[0], n[1], turn, size);
         return {v.fit, {p.x(), p.y(), n[2]}};
@@ -202,13 +211,13 @@ void DestinationViewsTest::viewsLandOnTheirSpot_data()
     QTest::addColumn<int>("value");           // rotate: 0 90, 2 270; move: the page it goes before
     QTest::addColumn<QVector<int>>("pageAfter");  // each page's number in the saved file, 0 gone
     QTest::addColumn<QVector<int>>("turn");       // each page's turn of its own space, degrees
-    QTest::newRow("saved") << QString() << 0 << 0 << QVector<int>{1, 2, 3, 4} << QVector<int>{0, 90, 0, 270};
-    QTest::newRow("page 2 turned") << "rotate" << 2 << 0 << QVector<int>{1, 2, 3, 4} << QVector<int>{0, 180, 0, 270};
-    QTest::newRow("page 3 turned 270") << "rotate" << 3 << 2 << QVector<int>{1, 2, 3, 4}
-                                       << QVector<int>{0, 90, 270, 270};
-    QTest::newRow("page 4 turned 90") << "rotate" << 4 << 0 << QVector<int>{1, 2, 3, 4} << QVector<int>{0, 90, 0, 0};
-    QTest::newRow("page 3 moved first") << "move" << 3 << 1 << QVector<int>{2, 3, 1, 4} << QVector<int>{0, 90, 0, 270};
-    QTest::newRow("page 3 deleted") << "delete" << 3 << 0 << QVector<int>{1, 2, 0, 3} << QVector<int>{0, 90, 0, 270};
+    QTest::newRow("saved") << QString() << 0 << 0 << QVector<int>{1, 2, 3, 4, 5} << QVector<int>{0, 90, 0, 270, 0};
+    QTest::newRow("page 2 turned") << "rotate" << 2 << 0 << QVector<int>{1, 2, 3, 4, 5} << QVector<int>{0, 180, 0, 270, 0};
+    QTest::newRow("page 3 turned 270") << "rotate" << 3 << 2 << QVector<int>{1, 2, 3, 4, 5}
+                                       << QVector<int>{0, 90, 270, 270, 0};
+    QTest::newRow("page 4 turned 90") << "rotate" << 4 << 0 << QVector<int>{1, 2, 3, 4, 5} << QVector<int>{0, 90, 0, 0, 0};
+    QTest::newRow("page 3 moved first") << "move" << 3 << 1 << QVector<int>{2, 3, 1, 4, 5} << QVector<int>{0, 90, 0, 270, 0};
+    QTest::newRow("page 3 deleted") << "delete" << 3 << 0 << QVector<int>{1, 2, 0, 3, 4} << QVector<int>{0, 90, 0, 270, 0};
 }
 
 void DestinationViewsTest::viewsLandOnTheirSpot()
@@ -245,7 +254,7 @@ void DestinationViewsTest::viewsLandOnTheirSpot()
             QVERIFY2(d.isEmpty() || d.at(0).isNull(), qPrintable(holder));
             continue;
         }
-        const View want = expectedView(t.view, turn[t.page - 1], kPageSize[t.page - 1]);
+        const View want = expectedView(t.view, turn[t.page - 1], kPageSize[t.page - 1], kBoxOrigin[t.page - 1]);
         const QString diff = compareDestination(found.value(holder), kids, page, want);
         QVERIFY2(diff.isEmpty(), qPrintable(holder + QStringLiteral(": ") + diff));
     }

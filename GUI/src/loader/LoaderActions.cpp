@@ -83,8 +83,6 @@ DestinationView QPDFParser::turnedForPage(int page, const DestinationView& view)
     if (!m_reader || page < 1 || page > m_reader->GetPageCount())
         return view;
     const int rotation = normaliseRotation(m_reader->GetPageRotate(page - 1));
-    if (rotation == 0)
-        return view;
     // The page's objects are placed as setupPage places them
     // (pageSpaceToPage): the box moved to 0, y down, then turned by the
     // device's rotation, with the sides of a 270 page exchanged. The view's
@@ -93,6 +91,8 @@ DestinationView QPDFParser::turnedForPage(int page, const DestinationView& view)
     m_reader->GetPageMediaBox(page - 1, media);
     const double dx = media[0] < 0 ? -double(media[0]) : 0.0;
     const double dy = media[1] < 0 ? -double(media[1]) : 0.0;
+    if (rotation == 0 && dx == 0 && dy == 0)
+        return view;
     double width = double(media[2]) + dx;
     double height = double(media[3]) + dy;
     const QTransform fromView(1, 0, 0, -1, 0, destinationPageHeight(page));

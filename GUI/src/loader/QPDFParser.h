@@ -312,8 +312,9 @@ private:
     double destinationPageHeight(int page) const;
     // The view of destination array `a` on page `page` (DestinationRecord).
     DestinationView readView(const PdfObject* destination, int page) const;
-    // A view on a page the file turns (/Rotate) moved onto the spot the page
-    // as shown puts it, as every object of the page is.
+    // A view on a page the file turns (/Rotate), or whose box starts below
+    // or left of 0, moved onto the spot the page as shown puts it, as every
+    // object of the page is.
     DestinationView turnedForPage(int page, const DestinationView& view) const;
     // A GoTo record of the destination, its view turned with its page.
     void setGoTo(pdf_action_t& action, const DestinationRecord& q) const;
