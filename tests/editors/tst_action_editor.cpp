@@ -3,6 +3,7 @@
 // in (field lists, SubmitForm flags, numbers a box cannot show, addresses).
 
 #include "EditActionForm.h"
+#include "GoToView.h"
 #include "RecordDiff.h"
 #include "ui_EditActionForm.h"
 
@@ -223,6 +224,17 @@ void ActionEditor::untouchedValuesKept_data()
     pageSet.page = 4;
     QTest::newRow("goto page set, others kept")
         << offered << noPage << Change([](EditActionForm& d) { d.ui->spinBox_pageNo->setValue(4); }) << pageSet;
+
+    // A view the dialog does not show (a /FitR rectangle) stays with the
+    // action, also when only its page changes.
+    pdf_action_t fitR = action("GoTo");
+    fitR.page = 2;
+    setGoToView(fitR, DestinationView{DestinationFit::FitR, {100, 300, 250, 120}});
+    QTest::newRow("goto fit view kept") << offered << fitR << nothing << fitR;
+    pdf_action_t fitRMoved = fitR;
+    fitRMoved.page = 3;
+    QTest::newRow("goto fit view, page set")
+        << offered << fitR << Change([](EditActionForm& d) { d.ui->spinBox_pageNo->setValue(3); }) << fitRMoved;
 
     pdf_action_t script = action("JavaScript");
     script.script = "a();\r\nb();\rc();";

@@ -77,9 +77,10 @@ void LoaderActions::actions_data()
     };
     // Tops are measured down from the destination page's own top.
     row("goto xyz", false, {"<< /S /GoTo /D [4 0 R /XYZ 72 400 1.5] >>"}, {"GoTo:A page=2 left=72 top=100 zoom=150"});
-    row("goto xyz nulls", false, {"<< /S /GoTo /D [4 0 R /XYZ null null null] >>"}, {"GoTo:A page=2 left=0 top=500 zoom=0"});
+    // A null keeps what the viewer shows: no place (the view keeps its nulls).
+    row("goto xyz nulls", false, {"<< /S /GoTo /D [4 0 R /XYZ null null null] >>"}, {"GoTo:A page=2 left=0 top=0 zoom=0"});
     row("goto fit", false, {"<< /S /GoTo /D [4 0 R /Fit] >>"}, {"GoTo:A page=2 left=0 top=0 zoom=0"});
-    row("goto xyz short", false, {"<< /S /GoTo /D [4 0 R /XYZ 72 400] >>"}, {"GoTo:A page=2 left=0 top=0 zoom=0"});
+    row("goto xyz short", false, {"<< /S /GoTo /D [4 0 R /XYZ 72 400] >>"}, {"GoTo:A page=2 left=72 top=100 zoom=0"});
     row("goto page number", false, {"<< /S /GoTo /D [2 /Fit] >>"}, {"GoTo:A page=3 left=0 top=0 zoom=0"});
     row("goto named", false, {"<< /S /GoTo /D (n5) >>"}, {"GoTo:A page=2 left=72 top=100 zoom=100"});
     row("goto unknown name", false, {"<< /S /GoTo /D (nope) >>"}, {"GoTo:A page=-1 left=0 top=0 zoom=0"});

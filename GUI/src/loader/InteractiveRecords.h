@@ -5,6 +5,7 @@
 
 #include "AttachmentRecord.h"
 #include "FieldProperties.h"
+#include "NamedDestination.h"
 #include "PdfAction.h"
 #include "PdfBookmark.h"
 
@@ -14,14 +15,13 @@
 #include <QString>
 #include <QVector>
 
-// A destination as the file gives it: page from 1 (-1 none), and for an
-// XYZ view its left, top (PDF y, upward) and zoom factor, each truncated
-// toward zero; 0 otherwise.
+// A destination as the file gives it: page from 1 (-1 none), and its view
+// in page units of that page as the file draws it (y down from the top of
+// its box, before the page's /Rotate). A page alone, or a fit the reader
+// does not know, is an XYZ view of nulls: the page as the viewer shows it.
 struct DestinationRecord {
     int page = -1;
-    int left = 0;
-    int top = 0;
-    int zoom = 0;
+    DestinationView view;
 };
 
 // A new action record: index -1, page -1, everything else empty or 0.

@@ -2,13 +2,15 @@
 // records appended to the caller's list (a field's, a link's or a
 // bookmark's), destination arrays become DestinationRecord values.
 //
-// Tops: a record keeps the view's top as a distance below the top edge of
-// the destination page, measured with that page's own height, so that a
-// document read and written again keeps its views where they were.
+// Views: a record keeps the view's numbers in page units of the page as
+// shown (y down from its top, measured with that page's own height, turned
+// with its /Rotate), so that a document read and written again keeps its
+// views where they were.
 
 #include "QPDFParser.h"
 
 #include "DeviceConvert.h"
+#include "GoToView.h"
 
 #include "HeldObject.h"
 #include "PdfLog.h"
@@ -76,31 +78,35 @@ double QPDFParser::destinationPageHeight(int page) const
     return m_pageHeight;
 }
 
-int QPDFParser::destinationTop(int page, int pdfTop) const
+DestinationView QPDFParser::turnedForPage(int page, const DestinationView& view) const
 {
-    return pdfTop != 0 ? pdfTruncToInt(destinationPageHeight(page) - pdfTop) : 0;
-}
-
-void QPDFParser::turnDestination(pdf_action_t& r) const
-{
-    if (!m_reader || r.page < 1 || r.page > m_reader->GetPageCount() || (r.left == 0 && r.top == 0))
-        return;
-    const int rotation = normaliseRotation(m_reader->GetPageRotate(r.page - 1));
-    if (rotation == 0)
-        return;
-    // The page's objects are placed as setupPage places them: the box moved
-    // to 0, y down, then turned by the device's rotation (with the sides
-    // of a 270 page exchanged before the turn).
+    if (!m_reader || page < 1 || page > m_reader->GetPageCount())
+        return view;
+    const int rotation = normaliseRotation(m_reader->GetPageRotate(page - 1));
+    // The page's objects are placed as setupPage places them
+    // (pageSpaceToPage): the box moved to 0, y down, then turned by the
+    // device's rotation, with the sides of a 270 page exchanged. The view's
+    // numbers go there from its page space (y down from the top).
     float media[4];
-    m_reader->GetPageMediaBox(r.page - 1, media);
-    double width = double(media[2]) + (media[0] < 0 ? -double(media[0]) : 0.0);
-    double height = destinationPageHeight(r.page);
-    const double pdfTop = height - r.top;
+    m_reader->GetPageMediaBox(page - 1, media);
+    const double dx = media[0] < 0 ? -double(media[0]) : 0.0;
+    const double dy = media[1] < 0 ? -double(media[1]) : 0.0;
+    if (rotation == 0 && dx == 0 && dy == 0)
+        return view;
+    double width = double(media[2]) + dx;
+    double height = double(media[3]) + dy;
+    const QTransform fromView(1, 0, 0, -1, 0, destinationPageHeight(page));
     if (rotation == 270)
         std::swap(width, height);
-    const QPointF p = pageRotationTransform(int(height), int(width), rotation).map(QPointF(r.left, height - pdfTop));
-    r.left = pdfTruncToInt(p.x());
-    r.top = pdfTruncToInt(p.y());
+    const QTransform place = QTransform(1, 0, 0, -1, dx, height - dy)
+                             * pageRotationTransform(int(height), int(width), rotation);
+    return turnedView(view, fromView * place);
+}
+
+void QPDFParser::setGoTo(pdf_action_t& r, const DestinationRecord& q) const
+{
+    r.page = q.page;
+    setGoToView(r, turnedForPage(q.page, q.view));
 }
 
 DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
@@ -114,9 +120,31 @@ DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
     return q;
 }
 
+DestinationView QPDFParser::readView(const PdfObject* destination, int page) const
+{
+    const PdfArray* a = static_cast<const PdfArray*>(destination);
+    // An unknown or missing fit shows the page as the viewer shows it.
+    DestinationView view;
+    const PdfObject* kind = a->At(1);
+    if (!kind || kind->GetTag() != PdfTypeName || !destinationFitFromName(PdfObject::GetText(kind).toLatin1(), &view.fit)) {
+        view.fit = DestinationFit::XYZ;
+        return view;
+    }
+    const double height = destinationPageHeight(page);
+    for (int i = 0; i < destinationFitValueCount(view.fit); ++i) {
+        const PdfObject* v = a->At(2 + i);
+        if (!v || !v->IsNumber() || !std::isfinite(PdfObject::NumberValue(v)))
+            continue;   // null
+        const double x = PdfObject::NumberValue(v);
+        view.values[size_t(i)] = destinationValueIsY(view.fit, i) ? height - x : x;
+    }
+    return view;
+}
+
 void QPDFParser::readDestination(PdfObject* destination, DestinationRecord& q)
 {
     q.page = -1;
+    q.view = DestinationView();
     const PdfArray* a = PdfObject::IsArray(destination) ? static_cast<PdfArray*>(destination) : nullptr;
     if (!a || a->GetSize() < 1)
         return;
@@ -125,11 +153,7 @@ void QPDFParser::readDestination(PdfObject* destination, DestinationRecord& q)
         q.page = m_reader->FindPageIndex(first->GetObjectNumber());
     else if (first && first->IsNumber())
         q.page = pdfTruncToInt(PdfObject::NumberValue(first)) + 1;
-    if (a->GetSize() >= 5 && a->GetText(1) == QLatin1String("XYZ")) {
-        q.left = pdfTruncToInt(a->GetNumber(2));
-        q.top = pdfTruncToInt(a->GetNumber(3));
-        q.zoom = pdfTruncToInt(a->GetNumber(4));
-    }
+    q.view = readView(a, q.page);
 }
 
 void QPDFParser::readStringArray(const PdfObject* object, QVector<QString>& list)
@@ -226,28 +250,12 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
         if (r.kind == QLatin1String("GoTo")) {
             HeldObject d(m_reader, GetDictValue(a, "D") ? GetDictValue(a, "D") : GetDictValue(a, "Dest"));
             if (d && PdfObject::IsNameOrString(d.get())) {
-                if (const auto named = namedDestination(destinationKey(d.get()))) {
-                    r.page = named->page;
-                    r.left = named->left;
-                    r.top = destinationTop(named->page, named->top);
-                    r.zoom = named->zoom * 100;
-                    turnDestination(r);
-                }
-            } else if (PdfArray* arr = d.array()) {
-                const PdfObject* first = arr->At(0);
-                if (first && first->IsReference())
-                    r.page = m_reader->FindPageIndex(first->GetObjectNumber());
-                else if (first && first->IsNumber())
-                    r.page = pdfTruncToInt(PdfObject::NumberValue(first) + 1);
-                const PdfObject* kind = arr->At(1);
-                if (arr->GetSize() == 5 && kind && kind->GetTag() == PdfTypeName
-                    && PdfObject::GetText(kind) == QLatin1String("XYZ")) {
-                    r.left = pdfTruncToInt(arr->GetNumber(2));
-                    r.top = pdfTruncToInt(destinationPageHeight(r.page) - arr->GetNumber(3));
-                    const PdfObject* z = arr->At(4);
-                    r.zoom = z && z->IsNumber() ? int(std::floor(PdfObject::NumberValue(z) * 100.0 + 0.5)) : 0;
-                    turnDestination(r);
-                }
+                if (const auto named = namedDestination(destinationKey(d.get())))
+                    setGoTo(r, *named);
+            } else if (d.array()) {
+                DestinationRecord q;
+                readDestination(d.get(), q);
+                setGoTo(r, q);
             }
         } else if (r.kind == QLatin1String("GoToR")) {
             r.file = actionFile(a);
@@ -292,11 +300,7 @@ void QPDFParser::readAdditionalActions(PdfObject* dict, QVector<pdf_action_t>& o
         pdf_action_t r = newActionRecord();
         r.kind = QStringLiteral("GoTo");
         r.trigger = QStringLiteral("A");
-        r.page = q.page;
-        r.left = q.left;
-        r.top = destinationTop(q.page, q.top);
-        r.zoom = q.zoom * 100;
-        turnDestination(r);
+        setGoTo(r, q);
         r.index = int(out.size());
         out.append(r);
     }

@@ -119,7 +119,7 @@ bool QPDFParser::staysUpright(PdfObject* annotation) const
     return m_rotation != 0 && (pdfTruncToInt(GetDictReal(annotation, "F")) & 16) != 0;
 }
 
-QTransform QPDFParser::annotationSpaceToPage() const
+QTransform QPDFParser::pageSpaceToPage() const
 {
     QTransform toPage(1, 0, 0, -1, m_contentMatrix.e, m_pageHeight - m_contentMatrix.f);
     if (m_rotation != 0)
@@ -129,7 +129,7 @@ QTransform QPDFParser::annotationSpaceToPage() const
 
 std::shared_ptr<const AsReadDictionary> QPDFParser::asReadAnnotation(PdfObject* annotation, int number)
 {
-    QTransform toPage = annotationSpaceToPage();
+    QTransform toPage = pageSpaceToPage();
     if (staysUpright(annotation)) {
         // Unturned, its rectangle's upper-left corner where the page puts it.
         float r[4];
@@ -234,7 +234,7 @@ bool QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype, int 
     const bool upright = staysUpright(a);
     const bool drawn = !hidden && runAppearanceStream(a, r[0], r[1], r[2], r[3], upright ? m_rotation : 0);
     if (upright)
-        rect = QRectF(annotationSpaceToPage().map(QPointF(r[0], r[3])), rect.size());
+        rect = QRectF(pageSpaceToPage().map(QPointF(r[0], r[3])), rect.size());
     else if (m_rotation != 0)
         rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
     // The icon stands upright at the annotation's corner as the page shows it.

@@ -15,7 +15,7 @@ void QPDFParser::keepButtonFaces(pdf_field_prop_t& rec, PdfObject* widget)
     if (rec.exportValue.isEmpty() || !widget)
         return;
     auto kept = rec.asRead ? std::make_shared<AsReadDictionary>(*rec.asRead) : std::make_shared<AsReadDictionary>();
-    kept->toPage = annotationSpaceToPage();
+    kept->toPage = pageSpaceToPage();
     if (!keepWidgetFacesOf(m_reader, widget, kept.get()))
         return;
     pdf_field_prop_t loaded = rec;

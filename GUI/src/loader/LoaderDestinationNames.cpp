@@ -7,6 +7,7 @@
 
 #include "QPDFParser.h"
 
+#include "GoToView.h"
 #include "HeldObject.h"
 #include "NameTreeWalk.h"
 #include "PdfObject.h"
@@ -28,24 +29,8 @@ bool QPDFParser::readDestinationView(PdfObject* destination, NamedDestinationRow
         row.page = pdfTruncToInt(PdfObject::NumberValue(first)) + 1;
     if (row.page < 1 || row.page > m_reader->GetPageCount())
         return false;
-    // An unknown or missing fit shows the page as the viewer shows it.
-    DestinationView view;
-    const PdfObject* kind = a->At(1);
-    if (!kind || kind->GetTag() != PdfTypeName
-        || !destinationFitFromName(PdfObject::GetText(kind).toLatin1(), &view.fit)) {
-        view.fit = DestinationFit::XYZ;
-        row.view = view;
-        return true;
-    }
-    const double height = destinationPageHeight(row.page);
-    for (int i = 0; i < destinationFitValueCount(view.fit); ++i) {
-        const PdfObject* v = a->At(2 + i);
-        if (!v || !v->IsNumber() || !std::isfinite(PdfObject::NumberValue(v)))
-            continue;   // null
-        const double x = PdfObject::NumberValue(v);
-        view.values[size_t(i)] = destinationValueIsY(view.fit, i) ? height - x : x;
-    }
-    row.view = view;
+    // The view lands where the page as shown puts its spot.
+    row.view = turnedForPage(row.page, readView(a, row.page));
     return true;
 }
 

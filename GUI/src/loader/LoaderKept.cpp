@@ -89,6 +89,9 @@ void QPDFParser::keepPageEntries(int index)
         return;
     PdfObject* dict = m_reader->GetPageDictionary(m_sourceIndex);
     page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled);
+    page->sourceFile = m_reader->SourceFile();
+    page->sourceObject = m_reader->GetPageObjectNumber(m_sourceIndex);
+    page->sourceToPage = pageSpaceToPage();
     page->keptBoxes.clear();
     if (!dict || dict->GetTag() != PdfTypeDictionary)
         return;

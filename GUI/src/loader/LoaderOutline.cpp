@@ -255,11 +255,7 @@ void QPDFParser::readOutlines()
                 pdf_action_t a = newActionRecord();
                 a.kind = QStringLiteral("GoTo");
                 a.trigger = QStringLiteral("A");
-                a.page = q.page;
-                a.left = q.left;
-                a.top = destinationTop(q.page, q.top);
-                a.zoom = q.zoom * 100;
-                turnDestination(a);
+                setGoTo(a, q);
                 b.actions.append(a);
                 b.page = q.page;
             }

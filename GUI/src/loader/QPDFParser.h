@@ -277,7 +277,7 @@ public:
     // (caf\205) name the same destination).
     static QString destinationKey(const PdfObject* object);
     // The destination named `name` (exactly, a destinationKey), none when the file names none
-    // so; its top is a PDF y coordinate. The names are read at the
+    // so. The names are read at the
     // first look-up after an open or import (a document's first page rarely
     // needs them), each named destination at its own first look-up. The
     // thread that runs the reader.
@@ -324,10 +324,14 @@ private:
     // Height of page `page` (from 1) as destinations measure it: the top of
     // the page in PDF y; the current page's height for a page out of range.
     double destinationPageHeight(int page) const;
-    int destinationTop(int page, int pdfTop) const;
-    // A GoTo view on a page the file turns (/Rotate) moved onto the spot
-    // the page as shown puts it, as every object of the page is.
-    void turnDestination(pdf_action_t& action) const;
+    // The view of destination array `a` on page `page` (DestinationRecord).
+    DestinationView readView(const PdfObject* destination, int page) const;
+    // A view on a page the file turns (/Rotate), or whose box starts below
+    // or left of 0, moved onto the spot the page as shown puts it, as every
+    // object of the page is.
+    DestinationView turnedForPage(int page, const DestinationView& view) const;
+    // A GoTo record of the destination, its view turned with its page.
+    void setGoTo(pdf_action_t& action, const DestinationRecord& q) const;
     // Every name of the destination name trees, with its value where it is
     // cheap (a page, a direct array) and the object to read otherwise.
     void readNamedDestinations();
@@ -347,6 +351,9 @@ private:
     // The kept dictionary of an annotation (and of its pop-up) on the page
     // being read; null when it cannot be kept.
     std::shared_ptr<const AsReadDictionary> asReadAnnotation(PdfObject* annotation, int number);
+    // The page being read: its space to page units (y down), placed and
+    // turned as its objects are.
+    QTransform pageSpaceToPage() const;
     // Keeps the entries of the form field `field` that `rec` does not hold
     // (AsReadDictionary's field members) on rec.asRead.
     void keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field);
@@ -354,10 +361,6 @@ private:
     // widget (AsReadDictionary::faces) on rec.asRead, with the record as
     // read, when its normal appearance holds its on state.
     void keepButtonFaces(pdf_field_prop_t& rec, PdfObject* widget);
-    // The page space of the page being read to page units, as the loader
-    // places the page: moved by the media box's origin, y down, turned by
-    // /Rotate.
-    QTransform annotationSpaceToPage() const;
     void readFormField(PdfObject* annotation);
     // Draws a widget's normal appearance as objects of the next annotation
     // number; that number when something was drawn, else -1.

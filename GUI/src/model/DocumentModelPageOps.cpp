@@ -6,6 +6,7 @@
 
 #include "DocumentModel.h"
 
+#include "GoToView.h"
 #include "PageRetarget.h"
 
 #include <algorithm>
@@ -84,6 +85,10 @@ void DocumentModel::rotatePages(int from, int to, int direction)
         for (int k = 0, n = pageCount(); k < n; ++k)
             turnPageTargets(*pageModel(k), turn);
         turnOutline(m_outline, turn);
+        const QTransform map = pageTurnMap(turn.angle, turn.width, turn.height);
+        for (NamedDestination& name : m_namedDestinations)
+            if (name.pageId == turned.pageId)
+                name.view = turnedView(name.view, map);
     }
 }
 

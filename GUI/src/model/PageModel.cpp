@@ -6,6 +6,8 @@
 
 #include "PageModel.h"
 
+#include "GoToView.h"
+
 #include <utility>
 
 namespace {
@@ -124,6 +126,7 @@ void PageModel::rotateObjects(int direction)
         pageWidth = H;
         pageHeight = W;
     }
+    sourceToPage *= pageTurnMap(angle, int(pageWidth), int(pageHeight));
     const QHash<int, QPointF> upright = uprightMoves(shapes, angle, int(pageWidth), int(pageHeight));
     turnObjects(shapes, angle, int(pageWidth), int(pageHeight), upright);
     for (QVector<page_undo_t>* stack : {&undoStack, &redoStack}) {

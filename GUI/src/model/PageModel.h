@@ -20,6 +20,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <QVector>
 
 #include <utility>
@@ -157,6 +158,13 @@ public:
     // turn with the page as marginBox does. Null and empty for a new page.
     OriginalImagePtr keptEntries;
     QVector<KeptPageBox> keptBoxes;
+    // The page object the page was read from, which a kept annotation's
+    // destinations name: its file and object number (null and 0 for a new
+    // page), and that page's space to page units as the page is now (the
+    // loader's placement, then every turn since).
+    std::shared_ptr<const PdfSourceFile> sourceFile;
+    int sourceObject = 0;
+    QTransform sourceToPage;
     // Identity in the document's undo order; never reused in a document.
     int pageId = -1;
     int objectCounter = 0;

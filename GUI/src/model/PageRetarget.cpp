@@ -1,5 +1,6 @@
 #include "PageRetarget.h"
 
+#include "GoToView.h"
 #include "PageModel.h"
 
 #include <QHash>
@@ -139,7 +140,19 @@ bool turnActions(QVector<pdf_action_t>& actions, const PageTurn& turn)
 {
     bool changed = false;
     for (pdf_action_t& a : actions) {
-        if (!isGoTo(a) || a.page != turn.page || (a.left == 0 && a.top == 0))
+        if (!isGoTo(a) || a.page != turn.page)
+            continue;
+        // A view as read turns whole: a rectangle stays one, a line across
+        // the page becomes a line down it after a quarter turn.
+        DestinationView view;
+        if (goToView(a, &view)) {
+            if (turn.angle != 90 && turn.angle != 180 && turn.angle != 270)
+                continue;
+            setGoToView(a, turnedView(view, pageTurnMap(turn.angle, turn.width, turn.height)));
+            changed = true;
+            continue;
+        }
+        if (a.left == 0 && a.top == 0)
             continue;
         const int x = a.left, y = a.top;
         if (turn.angle == 90) {

@@ -50,8 +50,9 @@ bool retargetPage(PageModel& page, const PageRenumbering& renumbering);
 // A page turned `angle` degrees clockwise (90, 180, 270), `width` and
 // `height` its size after the turn: every GoTo view on it (its left and
 // top, page units) names the same spot of the turned page, as the page's
-// objects do (PdfShape::rotate). A view without a place (left and top 0)
-// stays so. True when one changed.
+// objects do (PdfShape::rotate); a view kept as read turns whole
+// (turnedView). A view without a place (left and top 0) stays so. True when
+// one changed.
 struct PageTurn {
     int page = 0;   // from 1
     int angle = 0;

@@ -5,7 +5,9 @@
 // Kinds: "GoTo", "URI", "Launch", "JavaScript", "SubmitForm", "Hide",
 // "ResetForm", "Named", "GoToR". Triggers: "A" (mouse up), "D", "E", "X",
 // "Fo", "Bl". Only the fields of the action's kind mean anything:
-//   GoTo: page, left, top, zoom          URI: uri       Launch: file
+//   GoTo: page, left, top, zoom, and for a view read from a file its kind
+//         and numbers in view and viewParams (GoToView.h)
+//                                        URI: uri       Launch: file
 //   JavaScript: script                   Hide: hide, fields
 //   SubmitForm: submitFlags, file, fields ResetForm: resetFlags, fields
 //   Named: name (NextPage, PrevPage, FirstPage, LastPage or the viewer's own)
@@ -44,8 +46,10 @@ struct pdf_action_t {
     QString name;             // Named: the name of the viewer's command
     QString destination;      // GoToR: named destination in the other file; empty for an explicit one
     qint32 remotePage = -1;   // GoToR: page of the other file from 1; -1 none
-    QString view;             // GoToR: view kind of the explicit destination ("XYZ", "Fit", "FitH", ...)
-    QVector<double> viewParams;  // GoToR: the view's numbers as written (PDF space); NaN for null
+    QString view;             // GoToR, GoTo: view kind of the explicit destination ("XYZ", "Fit", "FitH", ...)
+    // GoToR: the view's numbers as written (the other file's PDF space);
+    // GoTo: in page units, y down (GoToView.h). NaN for null.
+    QVector<double> viewParams;
 
     // Every field equal (a NaN view number equals nothing).
     friend bool operator==(const pdf_action_t&, const pdf_action_t&) = default;

@@ -79,6 +79,8 @@ public:
     PdfObject* GetPageAnnots(int i);
     // Page i's own dictionary, owned by the parser (null past the pages).
     PdfObject* GetPageDictionary(int i) const { return i >= 0 && i < m_pages.size() ? m_pages[i]->page : nullptr; }
+    // Page i's object number (0 past the pages).
+    int GetPageObjectNumber(int i) const { return i >= 0 && i < m_pages.size() ? m_pages[i]->objectNumber : 0; }
     // 1-based position of the first page with that object number, or -1.
     // The table behind it is made at the first look-up (destinations name
     // their pages by object number: one look-up per link and outline

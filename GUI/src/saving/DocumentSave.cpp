@@ -131,6 +131,14 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     // a page that is gone, is not written.
     writer->originalFonts = document.fontOriginals();
     writer->namedDestinations = namedDestinationsToWrite(document.namedDestinations(), document.pageIds(), first, end);
+    // Kept annotations name pages by the objects they were read from; of a
+    // page shown twice the first stands.
+    for (int i = first; i < end; ++i) {
+        const PageModel& p = *document.pageModel(i);
+        const QPair<const void*, int> key(p.sourceFile.get(), p.sourceObject);
+        if (p.sourceFile && p.sourceObject > 0 && !writer->keptPages.contains(key))
+            writer->keptPages.insert(key, {i - first + 1, p.sourceToPage});
+    }
     if (!writer->begin(hasForms, !outline.isEmpty(), !files.isEmpty())) {
         result.error = writer->errorString();
         return result;

@@ -319,6 +319,15 @@ public:
                              const OriginalImagePtr& group = nullptr);
     // By source file and object number: the objects reserved above.
     QHash<QPair<const void*, int>, int> keptObjects;
+    // The pages of this file by the page objects they were read from
+    // (source file, object number): each one's number here (from 1) and its
+    // source page space to page units as the page is now. A kept
+    // annotation's references to pages (its destinations) become these.
+    struct KeptPage {
+        int page = 0;
+        QTransform toPage;
+    };
+    QHash<QPair<const void*, int>, KeptPage> keptPages;
     // The entries of a kept dictionary as text for object `object`, the
     // objects and streams they name written first (each once per save and
     // source file); empty when there are none or the streams cannot be read
@@ -358,9 +367,16 @@ private:
     // Copied entries with their marks made references to `numbers` and
     // strings (encrypted for `object` in an encrypted file); a kept
     // annotation's marks of other annotations and fields to keptObjects of
-    // markSource, its page marks to null.
+    // markSource, its page marks to keptPages (null for a page not written).
     QByteArray resolveCopiedEntries(const QByteArray& text, const QVector<int>& numbers,
                                     const QList<QByteArray>& strings, int object);
+    // The reference for page mark `number` of markSource, the mark ending
+    // at text[*at]; at the head of a destination array also the view,
+    // turned to where the page now puts it, *at moved past it.
+    QByteArray keptPageReference(const QByteArray& text, qsizetype markStart, qsizetype* at, int number);
+    // " /Fit n ..." of a view in page units on page `page` of this file
+    // (y turned up with that page's height).
+    QByteArray destinationViewText(int page, const DestinationView& view);
     // A two-colour picture as a 1-bit image (Flate or JBIG2 as the settings
     // say), with the masks already written.
     int addMonoImage(const QImage& image, bool interpolate = false, int maskObject = 0, int softMaskObject = 0);

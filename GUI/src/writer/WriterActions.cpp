@@ -3,6 +3,7 @@
 // additional-actions dictionary for every trigger but the plain activation.
 #include "QPDFWriter.h"
 
+#include "GoToView.h"
 #include "NumberFormat.h"
 #include "PdfStrings.h"
 #include "security/PdfEncrypt.h"
@@ -166,6 +167,16 @@ void QPDFWriter::writeAction(const pdf_action_t& r)
         // A view of a page of this document: the page's object, the top
         // turned into PDF space with that page's height.
         const int page = qBound(1, r.page, int(pageObjects.size()));
+        // A view as read and left so is written whole, whatever its fit.
+        DestinationView view;
+        if (goToView(r, &view)) {
+            writeBytes("/D ");
+            writeDestinationArray(NamedDestinationRow{QByteArray(), page, view});
+            if (r.nextActionObject >= 0)
+                xprintf("/Next %d 0 R", r.nextActionObject);
+            writeBytes(">>\nendobj\n");
+            return;
+        }
         xprintf("/D [%d 0 R /XYZ %d ", pageObjects[page - 1], r.left);
         writeBytes(viewY(goToPageHeight(page) - double(r.top)));
         writeBytes(" " + fixedSix(r.zoom / 100.0) + " ]");

@@ -358,12 +358,14 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
         }
         const qsizetype close = text.indexOf(c, i + 1);
         const int k = close > i ? text.mid(i + 1, close - i - 1).toInt() : -1;
+        const qsizetype start = i;
         i = close > i ? close : text.size();
-        if (c == '\x03' || c == '\x04') {
+        if (c == '\x04') {
+            entries += close > start ? keptPageReference(text, start, &i, k) : QByteArray("null");
+        } else if (c == '\x03') {
             // Another annotation or field of the source file: the object
-            // written for it, else null (a page of the source file is
-            // null too: its annotations name this file's page by /P).
-            const int n = c == '\x03' ? keptObjects.value({markSource, k}, 0) : 0;
+            // written for it, else null.
+            const int n = keptObjects.value({markSource, k}, 0);
             entries += n > 0 ? QByteArray::number(n) + " 0 R" : QByteArray("null");
         } else if (c == '\x01') {
             const int n = k >= 0 && k < numbers.size() ? numbers[k] : 0;

@@ -43,17 +43,21 @@ QVector<QPair<int, int>> evenRuns(int count, int perRun)
 
 } // namespace
 
-void QPDFWriter::writeDestinationArray(const NamedDestinationRow& row)
+QByteArray QPDFWriter::destinationViewText(int page, const DestinationView& v)
 {
-    const DestinationView& v = row.view;
-    xprintf("[%d 0 R /", pageObjects[row.page - 1]);
-    writeBytes(destinationFitName(v.fit));
-    const double height = goToPageHeight(row.page);
+    QByteArray out = " /" + destinationFitName(v.fit);
+    const double height = goToPageHeight(page);
     for (int i = 0; i < destinationFitValueCount(v.fit); ++i) {
         const double x = v.values[size_t(i)];
-        writeBytes(" ");
-        writeBytes(viewNumber(std::isfinite(x) && destinationValueIsY(v.fit, i) ? height - x : x));
+        out += ' ' + viewNumber(std::isfinite(x) && destinationValueIsY(v.fit, i) ? height - x : x);
     }
+    return out;
+}
+
+void QPDFWriter::writeDestinationArray(const NamedDestinationRow& row)
+{
+    xprintf("[%d 0 R", pageObjects[row.page - 1]);
+    writeBytes(destinationViewText(row.page, row.view));
     writeBytes("]");
 }
 
