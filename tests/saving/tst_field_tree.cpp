@@ -125,18 +125,19 @@ void FieldTreeTest::treeKeptThroughSave_data()
     QTest::addColumn<QStringList>("order");       // /CO by full name
     QTest::addColumn<QStringList>("shown");       // full names the program shows after loading the save
     const QStringList all{"addr.city", "addr.street", "addr.zip", "ghost", "gone.x", "opts.size",
-                          "person.name.first", "person.name.last", "sum"};
+                          "person.name.first", "person.name.last", "phone", "sum"};
     const QStringList shown{"addr.city", "addr.street", "gone.x", "opts.size", "person.name.first",
-                            "person.name.last"};
+                            "person.name.last", "phone"};
     QTest::newRow("saved") << QStringList{"save"} << all << QStringList{"sum", "addr.street", "person.name.last"}
                            << shown;
     QTest::newRow("page 1 turned") << QStringList{"pages-edit", "--rotate", "1:90"} << all
                                    << QStringList{"sum", "addr.street", "person.name.last"} << shown;
     QTest::newRow("page 2 deleted") << QStringList{"pages-edit", "--delete", "2"}
                                     << QStringList{"addr.city", "addr.street", "addr.zip", "ghost", "opts.size",
-                                                   "person.name.first", "sum"}
+                                                   "person.name.first", "phone", "sum"}
                                     << QStringList{"sum", "addr.street"}
-                                    << QStringList{"addr.city", "addr.street", "opts.size", "person.name.first"};
+                                    << QStringList{"addr.city", "addr.street", "opts.size", "person.name.first",
+                                                   "phone"};
 }
 
 void FieldTreeTest::treeKeptThroughSave()
@@ -188,6 +189,9 @@ void FieldTreeTest::treeKeptThroughSave()
     for (const QJsonValue& kid : sizeKids)
         large = large || q.dict(q.dict(q.dict(kid).value("/AP")).value("/N")).contains("/large");
     QVERIFY(large);
+    // A text field's widget no page lists stays one of its kids, though the
+    // pages hold only one other.
+    QCOMPARE(q.resolve(tree.fields.value("phone").value("/Kids")).toArray().size(), 2);
 
     // The saved file loads back with the same full names.
     QCOMPARE(loadedNames(saved), shown);

@@ -114,6 +114,8 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     // Fields no page shows keep the form.
     const KeptDocumentPtr keptDocument = document.keptDocument();
     hasForms = hasForms || (keptDocument && keptDocument->form && !keptDocument->form->unshown.isEmpty());
+    if (keptDocument && keptDocument->form)
+        shared.countUnshown(*keptDocument->form);
     // The whole document carries the outline and the embedded files.
     QVector<pdf_outline_item_t> outline;
     QVector<AttachmentRecord> files;

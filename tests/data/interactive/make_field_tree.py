@@ -16,6 +16,8 @@ deleted or turned by the tests).
                other a widget in no page's /Annots.
   sum          a calculated field without any widget (/AA /C).
   ghost        a text field whose widget no page lists in /Annots.
+  phone        a text field of two widgets (no /T of their own), one on
+               page 1, the other in no page's /Annots.
   gone.x       a parent whose one kid lies on page 2 (left with no kids when
                page 2 is deleted).
   /CO          [sum street last].
@@ -103,12 +105,17 @@ gone = reserve()
 gx = add(widget(page2, b"300 660 450 680", b"/FT /Tx /T (x) /V (y) /Parent %d 0 R" % gone))
 put(gone, b"<< /T (gone) /Kids [%d 0 R] >>" % gx)
 
-put(page1, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Annots [%d 0 R %d 0 R %d 0 R %d 0 R] >>"
-    % (pages, street, city1, first, radio1))
+phone = reserve()
+phone1 = add(widget(page1, b"300 620 450 640", b"/Parent %d 0 R" % phone))
+phone2 = add(widget(page1, b"300 580 450 600", b"/Parent %d 0 R" % phone))
+put(phone, b"<< /FT /Tx /T (phone) /V (555) /Kids [%d 0 R %d 0 R] >>" % (phone1, phone2))
+
+put(page1, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Annots [%d 0 R %d 0 R %d 0 R %d 0 R %d 0 R] >>"
+    % (pages, street, city1, first, radio1, phone1))
 put(page2, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Annots [%d 0 R %d 0 R %d 0 R] >>"
     % (pages, city2, last, gx))
 put(pages, b"<< /Type /Pages /Kids [%d 0 R %d 0 R] /Count 2 >>" % (page1, page2))
-put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm << /Fields [%d 0 R %d 0 R %d 0 R %d 0 R %d 0 R %d 0 R]"
+put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm << /Fields [%d 0 R %d 0 R %d 0 R %d 0 R %d 0 R %d 0 R %d 0 R]"
     b" /CO [%d 0 R %d 0 R %d 0 R] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv %d 0 R >> >> >> >>"
-    % (pages, addr, person, opts, sum_field, ghost, gone, sum_field, street, last, helv))
+    % (pages, addr, person, opts, sum_field, ghost, gone, phone, sum_field, street, last, helv))
 write_pdf("field-tree.pdf", objects, catalog)
