@@ -11,6 +11,7 @@
 #include "DocPage.h"
 #include "Document.h"
 #include "OpenedDocument.h"
+#include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "render_compare.h"
@@ -114,11 +115,7 @@ void InteractiveViewsTest::linkViews()
     QFETCH(QPoint, named);
     const QString fixture = QStringLiteral(QUILL_TEST_DATA "/interactive/links.pdf");
     const QString saved = scratch(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".pdf");
-    QFile::remove(saved);
-    QStringList args{command.first(), fixture, saved};
-    args += command.mid(1);
-    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(savedThrough(command, fixture, saved));
 
     const QpdfObjects q(saved);
     const QJsonArray kids = q.dict(q.catalog().value("/Pages")).value("/Kids").toArray();

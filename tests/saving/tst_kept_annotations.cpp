@@ -14,6 +14,7 @@
 #include "DocumentSave.h"
 #include "FileSettings.h"
 #include "OpenedDocument.h"
+#include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "render_compare.h"
@@ -97,12 +98,7 @@ void KeptAnnotationsTest::keptThroughSave()
     QFETCH(bool, turnedPageKept);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString saved = scratch(tag + QStringLiteral(".pdf"));
-    QFile::remove(saved);
-    QStringList args{command.first(), kFixture, saved};
-    args += command.mid(1);
-    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-    QVERIFY2(r.exitCode == 0, r.err.constData());
-    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);
+    QVERIFY(savedThrough(command, kFixture, saved));
 
     const QpdfObjects q(saved);
     const PageAnnots page = pageAnnots(q, 1);
@@ -227,12 +223,7 @@ void KeptAnnotationsTest::embeddedFileKeptAsRead()
     const QString fixture = QStringLiteral(QUILL_TEST_DATA "/interactive/files.pdf");
     const QString saved =
         scratch(QStringLiteral("files-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".pdf");
-    QFile::remove(saved);
-    QStringList args{command.first(), fixture, saved};
-    args += command.mid(1);
-    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-    QVERIFY2(r.exitCode == 0, r.err.constData());
-    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);
+    QVERIFY(savedThrough(command, fixture, saved));
 
     const QpdfObjects q(saved);
     const QJsonObject tree = q.dict(q.dict(q.catalog().value("/Names")).value("/EmbeddedFiles"));

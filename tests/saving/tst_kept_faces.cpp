@@ -18,6 +18,7 @@
 #include "FileSettings.h"
 #include "PagePaint.h"
 #include "OpenedDocument.h"
+#include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "render_compare.h"
@@ -83,21 +84,6 @@ QMap<QString, QByteArray> facesOf(const QpdfObjects& q, const QString& pdf, cons
             out.insert(key.key().mid(1) + s.key(), faceBytes(q, pdf, s.value().toString()));
     }
     return out;
-}
-
-// `fixture` through quillmark-inspect `command` (its first word, then the
-// saved file's name, then the rest) into `saved`, which qpdf finds sound.
-bool savedThrough(const QStringList& command, const QString& fixture, const QString& saved)
-{
-    QFile::remove(saved);
-    QStringList args{command.first(), fixture, saved};
-    args += command.mid(1);
-    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-    if (r.exitCode != 0) {
-        qWarning("%s", r.err.constData());
-        return false;
-    }
-    return run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode == 0;
 }
 
 void expectSamePixels(const QImage& before, const QImage& after, const char* what)

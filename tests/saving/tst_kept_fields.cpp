@@ -13,6 +13,7 @@
 #include "DocumentSave.h"
 #include "FileSettings.h"
 #include "OpenedDocument.h"
+#include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
 
@@ -74,12 +75,7 @@ void KeptFieldsTest::keptThroughSave()
     QFETCH(QStringList, command);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString saved = scratch(tag + QStringLiteral(".pdf"));
-    QFile::remove(saved);
-    QStringList args{command.first(), kFixture, saved};
-    args += command.mid(1);
-    const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-    QVERIFY2(r.exitCode == 0, r.err.constData());
-    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);
+    QVERIFY(savedThrough(command, kFixture, saved));
 
     const QpdfObjects q(saved);
     const QHash<QString, QJsonObject> fields = formFields(q);

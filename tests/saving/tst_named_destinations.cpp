@@ -7,6 +7,7 @@
 // a second save of that file keeps them all.
 
 #include "pdf_names.h"
+#include "inspect_save.h"
 #include "process_run.h"
 
 #include <QFile>
@@ -71,12 +72,7 @@ private slots:
         QFETCH(QStringList, pageTexts);
         QFETCH(NameMap, names);
         const QString out = scratch(QStringLiteral("names-saved.pdf"));
-        QFile::remove(out);
-        QStringList args{command.first(), kNames, out};
-        args += command.mid(1);
-        const Run r = run(QStringLiteral(QUILL_INSPECT), args, 300000);
-        QVERIFY2(r.exitCode == 0, r.err.constData());
-        QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}).exitCode, 0);
+        QVERIFY(savedThrough(command, kNames, out));
         QCOMPARE(readTargets(out).pageText, pageTexts);
         const SavedNames saved = readNames(out);
         QVERIFY(saved.ok);

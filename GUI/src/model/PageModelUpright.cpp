@@ -6,6 +6,7 @@
 #include "PageModel.h"
 
 #include "AsReadDictionary.h"
+#include "GoToView.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void PdfShape::shift(double dx, double dy)
 QHash<int, QPointF> PageModel::uprightMoves(const QList<PdfShape>& list, int angle, int width, int height)
 {
     QHash<int, QPointF> moves;
-    const QTransform turn = PdfShape::pageTurnTransform(angle, width, height);
+    const QTransform turn = pageTurnMap(angle, width, height);
     for (const PdfShape& s : list) {
         if (!keptUpright(s))
             continue;

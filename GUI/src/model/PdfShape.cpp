@@ -1,6 +1,7 @@
 #include "PdfShape.h"
 
 #include "AsReadDictionary.h"
+#include "GoToView.h"
 #include "KeptFace.h"
 #include "PageGeometry.h"
 #include "PathDots.h"
@@ -451,17 +452,6 @@ QTransform PdfShape::pictureOnto(const QRectF& box) const
            * QTransform::fromTranslate(box.x(), box.y());
 }
 
-QTransform PdfShape::pageTurnTransform(int angle, int width, int height)
-{
-    if (angle == 90)
-        return QTransform(0, 1, -1, 0, width, 0);
-    if (angle == 180)
-        return QTransform(-1, 0, 0, -1, width, height);
-    if (angle == 270)
-        return QTransform(0, -1, 1, 0, 0, height);
-    return QTransform();
-}
-
 void PdfShape::rotate(int angle, int width, int height)
 {
     unzoomedRect = turnedRect(unzoomedRect, angle, width, height);
@@ -510,7 +500,7 @@ void PdfShape::rotate(int angle, int width, int height)
     // puts it (a point turns as turnedRect turns a rectangle).
     if (const std::shared_ptr<const AsReadDictionary> kept = std::as_const(props)->asRead) {
         auto turned = std::make_shared<AsReadDictionary>(*kept);
-        turned->toPage = kept->toPage * pageTurnTransform(angle, width, height);
+        turned->toPage = kept->toPage * pageTurnMap(angle, width, height);
         props->asRead = std::move(turned);
     }
 

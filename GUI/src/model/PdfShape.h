@@ -321,10 +321,6 @@ public:
     // Moves the whole shape by (dx, dy) page units: rectangles, paths,
     // clip and glyph positions (PageModelUpright.cpp).
     void shift(double dx, double dy);
-    // Page units to page units for a page turned by 90, 180 or 270 degrees
-    // clockwise (width and height: the page's after the turn); identity for
-    // any other angle.
-    static QTransform pageTurnTransform(int angle, int width, int height);
     // Turns path by angle inside a page of width x height (translate by
     // (W, 0), (0, H) or (W, H) for 90, 270, 180, then rotate); any other
     // angle only rotates about the origin.

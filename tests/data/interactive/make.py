@@ -25,28 +25,7 @@ Run: python3 make.py (in this folder). Plain PDF syntax, no other tools.
 """
 import zlib
 
-
-def write_pdf(path, objects, root=1):
-    """objects: list of bytes bodies, object i+1. Streams given as
-    (dict_bytes, data_bytes)."""
-    out = bytearray(b"%PDF-1.6\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for i, body in enumerate(objects):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % (i + 1)
-        if isinstance(body, tuple):
-            d, data = body
-            out += d.replace(b"LEN", b"%d" % len(data)) + b"\nstream\n" + data + b"\nendstream"
-        else:
-            out += body
-        out += b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for off in offsets:
-        out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, root, xref)
-    with open(path, "wb") as f:
-        f.write(out)
+from fixture_pdf import write_pdf
 
 
 def stream(dict_entries, data):

@@ -22,27 +22,7 @@ files.pdf  two pages; an embedded file whose stream has /Subtype and /Params
 Run: python3 make_kept.py (in this folder). Plain PDF syntax, no other tools.
 """
 
-def write_pdf(path, objects, root):
-    """objects: bodies of objects 1, 2, ...; a stream as (dict, data)."""
-    out = bytearray(b"%PDF-1.6\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for i, body in enumerate(objects):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % (i + 1)
-        if isinstance(body, tuple):
-            d, data = body
-            out += d.replace(b"LEN", b"%d" % len(data)) + b"\nstream\n" + data + b"\nendstream"
-        else:
-            out += body
-        out += b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for off in offsets:
-        out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, root, xref)
-    with open(path, "wb") as f:
-        f.write(out)
-
+from fixture_pdf import write_pdf
 
 def stream(dict_entries, data):
     return (b"<< " + dict_entries + b" /Length LEN >>", data)

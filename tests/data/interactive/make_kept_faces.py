@@ -23,43 +23,9 @@ norotate.pdf  three pages.
 Run: python3 make_kept_faces.py (in this folder). Plain PDF syntax, no other tools.
 """
 
+from fixture_pdf import Objects, write_pdf
 
-def write_pdf(path, objects, root):
-    """objects: bodies of objects 1, 2, ...; a stream as (dict, data)."""
-    out = bytearray(b"%PDF-1.6\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for i, body in enumerate(objects):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % (i + 1)
-        if isinstance(body, tuple):
-            d, data = body
-            out += d.replace(b"LEN", b"%d" % len(data)) + b"\nstream\n" + data + b"\nendstream"
-        else:
-            out += body
-        out += b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for off in offsets:
-        out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, root, xref)
-    with open(path, "wb") as f:
-        f.write(out)
-
-
-class Pdf:
-    def __init__(self):
-        self.objects = []
-
-    def add(self, body):
-        self.objects.append(body)
-        return len(self.objects)
-
-    def reserve(self):
-        return self.add(None)
-
-    def put(self, n, body):
-        self.objects[n - 1] = body
-
+class Pdf(Objects):
     def form(self, bbox, content, extra=b""):
         return self.add((b"<< /Type /XObject /Subtype /Form /BBox [%s]%s /Length LEN >>" % (bbox, extra), content))
 
@@ -115,7 +81,7 @@ def buttons():
     pdf.put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm << /Fields [%d 0 R %d 0 R %d 0 R]"
             b" /DA (/ZaDb 0 Tf 0 g) /DR << /Font << /ZaDb %d 0 R >> >> >> >>"
             % (pages, agree, size, turned, zadb))
-    write_pdf("kept-buttons.pdf", pdf.objects, catalog)
+    write_pdf("kept-buttons.pdf", pdf, catalog)
 
 
 def norotate():
@@ -143,7 +109,7 @@ def norotate():
     pdf.put(page3, b"<< /Type /Page /Parent %d 0 R %s >>" % (pages, box))
     pdf.put(pages, b"<< /Type /Pages /Kids [%d 0 R %d 0 R %d 0 R] /Count 3 >>" % (page1, page2, page3))
     pdf.put(catalog, b"<< /Type /Catalog /Pages %d 0 R >>" % pages)
-    write_pdf("norotate.pdf", pdf.objects, catalog)
+    write_pdf("norotate.pdf", pdf, catalog)
 
 
 buttons()

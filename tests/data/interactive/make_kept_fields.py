@@ -16,38 +16,10 @@ page operation in the tests).
 Run: python3 make_kept_fields.py (in this folder). Plain PDF syntax.
 """
 
+from fixture_pdf import Objects, write_pdf
 
-def write_pdf(path, objects, root):
-    out = bytearray(b"%PDF-1.6\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for i, body in enumerate(objects):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % (i + 1) + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for off in offsets:
-        out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, root, xref)
-    with open(path, "wb") as f:
-        f.write(out)
-
-
-objects = []
-
-
-def add(body):
-    objects.append(body)
-    return len(objects)
-
-
-def reserve():
-    objects.append(None)
-    return len(objects)
-
-
-def put(n, body):
-    objects[n - 1] = body
-
+objects = Objects()
+add, reserve, put = objects.add, objects.reserve, objects.put
 
 catalog = reserve()
 pages = reserve()

@@ -21,36 +21,10 @@ views.pdf  four pages of different sizes: page 1 595 x 842 upright, page 2
 Run: python3 make_views.py (in this folder). Plain PDF syntax, no other tools.
 """
 
+from fixture_pdf import Objects, write_pdf
 
-def write_pdf(path, objects, root):
-    """objects: bodies of objects 1, 2, ...; a stream as (dict, data)."""
-    out = bytearray(b"%PDF-1.6\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for i, body in enumerate(objects):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % (i + 1)
-        if isinstance(body, tuple):
-            d, data = body
-            out += d.replace(b"LEN", b"%d" % len(data)) + b"\nstream\n" + data + b"\nendstream"
-        else:
-            out += body
-        out += b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for off in offsets:
-        out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, root, xref)
-    with open(path, "wb") as f:
-        f.write(out)
-
-
-objects = []
-
-
-def add(body):
-    objects.append(body)
-    return len(objects)
-
+objects = Objects()
+add = objects.add
 
 add(b"<< /Type /Catalog /Pages 2 0 R /Outlines 11 0 R /AcroForm << /Fields [10 0 R] >> "
     b"/Names << /Dests << /Names [(low) [5 0 R /XYZ 40 60 0] (tree) [4 0 R /FitR 100 200 300 400] "
