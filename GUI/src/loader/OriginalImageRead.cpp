@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -895,92 +896,97 @@ bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* k
     return true;
 }
 
-OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled)
-{
-    if (!reader || !reader->SourceFile() || !dict || dict->GetTag() != PdfTypeDictionary)
-        return nullptr;
-    auto original = std::make_shared<OriginalImage>();
-    original->source = reader->SourceFile();
-    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
-    copier.keepObjects();
-    const int number = dict->GetObjectNumber();
-    QByteArray entries;
-    const auto& all = static_cast<const PdfDictionary*>(dict)->Entries();
-    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
-        bool skip = false;
-        for (const char* const* m = modelled; m && *m && !skip; ++m)
-            skip = it.key() == QLatin1String(*m);
-        if (skip)
-            continue;
-        // The dictionary itself may be named inside an entry (a page's
-        // own): that entry is left out like any other it cannot copy.
-        if (number > 0 && it.value() && it.value()->IsReference() && it.value()->GetObjectNumber() == number)
-            continue;
-        if (!copier.keptEntry(entries, it.key(), it.value()))
-            pdfLog(("kept dictionary: entry /" + it.key().toLatin1().toPercentEncoding() + " left out").constData());
-    }
-    if (entries.isEmpty())
-        return nullptr;
-    original->dictionary = std::move(entries);
-    return original;
-}
+namespace {
 
-OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted)
+// A record of the reader's file made by `fill`, which copies what it keeps
+// through a copier that keeps whole objects within the kept bounds and
+// gives the record's text; null when it gives nothing.
+template <typename Fill>
+OriginalImagePtr keptCopy(PdfParser* reader, Fill fill)
 {
-    if (!reader || !reader->SourceFile() || !dict || dict->GetTag() != PdfTypeDictionary)
-        return nullptr;
-    auto original = std::make_shared<OriginalImage>();
-    original->source = reader->SourceFile();
-    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
-    copier.keepObjects();
-    QByteArray entries;
-    for (const char* const* w = wanted; w && *w; ++w) {
-        PdfObject* v = GetDictValue(dict, *w);
-        if (!v)
-            continue;
-        if (!copier.keptEntry(entries, QString::fromLatin1(*w), v))
-            pdfLog((QByteArray("kept field: entry /") + *w + " left out").constData());
-    }
-    if (entries.isEmpty())
-        return nullptr;
-    original->dictionary = std::move(entries);
-    return original;
-}
-
-OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)
-{
-    if (!reader || !reader->SourceFile() || !value)
-        return nullptr;
-    auto original = std::make_shared<OriginalImage>();
-    original->source = reader->SourceFile();
-    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
-    copier.keepObjects();
-    QByteArray text;
-    if (!copier.keptValue(text, value))
-        return nullptr;
-    original->dictionary = std::move(text);
-    return original;
-}
-
-OriginalImagePtr keptValuesOf(PdfParser* reader, const QVector<PdfObject*>& values, QVector<QByteArray>* texts)
-{
-    texts->fill(QByteArray(), values.size());
     if (!reader || !reader->SourceFile())
         return nullptr;
     auto original = std::make_shared<OriginalImage>();
     original->source = reader->SourceFile();
     Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
     copier.keepObjects();
-    bool any = false;
-    qsizetype total = 0;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        QByteArray text;
-        if (values[i] && copier.keptValue(text, values[i]) && (total += text.size()) <= bounds::kMaxKeptText) {
-            (*texts)[i] = std::move(text);
-            any = true;
-        } else {
-            pdfLog("kept value: an entry left out");
+    std::optional<QByteArray> text = fill(copier);
+    if (!text)
+        return nullptr;
+    original->dictionary = std::move(*text);
+    return original;
+}
+
+} // namespace
+
+OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled)
+{
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return nullptr;
+    return keptCopy(reader, [&](Copier& copier) -> std::optional<QByteArray> {
+        const int number = dict->GetObjectNumber();
+        QByteArray entries;
+        const auto& all = static_cast<const PdfDictionary*>(dict)->Entries();
+        for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+            bool skip = false;
+            for (const char* const* m = modelled; m && *m && !skip; ++m)
+                skip = it.key() == QLatin1String(*m);
+            if (skip)
+                continue;
+            // The dictionary itself may be named inside an entry (a page's
+            // own): that entry is left out like any other it cannot copy.
+            if (number > 0 && it.value() && it.value()->IsReference() && it.value()->GetObjectNumber() == number)
+                continue;
+            if (!copier.keptEntry(entries, it.key(), it.value()))
+                pdfLog(("kept dictionary: entry /" + it.key().toLatin1().toPercentEncoding() + " left out").constData());
         }
-    }
-    return any ? OriginalImagePtr(std::move(original)) : nullptr;
+        return entries.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(entries));
+    });
+}
+
+OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted)
+{
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return nullptr;
+    return keptCopy(reader, [&](Copier& copier) -> std::optional<QByteArray> {
+        QByteArray entries;
+        for (const char* const* w = wanted; w && *w; ++w) {
+            PdfObject* v = GetDictValue(dict, *w);
+            if (!v)
+                continue;
+            if (!copier.keptEntry(entries, QString::fromLatin1(*w), v))
+                pdfLog((QByteArray("kept field: entry /") + *w + " left out").constData());
+        }
+        return entries.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(entries));
+    });
+}
+
+OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)
+{
+    if (!value)
+        return nullptr;
+    return keptCopy(reader, [&](Copier& copier) -> std::optional<QByteArray> {
+        QByteArray text;
+        return copier.keptValue(text, value) ? std::optional<QByteArray>(std::move(text)) : std::nullopt;
+    });
+}
+
+OriginalImagePtr keptValuesOf(PdfParser* reader, const QVector<PdfObject*>& values, QVector<QByteArray>* texts)
+{
+    texts->fill(QByteArray(), values.size());
+    // The values' texts go to `texts`; the record holds only what they name.
+    return keptCopy(reader, [&](Copier& copier) -> std::optional<QByteArray> {
+        bool any = false;
+        qsizetype total = 0;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QByteArray text;
+            if (values[i] && copier.keptValue(text, values[i]) && (total += text.size()) <= bounds::kMaxKeptText) {
+                (*texts)[i] = std::move(text);
+                any = true;
+            } else {
+                pdfLog("kept value: an entry left out");
+            }
+        }
+        return any ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    });
 }
