@@ -133,16 +133,16 @@ private slots:
     }
 
     // A file that opens on its second page opens on that page after the
-    // operations (the first page is written as no open action); when the
-    // page is deleted, on the first.
+    // operations, by its own open action, also where the page is now the
+    // first; when the page is deleted, on the first (no open action).
     void openingPageFollowsItsPage_data()
     {
         QTest::addColumn<QStringList>("operations");
         QTest::addColumn<int>("opening");   // 0: no open action (the first page)
         QTest::newRow("blank page first") << QStringList{"--insert-blank", "1"} << 3;
-        QTest::newRow("page 2 moved first") << QStringList{"--move", "2:1"} << 0;
-        QTest::newRow("page 1 moved last") << QStringList{"--move", "1:3"} << 0;
-        QTest::newRow("page 1 deleted") << QStringList{"--delete", "1"} << 0;
+        QTest::newRow("page 2 moved first") << QStringList{"--move", "2:1"} << 1;
+        QTest::newRow("page 1 moved last") << QStringList{"--move", "1:3"} << 1;
+        QTest::newRow("page 1 deleted") << QStringList{"--delete", "1"} << 1;
         QTest::newRow("page 2 deleted") << QStringList{"--delete", "2"} << 0;
         QTest::newRow("page 3 moved first, a blank page second")
             << QStringList{"--move", "3:1", "--insert-blank", "2"} << 4;

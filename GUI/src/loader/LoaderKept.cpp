@@ -78,8 +78,40 @@ void QPDFParser::readKeptDocument()
         }
     }
     readKeptNames(*kept);
+    keepOpenAction(*kept, catalog);
     kept->form = readFormTree();
     m_document->setKeptDocument(std::move(kept));
+}
+
+void QPDFParser::keepOpenAction(KeptDocument& kept, PdfObject* catalog)
+{
+    PdfObject* entry = GetDictValue(catalog, "OpenAction");
+    if (!entry)
+        return;
+    // The page it opens at: the first of its destination, or none for an
+    // action that names no page by reference (a script, a named
+    // destination). A destination that names its page by number cannot
+    // follow the page through page operations: written as the open page.
+    HeldObject action(m_reader, entry);
+    HeldObject goTo;
+    PdfObject* destination = action.get();
+    if (action.isDict()) {
+        const PdfObject* s = action.entry("S");
+        if (s && s->GetTag() == PdfTypeName && PdfObject::GetText(s) == QLatin1String("GoTo")) {
+            goTo = HeldObject(m_reader, action.entry("D"));
+            destination = goTo.get();
+        }
+    }
+    int page = 0;
+    if (PdfObject::IsArray(destination)) {
+        const PdfObject* first = PdfObject::GetArraySize(destination) > 0 ? PdfObject::GetArrayItem(destination, 0)
+                                                                           : nullptr;
+        if (!first || !first->IsReference() || m_reader->FindPageIndex(first->GetObjectNumber()) < 1)
+            return;
+        page = first->GetObjectNumber();
+    }
+    kept.openAction = keptValueOf(m_reader, entry);
+    kept.openActionPage = kept.openAction ? page : 0;
 }
 
 void QPDFParser::keepPageEntries(int index)

@@ -133,19 +133,31 @@ public:
 
     // A value as a kept dictionary's entries hold it; false when it cannot
     // be copied.
-    bool keptValue(QByteArray& out, PdfObject* v) { return value(out, v, false, 1); }
+    bool keptValue(QByteArray& out, PdfObject* v)
+    {
+        const int guard = destinationPage(v);
+        openGuard(out, guard);
+        const bool ok = value(out, v, false, 1);
+        closeGuard(out, guard);
+        return ok;
+    }
 
     // One entry of a kept dictionary as "/Key value\n" after `out`; false,
-    // with `out` as it was, when the value cannot be copied (it names a
-    // page, the catalog or itself, or is past the bounds).
+    // with `out` as it was, when the value cannot be copied (it names the
+    // page tree, a page outside it, the catalog or itself, or is past the
+    // bounds). A page of the document is named by its mark; an entry that
+    // holds a destination goes between the marks of its page.
     bool keptEntry(QByteArray& out, const QString& key, PdfObject* v)
     {
         QByteArray entry;
+        const int guard = destinationPage(v);
+        openGuard(entry, guard);
         appendName(entry, key);
         entry += ' ';
         if (!value(entry, v, false, 1))
             return false;
         entry += '\n';
+        closeGuard(entry, guard);
         if ((m_textBytes += entry.size()) > m_maxText)
             return false;
         out += entry;
@@ -240,10 +252,13 @@ public:
                 continue;
             if (points(key, it.value(), kept))
                 continue;
+            const int guard = destinationPage(it.value());
+            openGuard(entries, guard);
             appendName(entries, key);
             entries += ' ';
             ok = value(entries, it.value(), false, 1);
             entries += '\n';
+            closeGuard(entries, guard);
         }
         ok = ok && appearances(dict, kept);
         if (number > 0)
@@ -646,6 +661,13 @@ private:
                 if (m_open.contains(number))
                     return false;
             }
+            // A page of the document, which the save writes itself: a mark
+            // the writer makes the page's reference there. (A page outside
+            // the page tree, a template's, ends the copy as keptObject says.)
+            if (m_keepObjects && isPageDictionary(target.get()) && m_reader->FindPageIndex(number) >= 1) {
+                out += '\x04' + QByteArray::number(number) + '\x04';
+                return true;
+            }
             if (target->GetTag() == PdfTypeStream) {
                 const int index = stream(target.get(), maskValue, depth);
                 if (index < 0)
@@ -685,8 +707,12 @@ private:
             for (int i = 0; i < n; ++i) {
                 if (i)
                     out += ' ';
-                if (!value(out, PdfObject::GetArrayItem(v, i), false, depth + 1))
+                PdfObject* item = PdfObject::GetArrayItem(v, i);
+                const int guard = destinationPage(item);
+                openGuard(out, guard);
+                if (!value(out, item, false, depth + 1))
                     return false;
+                closeGuard(out, guard);
             }
             out += ']';
             return true;
@@ -697,10 +723,13 @@ private:
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
                 if (dropped(it.key()))
                     continue;
+                const int guard = destinationPage(it.value());
+                openGuard(out, guard);
                 appendName(out, it.key());
                 out += ' ';
                 if (!value(out, it.value(), false, depth + 1))
                     return false;
+                closeGuard(out, guard);
             }
             out += ">>";
             return true;
@@ -727,9 +756,67 @@ private:
                || key == QLatin1String("StructParents");
     }
 
+    // The page a value sends the reader to: the page's object number when
+    // `v` is a destination whose page is named by reference, or a GoTo
+    // action to one; 0 otherwise. Only the copies whose page references
+    // become marks look.
+    int destinationPage(PdfObject* v)
+    {
+        if (!v || (!m_interactive && !m_keepObjects))
+            return 0;
+        if (!v->IsReference() && v->GetTag() != PdfTypeArray && v->GetTag() != PdfTypeDictionary)
+            return 0;
+        ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
+        if (!target)
+            return 0;
+        if (target->GetTag() == PdfTypeDictionary) {
+            const PdfObject* s = GetDictValue(target.get(), "S");
+            if (!s || s->GetTag() != PdfTypeName || PdfObject::GetText(s) != QLatin1String("GoTo"))
+                return 0;
+            ResolvedObject d(m_reader, GetDictValue(target.get(), "D"), ResolvedObject::dictionaryOnly);
+            return explicitDestinationPage(d.get());
+        }
+        return explicitDestinationPage(target.get());
+    }
+
+    int explicitDestinationPage(PdfObject* destination)
+    {
+        if (!destination || destination->GetTag() != PdfTypeArray || PdfObject::GetArraySize(destination) < 1)
+            return 0;
+        PdfObject* first = PdfObject::GetArrayItem(destination, 0);
+        if (!first || !first->IsReference())
+            return 0;
+        ResolvedObject page(m_reader, first, ResolvedObject::dictionaryOnly);
+        return isPageDictionary(page.get()) ? first->GetObjectNumber() : 0;
+    }
+
+    static bool isPageDictionary(const PdfObject* dict)
+    {
+        if (!dict || dict->GetTag() != PdfTypeDictionary)
+            return false;
+        const PdfObject* type = GetDictValue(dict, "Type");
+        return type && type->GetTag() == PdfTypeName && PdfObject::GetText(type) == QLatin1String("Page");
+    }
+
+    // A destination's entry or item goes between these marks, naming its
+    // page: the writer leaves it all out when it does not write that page
+    // (OriginalImage.h).
+    static void openGuard(QByteArray& out, int page)
+    {
+        if (page > 0)
+            out += '\x05' + QByteArray::number(page) + '\x05';
+    }
+
+    static void closeGuard(QByteArray& out, int page)
+    {
+        if (page > 0)
+            out += '\x06';
+    }
+
     // A dictionary or array named by reference, as an object of its own
     // (each once per record); a page, the page tree or the catalog is not
-    // copied: the save writes its own.
+    // copied: the save writes its own (a page of the document is named by
+    // its mark, one outside the page tree cannot be).
     bool keptObject(QByteArray& out, PdfObject* target, int number, int depth)
     {
         if (target->GetTag() == PdfTypeDictionary) {

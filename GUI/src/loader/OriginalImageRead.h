@@ -56,10 +56,12 @@ bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* k
 // The entries of a catalog, page or information dictionary that a save
 // writes back as they came: every key but those listed in `modelled` (a
 // null-ended list), each value with the objects it names kept as objects of
-// their own and the streams as stored (KeptDocument.h). An entry that
-// cannot be copied (it names a page, the page tree or the catalog, or goes
-// past the kept bounds) is left out with a log line. Null when no entry is
-// kept, or for a parser over memory.
+// their own and the streams as stored (KeptDocument.h), a page of the
+// document by its mark and a destination between its page's marks
+// (OriginalImage.h). An entry that cannot be copied (it names the page
+// tree, a page outside it or the catalog, or goes past the kept bounds) is
+// left out with a log line. Null when no entry is kept, or for a parser
+// over memory.
 OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled);
 // One value by the same road (a group an optional-content mark names):
 // its text in `dictionary`, what it names in `streams`.

@@ -102,6 +102,9 @@ public:
     // The catalog's, the information dictionary's and the trailer's
     // entries the program does not model, onto the document.
     void readKeptDocument();
+    // The catalog's /OpenAction as read into `kept`, with the page it opens
+    // at; nothing when it names its page by number.
+    void keepOpenAction(KeptDocument& kept, PdfObject* catalog);
     // The /Names trees the program does not model and the catalog's
     // associated files (/AF), into `kept` (LoaderKeptNames.cpp).
     void readKeptNames(KeptDocument& kept);

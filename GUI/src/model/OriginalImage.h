@@ -58,7 +58,12 @@ struct OriginalImage {
     // name it: the image's own stream is the last. An entry names stream k
     // of this list as "\x01k\x01" (written as a reference) and string k of
     // `strings` as "\x02k\x02" (written as a string, encrypted in an
-    // encrypted file).
+    // encrypted file). The copies of interactive and kept dictionaries name
+    // an annotation or field of the file by its object number n as
+    // "\x03n\x03" and a page as "\x04n\x04" (written as the objects this
+    // save writes for them, else null), and put a destination, or an entry
+    // or item holding one, between "\x05n\x05" and "\x06", n its page:
+    // all of it is left out when the save does not write that page.
     QList<CopiedStream> streams;
     QList<QByteArray> strings;     // decrypted bytes
     int width = 0;                 // the image's pixels

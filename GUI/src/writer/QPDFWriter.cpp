@@ -71,53 +71,60 @@ void QPDFWriter::writeHeader()
     writeBytes("%PDF-1.6\n%QLK-1920\n");
     writeInfo();
 
-    // The catalog's entries kept as read go first with what they name.
+    // Every object the catalog names is numbered first, the pages too,
+    // which the entries kept as read may name; those entries go next with
+    // what they name, then the catalog itself.
     catalogObject = reserveObjectNumber();
+    pageTreeObject = reserveObjectNumber();
+    // A file that came with XMP metadata keeps a packet, made from the
+    // information the writer holds.
+    if (pdfA || settings.has_metadata || (kept && !kept->xmp.isEmpty()))
+        metadataObject = reserveObjectNumber();
+    if (hasOutlines)
+        outlinesObject = reserveObjectNumber();
+    if (hasAcroForm)
+        acroFormObject = reserveObjectNumber();
+    bool hasNamedDests = false;
+    for (const NamedDestinationRow& row : std::as_const(namedDestinations))
+        hasNamedDests = hasNamedDests || (row.page >= 1 && row.page <= pageCount);
+    if (hasEmbeddedFiles)
+        embeddedFilesObject = reserveObjectNumber();
+    if (hasNamedDests)
+        namedDestsObject = reserveObjectNumber();
+    for (int i = 0; i < pageCount; ++i)
+        pageObjects.append(reserveObjectNumber());
+
     const QByteArray keptCatalog = kept ? keptEntries(kept->catalog, catalogObject) : QByteArray();
     // The name trees the program does not model (document JavaScript...),
     // beside the ones it writes.
     const QByteArray keptNames = kept ? keptEntries(kept->names, catalogObject) : QByteArray();
     const QByteArray associated = associatedFilesEntry();
+    const QByteArray keptOpenAction = openActionAsRead();
+
     addXrefEntry(catalogObject, true);
-    pageTreeObject = reserveObjectNumber();
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
     writeBytes(keptCatalog);
     writeBytes(associated);
-    // A file that came with XMP metadata keeps a packet, made from the
-    // information the writer holds.
-    if (pdfA || settings.has_metadata || (kept && !kept->xmp.isEmpty())) {
-        metadataObject = reserveObjectNumber();
+    if (metadataObject > 0)
         xprintf("/Metadata %d 0 R\n", metadataObject);
-    }
     writePageLabels();
-    if (hasOutlines) {
-        outlinesObject = reserveObjectNumber();
+    if (outlinesObject > 0)
         xprintf("/Outlines %d 0 R\n", outlinesObject);
-    }
-    if (hasAcroForm) {
-        acroFormObject = reserveObjectNumber();
+    if (acroFormObject > 0)
         xprintf("/AcroForm %d 0 R\n", acroFormObject);
-    }
-    bool hasNamedDests = false;
-    for (const NamedDestinationRow& row : std::as_const(namedDestinations))
-        hasNamedDests = hasNamedDests || (row.page >= 1 && row.page <= pageCount);
-    if (hasEmbeddedFiles || hasNamedDests || !keptNames.isEmpty()) {
+    if (embeddedFilesObject > 0 || namedDestsObject > 0 || !keptNames.isEmpty()) {
         writeBytes("/Names <<");
         writeBytes(keptNames);
-        if (hasEmbeddedFiles) {
-            embeddedFilesObject = reserveObjectNumber();
+        if (embeddedFilesObject > 0)
             xprintf("/EmbeddedFiles %d 0 R", embeddedFilesObject);
-        }
-        if (hasNamedDests) {
-            namedDestsObject = reserveObjectNumber();
+        if (namedDestsObject > 0)
             xprintf("/Dests %d 0 R", namedDestsObject);
-        }
         writeBytes(">>\n");
     }
-    for (int i = 0; i < pageCount; ++i)
-        pageObjects.append(reserveObjectNumber());
     const int openPage = settings.open_page;
-    if (openPage > 1 && openPage <= pageObjects.size())
+    if (!keptOpenAction.isEmpty())
+        writeBytes("/OpenAction " + keptOpenAction + '\n');
+    else if (openPage > 1 && openPage <= pageObjects.size())
         xprintf("/OpenAction[%d 0 R /FitH null]\n", pageObjects[openPage - 1]);
     if (!pageMode.isEmpty() && pageMode != QLatin1String("UseNone")) {
         writeBytes("/PageMode /");

@@ -336,8 +336,6 @@ public:
 
 private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
-    // The source file of the kept annotation being written (its marks).
-    const void* markSource = nullptr;
     // One kept dictionary as object `object`, placed by `place` (its page
     // space to this file's), with the lines of `replaced` (whole entries)
     // in place of its own entries of those keys; `streams` the objects of
@@ -358,22 +356,29 @@ private:
     // One stream of an original, its bytes read: written with its entries,
     // the marks in them made references to `numbers` and strings.
     int writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
-                          const QList<QByteArray>& strings);
+                          const QList<QByteArray>& strings, const void* source);
     // The streams of an original, each written once per source file and
     // place: numbers[k] is the object of stream k. Every stream not written
     // yet is read before any is written; false, with nothing written, when
     // one cannot be read.
     bool copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers);
-    // Copied entries with their marks made references to `numbers` and
-    // strings (encrypted for `object` in an encrypted file); a kept
-    // annotation's marks of other annotations and fields to keptObjects of
-    // markSource, its page marks to keptPages (null for a page not written).
+    // Copied entries of file `source` with their marks made references to
+    // `numbers` and strings (encrypted for `object` in an encrypted file);
+    // marks of annotations and fields to keptObjects, of pages to keptPages
+    // (null for a page not written), and a destination whose page is not
+    // written left out with what holds it (OriginalImage.h).
     QByteArray resolveCopiedEntries(const QByteArray& text, const QVector<int>& numbers,
-                                    const QList<QByteArray>& strings, int object);
-    // The reference for page mark `number` of markSource, the mark ending
-    // at text[*at]; at the head of a destination array also the view,
-    // turned to where the page now puts it, *at moved past it.
-    QByteArray keptPageReference(const QByteArray& text, qsizetype markStart, qsizetype* at, int number);
+                                    const QList<QByteArray>& strings, const void* source, int object);
+    // Whether page object `number` of file `source` is a page of this save.
+    bool keptPageWritten(const void* source, int number) const;
+    // The place of the mark closing the destination guard whose content
+    // starts at text[from] (the text's end when there is none).
+    static qsizetype guardEnd(const QByteArray& text, qsizetype from);
+    // The reference for page mark `number` of file `source`, the mark
+    // ending at text[*at]; at the head of a destination array also the
+    // view, turned to where the page now puts it, *at moved past it.
+    QByteArray keptPageReference(const QByteArray& text, const void* source, qsizetype markStart, qsizetype* at,
+                                 int number);
     // " /Fit n ..." of a view in page units on page `page` of this file
     // (y turned up with that page's height).
     QByteArray destinationViewText(int page, const DestinationView& view);
@@ -510,6 +515,10 @@ public:
     // first and an object reserved for each embedded file listed; empty
     // when no entry is written.
     QByteArray associatedFilesEntry();
+    // The catalog's /OpenAction value as read while the document opens at
+    // the page it names; empty otherwise (the settings' open page is
+    // written then).
+    QByteArray openActionAsRead();
     // By record index (writeEmbeddedFiles): the object its file dictionary
     // is written as, reserved by associatedFilesEntry.
     QHash<int, int> reservedFileSpecs;

@@ -19,7 +19,8 @@ QByteArray QPDFWriter::associatedFilesEntry()
                 object = reserveObjectNumber();
             items += ' ' + QByteArray::number(object) + " 0 R";
         } else if (copied && !row.value.isEmpty()) {
-            items += ' ' + resolveCopiedEntries(row.value, numbers, associatedCopies->strings, catalogObject);
+            items += ' ' + resolveCopiedEntries(row.value, numbers, associatedCopies->strings,
+                                                     associatedCopies->source.get(), catalogObject);
         }
     }
     if (items.isEmpty())

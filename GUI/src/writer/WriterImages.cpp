@@ -270,7 +270,7 @@ int QPDFWriter::addOriginalDictionary(const OriginalImage& original, int reserve
         return 0;
     const int object = addXrefEntry(reserved > 0 ? reserved : -1, true);
     writeBytes("<<\n");
-    writeBytes(resolveCopiedEntries(original.dictionary, numbers, original.strings, object));
+    writeBytes(resolveCopiedEntries(original.dictionary, numbers, original.strings, original.source.get(), object));
     writeBytes(">>\nendobj\n");
     if (!copiedDictionaries.contains(key))
         copiedDictionaries.insert(key, object);
@@ -284,7 +284,7 @@ QByteArray QPDFWriter::keptEntries(const OriginalImagePtr& kept, int object)
     QVector<int> numbers;
     if (!copyOriginalStreams(*kept, &numbers))
         return QByteArray();
-    return resolveCopiedEntries(kept->dictionary, numbers, kept->strings, object);
+    return resolveCopiedEntries(kept->dictionary, numbers, kept->strings, kept->source.get(), object);
 }
 
 bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers)
@@ -330,12 +330,12 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
         (*numbers)[i] = written(s);
         if (!(*numbers)[i] && s.plain) {
             const int object = addXrefEntry(-1, true);
-            writeBytes(resolveCopiedEntries(s.entries, *numbers, original.strings, object));
+            writeBytes(resolveCopiedEntries(s.entries, *numbers, original.strings, file, object));
             writeBytes("\nendobj\n");
             (*numbers)[i] = object;
             copiedStreams.insert(qMakePair(file, qint64(s.offset)), object);
         } else if (!(*numbers)[i]) {
-            (*numbers)[i] = writeCopiedStream(s, std::move(bytes[i]), *numbers, original.strings);
+            (*numbers)[i] = writeCopiedStream(s, std::move(bytes[i]), *numbers, original.strings, file);
             if (s.held.isEmpty())
                 copiedStreams.insert(qMakePair(file, qint64(s.offset)), (*numbers)[i]);
             else
@@ -346,13 +346,15 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
 }
 
 QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVector<int>& numbers,
-                                            const QList<QByteArray>& strings, int object)
+                                            const QList<QByteArray>& strings, const void* source, int object)
 {
     QByteArray entries;
     entries.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c != '\x01' && c != '\x02' && c != '\x03' && c != '\x04') {
+        if (c == '\x06')
+            continue;   // the end of a destination whose page is written
+        if (c < '\x01' || c > '\x05') {
             entries += c;
             continue;
         }
@@ -360,12 +362,15 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
         const int k = close > i ? text.mid(i + 1, close - i - 1).toInt() : -1;
         const qsizetype start = i;
         i = close > i ? close : text.size();
-        if (c == '\x04') {
-            entries += close > start ? keptPageReference(text, start, &i, k) : QByteArray("null");
+        if (c == '\x05') {
+            if (!keptPageWritten(source, k))
+                i = guardEnd(text, i + 1);
+        } else if (c == '\x04') {
+            entries += close > start ? keptPageReference(text, source, start, &i, k) : QByteArray("null");
         } else if (c == '\x03') {
             // Another annotation or field of the source file: the object
             // written for it, else null.
-            const int n = keptObjects.value({markSource, k}, 0);
+            const int n = keptObjects.value({source, k}, 0);
             entries += n > 0 ? QByteArray::number(n) + " 0 R" : QByteArray("null");
         } else if (c == '\x01') {
             const int n = k >= 0 && k < numbers.size() ? numbers[k] : 0;
@@ -381,11 +386,11 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
 }
 
 int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
-                                  const QList<QByteArray>& strings)
+                                  const QList<QByteArray>& strings, const void* source)
 {
     const int object = addXrefEntry(-1, true);
     // The entries with their marks made references and strings.
-    const QByteArray entries = resolveCopiedEntries(stream.entries, numbers, strings, object);
+    const QByteArray entries = resolveCopiedEntries(stream.entries, numbers, strings, source, object);
     writeBytes("<<\n");
     writeBytes(entries);
     if (stream.unfiltered) {

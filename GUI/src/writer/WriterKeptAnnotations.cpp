@@ -149,9 +149,8 @@ void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, c
     addXrefEntry(object, true);
     writeBytes("<<\n");
     const QList<QByteArray> keys = replacedKeys(replaced);
-    markSource = kept.copied->source.get();
-    const QByteArray entries = resolveCopiedEntries(kept.copied->dictionary, streams, kept.copied->strings, object);
-    markSource = nullptr;
+    const QByteArray entries = resolveCopiedEntries(kept.copied->dictionary, streams, kept.copied->strings,
+                                                    kept.copied->source.get(), object);
     for (const QByteArray& line : entries.split('\n'))
         if (line.startsWith('/') && !keys.contains(lineKey(line)))
             writeBytes(line + '\n');
@@ -248,7 +247,7 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
         if (!reference.isEmpty())
             replaced += "/OC " + reference + '\n';
     }
-    replaced = resolveCopiedEntries(replaced, streams, strings, object);
+    replaced = resolveCopiedEntries(replaced, streams, strings, source, object);
     writeKeptDictionary(kept, object, place, replaced, streams);
 
     if (popup) {

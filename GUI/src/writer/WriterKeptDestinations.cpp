@@ -1,17 +1,47 @@
-// Pages named inside a kept annotation (the destinations of its actions):
-// the page as this file writes it, and a destination's view moved to where
-// the page now puts its spot, as every other destination's.
+// Pages named inside a kept annotation or dictionary (the destinations of
+// its actions): the page as this file writes it, and a destination's view
+// moved to where the page now puts its spot, as every other destination's;
+// a destination whose page is not written is left out with the entry or
+// item that holds it.
 #include "QPDFWriter.h"
 
 #include "GoToView.h"
 
-QByteArray QPDFWriter::keptPageReference(const QByteArray& text, qsizetype markStart, qsizetype* at, int number)
+#include <algorithm>
+
+bool QPDFWriter::keptPageWritten(const void* source, int number) const
+{
+    const auto it = keptPages.constFind({source, number});
+    return it != keptPages.constEnd() && it->page >= 1 && it->page <= pageObjects.size();
+}
+
+qsizetype QPDFWriter::guardEnd(const QByteArray& text, qsizetype from)
+{
+    // Guards nest (an action's /Next inside an action): each opening is a
+    // pair of marks around its page's number.
+    int depth = 1;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == '\x06' && --depth == 0)
+            return i;
+        if (text[i] == '\x05') {
+            const qsizetype close = text.indexOf('\x05', i + 1);
+            if (close < 0)
+                break;
+            i = close;
+            ++depth;
+        }
+    }
+    return text.size();
+}
+
+QByteArray QPDFWriter::keptPageReference(const QByteArray& text, const void* source, qsizetype markStart,
+                                         qsizetype* at, int number)
 {
     // A page of the source file this save does not write (gone, or out of
     // the range saved) is null.
-    const auto it = keptPages.constFind({markSource, number});
-    if (it == keptPages.constEnd() || it->page < 1 || it->page > pageObjects.size())
+    if (!keptPageWritten(source, number))
         return QByteArrayLiteral("null");
+    const auto it = keptPages.constFind({source, number});
     const QByteArray reference = QByteArray::number(pageObjects[it->page - 1]) + " 0 R";
     // A destination: the page first in an array, its fit's name and
     // numbers (or nulls) up to the array's end, in that page's space.
@@ -46,4 +76,23 @@ QByteArray QPDFWriter::keptPageReference(const QByteArray& text, qsizetype markS
     }
     *at = end - 1;
     return reference + destinationViewText(it->page, turnedView(view, it->toPage));
+}
+
+QByteArray QPDFWriter::openActionAsRead()
+{
+    if (!kept || !kept->openAction || !kept->openAction->source)
+        return QByteArray();
+    // The page the action opens at as this file numbers it (the first for
+    // one that names none): a document set to open elsewhere, or whose page
+    // is not written, takes the open page of its settings.
+    int page = 1;
+    if (kept->openActionPage > 0) {
+        const void* source = kept->openAction->source.get();
+        if (!keptPageWritten(source, kept->openActionPage))
+            return QByteArray();
+        page = keptPages.value({source, kept->openActionPage}).page;
+    }
+    if (page != std::max(settings.open_page, 1))
+        return QByteArray();
+    return keptEntries(kept->openAction, catalogObject).trimmed();
 }
