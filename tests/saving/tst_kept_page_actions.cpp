@@ -62,9 +62,14 @@ QMap<QString, QString> savedTargets(const QString& saved)
     out.insert("open", q.resolve(open).isArray() ? destinationText(q, kids, open) : actionText(q, kids, open));
     const QJsonArray scripts = q.resolve(q.dict(q.dict(catalog.value("/Names")).value("/JavaScript")).value("/Names"))
                                    .toArray();
-    out.insert("script", scripts.size() == 2 ? actionText(q, kids, scripts.at(1)) : QStringLiteral("gone"));
-    out.insert("script next", scripts.size() == 2 ? actionText(q, kids, q.dict(scripts.at(1)).value("/Next"))
-                                                  : QStringLiteral("gone"));
+    QStringList names;
+    for (qsizetype i = 0; i < scripts.size(); i += 2)
+        names << qpdfText(scripts.at(i));
+    out.insert("scripts", names.join(' '));
+    out.insert("script", scripts.size() >= 2 ? actionText(q, kids, scripts.at(1)) : QStringLiteral("gone"));
+    out.insert("script next", scripts.size() >= 2 ? actionText(q, kids, q.dict(scripts.at(1)).value("/Next"))
+                                                   : QStringLiteral("gone"));
+    out.insert("jump", scripts.size() >= 4 ? actionText(q, kids, scripts.at(3)) : QStringLiteral("gone"));
     for (const QJsonValue& page : kids) {
         const QJsonObject p = q.dict(page);
         if (!p.contains("/AA"))
@@ -101,17 +106,19 @@ private slots:
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QStringList>("changed");
         QTest::newRow("save") << QStringList{"save"} << QStringList();
-        const QStringList withoutThree{"script next=", "page O=", "square A=", "field next=2 /Fit"};
+        // A tree's value going to the page goes with its key.
+        const QStringList withoutThree{"scripts=init", "jump=gone",  "script next=", "page O=", "square A=",
+                                       "field next=2 /Fit"};
         QTest::newRow("delete page 3") << QStringList{"pages-edit", "--delete", "3"} << withoutThree;
         QTest::newRow("save pages 1-2") << QStringList{"save", "--pages", "1-2"} << withoutThree;
         // The opening page is gone: the first page opens, with no action.
         QTest::newRow("delete page 2") << QStringList{"pages-edit", "--delete", "2"}
-                                       << QStringList{"open=", "script next=2 /Fit", "page O=2 /Fit",
+                                       << QStringList{"open=", "script next=2 /Fit", "jump=2 /Fit", "page O=2 /Fit",
                                                       "square A=2 /XYZ 10 20 0", "square E=",
                                                       "field next=2 /FitH 500"};
         QTest::newRow("move page 3 first")
             << QStringList{"pages-edit", "--move", "3:1"}
-            << QStringList{"open=3 /XYZ 400 562 0", "script next=1 /Fit", "page=2", "page O=1 /Fit",
+            << QStringList{"open=3 /XYZ 400 562 0", "script next=1 /Fit", "jump=1 /Fit", "page=2", "page O=1 /Fit",
                            "square A=1 /XYZ 10 20 0", "square E=3 /Fit", "field next=3 /Fit; 1 /FitH 500"};
         // Turned a half turn in all: the spot lies at (562, 392).
         QTest::newRow("turn page 2") << QStringList{"pages-edit", "--rotate", "2:90"}
@@ -124,7 +131,8 @@ private slots:
         // As saved with no edit: page 2 is turned by 90 degrees, its
         // (50, 400) saved upright at (400, 562).
         QMap<QString, QString> expected{
-            {"open", "2 /XYZ 400 562 0"}, {"script", "/JavaScript"},        {"script next", "3 /Fit"},
+            {"open", "2 /XYZ 400 562 0"}, {"scripts", "init jump"},         {"script", "/JavaScript"},
+            {"script next", "3 /Fit"},    {"jump", "3 /Fit"},
             {"page", "1"},                {"page O", "3 /Fit"},              {"page C", "/JavaScript"},
             {"square A", "3 /XYZ 10 20 0"}, {"square E", "2 /Fit"},          {"field K", "/JavaScript"},
             {"field next", "2 /Fit; 3 /FitH 500"}};
@@ -137,6 +145,29 @@ private slots:
         for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
             QVERIFY2(got.value(it.key()) == it.value(),
                      qPrintable(it.key() + ": " + got.value(it.key()) + ", not " + it.value()));
+    }
+
+    // An open action that names no page (a script) opened the document at
+    // its first page: it stays while the document opens where that page
+    // went, and when that page is deleted.
+    void scriptOpenActionStays_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("save") << QStringList{"save"};
+        QTest::newRow("page 1 moved last") << QStringList{"pages-edit", "--move", "1:2"};
+        QTest::newRow("delete page 1") << QStringList{"pages-edit", "--delete", "1"};
+        QTest::newRow("save page 2") << QStringList{"save", "--pages", "2-2"};
+    }
+    void scriptOpenActionStays()
+    {
+        QFETCH(QStringList, command);
+        const QString saved = QStringLiteral(QUILL_TEST_TMP "/page-actions-script-%1.pdf")
+                                  .arg(QTest::currentDataTag())
+                                  .replace(' ', '-');
+        QVERIFY(savedThrough(command, QStringLiteral(QUILL_TEST_DATA "/interactive/page-actions-script.pdf"), saved));
+        const QpdfObjects q(saved);
+        const QJsonObject open = q.dict(q.catalog().value("/OpenAction"));
+        QCOMPARE(open.value("/S").toString(), QStringLiteral("/JavaScript"));
     }
 };
 

@@ -88,9 +88,9 @@ void QPDFParser::keepOpenAction(KeptDocument& kept, PdfObject* catalog)
     PdfObject* entry = GetDictValue(catalog, "OpenAction");
     if (!entry)
         return;
-    // The page it opens at: the first of its destination, or none for an
-    // action that names no page by reference (a script, a named
-    // destination). A destination that names its page by number cannot
+    // The page it opens at: the first of its destination, or the first
+    // page for an action that names no page by reference (a script, a
+    // named destination). A destination that names its page by number cannot
     // follow the page through page operations: written as the open page.
     HeldObject action(m_reader, entry);
     HeldObject goTo;
@@ -111,7 +111,8 @@ void QPDFParser::keepOpenAction(KeptDocument& kept, PdfObject* catalog)
         page = first->GetObjectNumber();
     }
     kept.openAction = keptValueOf(m_reader, entry);
-    kept.openActionPage = kept.openAction ? page : 0;
+    kept.openActionNamesPage = page > 0;
+    kept.openActionPage = page > 0 ? page : m_reader->GetPageObjectNumber(0);
 }
 
 void QPDFParser::keepPageEntries(int index)

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -135,11 +136,11 @@ public:
     // be copied.
     bool keptValue(QByteArray& out, PdfObject* v)
     {
-        const int guard = destinationPage(v);
-        openGuard(out, guard);
-        const bool ok = value(out, v, false, 1);
-        closeGuard(out, guard);
-        return ok;
+        const qsizetype from = out.size();
+        if (!value(out, v, false, 1))
+            return false;
+        guard(out, from, v);
+        return true;
     }
 
     // One entry of a kept dictionary as "/Key value\n" after `out`; false,
@@ -150,14 +151,13 @@ public:
     bool keptEntry(QByteArray& out, const QString& key, PdfObject* v)
     {
         QByteArray entry;
-        const int guard = destinationPage(v);
-        openGuard(entry, guard);
         appendName(entry, key);
         entry += ' ';
+        m_pairedArray = isTreeArrayKey(key);
         if (!value(entry, v, false, 1))
             return false;
         entry += '\n';
-        closeGuard(entry, guard);
+        guard(entry, 0, v);
         if ((m_textBytes += entry.size()) > m_maxText)
             return false;
         out += entry;
@@ -252,13 +252,12 @@ public:
                 continue;
             if (points(key, it.value(), kept))
                 continue;
-            const int guard = destinationPage(it.value());
-            openGuard(entries, guard);
+            const qsizetype from = entries.size();
             appendName(entries, key);
             entries += ' ';
             ok = value(entries, it.value(), false, 1);
             entries += '\n';
-            closeGuard(entries, guard);
+            guard(entries, from, it.value());
         }
         ok = ok && appearances(dict, kept);
         if (number > 0)
@@ -634,10 +633,19 @@ private:
     // stream is copied as an image.
     bool value(QByteArray& out, PdfObject* v, bool maskValue, int depth)
     {
+        // Whether an array reached here holds keys and values in turn.
+        const bool paired = std::exchange(m_pairedArray, false);
         if (!v || depth > m_maxDepth || out.size() > m_maxText)
             return false;
         if (v->IsReference()) {
             const int number = v->GetObjectNumber();
+            // A page of the document, which the save writes itself (told by
+            // the page tree, never read again): a mark the writer makes the
+            // page's reference.
+            if (marksPages() && m_reader->FindPageIndex(number) >= 1) {
+                out += '\x04' + QByteArray::number(number) + '\x04';
+                return true;
+            }
             if (m_open.contains(number) && !m_interactive)
                 return false;   // an object that names itself
             if (m_keepObjects) {
@@ -650,6 +658,8 @@ private:
             ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
             if (!target)
                 return false;
+            if (marksPages() && !m_destinationPages.contains(number))
+                m_destinationPages.insert(number, destinationPageOf(target.get()));
             if (m_interactive) {
                 // Written as objects of their own: a mark the writer makes
                 // a reference (an annotation may name itself this way).
@@ -661,13 +671,6 @@ private:
                 if (m_open.contains(number))
                     return false;
             }
-            // A page of the document, which the save writes itself: a mark
-            // the writer makes the page's reference there. (A page outside
-            // the page tree, a template's, ends the copy as keptObject says.)
-            if (m_keepObjects && isPageDictionary(target.get()) && m_reader->FindPageIndex(number) >= 1) {
-                out += '\x04' + QByteArray::number(number) + '\x04';
-                return true;
-            }
             if (target->GetTag() == PdfTypeStream) {
                 const int index = stream(target.get(), maskValue, depth);
                 if (index < 0)
@@ -675,6 +678,7 @@ private:
                 out += '\x01' + QByteArray::number(index) + '\x01';
                 return true;
             }
+            m_pairedArray = paired;
             if (m_keepObjects)
                 return keptObject(out, target.get(), number, depth);
             m_open.insert(number);
@@ -704,15 +708,19 @@ private:
         case PdfTypeArray: {
             out += '[';
             const int n = PdfObject::GetArraySize(v);
+            // An item holding a destination whose page is not written goes;
+            // in a tree's array of keys and values, with its key.
+            qsizetype from = out.size();
             for (int i = 0; i < n; ++i) {
                 if (i)
                     out += ' ';
+                if (!paired || i % 2 == 0)
+                    from = out.size();
                 PdfObject* item = PdfObject::GetArrayItem(v, i);
-                const int guard = destinationPage(item);
-                openGuard(out, guard);
                 if (!value(out, item, false, depth + 1))
                     return false;
-                closeGuard(out, guard);
+                if (!paired || i % 2 == 1)
+                    guard(out, from, item);
             }
             out += ']';
             return true;
@@ -723,13 +731,13 @@ private:
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
                 if (dropped(it.key()))
                     continue;
-                const int guard = destinationPage(it.value());
-                openGuard(out, guard);
+                const qsizetype from = out.size();
                 appendName(out, it.key());
                 out += ' ';
+                m_pairedArray = isTreeArrayKey(it.key());
                 if (!value(out, it.value(), false, depth + 1))
                     return false;
-                closeGuard(out, guard);
+                guard(out, from, it.value());
             }
             out += ">>";
             return true;
@@ -757,60 +765,74 @@ private:
     }
 
     // The page a value sends the reader to: the page's object number when
-    // `v` is a destination whose page is named by reference, or a GoTo
-    // action to one; 0 otherwise. Only the copies whose page references
-    // become marks look.
+    // `v` is a destination whose page (of the page tree) is named by
+    // reference, or a GoTo action to one; 0 otherwise. Only the copies whose
+    // page references become marks look. An object the copy has read is
+    // not read again (value() notes what it finds).
     int destinationPage(PdfObject* v)
     {
-        if (!v || (!m_interactive && !m_keepObjects))
+        if (!v || !marksPages())
             return 0;
-        if (!v->IsReference() && v->GetTag() != PdfTypeArray && v->GetTag() != PdfTypeDictionary)
-            return 0;
+        if (!v->IsReference())
+            return destinationPageOf(v);
+        const int number = v->GetObjectNumber();
+        if (m_reader->FindPageIndex(number) >= 1)
+            return 0;   // a page itself
+        const auto known = m_destinationPages.constFind(number);
+        if (known != m_destinationPages.constEnd())
+            return *known;
         ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
+        const int page = destinationPageOf(target.get());
+        m_destinationPages.insert(number, page);
+        return page;
+    }
+
+    // destinationPage of a value already resolved.
+    int destinationPageOf(PdfObject* target)
+    {
         if (!target)
             return 0;
         if (target->GetTag() == PdfTypeDictionary) {
-            const PdfObject* s = GetDictValue(target.get(), "S");
+            const PdfObject* s = GetDictValue(target, "S");
             if (!s || s->GetTag() != PdfTypeName || PdfObject::GetText(s) != QLatin1String("GoTo"))
                 return 0;
-            ResolvedObject d(m_reader, GetDictValue(target.get(), "D"), ResolvedObject::dictionaryOnly);
+            ResolvedObject d(m_reader, GetDictValue(target, "D"), ResolvedObject::dictionaryOnly);
             return explicitDestinationPage(d.get());
         }
-        return explicitDestinationPage(target.get());
+        return explicitDestinationPage(target);
     }
 
     int explicitDestinationPage(PdfObject* destination)
     {
         if (!destination || destination->GetTag() != PdfTypeArray || PdfObject::GetArraySize(destination) < 1)
             return 0;
-        PdfObject* first = PdfObject::GetArrayItem(destination, 0);
-        if (!first || !first->IsReference())
+        const PdfObject* first = PdfObject::GetArrayItem(destination, 0);
+        if (!first || !first->IsReference() || m_reader->FindPageIndex(first->GetObjectNumber()) < 1)
             return 0;
-        ResolvedObject page(m_reader, first, ResolvedObject::dictionaryOnly);
-        return isPageDictionary(page.get()) ? first->GetObjectNumber() : 0;
+        return first->GetObjectNumber();
     }
 
-    static bool isPageDictionary(const PdfObject* dict)
+    // The copies that name pages, annotations and fields by marks.
+    bool marksPages() const { return m_interactive || m_keepObjects; }
+
+    // The array of a name tree's or number tree's node: keys and values in
+    // turn.
+    static bool isTreeArrayKey(const QString& key)
     {
-        if (!dict || dict->GetTag() != PdfTypeDictionary)
-            return false;
-        const PdfObject* type = GetDictValue(dict, "Type");
-        return type && type->GetTag() == PdfTypeName && PdfObject::GetText(type) == QLatin1String("Page");
+        return key == QLatin1String("Names") || key == QLatin1String("Nums");
     }
 
-    // A destination's entry or item goes between these marks, naming its
-    // page: the writer leaves it all out when it does not write that page
-    // (OriginalImage.h).
-    static void openGuard(QByteArray& out, int page)
+    // The text copied from out[from] on (an entry, an item, or a key and
+    // its value), which holds `v`, goes between the marks of the page of
+    // the destination `v` holds, if any: the writer leaves it all out when
+    // it does not write that page (OriginalImage.h).
+    void guard(QByteArray& out, qsizetype from, PdfObject* v)
     {
-        if (page > 0)
-            out += '\x05' + QByteArray::number(page) + '\x05';
-    }
-
-    static void closeGuard(QByteArray& out, int page)
-    {
-        if (page > 0)
-            out += '\x06';
+        const int page = destinationPage(v);
+        if (page <= 0)
+            return;
+        out.insert(from, '\x05' + QByteArray::number(page) + '\x05');
+        out += '\x06';
     }
 
     // A dictionary or array named by reference, as an object of its own
@@ -854,6 +876,8 @@ private:
     int m_maxStrings = kMaxStrings;
     QHash<int, int> m_streams;   // object number -> index in m_out->streams
     QSet<int> m_open;            // objects being copied (a cycle ends the copy)
+    QHash<int, int> m_destinationPages;   // object number -> destinationPage
+    bool m_pairedArray = false;  // the next array copied is a tree node's keys and values
     qsizetype m_textBytes = 0;
 };
 

@@ -51,11 +51,12 @@ struct KeptDocument {
     // past bounds::kMaxKeptXmpBytes.
     QByteArray xmp;
     // The catalog's /OpenAction as read (its text is the value), and the
-    // object number of the page it opens at in the source file (0 when it
-    // names none): a save writes it while the document still opens at that
-    // page.
+    // object number of the page the document opened at in the source file:
+    // the page the action names (openActionNamesPage), else the first. A
+    // save writes it while the document still opens at that page.
     OriginalImagePtr openAction;
     int openActionPage = 0;
+    bool openActionNamesPage = false;
     // The first part of the file's /ID; empty when it had none.
     QByteArray firstId;
     // The file had a structure tree, left out of a save.

@@ -51,12 +51,14 @@ QByteArray QPDFWriter::keptPageReference(const QByteArray& text, const void* sou
     // longer tail is no view (and a copy full of arrays is not read again
     // from each of them).
     constexpr qsizetype kLongestView = 160;
-    const qsizetype end = text.left(*at + 1 + kLongestView).indexOf(']', *at + 1);
-    if (end < 0)
+    const qsizetype from = *at + 1;
+    const qsizetype found = QByteArrayView(text).sliced(from, qMin(kLongestView, text.size() - from)).indexOf(']');
+    if (found < 0)
         return reference;
+    const qsizetype end = from + found;
     const QByteArray tail = text.mid(*at + 1, end - *at - 1);
     for (const char c : tail)
-        if (c == '[' || c == '<' || (c >= '\x01' && c <= '\x04'))
+        if (c == '[' || c == '<' || (c >= '\x01' && c <= '\x06'))
             return reference;
     const QList<QByteArray> words = tail.simplified().split(' ');
     DestinationView view;
@@ -82,16 +84,17 @@ QByteArray QPDFWriter::openActionAsRead()
 {
     if (!kept || !kept->openAction || !kept->openAction->source)
         return QByteArray();
-    // The page the action opens at as this file numbers it (the first for
-    // one that names none): a document set to open elsewhere, or whose page
-    // is not written, takes the open page of its settings.
+    // The page the document opened at, as this file numbers it: a document
+    // set to open elsewhere since takes the open page of its settings, and
+    // so does one whose action's page is not written. An action that names
+    // no page opened at the first page, wherever that page went (the first
+    // page when it went).
+    const void* source = kept->openAction->source.get();
     int page = 1;
-    if (kept->openActionPage > 0) {
-        const void* source = kept->openAction->source.get();
-        if (!keptPageWritten(source, kept->openActionPage))
-            return QByteArray();
+    if (keptPageWritten(source, kept->openActionPage))
         page = keptPages.value({source, kept->openActionPage}).page;
-    }
+    else if (kept->openActionNamesPage)
+        return QByteArray();
     if (page != std::max(settings.open_page, 1))
         return QByteArray();
     return keptEntries(kept->openAction, catalogObject).trimmed();
