@@ -56,6 +56,30 @@ QStringList load(Document& document, const QString& file, bool* opened)
     return g_lines;
 }
 
+// A one-page file loaded through the loader, its page loop on this thread:
+// the reader's counts of decoded streams and parsed objects, and the page's
+// objects (empty when the file does not open).
+struct CountedLoad {
+    std::int64_t decoded = 0, parsed = 0;
+    QList<PdfShape> shapes;
+};
+
+CountedLoad countedLoad(const QString& file)
+{
+    Document document(nullptr, 800, 600, QString());
+    QPDFParser loader(nullptr, 0);
+    loader.setDocument(document.model());
+    CountedLoad result;
+    if (loader.open(file, QString()) != 0 || !loader.reader())
+        return result;
+    loader.loadPages();
+    result.decoded = loader.reader()->DecodedStreamCount();
+    result.parsed = loader.reader()->ParsedObjectCount();
+    document.updatePage(0);
+    result.shapes = document.page(0)->model().shapes;
+    return result;
+}
+
 int linesWith(const QStringList& lines, const QString& text)
 {
     int n = 0;
@@ -232,17 +256,9 @@ private slots:
                 "<< /ExtGState << /G 10 0 R >> >>",
                 "<< /Type /ExtGState /CA 1 >>",
             });
-            Document document(nullptr, 800, 600, QString());
-            QPDFParser loader(nullptr, 0);
-            loader.setDocument(document.model());
-            Load result;
-            if (loader.open(file, QString()) != 0 || !loader.reader())
-                return result;
-            loader.loadPages();
-            result.decoded = loader.reader()->DecodedStreamCount();
-            result.parsed = loader.reader()->ParsedObjectCount();
-            document.updatePage(0);
-            for (const PdfShape& s : document.page(0)->model().shapes)
+            const CountedLoad counted = countedLoad(file);
+            Load result{counted.decoded, counted.parsed, 0};
+            for (const PdfShape& s : counted.shapes)
                 result.paths += s.type == PdfShape::Path ? 1 : 0;
             return result;
         };
@@ -304,8 +320,7 @@ private slots:
                 QByteArray entries = QByteArray(widget).replace("kK", "k" + QByteArray::number(k));
                 entries += oneParent ? QByteArray("/Parent 5 0 R") : "/T (f" + QByteArray::number(k) + ") " + field;
                 objects << "<< /Type /Annot /Subtype /Widget /P 3 0 R /Rect [10 " + QByteArray::number(y) + " 100 "
-                               + QByteArray::number(y + 10) + "] " + entries
-                               + " >>";
+                               + QByteArray::number(y + 10) + "] " + entries + " >>";
                 annots += number + " 0 R ";
                 if (!oneParent)
                     fields += number + " 0 R ";
@@ -316,16 +331,9 @@ private slots:
             objects[4] = "<< /T (shared) " + field + " /Kids [" + annots + "] >>";
             const QString file =
                 writePdfObjects(QStringLiteral("field-kids-%1-%2.pdf").arg(kind).arg(oneParent), objects);
-            Document document(nullptr, 800, 600, QString());
-            QPDFParser loader(nullptr, 0);
-            loader.setDocument(document.model());
-            Load result;
-            if (loader.open(file, QString()) != 0 || !loader.reader())
-                return result;
-            loader.loadPages();
-            result.parsed = loader.reader()->ParsedObjectCount();
-            document.updatePage(0);
-            for (const PdfShape& s : document.page(0)->model().shapes)
+            const CountedLoad counted = countedLoad(file);
+            Load result{counted.parsed, {}};
+            for (const PdfShape& s : counted.shapes)
                 if (s.interactive)
                     result.fields << *s.props;
             return result;
