@@ -8,6 +8,8 @@ each with its control, for the loader benchmark.
   python3 make_repeats.py rect-clips OUT.pdf      the same fills, each inside a rectangle clip
   python3 make_repeats.py gs-indirect OUT.pdf     20,000 gs naming entries of a 60-entry table given by reference
   python3 make_repeats.py gs-inline OUT.pdf       the same, the table written inside the page's resources
+  python3 make_repeats.py form-one-parent OUT.pdf 6,000 radio buttons and 6,000 text widgets, kids of two fields
+  python3 make_repeats.py form-own-fields OUT.pdf the same 12,000 widgets, each a field of its own
   python3 make_repeats.py all DIR                 every document above into DIR
 
 photo-shared and photo-once: a 4,032 x 3,024 JPEG (Ghostscript makes it from
@@ -21,6 +23,12 @@ touch the middles of the page's sides, or a rectangle of the page's size.
 gs-indirect and gs-inline: one A4 page; the states are direct dictionaries
 (fill and stroke alpha) of a table of 60, as TikZ writes them; every state
 is followed by a 2 x 2 fill.
+
+form-one-parent and form-own-fields: 100 A4 pages of 120 widgets each, 60
+radio buttons and 60 text widgets. In form-one-parent the radio buttons are
+the kids of one radio group (with /Opt, /DA and field actions) and the text
+widgets the kids of one text field, so each parent holds 6,000 kids; in
+form-own-fields every widget is a field of its own with the same entries.
 """
 import os
 import subprocess
@@ -28,8 +36,11 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data", "images"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "data", "images"))
+sys.path.append(os.path.join(HERE, "..", "..", "tests", "data", "interactive"))
 from make import Pdf  # noqa: E402
+from fixture_pdf import Objects, write_pdf  # noqa: E402
 
 PHOTO_W, PHOTO_H = 4032, 3024
 
@@ -91,6 +102,58 @@ def states(out, indirect):
     pdf.write(out, [(bytes(content), resources, b"")])
 
 
+FORM_PAGES, FORM_ROWS = 100, 60
+
+
+def form(out, one_parent):
+    objects = Objects()
+    add, reserve, put = objects.add, objects.reserve, objects.put
+    catalog, pages = reserve(), reserve()
+    helv = add(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    off = add(b"<< /Type /XObject /Subtype /Form /BBox [0 0 12 12] /Length 0 >>\nstream\n\nendstream")
+    on = add(b"<< /Type /XObject /Subtype /Form /BBox [0 0 12 12] /Length 16 >>\nstream\n0 g 3 3 6 6 re f\nendstream")
+    radio_entries = (b"/FT /Btn /Ff 49152 /DA (/Helv 0 Tf 0 g) /V /k1 /DV /k0"
+                     b" /AA << /K << /S /JavaScript /JS (event.rc = true;) >> >>")
+    text_entries = b"/FT /Tx /DA (/Helv 10 Tf 0 0 1 rg) /V (shared) /MaxLen 40 /Q 1"
+    group = reserve() if one_parent else None
+    text = reserve() if one_parent else None
+    page_numbers, radios, texts = [], [], []
+    for p in range(FORM_PAGES):
+        page = reserve()
+        page_numbers.append(page)
+        annots = []
+        for r in range(FORM_ROWS):
+            k = p * FORM_ROWS + r
+            y = 800 - r * 13
+            state = b"/k%d" % k
+            ap = b"/AP << /N << %s %d 0 R /Off %d 0 R >> >> /AS /Off" % (state, on, off)
+            if one_parent:
+                radio = b"/Parent %d 0 R" % group
+                field = b"/Parent %d 0 R" % text
+            else:
+                radio = b"/T (r%d) " % k + radio_entries
+                field = b"/T (t%d) " % k + text_entries
+            radios.append(add(b"<< /Type /Annot /Subtype /Widget /P %d 0 R /F 4 /Rect [40 %d 52 %d] %s %s >>"
+                              % (page, y, y + 12, ap, radio)))
+            texts.append(add(b"<< /Type /Annot /Subtype /Widget /P %d 0 R /F 4 /Rect [80 %d 280 %d] %s >>"
+                             % (page, y, y + 12, field)))
+            annots += [radios[-1], texts[-1]]
+        put(page, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 595 842] /Annots [%s] >>"
+            % (pages, b" ".join(b"%d 0 R" % a for a in annots)))
+    refs = lambda numbers: b" ".join(b"%d 0 R" % n for n in numbers)  # noqa: E731
+    if one_parent:
+        opt = b" ".join(b"(choice %d)" % k for k in range(len(radios)))
+        put(group, b"<< /T (choice) %s /Opt [%s] /Kids [%s] >>" % (radio_entries, opt, refs(radios)))
+        put(text, b"<< /T (note) %s /Kids [%s] >>" % (text_entries, refs(texts)))
+        fields = [group, text]
+    else:
+        fields = radios + texts
+    put(pages, b"<< /Type /Pages /Kids [%s] /Count %d >>" % (refs(page_numbers), FORM_PAGES))
+    put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm << /Fields [%s] /DA (/Helv 0 Tf 0 g)"
+        b" /DR << /Font << /Helv %d 0 R >> >> >> >>" % (pages, refs(fields), helv))
+    write_pdf(out, objects, catalog)
+
+
 MAKERS = {
     "photo-shared": lambda out: photo(out, True),
     "photo-once": lambda out: photo(out, False),
@@ -98,6 +161,8 @@ MAKERS = {
     "rect-clips": lambda out: clips(out, False),
     "gs-indirect": lambda out: states(out, True),
     "gs-inline": lambda out: states(out, False),
+    "form-one-parent": lambda out: form(out, True),
+    "form-own-fields": lambda out: form(out, False),
 }
 
 

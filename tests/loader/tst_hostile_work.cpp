@@ -2,6 +2,7 @@
 // hostile files of fuzz/regressions/document (made by fuzz/make_hostile.py)
 // load through the loader with the part past each bound dropped, and each
 // bound says so in exactly one log line for the page.
+#include "AsReadDictionary.h"
 #include "DocPage.h"
 #include "OnePagePdf.h"
 #include "Document.h"
@@ -13,6 +14,8 @@
 #include "path.h"
 
 #include <QtTest>
+
+#include <set>
 
 namespace {
 
@@ -51,6 +54,30 @@ QStringList load(Document& document, const QString& file, bool* opened)
     }
     qInstallMessageHandler(previous);
     return g_lines;
+}
+
+// A one-page file loaded through the loader, its page loop on this thread:
+// the reader's counts of decoded streams and parsed objects, and the page's
+// objects (empty when the file does not open).
+struct CountedLoad {
+    std::int64_t decoded = 0, parsed = 0;
+    QList<PdfShape> shapes;
+};
+
+CountedLoad countedLoad(const QString& file)
+{
+    Document document(nullptr, 800, 600, QString());
+    QPDFParser loader(nullptr, 0);
+    loader.setDocument(document.model());
+    CountedLoad result;
+    if (loader.open(file, QString()) != 0 || !loader.reader())
+        return result;
+    loader.loadPages();
+    result.decoded = loader.reader()->DecodedStreamCount();
+    result.parsed = loader.reader()->ParsedObjectCount();
+    document.updatePage(0);
+    result.shapes = document.page(0)->model().shapes;
+    return result;
 }
 
 int linesWith(const QStringList& lines, const QString& text)
@@ -229,17 +256,9 @@ private slots:
                 "<< /ExtGState << /G 10 0 R >> >>",
                 "<< /Type /ExtGState /CA 1 >>",
             });
-            Document document(nullptr, 800, 600, QString());
-            QPDFParser loader(nullptr, 0);
-            loader.setDocument(document.model());
-            Load result;
-            if (loader.open(file, QString()) != 0 || !loader.reader())
-                return result;
-            loader.loadPages();
-            result.decoded = loader.reader()->DecodedStreamCount();
-            result.parsed = loader.reader()->ParsedObjectCount();
-            document.updatePage(0);
-            for (const PdfShape& s : document.page(0)->model().shapes)
+            const CountedLoad counted = countedLoad(file);
+            Load result{counted.decoded, counted.parsed, 0};
+            for (const PdfShape& s : counted.shapes)
                 result.paths += s.type == PdfShape::Path ? 1 : 0;
             return result;
         };
@@ -252,6 +271,94 @@ private slots:
         QCOMPARE(many.parsed, once.parsed);
         QCOMPARE(once.paths, 1);
         QCOMPARE(many.paths, 50);
+    }
+
+    // A field with many widget kids (a radio group, a text field shown on
+    // every page) is parsed once for them all, as a widget that is a field
+    // of its own is parsed once: a found fault parsed the parent, its whole
+    // /Kids and /Opt, several times for every kid and kept a copy of its
+    // /Opt with each (6,000 kids took minutes and gigabytes). The kids read
+    // the parent's entries and share one kept copy of them.
+    void fieldParsedOnceForItsKids_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("widget");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("radio group with /Opt")
+            << QByteArray("/FT /Btn /Ff 49152 /V /k1 /Opt [OPT]")
+            << QByteArray("/AP << /N << /kK 4 0 R /Off 4 0 R >> >> /AS /Off")
+            << int(pdf_field_prop_t::KindRadioButton);
+        QTest::newRow("text field") << QByteArray("/FT /Tx /V (typed) /DV (first) /MaxLen 9") << QByteArray()
+                                    << int(pdf_field_prop_t::KindTextField);
+        QTest::newRow("combo box") << QByteArray("/FT /Ch /Ff 131072 /Opt [OPT] /V (o2) /DV (o1)") << QByteArray()
+                                   << int(pdf_field_prop_t::KindComboBox);
+    }
+
+    void fieldParsedOnceForItsKids()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, widget);
+        QFETCH(int, kind);
+        constexpr int kKids = 40;
+        QByteArray opt;
+        for (int k = 0; k < kKids; ++k)
+            opt += "(o" + QByteArray::number(k) + ") ";
+        field.replace("OPT", opt);
+        struct Load {
+            std::int64_t parsed = 0;
+            QList<pdf_field_prop_t> fields;
+        };
+        // Objects: catalog, pages, page, an appearance, the parent (unused
+        // when every widget is a field of its own), then the widgets.
+        auto load = [&](bool oneParent) {
+            QByteArray annots, fields;
+            QList<QByteArray> objects{"", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "",
+                                      pdfStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "0 g"), ""};
+            for (int k = 0; k < kKids; ++k) {
+                const QByteArray number = QByteArray::number(objects.size() + 1);
+                const int y = 10 + 15 * k;
+                QByteArray entries = QByteArray(widget).replace("kK", "k" + QByteArray::number(k));
+                entries += oneParent ? QByteArray("/Parent 5 0 R") : "/T (f" + QByteArray::number(k) + ") " + field;
+                objects << "<< /Type /Annot /Subtype /Widget /P 3 0 R /Rect [10 " + QByteArray::number(y) + " 100 "
+                               + QByteArray::number(y + 10) + "] " + entries + " >>";
+                annots += number + " 0 R ";
+                if (!oneParent)
+                    fields += number + " 0 R ";
+            }
+            objects[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + (oneParent ? "5 0 R" : fields)
+                         + "] /DA (/Helv 0 Tf 0 g) >> >>";
+            objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 700] /Annots [" + annots + "] >>";
+            objects[4] = "<< /T (shared) " + field + " /Kids [" + annots + "] >>";
+            const QString file =
+                writePdfObjects(QStringLiteral("field-kids-%1-%2.pdf").arg(kind).arg(oneParent), objects);
+            const CountedLoad counted = countedLoad(file);
+            Load result{counted.parsed, {}};
+            for (const PdfShape& s : counted.shapes)
+                if (s.interactive)
+                    result.fields << *s.props;
+            return result;
+        };
+        const Load own = load(false);
+        const Load kids = load(true);
+        QCOMPARE(own.fields.size(), kKids);
+        QCOMPARE(kids.fields.size(), kKids);
+        // The parent twice more than the widgets that are fields of their
+        // own: once for the form's tree at the open, once for the pages.
+        QVERIFY2(kids.parsed <= own.parsed + 2,
+                 qPrintable(QStringLiteral("%1 parses against %2").arg(kids.parsed).arg(own.parsed)));
+        std::set<const void*> keptCopies;
+        for (const pdf_field_prop_t& f : kids.fields) {
+            QCOMPARE(f.kind, kind);
+            QCOMPARE(f.name, QStringLiteral("shared"));
+            QVERIFY(f.asRead && f.asRead->fieldEntries);
+            QCOMPARE(f.asRead->fieldObject, 5);
+            keptCopies.insert(f.asRead->fieldEntries.get());
+            if (kind == pdf_field_prop_t::KindComboBox) {
+                QCOMPARE(f.items.size(), kKids);
+                QCOMPARE(f.value, QStringLiteral("o2"));
+            }
+        }
+        QCOMPARE(keptCopies.size(), std::size_t(1));
     }
 };
 

@@ -61,6 +61,10 @@ inline constexpr int kMaxFieldChain = 256;
 // Most field dictionaries read from the form's tree, and entries of its
 // calculation order.
 inline constexpr int kMaxFormTreeFields = 65536;
+// Fields named as a widget's /Parent that a loader keeps parsed (with what
+// it kept of each for the save) for their other kids; past it a parent is
+// parsed at each use and dropped after.
+inline constexpr int kMaxCachedFieldParents = 4096;
 // Most annotations read from one page.
 inline constexpr int kMaxPageAnnotations = 65536;
 

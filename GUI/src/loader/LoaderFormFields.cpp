@@ -7,6 +7,7 @@
 
 #include "AsReadDictionary.h"
 #include "DeviceConvert.h"
+#include "FieldParents.h"
 #include "HeldObject.h"
 #include "OriginalImageRead.h"
 
@@ -61,7 +62,7 @@ QString QPDFParser::readFieldFullName(PdfObject* field)
             break;
         }
         parts.prepend(textStringToQString(GetDictValue(f, "T")));
-        held.push_back(HeldObject::link(m_reader, GetDictValue(f, "Parent")));
+        held.push_back(m_fieldParents->link(m_reader, GetDictValue(f, "Parent")));
         f = held.back().get();
     }
     // Empty partial names are left out: a field whose parent has no /T keeps
@@ -73,6 +74,27 @@ QString QPDFParser::readFieldFullName(PdfObject* field)
         name = name.isEmpty() ? p : name + QLatin1Char('.') + p;
     }
     return name;
+}
+
+void QPDFParser::readChoiceOptions(PdfObject* value, pdf_field_prop_t& rec)
+{
+    HeldObject opt(m_reader, value);
+    PdfArray* list = opt.array();
+    if (!list)
+        return;
+    for (int i = 0; i < list->GetSize(); ++i) {
+        PdfObject* e = list->At(i);
+        if (e && e->GetTag() == PdfTypeString) {
+            rec.items.append(textStringToQString(e));
+            rec.exportValues.append(textStringToQString(e));
+            continue;
+        }
+        HeldObject pair(m_reader, e);
+        if (PdfArray* p = pair.array()) {
+            rec.exportValues.append(textStringToQString(p->At(0)));
+            rec.items.append(textStringToQString(p->At(p->GetSize() > 1 ? 1 : 0)));
+        }
+    }
 }
 
 void QPDFParser::readAcroFormFonts()
@@ -98,45 +120,60 @@ void QPDFParser::readAcroFormFonts()
     }
 }
 
-void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field)
+void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field, bool shared)
 {
     using P = pdf_field_prop_t;
     if (!field || rec.kind == P::KindLink)
         return;
-    auto kept = std::make_shared<AsReadDictionary>();
-    static const char* const kField[] = {"DV", "TM", nullptr};
-    static const char* const kSignature[] = {"DV", "TM", "V", "Lock", "SV", nullptr};
-    // A check box's or radio group's /Opt: the export value of each widget,
-    // whose states name them by number.
-    static const char* const kButton[] = {"DV", "TM", "Opt", nullptr};
-    const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
-    kept->fieldEntries = keptEntriesNamed(m_reader, field,
-                                          rec.kind == P::KindSignature ? kSignature : button ? kButton : kField);
-    HeldObject aa(m_reader, GetDictValue(field, "AA"));
-    static const char* const kScripts[] = {"K", "F", "V", "C", nullptr};
-    if (aa.isDict())
-        kept->fieldScripts = keptEntriesNamed(m_reader, aa.get(), kScripts);
-    // A list with several entries chosen holds them all in /V and /I; the
-    // record holds one.
-    const PdfObject* v = GetDictValue(field, "V");
-    if (rec.kind == P::KindListBox && PdfObject::IsArray(v)) {
-        static const char* const kValue[] = {"V", "I", nullptr};
-        kept->fieldValue = keptEntriesNamed(m_reader, field, kValue);
+    // What depends on the field alone: read once for all the widgets of a
+    // shared field, whose copies then share it.
+    const int sharedNumber = shared ? field->GetObjectNumber() : 0;
+    const KeptFieldShare* known = sharedNumber > 0 ? m_fieldParents->share(sharedNumber, rec.kind) : nullptr;
+    KeptFieldShare read;
+    if (!known) {
+        static const char* const kField[] = {"DV", "TM", nullptr};
+        static const char* const kSignature[] = {"DV", "TM", "V", "Lock", "SV", nullptr};
+        // A check box's or radio group's /Opt: the export value of each
+        // widget, whose states name them by number.
+        static const char* const kButton[] = {"DV", "TM", "Opt", nullptr};
+        const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
+        read.fieldEntries = keptEntriesNamed(m_reader, field,
+                                             rec.kind == P::KindSignature ? kSignature : button ? kButton : kField);
+        HeldObject aa(m_reader, GetDictValue(field, "AA"));
+        static const char* const kScripts[] = {"K", "F", "V", "C", nullptr};
+        if (aa.isDict())
+            read.fieldScripts = keptEntriesNamed(m_reader, aa.get(), kScripts);
+        // A list with several entries chosen holds them all in /V and /I;
+        // the record holds one.
+        const PdfObject* v = GetDictValue(field, "V");
+        if (rec.kind == P::KindListBox && PdfObject::IsArray(v)) {
+            static const char* const kValue[] = {"V", "I", nullptr};
+            read.fieldValue = keptEntriesNamed(m_reader, field, kValue);
+        }
+        // Its place in the field tree, which a save writes again.
+        PdfObject* up = GetDictValue(field, "Parent");
+        if (up && up->IsReference()) {
+            read.fieldParent = up->GetObjectNumber();
+            HeldObject parent = m_fieldParents->link(m_reader, up);
+            if (parent.isDict())
+                read.parentName = readFieldFullName(parent.get());
+        }
+        read.partialName = textStringToQString(GetDictValue(field, "T"));
+        m_fieldParents->keepShare(sharedNumber, rec.kind, read);
+        known = &read;
     }
+    auto kept = std::make_shared<AsReadDictionary>();
+    kept->fieldEntries = known->fieldEntries;
+    kept->fieldScripts = known->fieldScripts;
+    kept->fieldValue = known->fieldValue;
     kept->readValue = rec.value;
     kept->readExport = rec.exportValue;
     kept->readIndex = rec.selectedIndex;
-    // Its place in the field tree, which a save writes again.
     kept->fieldSource = m_reader->SourceFile();
     kept->fieldObject = kept->fieldSource ? field->GetObjectNumber() : 0;
-    PdfObject* up = GetDictValue(field, "Parent");
-    if (up && up->IsReference()) {
-        kept->fieldParent = up->GetObjectNumber();
-        HeldObject parent = HeldObject::link(m_reader, up);
-        if (parent.isDict())
-            kept->parentName = readFieldFullName(parent.get());
-    }
-    kept->partialName = textStringToQString(GetDictValue(field, "T"));
+    kept->fieldParent = known->fieldParent;
+    kept->parentName = known->parentName;
+    kept->partialName = known->partialName;
     kept->readName = rec.name;
     if (kept->fieldEntries || kept->fieldScripts || kept->fieldValue || kept->fieldObject > 0)
         rec.asRead = std::move(kept);
@@ -164,7 +201,7 @@ void QPDFParser::readFormField(PdfObject* a)
     // kid of its field and inherits them.
     QString fieldType;
     QString inheritedValue;
-    HeldObject parent = HeldObject::link(m_reader, GetDictValue(a, "Parent"));
+    HeldObject parent = m_fieldParents->link(m_reader, GetDictValue(a, "Parent"));
     PdfObject* const fieldDict = parent.isDict() ? parent.get() : nullptr;
     // The widget's parents, nearest first: the entries a field's kids
     // share (type, flags, value, default appearance, alignment, options)
@@ -174,7 +211,7 @@ void QPDFParser::readFormField(PdfObject* a)
         QSet<int> seen;
         PdfObject* f = a;
         while (f && int(ancestors.size()) < bounds::kMaxFieldChain) {
-            HeldObject up = HeldObject::link(m_reader, GetDictValue(f, "Parent"));
+            HeldObject up = m_fieldParents->link(m_reader, GetDictValue(f, "Parent"));
             if (!up.isDict() || (up.get()->GetObjectNumber() > 0 && seen.contains(up.get()->GetObjectNumber())))
                 break;
             seen.insert(up.get()->GetObjectNumber());
@@ -226,21 +263,15 @@ void QPDFParser::readFormField(PdfObject* a)
         fieldType = dictName(a, "Subtype");
 
     if (fieldType == QLatin1String("Ch")) {
-        HeldObject opt(m_reader, GetDictValue(fieldEntryHolder("Opt"), "Opt"));
-        if (PdfArray* list = opt.array()) {
-            for (int i = 0; i < list->GetSize(); ++i) {
-                PdfObject* e = list->At(i);
-                if (e && e->GetTag() == PdfTypeString) {
-                    rec.items.append(textStringToQString(e));
-                    rec.exportValues.append(textStringToQString(e));
-                    continue;
-                }
-                HeldObject pair(m_reader, e);
-                if (PdfArray* p = pair.array()) {
-                    rec.exportValues.append(textStringToQString(p->At(0)));
-                    rec.items.append(textStringToQString(p->At(p->GetSize() > 1 ? 1 : 0)));
-                }
-            }
+        // A parent's /Opt is read once for all its kids, which share it.
+        PdfObject* holder = fieldEntryHolder("Opt");
+        const int optOwner = holder != a ? holder->GetObjectNumber() : 0;
+        if (const FieldOptions* known = optOwner > 0 ? m_fieldParents->options(optOwner) : nullptr) {
+            rec.items = known->items;
+            rec.exportValues = known->exportValues;
+        } else {
+            readChoiceOptions(GetDictValue(holder, "Opt"), rec);
+            m_fieldParents->keepOptions(optOwner, {rec.items, rec.exportValues});
         }
     }
 
@@ -428,7 +459,8 @@ void QPDFParser::readFormField(PdfObject* a)
     const bool hidden = rec.annotFlags & (2 | 32);
     if (shape.type == PdfShape::PushButton && hidden)
         rec.keptFace = keepWidgetFace(a, rect);
-    keepFieldEntries(rec, rec.sharesField && fieldDict ? fieldDict : a);
+    const bool shared = rec.sharesField && fieldDict;
+    keepFieldEntries(rec, shared ? fieldDict : a, shared);
     if (rec.kind == pdf_field_prop_t::KindCheckBox || rec.kind == pdf_field_prop_t::KindRadioButton)
         keepButtonFaces(rec, a);
     shape.props = rec;

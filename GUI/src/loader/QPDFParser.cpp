@@ -6,6 +6,7 @@
 #include "DeviceConvert.h"
 #include "InterpreterState.h"
 #include "DocumentFontCache.h"
+#include "FieldParents.h"
 #include "SplashQPainter.h"
 #include "XObjects.h"
 
@@ -23,6 +24,7 @@ QPDFParser::QPDFParser(QObject* parent, int attachmentNumber) : QObject(parent),
 {
     m_device = new SplashQPainter(nullptr);
     m_fontCache = new DocumentFontCache;
+    m_fieldParents = std::make_unique<FieldParents>();
     // The graphics core's lines join the reader's log, and with it the
     // bound on lines per page, unless someone else already takes them.
     graphics_set_default_log(&pdfLog);
@@ -80,6 +82,7 @@ void QPDFParser::clearFormCache()
     qDeleteAll(m_resourceTables);
     m_resourceTables.clear();
     m_originals.clear();
+    m_fieldParents->clear();
     clearPictures();
     m_groups.clear();
     m_xobjectGroups.clear();

@@ -41,6 +41,7 @@ class DocumentModel;
 class PdfObject;
 struct ContentCursor;
 class DocumentFontCache;
+class FieldParents;
 class PdfParser;
 class SplashQPainter;
 struct FormXObject;
@@ -358,13 +359,18 @@ private:
     // turned as its objects are.
     QTransform pageSpaceToPage() const;
     // Keeps the entries of the form field `field` that `rec` does not hold
-    // (AsReadDictionary's field members) on rec.asRead.
-    void keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field);
+    // (AsReadDictionary's field members) on rec.asRead. `shared`: `field`
+    // is the widget's parent, whose entries its other kids keep too; they
+    // are then read once for them all.
+    void keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field, bool shared);
     // Keeps the appearance streams of a check box's or radio button's
     // widget (AsReadDictionary::faces) on rec.asRead, with the record as
     // read, when its normal appearance holds its on state.
     void keepButtonFaces(pdf_field_prop_t& rec, PdfObject* widget);
     void readFormField(PdfObject* annotation);
+    // A choice field's /Opt (`value`, as the field holds it) into
+    // rec.items and rec.exportValues.
+    void readChoiceOptions(PdfObject* value, pdf_field_prop_t& rec);
     // Draws a widget's normal appearance as objects of the next annotation
     // number; that number when something was drawn, else -1.
     int drawWidgetFace(PdfObject* widget);
@@ -421,6 +427,8 @@ private:
     QHash<int, PdfObject*> m_extGStateCache;   // owned
     QHash<int, PdfObject*> m_resourceTables;   // owned; null: not a table
     QHash<int, OriginalImagePtr> m_originals;
+    // The fields widgets name as their parents (FieldParents.h).
+    std::unique_ptr<FieldParents> m_fieldParents;
     // cachePicture's pictures, and their numbers from the oldest.
     QHash<int, PreparedPicture> m_pictures;
     QList<int> m_pictureOrder;
