@@ -96,6 +96,7 @@ private slots:
     void keptNamesAndAssociatedFiles();
     void formTreesThatLoop_data();
     void formTreesThatLoop();
+    void pagesNamingOneLargeAction();
 };
 
 void HostileInteractive::outlineOfManySiblings()
@@ -424,6 +425,29 @@ void HostileInteractive::formTreesThatLoop()
         QCOMPARE(int(kept->form->parents.size()), parents);
     }
     QCOMPARE(int(kept->form->unshown.size()), unshown);
+}
+
+// Every page's /AA names one action of 2 MB: each page's kept entries copy
+// it, until the pages' kept text reaches its bound; the later pages keep
+// none, and the open goes on.
+void HostileInteractive::pagesNamingOneLargeAction()
+{
+    const int pages = int(bounds::kMaxKeptPagesText / (2 << 20)) + 4;
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(4 + i) + " 0 R ";
+    QList<QByteArray> objs{"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>",
+                           "<< /S /JavaScript /JS (" + QByteArray(2 << 20, 'a') + ") >>"};
+    for (int i = 0; i < pages; ++i)
+        objs << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /AA << /O 3 0 R >> >>";
+    Opened o(writePdfObjects(QStringLiteral("large-page-action.pdf"), objs));
+    QCOMPARE(o.result, 0);
+    DocumentModel& model = *o.document.model();
+    QCOMPARE(model.pageCount(), pages);
+    QVERIFY(model.pageModel(0)->keptEntries);
+    QVERIFY(!model.pageModel(pages - 1)->keptEntries);
+    QVERIFY(logged("kept page entries: too much text in all"));
 }
 
 QTEST_MAIN(HostileInteractive)

@@ -400,6 +400,10 @@ inline constexpr int kMaxKeptAnnotationPoints = 65536;
 // is made anew from the information the program holds.
 inline constexpr int kMaxKeptObjects = 4096;
 inline constexpr int kMaxKeptStrings = 8192;
+// The pages' own entries of one file come to at most kMaxKeptPagesText
+// bytes of text and strings in all (an object many pages name is copied
+// for each); the pages past it keep none.
+inline constexpr long long kMaxKeptPagesText = 32LL << 20;
 inline constexpr int kMaxKeptText = 4 << 20;
 inline constexpr int kMaxKeptDepth = 32;
 inline constexpr int kMaxKeptXmpBytes = 1 << 20;

@@ -40,6 +40,19 @@ const char* const kInfoModelled[] = {"Title", "Author", "Subject", "Keywords", "
 
 const char* const kPageBoxes[] = {"TrimBox", "BleedBox", "ArtBox"};
 
+// The text a kept record holds: its entries, its objects' and its strings.
+qsizetype keptTextSize(const OriginalImage* kept)
+{
+    if (!kept)
+        return 0;
+    qsizetype size = kept->dictionary.size();
+    for (const CopiedStream& s : kept->streams)
+        size += s.entries.size();
+    for (const QByteArray& s : kept->strings)
+        size += s.size();
+    return size;
+}
+
 } // namespace
 
 void QPDFParser::readKeptDocument()
@@ -121,7 +134,14 @@ void QPDFParser::keepPageEntries(int index)
     if (!page)
         return;
     PdfObject* dict = m_reader->GetPageDictionary(m_sourceIndex);
-    page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled);
+    if (m_keptPagesText <= bounds::kMaxKeptPagesText) {
+        page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled);
+        m_keptPagesText += keptTextSize(page->keptEntries.get());
+        if (m_keptPagesText > bounds::kMaxKeptPagesText)
+            pdfLog("kept page entries: too much text in all; later pages keep none");
+    } else {
+        page->keptEntries = nullptr;
+    }
     page->sourceFile = m_reader->SourceFile();
     page->sourceObject = m_reader->GetPageObjectNumber(m_sourceIndex);
     page->sourceToPage = pageSpaceToPage();

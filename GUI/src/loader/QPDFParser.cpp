@@ -82,6 +82,7 @@ void QPDFParser::clearFormCache()
     qDeleteAll(m_resourceTables);
     m_resourceTables.clear();
     m_originals.clear();
+    m_keptPagesText = 0;
     m_fieldParents->clear();
     clearPictures();
     m_groups.clear();

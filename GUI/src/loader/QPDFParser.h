@@ -427,6 +427,9 @@ private:
     QHash<int, PdfObject*> m_extGStateCache;   // owned
     QHash<int, PdfObject*> m_resourceTables;   // owned; null: not a table
     QHash<int, OriginalImagePtr> m_originals;
+    // The text the pages' kept entries of this file hold so far
+    // (bounds::kMaxKeptPagesText).
+    qsizetype m_keptPagesText = 0;
     // The fields widgets name as their parents (FieldParents.h).
     std::unique_ptr<FieldParents> m_fieldParents;
     // cachePicture's pictures, and their numbers from the oldest.
