@@ -19,8 +19,8 @@
 #include "OutlineRecords.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
+#include "scratch_file.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -34,9 +34,7 @@ constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 
 QString scratch(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILL_TEST_TMP "/destination-views");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
+    return scratchIn(QStringLiteral("destination-views"), name);
 }
 
 // The fixture's pages: width and height of the box as the file gives it.

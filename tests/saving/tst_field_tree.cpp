@@ -15,8 +15,8 @@
 #include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
+#include "scratch_file.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -26,9 +26,7 @@ const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/interactive/field-tree
 
 QString scratch(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILL_TEST_TMP "/field-tree");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
+    return scratchIn(QStringLiteral("field-tree"), name);
 }
 
 // The form's tree as qpdf reads the saved file.

@@ -9,8 +9,8 @@
 // nothing. `print` prints only what the protection lets the user print.
 
 #include "process_run.h"
+#include "scratch_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -20,9 +20,7 @@ const QString kBase = QStringLiteral(QUILL_TEST_DATA "/security/base.pdf");
 
 QString scratch(const QString& name)
 {
-    const QString folder = QStringLiteral(QUILL_TEST_TMP "/inspect-protection");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
+    return scratchIn(QStringLiteral("inspect-protection"), name);
 }
 
 // base.pdf protected with `method` by qpdf; printing is the one permission

@@ -15,8 +15,8 @@
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "render_compare.h"
+#include "scratch_file.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -24,9 +24,7 @@ namespace {
 
 QString scratch(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILL_TEST_TMP "/interactive-views");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
+    return scratchIn(QStringLiteral("interactive-views"), name);
 }
 
 // The destination array of a link: its /Dest, else its action's /D.

@@ -18,6 +18,7 @@
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "render_compare.h"
+#include "scratch_file.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -30,9 +31,7 @@ const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/interactive/kept-annot
 
 QString scratch(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILL_TEST_TMP "/kept-annots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
+    return scratchIn(QStringLiteral("kept-annots"), name);
 }
 
 

@@ -22,6 +22,7 @@
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "render_compare.h"
+#include "scratch_file.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -35,9 +36,7 @@ const QString kNoRotate = QStringLiteral(QUILL_TEST_DATA "/interactive/norotate.
 
 QString scratch(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILL_TEST_TMP "/kept-faces");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
+    return scratchIn(QStringLiteral("kept-faces"), name);
 }
 
 QImage renderPage(const QString& pdf, int page, const QString& tag)

@@ -16,8 +16,8 @@
 #include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
+#include "scratch_file.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -27,9 +27,7 @@ const QString kFixture = QStringLiteral(QUILL_TEST_DATA "/interactive/kept-field
 
 QString scratch(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILL_TEST_TMP "/kept-fields");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
+    return scratchIn(QStringLiteral("kept-fields"), name);
 }
 
 
