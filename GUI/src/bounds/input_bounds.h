@@ -67,6 +67,10 @@ inline constexpr int kMaxFormTreeFields = 65536;
 inline constexpr int kMaxCachedFieldParents = 4096;
 // Most annotations read from one page.
 inline constexpr int kMaxPageAnnotations = 65536;
+// Most points (quadrilateral corners, vertices, ink points) read for the look
+// of one annotation that has no appearance of its own; past it the rest is
+// not drawn.
+inline constexpr int kMaxAnnotationLookPoints = 65536;
 
 // ---- images and rasters -------------------------------------------------
 // Most pixels in one decoded image or raster, and most samples.

@@ -11,7 +11,9 @@
 
 #include "QPDFParser.h"
 
+#include "AnnotationLooks.h"
 #include "AttachmentIcons.h"
+#include "ContentRun.h"
 #include "DeviceConvert.h"
 #include "HeldObject.h"
 #include "InterpreterState.h"
@@ -107,7 +109,8 @@ void QPDFParser::readAnnotation(PdfObject* annotation, int number)
         normalisedRect(annotation, r);
         const int saved = m_annotationNumber;
         m_annotationNumber = -1;
-        runAppearanceStream(annotation, r[0], r[1], r[2], r[3]);
+        if (!runAppearanceStream(annotation, r[0], r[1], r[2], r[3]))
+            runAnnotationLook(annotation, subtype);
         m_annotationNumber = saved;
         return;
     }
@@ -232,7 +235,10 @@ bool QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype, int 
     // A NoRotate annotation stays upright on a turned page, its upper-left
     // corner where the page puts it.
     const bool upright = staysUpright(a);
-    const bool drawn = !hidden && runAppearanceStream(a, r[0], r[1], r[2], r[3], upright ? m_rotation : 0);
+    const int turnBack = upright ? m_rotation : 0;
+    const bool drawn = !hidden
+                       && (runAppearanceStream(a, r[0], r[1], r[2], r[3], turnBack)
+                           || runAnnotationLook(a, subtype, turnBack));
     if (upright)
         rect = QRectF(pageSpaceToPage().map(QPointF(r[0], r[3])), rect.size());
     else if (m_rotation != 0)
@@ -354,6 +360,106 @@ bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, 
     run_form_xobject(this, state, &empty, form, placement);
     destroy_interpreter_state(this, state);
     drop_xobject(form);
+    return true;
+}
+
+namespace {
+
+// The numbers of an array entry (each resolved); past `room` numbers, or at
+// an entry that is not a number, the rest is left out.
+QVector<float> numbersOf(PdfParser* reader, PdfObject* value, int& room)
+{
+    QVector<float> out;
+    HeldObject held(reader, value);
+    const PdfArray* a = held.array();
+    if (!a)
+        return out;
+    for (int i = 0; i < a->GetSize() && room > 0; ++i, --room) {
+        HeldObject item(reader, a->At(i));
+        if (!item || !item.get()->IsNumber())
+            break;
+        const float v = float(PdfObject::NumberValue(item.get()));
+        if (!std::isfinite(v))
+            break;
+        out.append(v);
+    }
+    return out;
+}
+
+} // namespace
+
+bool QPDFParser::runAnnotationLook(PdfObject* annotation, const QString& subtype, int turnBack)
+{
+    // Two numbers a point: the points' bound in numbers.
+    int room = 2 * bounds::kMaxAnnotationLookPoints;
+    AnnotationLookInput in;
+    in.subtype = subtype;
+    normalisedRect(annotation, in.rect);
+    in.color = numbersOf(m_reader, GetDictValue(annotation, "C"), room);
+    in.interior = numbersOf(m_reader, GetDictValue(annotation, "IC"), room);
+    const QVector<float> inset = numbersOf(m_reader, GetDictValue(annotation, "RD"), room);
+    if (inset.size() == 4)
+        for (int i = 0; i < 4; ++i)
+            in.rectInset[i] = std::max(0.0f, inset[i]);
+    HeldObject style(m_reader, GetDictValue(annotation, "BS"));
+    const PdfObject* width = style.isDict() ? GetDictValue(style.get(), "W") : nullptr;
+    if (width && width->IsNumber()) {
+        in.borderWidth = float(PdfObject::NumberValue(width));
+    } else {
+        const QVector<float> border = numbersOf(m_reader, GetDictValue(annotation, "Border"), room);
+        if (border.size() >= 3)
+            in.borderWidth = border[2];
+    }
+    if (!std::isfinite(in.borderWidth) || in.borderWidth < 0)
+        in.borderWidth = 0;
+    if (style.isDict() && dictName(style.get(), "S") == QLatin1String("D")) {
+        in.dash = numbersOf(m_reader, GetDictValue(style.get(), "D"), room);
+        if (in.dash.isEmpty())
+            in.dash = {3};
+        if (std::all_of(in.dash.begin(), in.dash.end(), [](float d) { return d <= 0; }))
+            in.dash.clear();
+    }
+    in.quadPoints = numbersOf(m_reader, GetDictValue(annotation, "QuadPoints"), room);
+    in.line = numbersOf(m_reader, GetDictValue(annotation, "L"), room);
+    in.vertices = numbersOf(m_reader, GetDictValue(annotation, "Vertices"), room);
+    HeldObject inkList(m_reader, GetDictValue(annotation, "InkList"));
+    if (const PdfArray* paths = inkList.array())
+        for (int i = 0; i < paths->GetSize() && room > 0; ++i)
+            in.ink.append(numbersOf(m_reader, paths->At(i), room));
+
+    QByteArray content = annotationLookContent(in);
+    if (content.isEmpty())
+        return false;
+    // Its opacity, as an appearance's graphics state would set it.
+    PdfDictionary resources;
+    const PdfObject* ca = GetDictValue(annotation, "CA");
+    if (ca && ca->IsNumber() && PdfObject::NumberValue(ca) < 1) {
+        const double alpha = qBound(0.0, PdfObject::NumberValue(ca), 1.0);
+        auto* state = new PdfDictionary;
+        state->Set(QStringLiteral("CA"), new PdfNumber(alpha));
+        state->Set(QStringLiteral("ca"), new PdfNumber(alpha));
+        auto* states = new PdfDictionary;
+        states->Set(QStringLiteral("Look"), state);
+        resources.Set(QStringLiteral("ExtGState"), states);
+        content.prepend("/Look gs\n");
+    }
+    if (turnBack != 0) {
+        // Turned about the rectangle's upper-left corner, as an upright
+        // appearance is.
+        matrix m = matrix_translation(-in.rect[0], -in.rect[3]);
+        m = matrix_multiply(m, matrix_rotation(float(turnBack)));
+        m = matrix_multiply(m, matrix_translation(in.rect[0], in.rect[3]));
+        content.prepend(QByteArray::number(m.a) + ' ' + QByteArray::number(m.b) + ' ' + QByteArray::number(m.c) + ' '
+                        + QByteArray::number(m.d) + ' ' + QByteArray::number(m.e) + ' ' + QByteArray::number(m.f)
+                        + " cm\n");
+        content = "q\n" + content + "Q\n";
+    }
+    ContentCursor cursor;
+    cursor.data = content.constData();
+    cursor.length = int(content.size());
+    InterpreterState* state = create_interpreter_state(this, m_reader, m_contentMatrix);
+    run_content_buffer(this, state, &resources, nullptr, cursor);
+    destroy_interpreter_state(this, state);
     return true;
 }
 

@@ -309,6 +309,10 @@ public:
     // rectangle's upper-left corner (an annotation kept upright on a page
     // /Rotate turns), 0 for none.
     bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack = 0);
+    // Draws the look readers give an annotation of `subtype` that has no
+    // appearance (AnnotationLooks.h), turned back as runAppearanceStream
+    // does; true when something was drawn.
+    bool runAnnotationLook(PdfObject* annotation, const QString& subtype, int turnBack = 0);
     // Whether `annotation` stays upright on the page being read: the
     // NoRotate flag on a page that /Rotate turns.
     bool staysUpright(PdfObject* annotation) const;

@@ -128,6 +128,12 @@ struct pdf_field_prop_t {
     // Where a field's text may begin, from each side of its box: the border
     // and two points of padding.
     double textInset() const { return borderInset() + 2.0; }
+    // A text field's value as its face shows it: a password field's as one
+    // asterisk a character, never in clear.
+    QString shownValue() const
+    {
+        return (fieldFlags & FlagPassword) ? QString(value.size(), QLatin1Char('*')) : value;
+    }
     // The distance of the lines of a multi-line field, in font sizes.
     static constexpr double kTextLineSpacing = 1.15;
 };

@@ -316,7 +316,7 @@ void drawFieldLines(QPainter& painter, const QRectF& box, const pdf_field_prop_t
     QTextOption option(h);
     option.setWrapMode(QTextOption::WordWrap);
     double baseline = inner.top() + QFontMetricsF(font, painter.device()).capHeight();
-    QString text = p.value;
+    QString text = p.shownValue();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
@@ -359,7 +359,7 @@ void drawTextFieldShape(QPainter& painter, const PdfShape& shape, double zoom, c
     if (p.fieldFlags & pdf_field_prop_t::FlagMultiline)
         drawFieldLines(painter, box, p, zoom, h);
     else
-        drawFieldText(painter, rect, p.rotation, int(h | Qt::AlignVCenter), p.value);
+        drawFieldText(painter, rect, p.rotation, int(h | Qt::AlignVCenter), p.shownValue());
 }
 
 void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,

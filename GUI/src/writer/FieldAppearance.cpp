@@ -261,7 +261,7 @@ FieldFace drawFieldFace(const pdf_field_prop_t& f, const QString& fontResource, 
     qsizetype chosen = -1;
     switch (f.kind) {
     case P::KindTextField:
-        text = (f.fieldFlags & P::FlagPassword) ? QString(f.value.size(), QLatin1Char('*')) : f.value;
+        text = f.shownValue();
         break;
     case P::KindComboBox: {
         const qsizetype i = chosenEntry(f);
