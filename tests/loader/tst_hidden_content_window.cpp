@@ -25,6 +25,7 @@ void TstHiddenContentWindow::hiddenNotFoundNorPicked_data()
     QTest::newRow("visibility expressions") << "expression.pdf" << "AFTER";
     QTest::newRow("membership given in place") << "in-place.pdf" << "SHOWN";
     QTest::newRow("marks inside a form") << "in-form.pdf" << "FORM";
+    QTest::newRow("marks inside a pattern cell") << "in-pattern.pdf" << "SHOWN";
 }
 
 void TstHiddenContentWindow::hiddenNotFoundNorPicked()

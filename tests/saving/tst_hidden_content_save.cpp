@@ -72,6 +72,7 @@ void TstHiddenContentSave::hiddenAndSpansKept_data()
         {"visibility expressions", "expression.pdf", {"AFTER", "SHOWN"}},
         {"membership given in place", "in-place.pdf", {"SHOWN"}},
         {"marks inside a form", "in-form.pdf", {"FORM", "SHOWN"}},
+        {"marks inside a pattern cell", "in-pattern.pdf", {"SHOWN"}},
         {"replacement texts", "spans.pdf", {}},
     };
     for (const auto& c : cases) {

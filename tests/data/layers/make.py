@@ -15,6 +15,8 @@
 #                     "Off" on) around HIDDEN and the square.
 #   in-form.pdf       a form drawn with no /OC whose content marks HIDDEN
 #                     inside BT and the square; SHOWN outside the form.
+#   in-pattern.pdf    a square filled with a tiling pattern whose cell draws a
+#                     blue square and, in a mark of "Off", a red one.
 #   spans.pdf         no layers hidden but the square; /ActualText spans:
 #                     one inside BT around glyphs XYZ reading "INSIDE", one
 #                     in the middle of a run (ABC reads "MIDDLE"), an empty
@@ -46,7 +48,7 @@ def pdf(name, objects, streams):
         f.write(out)
 
 
-def page(name, content, properties="", xobjects="", extra_objects=None, extra_streams=None):
+def page(name, content, properties="", xobjects="", resources="", extra_objects=None, extra_streams=None):
     objects = {
         1: "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [5 0 R]"
            " /Order [5 0 R 6 0 R] >> >> >>",
@@ -55,8 +57,8 @@ def page(name, content, properties="", xobjects="", extra_objects=None, extra_st
         5: "<< /Type /OCG /Name (Off) >>",
         6: "<< /Type /OCG /Name (On) >>",
         10: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >>"
-            " /Properties << /off 5 0 R /on 6 0 R %s >> /XObject << %s >> >> /Contents 11 0 R >>"
-            % (properties, xobjects),
+            " /Properties << /off 5 0 R /on 6 0 R %s >> /XObject << %s >> %s >> /Contents 11 0 R >>"
+            % (properties, xobjects, resources),
         11: "",
     }
     streams = {11: content}
@@ -96,6 +98,13 @@ page("in-form.pdf",
                         " /Resources << /Font << /F1 3 0 R >> /Properties << /hide 5 0 R >> >>"},
      extra_streams={20: b"BT /F1 20 Tf 20 110 Td 0 g (FORM ) Tj /OC /hide BDC 1 0 0 rg (HIDDEN) Tj EMC ET\n"
                         b"/OC /hide BDC " + SQUARE + b"EMC\n"})
+
+page("in-pattern.pdf",
+     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n/Pattern cs /P1 scn 200 10 90 90 re f\n",
+     resources="/Pattern << /P1 20 0 R >>",
+     extra_objects={20: "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20]"
+                        " /XStep 20 /YStep 20 /Resources << /Properties << /off 5 0 R >> >>"},
+     extra_streams={20: b"0 0 1 rg 0 0 10 10 re f /OC /off BDC 1 0 0 rg 10 10 10 10 re f EMC"})
 
 page("spans.pdf",
      b"0 g BT /F1 20 Tf 20 160 Td /Span << /ActualText (INSIDE) >> BDC (XYZ) Tj EMC ET\n"
