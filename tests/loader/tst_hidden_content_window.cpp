@@ -1,7 +1,8 @@
 // The window honours the document's optional content: on pages the loader
 // filled from tests/data/layers (red: hidden, black: shown), a hidden word is
 // not found by search, and a click where a hidden object lies picks nothing
-// hidden, neither as loaded nor after the page is turned.
+// hidden, neither as loaded nor after the page is turned. Visibility
+// expressions past the reading bounds end the load all the same.
 #include "DocPage.h"
 #include "Document.h"
 #include "PdfThread.h"
@@ -26,6 +27,8 @@ void TstHiddenContentWindow::hiddenNotFoundNorPicked_data()
     QTest::newRow("membership given in place") << "in-place.pdf" << "SHOWN";
     QTest::newRow("marks inside a form") << "in-form.pdf" << "FORM";
     QTest::newRow("marks inside a pattern cell") << "in-pattern.pdf" << "SHOWN";
+    // Expressions past the bounds: their groups decide, and the load ends.
+    QTest::newRow("hostile expressions") << "hostile-expressions.pdf" << "SHOWN";
 }
 
 void TstHiddenContentWindow::hiddenNotFoundNorPicked()

@@ -480,6 +480,10 @@ inline constexpr int kMaxFormNesting = 16;
 // memberships a page's marks give in place (not by reference) that are
 // read; the marks of further ones are not followed.
 inline constexpr int kMaxVisibilityDepth = 32;
+// Terms (groups and nested expressions) one visibility expression is read
+// through in all, a term named many times counted each time; past it the
+// membership is read from its groups and policy.
+inline constexpr int kMaxVisibilityTerms = 4096;
 inline constexpr int kMaxDirectMembershipsPerPage = 4096;
 // Deepest nesting of tiling-pattern cells (a cell painting with a pattern
 // whose cell paints with a pattern ...), a cell selecting its own pattern

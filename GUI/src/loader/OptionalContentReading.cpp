@@ -79,9 +79,9 @@ void OptionalContentReading::read(PdfParser* reader)
     }
 }
 
-std::optional<bool> OptionalContentReading::expressionVisible(PdfObject* expression, int depth)
+std::optional<bool> OptionalContentReading::expressionVisible(PdfObject* expression, int depth, int* budget)
 {
-    if (!expression || depth > bounds::kMaxVisibilityDepth)
+    if (!expression || depth > bounds::kMaxVisibilityDepth || --*budget < 0)
         return std::nullopt;
     // A group by reference.
     if (expression->IsReference()) {
@@ -90,7 +90,7 @@ std::optional<bool> OptionalContentReading::expressionVisible(PdfObject* express
             return !groupOff(expression->GetObjectNumber());
         if (!target.isArray())
             return std::nullopt;
-        return expressionVisible(target.get(), depth + 1);
+        return expressionVisible(target.get(), depth + 1, budget);
     }
     if (expression->GetTag() != PdfTypeArray)
         return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<bool> OptionalContentReading::expressionVisible(PdfObject* express
     if (op == QLatin1String("Not")) {
         if (n != 2)
             return std::nullopt;
-        const std::optional<bool> v = expressionVisible(PdfObject::GetArrayItem(expression, 1), depth + 1);
+        const std::optional<bool> v = expressionVisible(PdfObject::GetArrayItem(expression, 1), depth + 1, budget);
         return v ? std::optional<bool>(!*v) : std::nullopt;
     }
     const bool all = op == QLatin1String("And");
@@ -109,7 +109,7 @@ std::optional<bool> OptionalContentReading::expressionVisible(PdfObject* express
         return std::nullopt;
     bool result = all;
     for (int i = 1; i < n; ++i) {
-        const std::optional<bool> v = expressionVisible(PdfObject::GetArrayItem(expression, i), depth + 1);
+        const std::optional<bool> v = expressionVisible(PdfObject::GetArrayItem(expression, i), depth + 1, budget);
         if (!v)
             return std::nullopt;
         result = all ? result && *v : result || *v;
@@ -122,7 +122,8 @@ bool OptionalContentReading::membershipHidden(PdfObject* membership)
     // A visibility expression decides when there is one that can be read;
     // else the groups under the policy (any on by default).
     if (PdfObject* ve = GetDictValue(membership, "VE")) {
-        const std::optional<bool> visible = expressionVisible(ve, 0);
+        int budget = bounds::kMaxVisibilityTerms;
+        const std::optional<bool> visible = expressionVisible(ve, 0, &budget);
         if (visible)
             return !*visible;
         pdfLog("optional content: a visibility expression that cannot be read: its groups decide");

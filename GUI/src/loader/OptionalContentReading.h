@@ -50,9 +50,10 @@ private:
     bool groupOff(int number) const { return m_off.contains(number); }
     // Whether a membership dictionary (resolved) hides its content.
     bool membershipHidden(PdfObject* membership);
-    // The value of a visibility expression; none when it is malformed or
-    // nested past bounds::kMaxVisibilityDepth.
-    std::optional<bool> expressionVisible(PdfObject* expression, int depth);
+    // The value of a visibility expression; none when it is malformed,
+    // nested past bounds::kMaxVisibilityDepth or holds more than
+    // bounds::kMaxVisibilityTerms terms in all (*budget counts them down).
+    std::optional<bool> expressionVisible(PdfObject* expression, int depth, int* budget);
     OptionalContentPtr made(PdfObject* value, PdfObject* resolved);
 
     PdfParser* m_reader = nullptr;

@@ -22,6 +22,11 @@
 #                     in the middle of a run (ABC reads "MIDDLE"), an empty
 #                     one around a soft hyphen, and one reading "STRADDLE"
 #                     whose glyphs straddle a mark of "On".
+#   hostile-expressions.pdf  visibility expressions that a reader must bound:
+#                     one whose terms fan out 64 ways through 8 levels of
+#                     shared arrays (HIDDEN, red), one that names itself
+#                     (SHOWN), one nested 40 deep (HIDDEN, red); each
+#                     membership's groups and policy decide instead.
 import zlib
 
 
@@ -112,3 +117,23 @@ page("spans.pdf",
      b"BT /F1 20 Tf 20 80 Td (SOFT) Tj /Span << /ActualText () >> BDC (\\255) Tj EMC (WARE) Tj ET\n"
      b"/Span << /ActualText (STRADDLE) >> BDC BT /F1 20 Tf 20 40 Td (PQ) Tj /OC /on BDC (RS) Tj EMC ET EMC\n"
      b"/OC /off BDC " + SQUARE + b"EMC\n")
+
+fan = {}
+for level in range(8):
+    inner = "5 0 R" if level == 7 else "%d 0 R" % (31 + level)
+    fan[30 + level] = "[/And " + " ".join([inner] * 64) + "]"
+deep = "5 0 R"
+for _ in range(40):
+    deep = "[/Not " + deep + "]"
+fan.update({
+    20: "<< /Type /OCMD /OCGs [5 0 R] /VE 30 0 R >>",
+    21: "<< /Type /OCMD /OCGs [6 0 R] /VE 40 0 R >>",
+    22: "<< /Type /OCMD /OCGs [5 0 R] /VE " + deep + " >>",
+    40: "[/Not 40 0 R]",
+})
+page("hostile-expressions.pdf",
+     b"/OC /fan BDC 1 0 0 rg BT /F1 20 Tf 20 110 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n"
+     b"/OC /self BDC 0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET EMC\n"
+     b"/OC /deep BDC 1 0 0 rg BT /F1 20 Tf 20 60 Td (HIDDEN) Tj ET EMC\n",
+     properties="/fan 20 0 R /self 21 0 R /deep 22 0 R",
+     extra_objects=fan)
