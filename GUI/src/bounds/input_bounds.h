@@ -474,6 +474,17 @@ inline constexpr int kMaxColorSpaceNesting = 8;
 // Form XObjects running inside one another; a deeper Do (or a form that
 // calls itself) is skipped.
 inline constexpr int kMaxFormNesting = 16;
+// Optional content: nesting of an optional-content membership's visibility
+// expression (/VE arrays inside one another); a deeper expression is not
+// evaluated and the membership is read from its groups and policy. And the
+// memberships a page's marks give in place (not by reference) that are
+// read; the marks of further ones are not followed.
+inline constexpr int kMaxVisibilityDepth = 32;
+// Terms (groups and nested expressions) one visibility expression is read
+// through in all, a term named many times counted each time; past it the
+// membership is read from its groups and policy.
+inline constexpr int kMaxVisibilityTerms = 4096;
+inline constexpr int kMaxDirectMembershipsPerPage = 4096;
 // Deepest nesting of tiling-pattern cells (a cell painting with a pattern
 // whose cell paints with a pattern ...), a cell selecting its own pattern
 // included.

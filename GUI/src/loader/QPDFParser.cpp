@@ -85,8 +85,7 @@ void QPDFParser::clearFormCache()
     m_keptPagesText = 0;
     m_fieldParents->clear();
     clearPictures();
-    m_groups.clear();
-    m_xobjectGroups.clear();
+    m_optionalContent.forgetRecords();
 }
 
 const PreparedPicture* QPDFParser::cachedPicture(int number) const
@@ -376,6 +375,9 @@ int QPDFParser::loadPageContent(int pageIndex)
     ContentCursor cursor;
     cursor.data = m_content.constData();
     cursor.length = int(m_content.size());
+    // The page's content lies inside no mark but its own.
+    DocumentModel::setBuildOptionalContent(nullptr);
+    m_optionalContent.startPage();
     InterpreterState* state = create_interpreter_state(this, m_reader, m_contentMatrix);
     // A page without resources (none of its own, none inherited) still runs
     // its content: paths and colours need none.
@@ -383,12 +385,10 @@ int QPDFParser::loadPageContent(int pageIndex)
     PdfObject* used = resources ? resources : &noResources;
     {
         ResourceTable fonts(this, used, "Font");
-        DocumentModel::setBuildOptionalContent(nullptr);
         result = run_content_buffer(this, state, used, fonts.get(), cursor);
-        // Marks left open at the end of the page end with it.
-        DocumentModel::setBuildOptionalContent(nullptr);
     }
     destroy_interpreter_state(this, state);
+    DocumentModel::setBuildOptionalContent(nullptr);
     if (resources && resources->IsCallerOwned())
         delete resources;
     m_content.clear();

@@ -18,6 +18,7 @@
 #include "NamedDestination.h"
 #include "OriginalImage.h"
 #include "OptionalContent.h"
+#include "OptionalContentReading.h"
 #include "LoaderThread.h"
 #include "PreparedPicture.h"
 
@@ -113,19 +114,21 @@ public:
     // LoaderFormTree.cpp); null without a form or for a file in memory.
     std::shared_ptr<const KeptForm> readFormTree();
 
-    // ---- optional content (LoaderOptionalContent.cpp) ----
+    // ---- optional content (OptionalContentReading.h) ----
     // The groups the default configuration turns off, read from the
     // catalog's /OCProperties.
     void readOptionalContent();
-    // The group record of an /OC value (a reference to a group or a
-    // membership dictionary), made once per object; null for a value that
-    // names neither.
+    // The record of an /OC value (a group or a membership dictionary, by
+    // reference or given in place) with its one answer to "hidden"; null
+    // for a value that names neither. The road every /OC takes: marks,
+    // forms, pictures, annotations, widgets and links.
     OptionalContentPtr optionalContentOf(PdfObject* value);
     // The group of the XObject `entry` of a resource table names (its
     // /OC), null when it has none.
     OptionalContentPtr xobjectGroup(PdfObject* entry);
     // The catalog has /OCProperties: marks and /OC entries are followed.
-    bool hasOptionalContent() const { return m_hasOptionalContent; }
+    bool hasOptionalContent() const { return m_optionalContent.present(); }
+    OptionalContentReading& optionalContent() { return m_optionalContent; }
     // Runs the page's joined content streams; 0, or -1 when the run was
     // abandoned.
     int loadPageContent(int pageIndex);
@@ -435,12 +438,8 @@ private:
     // cachePicture's pictures, and their numbers from the oldest.
     QHash<int, PreparedPicture> m_pictures;
     QList<int> m_pictureOrder;
-    // Optional content: the groups off by default, the records made per
-    // group object, the /OC of XObjects by object number (null: none).
-    bool m_hasOptionalContent = false;
-    QSet<int> m_hiddenGroups;
-    QHash<int, OptionalContentPtr> m_groups;
-    QHash<int, OptionalContentPtr> m_xobjectGroups;
+    // Optional content: the default configuration and the records made.
+    OptionalContentReading m_optionalContent;
     long long m_formCacheBytes = 0;
 };
 

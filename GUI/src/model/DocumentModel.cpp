@@ -249,6 +249,11 @@ void DocumentModel::setBuildOptionalContent(OptionalContentPtr group)
     t_buildGroup = std::move(group);
 }
 
+OptionalContentPtr DocumentModel::buildOptionalContent()
+{
+    return t_buildGroup;
+}
+
 void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
 {
     t_buildTarget.index = objects ? index : -1;

@@ -143,9 +143,10 @@ public:
     // append to `objects` (owned by the caller, not given ids), and may name
     // only page `index`. A null list ends it. Per thread.
     static void setBuildTarget(int index, QList<PdfShape>* objects);
-    // Loader thread: the objects built next on this thread were drawn in
-    // this optional-content group (null: none). Per thread.
+    // Loader thread: the objects built next on this thread were drawn inside
+    // these marks (the innermost, OptionalContent.h; null: none). Per thread.
     static void setBuildOptionalContent(OptionalContentPtr group);
+    static OptionalContentPtr buildOptionalContent();
     // Loader thread: true when the calling thread's build list has reached
     // bounds::kMaxPageObjects and drops what follows; the page that receives
     // it is marked (PageModel::objectsCutShort).

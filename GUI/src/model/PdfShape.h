@@ -199,10 +199,12 @@ public:
     bool italic = false;                // synthetic italic
     bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
     bool isMask = false;                // image is a stencil mask painted in fillColor
-    // The optional-content group the object was drawn in (null: none).
+    // The innermost mark the object was drawn inside (null: none), with the
+    // marks around it (OptionalContent.h).
     OptionalContentPtr optionalContent;
-    // In a group the document turns off: kept and saved, never drawn.
-    bool hidden() const { return optionalContent && optionalContent->hidden; }
+    // Turned off by the document's optional content: kept and saved, never
+    // drawn, found, picked or exported.
+    bool hidden() const { return isHiddenContent(optionalContent); }
 
     // A member of a markup annotation (the annotation or its appearance),
     // whose note a double click opens; a keyed push button is not.

@@ -242,13 +242,8 @@ bool isFormField(const PdfShape& s)
 
 void writeContentObject(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
 {
-    // Inside its optional-content group's mark, as it was drawn.
-    writer.markOptionalContent(s.optionalContent ? s.optionalContent->group : nullptr);
-    // Text that reads otherwise than its glyphs: inside its span.
-    if (s.optionalContent && s.type == PdfShape::Text)
-        writer.markActualText(s.optionalContent.get(), s.optionalContent->actualText);
-    else
-        writer.markActualText(nullptr, QString());
+    // Inside the marks it was drawn in: optional-content groups and spans.
+    writer.markContent(s.optionalContent);
     switch (s.type) {
     case PdfShape::Path:
         writePath(writer, s);
@@ -376,13 +371,14 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         if (drawsAppearance(s))
             continue;   // part of an annotation's or a button's appearance
         if (s.type3Mark != 0 && type3AsFont.contains(s.type3Mark)) {
-            if (s.type == PdfShape::Text && s.type3Check != 0)
+            if (s.type == PdfShape::Text && s.type3Check != 0) {
+                writer->markContent(s.optionalContent);
                 writeType3RunAsFont(*writer, s, colours);
+            }
             continue;   // a picture the run's font draws
         }
         if (isFormField(s)) {
-            writer->markActualText(nullptr, QString());
-            writer->markOptionalContent(nullptr);
+            writer->markContent(nullptr);
             // Form fields, buttons, signature fields and links. The record
             // goes as a copy, with the object's own rectangle.
             int face = -1;
@@ -398,8 +394,7 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         }
         writeContentObject(*writer, s, colours);
     }
-    writer->markActualText(nullptr, QString());
-    writer->markOptionalContent(nullptr);
+    writer->markContent(nullptr);
 
     // Second pass: each annotation's record object, then its appearance from
     // the objects of its group.

@@ -312,61 +312,80 @@ QByteArray QPDFWriter::resourceDictionary(const PageContentBuffer& page) const
     return d;
 }
 
-void QPDFWriter::markOptionalContent(const OriginalImagePtr& group)
+namespace {
+
+// A text string in hexadecimal: plain bytes when every character is ASCII,
+// else UTF-16BE with its mark (the content stream is encrypted as a whole).
+QByteArray hexTextString(const QString& text)
 {
-    if (!currentPage)
-        return;
-    PageContentBuffer& page = *currentPage;
-    if (page.openMark == group)
-        return;
-    markActualText(nullptr, QString());
-    if (page.openMark)
-        page << "EMC\n";
-    page.openMark.reset();
-    if (!group)
-        return;
-    // The group object as the file had it, written once; its reference.
-    const QByteArray reference = keptEntries(group, 0).trimmed();
-    if (reference.isEmpty())
-        return;
-    qsizetype k = page.markedGroups.indexOf(reference);
-    if (k < 0) {
-        k = page.markedGroups.size();
-        page.markedGroups.append(reference);
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    QByteArray bytes;
+    if (ascii) {
+        bytes = text.toLatin1();
+    } else {
+        bytes = QByteArray("\xFE\xFF", 2);
+        for (const QChar c : text) {
+            bytes += char(c.unicode() >> 8);
+            bytes += char(c.unicode() & 0xFF);
+        }
     }
-    page << "/OC /oc" << QByteArray::number(k) << " BDC\n";
-    page.openMark = group;
+    return '<' + bytes.toHex() + '>';
 }
 
-void QPDFWriter::markActualText(const void* span, const QString& text)
+// Marks nested deeper than the loader keeps are not written.
+constexpr qsizetype kMaxWrittenMarks = 1024;
+
+} // namespace
+
+void QPDFWriter::markContent(const OptionalContentPtr& innermost)
 {
     if (!currentPage)
         return;
     PageContentBuffer& page = *currentPage;
-    if (text.isEmpty())
-        span = nullptr;
-    if (page.openSpan == span)
-        return;
-    if (page.openSpan)
+    QVector<OptionalContentPtr> wanted;
+    for (OptionalContentPtr m = innermost; m && wanted.size() < kMaxWrittenMarks; m = m->outer)
+        wanted.prepend(m);
+    qsizetype kept = 0;
+    while (kept < wanted.size() && kept < page.openMarks.size() && page.openMarks[kept] == wanted[kept])
+        ++kept;
+    for (qsizetype i = page.openMarks.size(); i > kept; --i)
         page << "EMC\n";
-    page.openSpan = span;
-    if (!span)
-        return;
-    // UTF-16BE with its mark, in hexadecimal: the content stream is
-    // encrypted as a whole.
-    QByteArray bytes("\xFE\xFF", 2);
-    for (const QChar c : text) {
-        bytes += char(c.unicode() >> 8);
-        bytes += char(c.unicode() & 0xFF);
+    page.openMarks.resize(kept);
+    for (qsizetype i = kept; i < wanted.size(); ++i) {
+        const OptionalContent& m = *wanted[i];
+        // The group object as the file had it, written once; its reference
+        // (or the dictionary given in place).
+        const QByteArray group = m.group ? keptEntries(m.group, 0).trimmed() : QByteArray();
+        if (!group.isEmpty()) {
+            qsizetype k = page.markedGroups.indexOf(group);
+            if (k < 0) {
+                k = page.markedGroups.size();
+                page.markedGroups.append(group);
+            }
+            page << "/OC /oc" << QByteArray::number(k) << " BDC\n";
+        } else if (m.isSpan()) {
+            page << "/Span <<";
+            if (m.hasActualText)
+                page << "/ActualText " << hexTextString(m.actualText);
+            if (m.hasAlt)
+                page << "/Alt " << hexTextString(m.alt);
+            if (m.hasLang)
+                page << "/Lang " << hexTextString(m.lang);
+            page << ">> BDC\n";
+        } else {
+            // A group that could not be copied: the nesting stays whole.
+            page << "/Span BMC\n";
+        }
+        page.openMarks.append(wanted[i]);
     }
-    page << "/Span <</ActualText <" << bytes.toHex() << ">>> BDC\n";
 }
 
 void QPDFWriter::writePage()
 {
     if (pageObjects.isEmpty() || pageIndex == 0) return;
-    markActualText(nullptr, QString());
-    markOptionalContent(nullptr);
+    markContent(nullptr);
     PageContentBuffer& page = *currentPage;
     page << "Q Q\n";
     const int n = nextObjectNumber;

@@ -153,17 +153,15 @@ public:
     // puts the file in place. True when the file was saved.
     bool end();
     QString errorString() const { return m_error; }
-    // The objects drawn next lie in optional-content group `group` (a kept
-    // value from the file, null: none): the mark open in the current content
-    // ends unless it is the same group, and the group's mark opens, its
-    // group object copied once per save. Call with null before the content
-    // ends.
-    void markOptionalContent(const OriginalImagePtr& group);
-    // The objects drawn next lie in a span whose glyphs read as `text`
-    // (empty: none), inside the group's mark: the span open ends unless it
-    // is the same (`span`: what identifies one span), and a
-    // "/Span << /ActualText ... >> BDC" opens.
-    void markActualText(const void* span, const QString& text);
+    // The objects drawn next lie inside the mark `innermost` and the marks
+    // around it (OptionalContent.h; null: none). The marks open in the
+    // current content that do not hold it end, and those of its marks not
+    // open yet open, outermost first, each as it was read: an
+    // optional-content mark naming its group (the group object copied once
+    // per save), a span with its /ActualText, /Alt and /Lang. So a mark
+    // shared by neighbouring objects is written once. Call with null
+    // before the content ends.
+    void markContent(const OptionalContentPtr& innermost);
     // The page just started (newPage) keeps these entries of its dictionary
     // as read, and these boxes (page units, top-down, as the crop rectangle).
     void setPageKept(const OriginalImagePtr& entries, const QVector<KeptPageBox>& boxes)
