@@ -467,6 +467,8 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     m_reader->ReadInfo(documentInfo);
     readOptionalContent();
     readNamedDestinations();
+    // The new pages' fields take the defaults of their own file's form.
+    readAcroFormFonts();
     const int count = m_reader->GetPageCount();
     if (m_document)
         m_document->endOpenEdits();
