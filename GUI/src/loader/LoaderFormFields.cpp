@@ -441,7 +441,7 @@ void QPDFParser::readFormField(PdfObject* a)
 
     QRectF rect = rec.rect;
     if (m_rotation != 0) {
-        rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        rect = pageRotateRect(rect, m_pageHeight, m_pageWidth, m_rotation);
         // The page is kept as it is shown: a field's text turns with the page
         // (clockwise by /Rotate), so that it keeps running the way readers
         // showed it, and a save that writes the page upright writes that

@@ -167,7 +167,7 @@ void QPDFParser::keepPageEntries(int index)
         if (!usable)
             continue;
         const QRectF shown(b[0] + dx, m_pageHeight - (b[3] + dy), double(b[2]) - b[0], double(b[3]) - b[1]);
-        const QRectF turned = pageRotateRect(shown, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        const QRectF turned = pageRotateRect(shown, m_pageHeight, m_pageWidth, m_rotation);
         KeptPageBox box;
         box.name = name;
         box.left = float(turned.left());

@@ -321,7 +321,7 @@ void QPDFParser::setupPage(bool addPage, int index)
     // matrix and the device's rotation, the same road every object takes.
     const QRectF cropPixels(cx0, m_pageHeight - cy1, cx1 - cx0, cy1 - cy0);
     const QRectF turned =
-        pageRotateRect(cropPixels, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        pageRotateRect(cropPixels, m_pageHeight, m_pageWidth, m_rotation);
     m_crop[0] = float(turned.left());
     m_crop[1] = float(turned.top());
     m_crop[2] = float(turned.right());
