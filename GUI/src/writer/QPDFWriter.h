@@ -335,6 +335,10 @@ public:
     // alone, its key added to keptLeftOut; a kept value that needs one is
     // left out whole.
     QByteArray keptEntries(const OriginalImagePtr& kept, int object);
+    // The document's /OCProperties is not written (KeptDocument::layersLeftOut,
+    // or what it names could not be read again): the content drawn in the
+    // layers the document hides is left out. Set by begin().
+    bool leaveOutHiddenContent = false;
     // The keys ("/Key") of the kept entries left out so far because what
     // they name could not be read again from their file, each once.
     QList<QByteArray> keptLeftOut;
