@@ -35,7 +35,8 @@ form-own-fields every widget is a field of its own with the same entries.
 form-form-da and form-own-da: 50 A4 pages of 100 text widgets, each widget
 a field of its own, all 5,000 listed in the /Fields of one /AcroForm
 written as an object of its own (with /DA and /DR). In form-form-da no
-widget has a /DA, so each takes the form's; in form-own-da each has one.
+widget has a /DA, so each takes the form's; in form-own-da each has the
+same one of its own.
 """
 import os
 import subprocess
@@ -169,7 +170,8 @@ def form_defaults(out, own_da):
     add, reserve, put = objects.add, objects.reserve, objects.put
     catalog, pages, acroform = reserve(), reserve(), reserve()
     helv = add(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
-    da = b" /DA (/Helv 10 Tf 0 0 1 rg)" if own_da else b""
+    # The same appearance as the form's: the loads differ only by where it is read.
+    da = b" /DA (/Helv 0 Tf 0 g)" if own_da else b""
     page_numbers, fields = [], []
     for p in range(DA_PAGES):
         page = reserve()
