@@ -406,6 +406,14 @@ inline constexpr int kMaxKeptStrings = 8192;
 inline constexpr long long kMaxKeptPagesText = 32LL << 20;
 inline constexpr int kMaxKeptText = 4 << 20;
 inline constexpr int kMaxKeptDepth = 32;
+// The document's layers (optional-content groups): the catalog's
+// /OCProperties is kept by a save as a record of its own, of at most
+// kMaxKeptLayers objects and strings and kMaxKeptLayerText bytes of text, and
+// the default configuration's lists of groups are read up to kMaxKeptLayers
+// entries. Past the first, content drawn in the groups the document hides is
+// left out of a save with the entry, so that no reader shows it.
+inline constexpr int kMaxKeptLayers = 65536;
+inline constexpr int kMaxKeptLayerText = 16 << 20;
 inline constexpr int kMaxKeptXmpBytes = 1 << 20;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.

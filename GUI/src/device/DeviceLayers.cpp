@@ -103,8 +103,8 @@ bbox buildEdges(EdgeList* edges, bbox scissor, const path* p, const StrokeStyle*
 void SplashQPainter::beginPage(float width, float height, int rotation)
 {
     m_pageMatrix = matrix_multiply(matrix_translation(0, -height), matrix_scaling(1, -1));
-    m_pageWidth = int(width);
-    m_pageHeight = int(height);
+    m_pageWidth = width;
+    m_pageHeight = height;
     m_pageRotation = rotation;
     qDeleteAll(m_clipList);
     m_clipList.clear();
@@ -127,9 +127,10 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     // The raster canvas is the page's unrotated box under the page matrix:
     // rotation turns only the objects made from it. A 270 page comes with
     // its sides exchanged, so its box reaches above the device origin.
-    const int boxW = std::max(rotation == 270 ? m_pageHeight : m_pageWidth, 0);
-    const int boxH = std::max(rotation == 270 ? m_pageWidth : m_pageHeight, 0);
-    m_pageBox = bbox{0, m_pageHeight - boxH, boxW, m_pageHeight};
+    const int pageW = int(m_pageWidth), pageH = int(m_pageHeight);
+    const int boxW = std::max(rotation == 270 ? pageH : pageW, 0);
+    const int boxH = std::max(rotation == 270 ? pageW : pageH, 0);
+    m_pageBox = bbox{0, pageH - boxH, boxW, pageH};
     m_raster->scissor = m_pageBox;
 }
 

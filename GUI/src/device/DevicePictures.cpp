@@ -7,6 +7,8 @@
 #include "DevicePictures.h"
 #include "DocumentModel.h"
 
+#include <QHashFunctions>
+
 #include <cstring>
 
 bool SplashQPainter::canRecordPictures() const
@@ -20,7 +22,9 @@ quint64 SplashQPainter::pictureStateKey() const
     const float alpha = m_clipList.isEmpty() ? 1.0f : m_clipAlpha;
     quint32 alphaBits = 0;
     std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
-    const quint64 page = (quint64(quint32(m_pageWidth) & 0xffffu) << 16) | (quint32(m_pageHeight) & 0xffffu);
+    // The page's exact size: a picture placed on a page of another size
+    // (by a fraction of a unit) lands elsewhere once turned.
+    const quint64 page = quint64(quint32(qHashMulti(0, m_pageWidth, m_pageHeight)));
     return (page << 32) ^ (quint64(m_pageRotation) << 30) ^ alphaBits;
 }
 

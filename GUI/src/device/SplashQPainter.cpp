@@ -141,7 +141,7 @@ void SplashQPainter::clearObjects(int pageIndex)
     dropTextAreasAfter(0);
 }
 
-void SplashQPainter::mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)
+void SplashQPainter::mapTextToPage(double a, double b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)
 {
     const QTransform t = pageRotationTransform(a, b, rotation);
     for (glyph_pos_t& g : positions) {

@@ -300,7 +300,7 @@ public:
 
     // Every glyph position and the rectangle turned by the page rotation
     // (page height a, page width b).
-    static void mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
+    static void mapTextToPage(double a, double b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
 
     // The object colour: converted to RGB, each component clamped to 0..1
     // and truncated to a byte; alpha 255.
@@ -316,7 +316,7 @@ public:
     bool annotationPass = false;
 
     int pageRotation() const { return m_pageRotation; }
-    QSize pageSize() const { return QSize(m_pageWidth, m_pageHeight); }   // unrotated, in pixels
+    QSize pageSize() const { return QSize(int(m_pageWidth), int(m_pageHeight)); }   // unrotated, in pixels
     int clipDepth() const { return int(m_clipList.size()) + m_ignoredClips; }
     const QPainterPath& clipOutline() const { return m_clipOutline; }
     float clipAlpha() const { return m_clipAlpha; }
@@ -446,8 +446,10 @@ private:
     // setFontOriginal's records, by program id.
     QHash<std::uint32_t, OriginalFontPtr> m_fontOriginals;
     matrix m_pageMatrix = matrix_identity;
-    int m_pageWidth = 0;
-    int m_pageHeight = 0;
+    // The page's size as given (fractions kept for the page-rotation
+    // transform); the raster box takes whole units.
+    double m_pageWidth = 0;
+    double m_pageHeight = 0;
     bbox m_pageBox = {0, 0, 0, 0};  // the page's box under m_pageMatrix: the raster canvas
     // The open record of Image objects (beginPictureRecord), null when none.
     struct OpenRecord;

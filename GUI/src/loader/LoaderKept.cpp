@@ -22,10 +22,11 @@ namespace {
 // that is written anew, nor can signature permissions and attestations.
 // The interactive dictionaries are the model's too. The name trees the
 // model does not hold and the associated files (/AF) are kept entry by
-// entry (LoaderKeptNames.cpp).
+// entry (LoaderKeptNames.cpp). The layers (/OCProperties) are a record of
+// their own, within bounds of their own.
 const char* const kCatalogModelled[] = {
     "Type", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
-    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", nullptr};
+    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", "OCProperties", nullptr};
 
 // Page entries the save writes from the model, or leaves out: a thumbnail
 // of content that may change, the article beads (which name other pages'
@@ -62,6 +63,11 @@ void QPDFParser::readKeptDocument()
     auto kept = std::make_shared<KeptDocument>();
     PdfObject* catalog = m_reader->GetCatalog();
     kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled);
+    kept->layers = keptLayersOf(m_reader, catalog);
+    if (!kept->layers && GetDictValue(catalog, "OCProperties")) {
+        kept->layersLeftOut = true;
+        pdfLog("kept dictionary: entry /OCProperties left out; the content of the layers it hides goes with it");
+    }
     if (catalog && catalog->GetTag() == PdfTypeDictionary)
         kept->structureDropped = static_cast<PdfDictionary*>(catalog)->Get("StructTreeRoot") != nullptr;
     PdfDictionary* trailer = m_reader->GetTrailer();
@@ -167,7 +173,7 @@ void QPDFParser::keepPageEntries(int index)
         if (!usable)
             continue;
         const QRectF shown(b[0] + dx, m_pageHeight - (b[3] + dy), double(b[2]) - b[0], double(b[3]) - b[1]);
-        const QRectF turned = pageRotateRect(shown, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        const QRectF turned = pageRotateRect(shown, m_pageHeight, m_pageWidth, m_rotation);
         KeptPageBox box;
         box.name = name;
         box.left = float(turned.left());

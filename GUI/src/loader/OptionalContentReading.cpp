@@ -30,7 +30,7 @@ QList<int> groupNumbers(PdfParser* reader, PdfObject* value)
     HeldObject list(reader, value);
     if (!list.isArray())
         return numbers;
-    const int n = qMin(PdfObject::GetArraySize(list.get()), bounds::kMaxKeptObjects);
+    const int n = qMin(PdfObject::GetArraySize(list.get()), bounds::kMaxKeptLayers);
     for (int i = 0; i < n; ++i) {
         PdfObject* item = PdfObject::GetArrayItem(list.get(), i);
         if (item && item->IsReference())

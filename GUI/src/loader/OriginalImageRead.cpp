@@ -125,11 +125,11 @@ public:
     // and every entry but the length and structure links: the road of the
     // catalog's and the pages' own entries, whose objects other parts of the
     // file (content marks, annotations) name too.
-    void keepObjects()
+    void keepObjects(int maxStrings = bounds::kMaxKeptStrings)
     {
         m_keepObjects = true;
         m_maxDepth = bounds::kMaxKeptDepth;
-        m_maxStrings = bounds::kMaxKeptStrings;
+        m_maxStrings = maxStrings;
     }
 
     // A value as a kept dictionary's entries hold it; false when it cannot
@@ -1009,18 +1009,25 @@ bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* k
 
 namespace {
 
+// The bounds of one kept record: the kept bounds, or the layers' own.
+struct KeptBounds {
+    int objects = bounds::kMaxKeptObjects;
+    int text = bounds::kMaxKeptText;
+    int strings = bounds::kMaxKeptStrings;
+};
+
 // A record of the reader's file made by `fill`, which copies what it keeps
-// through a copier that keeps whole objects within the kept bounds and
-// gives the record's text; null when it gives nothing.
+// through a copier that keeps whole objects within `limits` and gives the
+// record's text; null when it gives nothing.
 template <typename Fill>
-OriginalImagePtr keptCopy(PdfParser* reader, Fill fill)
+OriginalImagePtr keptCopy(PdfParser* reader, Fill fill, const KeptBounds& limits = KeptBounds())
 {
     if (!reader || !reader->SourceFile())
         return nullptr;
     auto original = std::make_shared<OriginalImage>();
     original->source = reader->SourceFile();
-    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
-    copier.keepObjects();
+    Copier copier(reader, original.get(), limits.objects, limits.text);
+    copier.keepObjects(limits.strings);
     std::optional<QByteArray> text = fill(copier);
     if (!text)
         return nullptr;
@@ -1070,6 +1077,21 @@ OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char
         }
         return entries.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(entries));
     });
+}
+
+OriginalImagePtr keptLayersOf(PdfParser* reader, PdfObject* catalog)
+{
+    PdfObject* value = GetDictValue(catalog, "OCProperties");
+    if (!value)
+        return nullptr;
+    return keptCopy(
+        reader,
+        [&](Copier& copier) -> std::optional<QByteArray> {
+            QByteArray entry;
+            return copier.keptEntry(entry, QStringLiteral("OCProperties"), value) ? std::optional<QByteArray>(entry)
+                                                                                   : std::nullopt;
+        },
+        KeptBounds{bounds::kMaxKeptLayers, bounds::kMaxKeptLayerText, bounds::kMaxKeptLayers});
 }
 
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)

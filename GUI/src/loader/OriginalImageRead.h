@@ -70,6 +70,11 @@ OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* c
 OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted);
 
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value);
+// The catalog's /OCProperties as one kept entry, copied as keptEntriesOf
+// copies, within the layers' bounds (bounds::kMaxKeptLayers objects and
+// strings, bounds::kMaxKeptLayerText bytes); null when the catalog has none
+// or it cannot be copied (logged by the caller).
+OriginalImagePtr keptLayersOf(PdfParser* reader, PdfObject* catalog);
 // Several values by that road into one record, within one set of the kept
 // bounds: (*texts)[i] is the text of values[i], empty for one that cannot be
 // copied (logged). Null for a parser over memory or when none is copied.

@@ -320,7 +320,7 @@ void QPDFParser::setupPage(bool addPage, int index)
     // matrix and the device's rotation, the same road every object takes.
     const QRectF cropPixels(cx0, m_pageHeight - cy1, cx1 - cx0, cy1 - cy0);
     const QRectF turned =
-        pageRotateRect(cropPixels, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        pageRotateRect(cropPixels, m_pageHeight, m_pageWidth, m_rotation);
     m_crop[0] = float(turned.left());
     m_crop[1] = float(turned.top());
     m_crop[2] = float(turned.right());
@@ -467,6 +467,8 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     m_reader->ReadInfo(documentInfo);
     readOptionalContent();
     readNamedDestinations();
+    // The new pages' fields take the defaults of their own file's form.
+    readAcroFormFonts();
     const int count = m_reader->GetPageCount();
     if (m_document)
         m_document->endOpenEdits();

@@ -269,6 +269,9 @@ public:
     QVector<NamedDestinationRow> namedDestinationRows;
     // (resource name, base font) of the form's default resources.
     QList<QPair<QString, QString>> formFonts;
+    // The form's own /DA, which every field without one takes: read once
+    // with formFonts, as a form may list thousands of fields.
+    QString formDefaultAppearance;
 
     // The text of a PDF text string; "" for any other object.
     static QString textStringToQString(const PdfObject* object);
@@ -296,6 +299,8 @@ public:
     void readOutlines();
     void readPageLabels();
     void readEmbeddedFiles();
+    // The form's default resources' fonts and its /DA (formFonts,
+    // formDefaultAppearance), from the reader's /AcroForm.
     void readAcroFormFonts();
     // Appends the action and its /Next chain under trigger.
     void readAction(PdfObject* action, QVector<pdf_action_t>& out, const QString& trigger);

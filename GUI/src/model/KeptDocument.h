@@ -37,6 +37,13 @@ struct KeptDocument {
     // associated files) and the tagged structure, which page rewriting
     // cannot keep consistent.
     OriginalImagePtr catalog;
+    // The catalog's /OCProperties (its text the whole entry), which names
+    // the layers and which of them the document hides; null without one.
+    OriginalImagePtr layers;
+    // The file's /OCProperties could not be kept (past the layers' bounds):
+    // a save leaves out the content drawn in the layers the document hides,
+    // which every reader would show without it.
+    bool layersLeftOut = false;
     // The /Names entries but the destinations and the embedded files, which
     // the program writes from its model: document JavaScript, named
     // appearances, renditions and the other trees, as read (never run).

@@ -314,19 +314,19 @@ public:
     // Maps every glyph position with the page rotation for a page of
     // width x height: 90 (x, y) -> (W - y, x), 180 -> (W - x, H - y),
     // 270 -> (y, H - x); other angles rotate about the origin only.
-    void rotateGlyphs(int width, int height, int angle);
+    void rotateGlyphs(double width, double height, int angle);
     // Turns the whole shape with its page by 90, 180 or 270 degrees:
     // rectangles, image, paths, glyph positions and text matrix. width and
     // height are the page's dimensions in page units. A picture as the file
     // gave it stays so, turned.
-    void rotate(int angle, int width, int height);
+    void rotate(int angle, double width, double height);
     // Moves the whole shape by (dx, dy) page units: rectangles, paths,
     // clip and glyph positions (PageModelUpright.cpp).
     void shift(double dx, double dy);
     // Turns path by angle inside a page of width x height (translate by
     // (W, 0), (0, H) or (W, H) for 90, 270, 180, then rotate); any other
     // angle only rotates about the origin.
-    static void rotatePathQuarter(int width, int height, int angle, QPainterPath& path);
+    static void rotatePathQuarter(double width, double height, int angle, QPainterPath& path);
 
     // ---- rendering -------------------------------------------------------
     // The shape's image shown only through the outlines of its glyphs, an

@@ -162,5 +162,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     result.saved = writer->end();
     if (!result.saved)
         result.error = writer->errorString();
+    for (const QByteArray& key : std::as_const(writer->keptLeftOut))
+        result.keptLeftOut << QString::fromLatin1(key);
     return result;
 }

@@ -367,9 +367,13 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         return;
     TextColourState colours;
     const QSet<quint32> type3AsFont = type3RunsAsFont(*writer, shapes);
+    // Content in a hidden layer whose /OCProperties the save cannot write.
+    const auto leftOutHidden = [&](const PdfShape& s) {
+        return writer->leaveOutHiddenContent && s.optionalContent && s.optionalContent->hidden;
+    };
     for (const PdfShape& s : shapes) {
-        if (drawsAppearance(s))
-            continue;   // part of an annotation's or a button's appearance
+        if (drawsAppearance(s) || leftOutHidden(s))
+            continue;   // part of an annotation's or a button's appearance, or hidden
         if (s.type3Mark != 0 && type3AsFont.contains(s.type3Mark)) {
             if (s.type == PdfShape::Text && s.type3Check != 0) {
                 writer->markContent(s.optionalContent);
@@ -399,7 +403,7 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
     // Second pass: each annotation's record object, then its appearance from
     // the objects of its group.
     for (const PdfShape& a : shapes) {
-        if (!a.interactive || a.isContent || a.annotKey == -1)
+        if (!a.interactive || a.isContent || a.annotKey == -1 || leftOutHidden(a))
             continue;
         if (writtenAsRead(a) && writer->writeKeptAnnotation(*a.props, a.unzoomedRect,
                                                            a.optionalContent ? a.optionalContent->group : nullptr))

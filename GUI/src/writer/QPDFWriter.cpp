@@ -95,6 +95,9 @@ void QPDFWriter::writeHeader()
         pageObjects.append(reserveObjectNumber());
 
     const QByteArray keptCatalog = kept ? keptEntries(kept->catalog, catalogObject) : QByteArray();
+    const QByteArray keptLayers = kept ? keptEntries(kept->layers, catalogObject) : QByteArray();
+    // Without the layers' entry the content they hide would show.
+    leaveOutHiddenContent = kept && (kept->layersLeftOut || (kept->layers && keptLayers.isEmpty()));
     // The name trees the program does not model (document JavaScript...),
     // beside the ones it writes.
     const QByteArray keptNames = kept ? keptEntries(kept->names, catalogObject) : QByteArray();
@@ -104,6 +107,7 @@ void QPDFWriter::writeHeader()
     addXrefEntry(catalogObject, true);
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
     writeBytes(keptCatalog);
+    writeBytes(keptLayers);
     writeBytes(associated);
     if (metadataObject > 0)
         xprintf("/Metadata %d 0 R\n", metadataObject);

@@ -328,9 +328,18 @@ public:
     QHash<QPair<const void*, int>, KeptPage> keptPages;
     // The entries of a kept dictionary as text for object `object`, the
     // objects and streams they name written first (each once per save and
-    // source file); empty when there are none or the streams cannot be read
-    // again.
+    // source file); empty when there are none. An entry that needs a stream
+    // that cannot be read again (the file changed on disk) is left out
+    // alone, its key added to keptLeftOut; a kept value that needs one is
+    // left out whole.
     QByteArray keptEntries(const OriginalImagePtr& kept, int object);
+    // The document's /OCProperties is not written (KeptDocument::layersLeftOut,
+    // or what it names could not be read again): the content drawn in the
+    // layers the document hides is left out. Set by begin().
+    bool leaveOutHiddenContent = false;
+    // The keys ("/Key") of the kept entries left out so far because what
+    // they name could not be read again from their file, each once.
+    QList<QByteArray> keptLeftOut;
 
 private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
