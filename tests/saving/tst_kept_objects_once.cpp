@@ -223,6 +223,9 @@ private slots:
                               << QStringList{"1: 50 50 300 700", "2: 310 50 560 700"};
         QTest::newRow("delete page 1") << QStringList{"pages-edit", "--delete", "1"}
                                        << QStringList{"1: 310 50 560 700"};
+        // A quarter turn of a 612 x 792 page: (x, y) goes to (y, 612 - x).
+        QTest::newRow("turn page 1") << QStringList{"pages-edit", "--rotate", "1:90"}
+                                     << QStringList{"1: 50 312 700 562", "2: 310 50 560 700"};
         QTest::newRow("move page 2 first") << QStringList{"pages-edit", "--move", "2:1"}
                                            << QStringList{"2: 50 50 300 700", "1: 310 50 560 700"};
     }
