@@ -415,6 +415,11 @@ inline constexpr int kMaxKeptDepth = 32;
 inline constexpr int kMaxKeptLayers = 65536;
 inline constexpr int kMaxKeptLayerText = 16 << 20;
 inline constexpr int kMaxKeptXmpBytes = 1 << 20;
+// The catalog's article threads are kept while there are at most
+// kMaxKeptThreads of them with at most kMaxKeptBeads beads in all; the walk
+// of a thread's ring ends at the bound (the beads read kept).
+inline constexpr int kMaxKeptThreads = 1024;
+inline constexpr int kMaxKeptBeads = 65536;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
 // Also the most dashes a thin dotted line or an exported one is cut into

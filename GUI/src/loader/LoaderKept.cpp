@@ -20,13 +20,14 @@ namespace {
 // Catalog entries the save writes from the model, or leaves out: the tagged
 // structure (and the claim that the file is tagged) cannot follow content
 // that is written anew, nor can signature permissions and attestations.
-// The interactive dictionaries are the model's too. The name trees the
+// The interactive dictionaries are the model's too, and the article threads
+// are kept by a record of their own (their beads ring). The name trees the
 // model does not hold and the associated files (/AF) are kept entry by
 // entry (LoaderKeptNames.cpp). The layers (/OCProperties) are a record of
 // their own, within bounds of their own.
 const char* const kCatalogModelled[] = {
     "Type", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
-    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", "OCProperties", nullptr};
+    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", "OCProperties", "Threads", nullptr};
 
 // Page entries the save writes from the model, or leaves out: a thumbnail
 // of content that may change, the article beads (which name other pages'
@@ -62,7 +63,8 @@ void QPDFParser::readKeptDocument()
         return;
     auto kept = std::make_shared<KeptDocument>();
     PdfObject* catalog = m_reader->GetCatalog();
-    kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled);
+    readEmbeddedFileObjects();
+    kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled, &m_embeddedFileObjects);
     kept->layers = keptLayersOf(m_reader, catalog);
     if (!kept->layers && GetDictValue(catalog, "OCProperties")) {
         kept->layersLeftOut = true;
@@ -99,6 +101,7 @@ void QPDFParser::readKeptDocument()
     readKeptNames(*kept);
     keepOpenAction(*kept, catalog);
     kept->form = readFormTree();
+    readKeptThreads(*kept);
     m_document->setKeptDocument(std::move(kept));
 }
 
@@ -141,7 +144,7 @@ void QPDFParser::keepPageEntries(int index)
         return;
     PdfObject* dict = m_reader->GetPageDictionary(m_sourceIndex);
     if (m_keptPagesText <= bounds::kMaxKeptPagesText) {
-        page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled);
+        page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled, &m_embeddedFileObjects);
         m_keptPagesText += keptTextSize(page->keptEntries.get());
         if (m_keptPagesText > bounds::kMaxKeptPagesText)
             pdfLog("kept page entries: too much text in all; later pages keep none");

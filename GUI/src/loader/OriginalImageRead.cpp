@@ -78,10 +78,12 @@ bool imageEntry(const QString& key)
     return false;
 }
 
+// A name of the file goes out as the bytes it was read as: the reader gives
+// each byte its own character.
 void appendName(QByteArray& out, const QString& name)
 {
     out += '/';
-    for (const char c : name.toUtf8()) {
+    for (const char c : name.toLatin1()) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x21 || b > 0x7e || std::strchr("()<>[]{}/%#", c))
             out += '#' + QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
@@ -125,6 +127,10 @@ public:
     // and every entry but the length and structure links: the road of the
     // catalog's and the pages' own entries, whose objects other parts of the
     // file (content marks, annotations) name too.
+    // References to these objects become marks (OriginalImage.h), the
+    // objects written by roads of their own.
+    void setOwnObjects(const QSet<int>* numbers) { m_ownObjects = numbers; }
+
     void keepObjects(int maxStrings = bounds::kMaxKeptStrings)
     {
         m_keepObjects = true;
@@ -488,7 +494,7 @@ private:
             if (target && target->GetTag() == PdfTypeDictionary) {
                 const auto& states = static_cast<const PdfDictionary*>(target.get())->Entries();
                 for (auto it = states.constBegin(); it != states.constEnd(); ++it)
-                    if (!appearance(it.value(), key, it.key().toUtf8(), kept))
+                    if (!appearance(it.value(), key, it.key().toLatin1(), kept))
                         return false;
             } else if (!appearance(entry, key, QByteArray(), kept)) {
                 return false;
@@ -655,11 +661,25 @@ private:
                     return true;
                 }
             }
+            // An object a road of its own writes (an embedded file of the
+            // document): a mark the writer makes the reference to what that
+            // road writes, never a second copy.
+            if (m_keepObjects && m_ownObjects && m_ownObjects->contains(number)) {
+                out += '\x03' + QByteArray::number(number) + '\x03';
+                return true;
+            }
             ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
             if (!target)
                 return false;
             if (marksPages() && !m_destinationPages.contains(number))
                 m_destinationPages.insert(number, destinationPageOf(target.get()));
+            // An annotation or a field named by a kept dictionary (a Hide or
+            // ResetForm action of the catalog's or a page's own) is the
+            // object the save writes for it.
+            if (m_keepObjects && linkedKind(target.get()) == 3) {
+                out += '\x03' + QByteArray::number(number) + '\x03';
+                return true;
+            }
             if (m_interactive) {
                 // Written as objects of their own: a mark the writer makes
                 // a reference (an annotation may name itself this way).
@@ -872,6 +892,7 @@ private:
     int m_maxStreams;
     qsizetype m_maxText;
     bool m_keepObjects = false;
+    const QSet<int>* m_ownObjects = nullptr;
     int m_maxDepth = kMaxDepth;
     int m_maxStrings = kMaxStrings;
     QHash<int, int> m_streams;   // object number -> index in m_out->streams
@@ -1020,7 +1041,8 @@ struct KeptBounds {
 // through a copier that keeps whole objects within `limits` and gives the
 // record's text; null when it gives nothing.
 template <typename Fill>
-OriginalImagePtr keptCopy(PdfParser* reader, Fill fill, const KeptBounds& limits = KeptBounds())
+OriginalImagePtr keptCopy(PdfParser* reader, Fill fill, const QSet<int>* ownObjects = nullptr,
+                          const KeptBounds& limits = KeptBounds())
 {
     if (!reader || !reader->SourceFile())
         return nullptr;
@@ -1028,6 +1050,7 @@ OriginalImagePtr keptCopy(PdfParser* reader, Fill fill, const KeptBounds& limits
     original->source = reader->SourceFile();
     Copier copier(reader, original.get(), limits.objects, limits.text);
     copier.keepObjects(limits.strings);
+    copier.setOwnObjects(ownObjects);
     std::optional<QByteArray> text = fill(copier);
     if (!text)
         return nullptr;
@@ -1037,7 +1060,8 @@ OriginalImagePtr keptCopy(PdfParser* reader, Fill fill, const KeptBounds& limits
 
 } // namespace
 
-OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled)
+OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled,
+                               const QSet<int>* ownObjects)
 {
     if (!dict || dict->GetTag() != PdfTypeDictionary)
         return nullptr;
@@ -1059,7 +1083,7 @@ OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* c
                 pdfLog(("kept dictionary: entry /" + it.key().toLatin1().toPercentEncoding() + " left out").constData());
         }
         return entries.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(entries));
-    });
+    }, ownObjects);
 }
 
 OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted)
@@ -1091,7 +1115,7 @@ OriginalImagePtr keptLayersOf(PdfParser* reader, PdfObject* catalog)
             return copier.keptEntry(entry, QStringLiteral("OCProperties"), value) ? std::optional<QByteArray>(entry)
                                                                                    : std::nullopt;
         },
-        KeptBounds{bounds::kMaxKeptLayers, bounds::kMaxKeptLayerText, bounds::kMaxKeptLayers});
+        nullptr, KeptBounds{bounds::kMaxKeptLayers, bounds::kMaxKeptLayerText, bounds::kMaxKeptLayers});
 }
 
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)

@@ -61,8 +61,11 @@ bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* k
 // (OriginalImage.h). An entry that cannot be copied (it names the page
 // tree, a page outside it or the catalog, or goes past the kept bounds) is
 // left out with a log line. Null when no entry is kept, or for a parser
-// over memory.
-OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled);
+// over memory. An annotation or a field the entries name, and an object of
+// `ownObjects` (the document's embedded files), is named by its mark, the
+// save writing it by its own road.
+OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled,
+                               const QSet<int>* ownObjects = nullptr);
 // One value by the same road (a group an optional-content mark names):
 // its text in `dictionary`, what it names in `streams`.
 // The entries of `dict` named in `wanted` (null-terminated), copied as

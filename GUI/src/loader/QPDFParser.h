@@ -110,6 +110,12 @@ public:
     // The /Names trees the program does not model and the catalog's
     // associated files (/AF), into `kept` (LoaderKeptNames.cpp).
     void readKeptNames(KeptDocument& kept);
+    // The objects of the /Names /EmbeddedFiles tree's file dictionaries into
+    // m_embeddedFileObjects: a kept entry naming one names the attachment
+    // the save writes (LoaderKeptNames.cpp).
+    void readEmbeddedFileObjects();
+    // The catalog's article threads into `kept` (LoaderKeptThreads.cpp).
+    void readKeptThreads(KeptDocument& kept);
     // The form's field tree beyond the widgets the pages show (KeptForm.h,
     // LoaderFormTree.cpp); null without a form or for a file in memory.
     std::shared_ptr<const KeptForm> readFormTree();
@@ -446,6 +452,7 @@ private:
     // Optional content: the default configuration and the records made.
     OptionalContentReading m_optionalContent;
     long long m_formCacheBytes = 0;
+    QSet<int> m_embeddedFileObjects;
 };
 
 // One step's look at a resource table (see QPDFParser::resourceTable): the

@@ -13,10 +13,13 @@
 #include "OriginalImage.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 
 #include <memory>
+
+class PdfSourceFile;
 
 // One entry of the catalog's /AF (the document's associated files), in the
 // order of the array: a file of the attachments panel, written as that
@@ -29,6 +32,22 @@ struct KeptAssociatedFile {
     // Otherwise the entry as kept text, its marks those of
     // KeptDocument::associatedCopies.
     QByteArray value;
+};
+
+// One bead of an article thread: the page it lies on (the page's object in
+// the source file) and its rectangle in that page's space, normalised.
+struct KeptBead {
+    int page = 0;
+    QRectF rect;
+};
+
+// An article thread: its information dictionary as read (/I; the record's
+// text is the value, null for none) and its beads in reading order. A save
+// writes the beads whose pages it writes, linked again into a ring, and
+// leaves out a thread none of whose beads it writes.
+struct KeptThread {
+    OriginalImagePtr info;
+    QVector<KeptBead> beads;
 };
 
 struct KeptDocument {
@@ -71,6 +90,10 @@ struct KeptDocument {
     // The form's field tree beyond the widgets (KeptForm.h); null without
     // a form.
     KeptFormPtr form;
+    // The catalog's article threads (/Threads), in order; `threadSource` the
+    // file their beads' page numbers are of.
+    QVector<KeptThread> threads;
+    std::shared_ptr<const PdfSourceFile> threadSource;
 };
 
 using KeptDocumentPtr = std::shared_ptr<const KeptDocument>;

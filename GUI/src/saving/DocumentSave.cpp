@@ -28,8 +28,11 @@ void setAssociatedFiles(QPDFWriter* writer, const KeptDocument* kept, const QVec
         if (file.attachmentObject > 0) {
             for (int i = 0; i < files.size() && row.attachment < 0; ++i) {
                 const AttachmentRecord& r = files[i];
-                if (r.isEmbeddedFile && r.asRead && r.asRead->objectNumber == file.attachmentObject)
+                if (r.isEmbeddedFile && r.asRead && r.asRead->objectNumber == file.attachmentObject) {
                     row.attachment = i;
+                    row.source = r.asRead->copied ? r.asRead->copied->source.get() : nullptr;
+                    row.sourceObject = row.source ? file.attachmentObject : 0;
+                }
             }
             if (row.attachment < 0)
                 continue;

@@ -103,12 +103,14 @@ void QPDFWriter::writeHeader()
     const QByteArray keptNames = kept ? keptEntries(kept->names, catalogObject) : QByteArray();
     const QByteArray associated = associatedFilesEntry();
     const QByteArray keptOpenAction = openActionAsRead();
+    const QByteArray threads = writeKeptThreads();
 
     addXrefEntry(catalogObject, true);
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
     writeBytes(keptCatalog);
     writeBytes(keptLayers);
     writeBytes(associated);
+    writeBytes(threads);
     if (metadataObject > 0)
         xprintf("/Metadata %d 0 R\n", metadataObject);
     writePageLabels();
@@ -412,6 +414,13 @@ void QPDFWriter::writePage()
         writeBytes('/' + box.name + " [" + fixedSix(box.left * s) + ' ' + fixedSix(page.height - box.bottom * s) + ' '
                    + fixedSix(box.right * s) + ' ' + fixedSix(page.height - box.top * s) + "]\n");
     writeBytes(kept);
+    const QVector<int> beads = pageBeads.value(pageIndex);
+    if (!beads.isEmpty()) {
+        writeBytes("/B [");
+        for (const int b : beads)
+            xprintf(" %d 0 R", b);
+        writeBytes(" ]\n");
+    }
     writeBytes(">>\nendobj\n");
 
     addXrefEntry(n + 2, true);
@@ -462,6 +471,7 @@ void QPDFWriter::writeTail()
     writePageTree();
     if (namedDestsObject > 0)
         writeNamedDestinations();
+    writeUnwrittenKeptObjects();
     if (encrypt)
         writeEncryptDictionary();
 

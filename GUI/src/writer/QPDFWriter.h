@@ -52,6 +52,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <cstdint>
@@ -71,7 +72,6 @@ class QPainterPath;
 class QPen;
 class QRectF;
 class QSaveFile;
-class QTransform;
 struct StrokeStyle;
 struct FieldFace;
 
@@ -129,9 +129,14 @@ public:
     // `attachment` of those writeEmbeddedFiles will be given, named by the
     // object that record's file dictionary is written as, or an entry kept
     // as read (`value`, its marks those of associatedCopies).
+    // An attachment's row names its file dictionary by the source object
+    // it was read from (`source`, `sourceObject`; keptObjectNumber), so
+    // that a page's /AF naming the same file names the same object.
     struct AssociatedFileRow {
         int attachment = -1;
         QByteArray value;
+        const void* source = nullptr;
+        int sourceObject = 0;
     };
     QVector<AssociatedFileRow> associatedFiles;
     OriginalImagePtr associatedCopies;
@@ -294,13 +299,34 @@ public:
     // once.
     QHash<QPair<const void*, QByteArray>, int> copiedDictionaries;
 
-    // ---- annotations kept as read (WriterKeptAnnotations.cpp) ---------------
-    // Gives an annotation (or pop-up) of a source file that a page will
-    // write as read its object number before the first page is written, so
-    // that every annotation naming it (a reply's /IRT, a pop-up's /Parent)
-    // names the object written for it. One that no page writes is named
-    // null.
+    // ---- objects of source files: one number each (WriterKeptObjects.cpp) ---
+    // Every object of a source file that a road of the save writes by
+    // itself (an annotation, a pop-up, a widget or field, a field's parent,
+    // an embedded file) has one number in the saved file, handed out at its
+    // first use: by the road that writes it, or by a kept dictionary that
+    // names it first ("\x03n\x03", OriginalImage.h), in any order. So a
+    // reply's /IRT, a pop-up's /Parent, a Hide or ResetForm action of a
+    // page or of the catalog, a page's /AF naming an attachment all name
+    // the object written for it. A number no road writes by end() is
+    // written as null there.
+    //
+    // The number of object `number` of file `source` (0 for number <= 0).
+    int keptObjectNumber(const void* source, int number);
+    // The number the road that writes object `number` of `source` writes
+    // it under: keptObjectNumber the first time, a fresh number for any
+    // further copy (a shared annotation placed differently on another page,
+    // a widget of a field already written), so nothing is written twice
+    // under one number. A road that writes source objects calls this and
+    // then writes exactly one object under the answer.
+    int claimKeptObject(const void* source, int number);
+    // keptObjectNumber, its answer unused: numbered before the pages.
     void reserveKeptObject(const void* source, int number);
+    // By source file and object number: the numbers handed out, in order.
+    QHash<QPair<const void*, int>, int> keptObjects;
+    QVector<int> keptObjectOrder;
+    QSet<int> keptObjectsClaimed;
+
+    // ---- annotations kept as read (WriterKeptAnnotations.cpp) ---------------
     // Writes the annotation of `record` (record.asRead set) on the current
     // page from the dictionary it was read from: every entry as it came,
     // references to pages, annotations and fields made those of this file;
@@ -313,10 +339,20 @@ public:
     // `group`: the optional-content group the annotation was read in (its
     // /OC, written as the same object the page's marks and the document's
     // optional-content properties name); null for none.
+    // An annotation several pages list is written once for all the pages
+    // that place it alike, and once more for each other placing (a page
+    // turned differently), each copy with its own pop-up.
     bool writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect,
                              const OriginalImagePtr& group = nullptr);
-    // By source file and object number: the objects reserved above.
-    QHash<QPair<const void*, int>, int> keptObjects;
+    // The copies of each kept annotation written so far (by source file and
+    // object number): where each places the annotation, its object and its
+    // pop-up's (0 for none).
+    struct KeptAnnotationCopy {
+        QTransform place;
+        int object = 0;
+        int popup = 0;
+    };
+    QHash<QPair<const void*, int>, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
     // The pages of this file by the page objects they were read from
     // (source file, object number): each one's number here (from 1) and its
     // source page space to page units as the page is now. A kept
@@ -659,6 +695,11 @@ public:
     QByteArray writeKeptButtonFaces(const pdf_field_prop_t& field);
     // Whether the entry lines `lines` hold `key`.
     static bool keptHas(const QByteArray& lines, const char* key);
+    // The object a field read from a file (its record's asRead) is written
+    // as: claimKeptObject of the field's object in its file, so that what
+    // names the field (a ResetForm's /Fields, a Hide's /T) names it; a
+    // fresh number for a field made here.
+    int keptFieldObject(const pdf_field_prop_t& field);
 
     // ---- the form's field tree kept as read (WriterFieldTree.cpp) -----------
     // A field written from its widgets' records goes back where the file's
@@ -733,6 +774,14 @@ private:
     QByteArray resourceDictionary(const PageContentBuffer& buffer) const;
     void writePage();
     void writePageTree();
+    // The article threads kept as read (WriterKeptThreads.cpp), written with
+    // their beads on the pages written: the catalog's "/Threads [...]" entry,
+    // empty for none. Fills pageBeads.
+    QByteArray writeKeptThreads();
+    // By page of this file (from 1): its beads, for its /B.
+    QHash<int, QVector<int>> pageBeads;
+    // Numbers handed out by keptObjectNumber that no road wrote, as null.
+    void writeUnwrittenKeptObjects();
     void writeTail();
     void selectAlphaState(int fillAlpha, int strokeAlpha);
     // Interactive content: helpers of the files named above.

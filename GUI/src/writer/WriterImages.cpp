@@ -394,9 +394,10 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
         } else if (c == '\x04') {
             entries += close > start ? keptPageReference(text, source, start, &i, k) : QByteArray("null");
         } else if (c == '\x03') {
-            // Another annotation or field of the source file: the object
-            // written for it, else null.
-            const int n = keptObjects.value({source, k}, 0);
+            // Another annotation, field or embedded file of the source
+            // file: its one number, whichever road writes it, now or later
+            // (null when none does: writeUnwrittenKeptObjects).
+            const int n = keptObjectNumber(source, k);
             entries += n > 0 ? QByteArray::number(n) + " 0 R" : QByteArray("null");
         } else if (c == '\x01') {
             const int n = k >= 0 && k < numbers.size() ? numbers[k] : 0;
