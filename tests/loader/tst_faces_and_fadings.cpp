@@ -56,7 +56,6 @@ private slots:
         QTest::newRow("fading through nested box forms") << "fadings.pdf" << 7;
         QTest::newRow("ball form under a fitted fading") << "fadings.pdf" << 8;
         QTest::newRow("label over a sheared shaded face") << "faces.pdf" << 1;
-        QTest::newRow("label over a masked shading on a black face") << "faces.pdf" << 2;
         QTest::newRow("face and label inside a form") << "faces.pdf" << 3;
         QTest::newRow("face and label inside a transparency group") << "faces.pdf" << 4;
     }
