@@ -65,6 +65,7 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
 {
     if (!m_document)
         return;
+    flushWaitingPixels();
     for (const RecordedPicture& p : record.pictures) {
         // The origin is added last, as the drawing's own matrices add it.
         matrix ctm = p.ctm;
@@ -100,6 +101,7 @@ void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
     // A picture of an annotation's appearance belongs to that annotation.
     run.annotKey = annotKey;
     if (!m_record) {
+        flushWaitingPixels();
         m_document->addImage(std::move(run), m_pageIndex);
         return;
     }

@@ -289,6 +289,7 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     run.annotKey = annotKey;
     if (span->type3_mark != kType3MarkSpoiled)
         run.type3Mark = span->type3_mark;
+    flushWaitingPixels();
     m_document->addText(std::move(run), m_pageIndex);
 }
 
@@ -347,6 +348,7 @@ void SplashQPainter::flushText(const QRect& r, const QImage& image, matrix m)
         run.positions = std::move(positions);
         run.glyphIds = std::move(ids);
         run.fontIndex = fontIndex;
+        flushWaitingPixels();
         m_document->addClipImageText(std::move(run), m_pageIndex);
     }
     text_span_release(item->span);

@@ -274,6 +274,7 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
         return;   // wholly outside a text clip
     QPainterPath outline = source;
     pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, outline);
+    flushWaitingPixels();
     m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, clip, brush, pen, m_pageIndex);
 }
 

@@ -380,8 +380,18 @@ private:
     bool cropToDrawing(pixmap*& layer, pixmap*& shape);
     // With `lossless` the object's picture is saved without loss (a group
     // drawn in pixels: flat drawing a lossy encoder would blur).
+    // `outerAlpha` scales the object (the alpha of the open clips and
+    // groups around the layer); below 0 the clip list's alpha.
     void composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
-                      int isolated, bool lossless = false);
+                      int isolated, bool lossless = false, float outerAlpha = -1.0f);
+    // Before an object is made while pixels wait in layers (a shading in a
+    // clip that is not a rectangle, a masked painting, a group's pixels):
+    // those pixels are composited down the stack now, and at page level
+    // become an Image object, so that the object comes after them as the
+    // content drew it. The layers stay open, emptied. Nothing is done
+    // inside a soft mask's content, an open record, or a group drawn in
+    // pixels (whose composite goes beneath its text when it ends).
+    void flushWaitingPixels();
     void emitCanvas(pixmap* canvas, float alpha, bool lossless = false);
     void addShadingShape(const shading* s, matrix m, bbox b, float alpha, bool background);
     // Images and stencils drawn into the current layer.
@@ -440,6 +450,8 @@ private:
     bool m_softMask = false;
     bool m_maskedLayer = false;
     bool m_rasterPending = false;
+    // Pixels were drawn into a layer since flushWaitingPixels last ran.
+    bool m_layerPixels = false;
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;
