@@ -319,7 +319,9 @@ public:
         bool ok = true;
         const auto& all = dictionary->Entries();
         for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
-            if ((m_keepObjects ? dropped(it.key(), image) : droppedEntry(it.key(), image))
+            // A kept appearance's forms and pictures keep their groups.
+            const bool keptGroup = m_interactive && it.key() == QLatin1String("OC");
+            if ((m_keepObjects ? dropped(it.key(), image) : droppedEntry(it.key(), image) && !keptGroup)
                 || (image && !imageEntry(it.key())))
                 continue;
             // Parameters of a filter there is not: a save adds Flate.
