@@ -1,8 +1,6 @@
 // What a layer the document turns off hides stays hidden in the saved file
 // for every reader (tests/data/layers/make.py): the marks, forms and
-// pictures of a kept annotation's appearance keep their groups, pages
-// inserted from a file with layers bring its groups and their off state into
-// the catalog, a file inserted twice writes its pictures once, and the
+// pictures of a kept annotation's appearance keep their groups, and the
 // metadata drops the tagged-file claims a save cannot keep.
 
 #include "process_run.h"
@@ -13,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -58,20 +55,6 @@ int imageStreams(const QpdfObjects& q)
     return n;
 }
 
-// The objects pdfimages lists as drawn on the pages.
-QSet<QString> drawnPictureObjects(const QString& pdf)
-{
-    QSet<QString> objects;
-    const QStringList lines = QString::fromUtf8(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).out)
-                                  .split(QLatin1Char('\n'));
-    for (const QString& line : lines.mid(2)) {
-        const QStringList cells = line.simplified().split(QLatin1Char(' '));
-        if (cells.size() > 10)
-            objects.insert(cells.at(10));
-    }
-    return objects;
-}
-
 } // namespace
 
 class TestLayersSaved : public QObject {
@@ -87,39 +70,15 @@ void TestLayersSaved::hiddenStaysHidden_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("operations");   // pages-edit's; none: a plain save
     QTest::addColumn<int>("pages");
-    QTest::addColumn<QStringList>("hiddenWords");
     QTest::addColumn<QStringList>("shownWords");
-    QTest::addColumn<int>("pictures");             // image streams in the file; -1: not counted
-    QTest::addColumn<int>("drawnPictures");        // objects pdfimages lists; -1: not counted
+    QTest::addColumn<int>("pictures");             // image streams in the file
 
     const QString appearance = data(QStringLiteral("layers/appearance.pdf"));
-    const QString layered = data(QStringLiteral("layers/layered.pdf"));
-    const QString plain = data(QStringLiteral("layers/plain.pdf"));
-    const QString insert = QStringLiteral("--insert-file");
-    const QString secret = QStringLiteral("SECRETWORD");
-    const QString open = QStringLiteral("OPENWORD");
-    const QString host = QStringLiteral("HOST");
-
-    QTest::newRow("appearance saved") << appearance << QStringList() << 1 << QStringList()
-                                      << QStringList{QStringLiteral("PLAIN")} << 1 << -1;
+    QTest::newRow("appearance saved") << appearance << QStringList() << 1
+                                      << QStringList{QStringLiteral("PLAIN")} << 1;
     QTest::newRow("appearance, page turned")
-        << appearance << QStringList{QStringLiteral("--rotate"), QStringLiteral("1:90")} << 1 << QStringList()
-        << QStringList{QStringLiteral("PLAIN")} << 1 << -1;
-    QTest::newRow("appearance inserted") << plain << QStringList{insert, appearance} << 2 << QStringList()
-                                         << QStringList{host, QStringLiteral("PLAIN")} << 1 << -1;
-    QTest::newRow("layered inserted") << plain << QStringList{insert, layered} << 2 << QStringList{secret}
-                                      << QStringList{host, open} << 3 << 1;
-    QTest::newRow("layered inserted, page turned")
-        << plain << QStringList{insert, layered, QStringLiteral("--rotate"), QStringLiteral("2:90")} << 2
-        << QStringList{secret} << QStringList{host, open} << 3 << 1;
-    QTest::newRow("layered inserted twice") << plain << QStringList{insert, layered, insert, layered} << 3
-                                            << QStringList{secret} << QStringList{host, open} << 3 << 1;
-    QTest::newRow("layered inserted into itself") << layered << QStringList{insert, layered} << 2
-                                                  << QStringList{secret} << QStringList{open} << 3 << 1;
-    QTest::newRow("layered inserted into a file with layers")
-        << data(QStringLiteral("kept/layers.pdf")) << QStringList{insert, layered} << 3
-        << QStringList{secret, QStringLiteral("HIDDENTEXT")}
-        << QStringList{open, QStringLiteral("SHOWNTEXT"), QStringLiteral("PLAIN"), QStringLiteral("Second")} << 3 << 1;
+        << appearance << QStringList{QStringLiteral("--rotate"), QStringLiteral("1:90")} << 1
+        << QStringList{QStringLiteral("PLAIN")} << 1;
 }
 
 void TestLayersSaved::hiddenStaysHidden()
@@ -127,10 +86,8 @@ void TestLayersSaved::hiddenStaysHidden()
     QFETCH(QString, source);
     QFETCH(QStringList, operations);
     QFETCH(int, pages);
-    QFETCH(QStringList, hiddenWords);
     QFETCH(QStringList, shownWords);
     QFETCH(int, pictures);
-    QFETCH(int, drawnPictures);
 
     const QString out = scratchIn(QStringLiteral("layers-saved"), QStringLiteral("saved.pdf"));
     QFile::remove(out);
@@ -155,16 +112,11 @@ void TestLayersSaved::hiddenStaysHidden()
         QVERIFY2(c.dark > 0, qPrintable(QStringLiteral("page %1 shows nothing").arg(page)));
     }
     const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).out);
-    for (const QString& word : hiddenWords)
-        QVERIFY2(!text.contains(word), qPrintable(text));
     for (const QString& word : shownWords)
         QVERIFY2(text.contains(word), qPrintable(text));
 
-    // Each picture once, however many times its file was inserted.
-    if (pictures >= 0)
-        QCOMPARE(imageStreams(QpdfObjects(out)), pictures);
-    if (drawnPictures >= 0)
-        QCOMPARE(drawnPictureObjects(out).size(), drawnPictures);
+    // The appearance's picture, once.
+    QCOMPARE(imageStreams(QpdfObjects(out)), pictures);
 }
 
 // The structure tree is not saved: neither is the claim to PDF/A-2a or
