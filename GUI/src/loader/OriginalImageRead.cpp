@@ -46,6 +46,18 @@ bool droppedInteractiveEntry(const QString& key)
         || key == QLatin1String("OC");
 }
 
+// An optional-content group or membership dictionary: a copy names it as an
+// object of its own, the one the document's /OCProperties lists, never as a
+// copy of its own.
+bool isOptionalContentGroup(const PdfObject* dict)
+{
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return false;
+    const PdfObject* type = GetDictValue(dict, "Type");
+    const QString t = type && type->GetTag() == PdfTypeName ? PdfObject::GetText(type) : QString();
+    return t == QLatin1String("OCG") || t == QLatin1String("OCMD");
+}
+
 // A dictionary a kept annotation names by reference that is written as an
 // object of its own (a page, another annotation, a field), never copied
 // into it: 4 a page or the page tree, 3 an annotation or a field, 0
@@ -313,7 +325,9 @@ public:
         bool ok = true;
         const auto& all = dictionary->Entries();
         for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
-            if ((m_keepObjects ? dropped(it.key(), image) : droppedEntry(it.key(), image))
+            // A kept appearance's forms and pictures keep their groups.
+            const bool keptGroup = m_interactive && it.key() == QLatin1String("OC");
+            if ((m_keepObjects ? dropped(it.key(), image) : droppedEntry(it.key(), image) && !keptGroup)
                 || (image && !imageEntry(it.key())))
                 continue;
             // Parameters of a filter there is not: a save adds Flate.
@@ -701,6 +715,16 @@ private:
             m_pairedArray = paired;
             if (m_keepObjects)
                 return keptObject(out, target.get(), number, depth);
+            // A group that a kept appearance's marks, forms or pictures name
+            // (their /OC, their /Properties) stays the document's group.
+            if (isOptionalContentGroup(target.get())) {
+                const auto known = m_streams.constFind(number);
+                if (known != m_streams.constEnd()) {
+                    out += '\x01' + QByteArray::number(*known) + '\x01';
+                    return true;
+                }
+                return keptObject(out, target.get(), number, depth);
+            }
             m_open.insert(number);
             const bool ok = value(out, target.get(), false, depth + 1);
             m_open.remove(number);
@@ -778,8 +802,13 @@ private:
     // and the links into the tagged structure, which a save does not carry.
     bool dropped(const QString& key, bool image = false) const
     {
+        // Inside a kept annotation (its appearances' forms and pictures) a
+        // group membership is kept with the group the document lists; only
+        // the annotation's own /OC is left to the writer (annotation()).
+        if (!m_keepObjects && m_interactive)
+            return key == QLatin1String("StructParent") || key == QLatin1String("StructParents");
         if (!m_keepObjects)
-            return m_interactive ? droppedInteractiveEntry(key) : droppedEntry(key, image);
+            return droppedEntry(key, image);
         return key == QLatin1String("Length") || key == QLatin1String("DL") || key == QLatin1String("StructParent")
                || key == QLatin1String("StructParents");
     }
