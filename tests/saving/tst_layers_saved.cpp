@@ -1,7 +1,8 @@
 // What a layer the document turns off hides stays hidden in the saved file
 // for every reader (tests/data/layers/make_saved.py): the marks, forms and
-// pictures of a kept annotation's appearance keep their groups, and the
-// metadata drops the tagged-file claims a save cannot keep.
+// pictures of a kept annotation's appearance keep their groups, pages
+// inserted from a layered file bring its groups with their OFF state, and
+// the metadata drops the tagged-file claims a save cannot keep.
 
 #include "process_run.h"
 #include "qpdf_objects.h"
@@ -71,14 +72,30 @@ void TestLayersSaved::hiddenStaysHidden_data()
     QTest::addColumn<QStringList>("operations");   // pages-edit's; none: a plain save
     QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("shownWords");
+    QTest::addColumn<QStringList>("hiddenWords");
     QTest::addColumn<int>("pictures");             // image streams in the file
 
     const QString appearance = data(QStringLiteral("layers/appearance.pdf"));
+    const QString layered = data(QStringLiteral("layers/layered.pdf"));
+    const QString plain = data(QStringLiteral("layers/plain.pdf"));
+    const QString insert = QStringLiteral("--insert-file");
+    const QString secret = QStringLiteral("SECRETWORD");
     QTest::newRow("appearance saved") << appearance << QStringList() << 1
-                                      << QStringList{QStringLiteral("PLAIN")} << 1;
+                                      << QStringList{QStringLiteral("PLAIN")} << QStringList() << 1;
     QTest::newRow("appearance, page turned")
         << appearance << QStringList{QStringLiteral("--rotate"), QStringLiteral("1:90")} << 1
-        << QStringList{QStringLiteral("PLAIN")} << 1;
+        << QStringList{QStringLiteral("PLAIN")} << QStringList() << 1;
+    // Pages inserted from a layered file into one without layers, and into
+    // one with its own: its groups are listed, the OFF one stays off.
+    QTest::newRow("layered inserted into plain")
+        << plain << QStringList{insert, layered} << 2
+        << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    QTest::newRow("layered inserted, then turned")
+        << plain << QStringList{insert, layered, QStringLiteral("--rotate"), QStringLiteral("2:90")} << 2
+        << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    QTest::newRow("appearance inserted into layered")
+        << layered << QStringList{insert, appearance} << 2
+        << QStringList{QStringLiteral("OPENWORD"), QStringLiteral("PLAIN")} << QStringList{secret} << 4;
 }
 
 void TestLayersSaved::hiddenStaysHidden()
@@ -87,6 +104,7 @@ void TestLayersSaved::hiddenStaysHidden()
     QFETCH(QStringList, operations);
     QFETCH(int, pages);
     QFETCH(QStringList, shownWords);
+    QFETCH(QStringList, hiddenWords);
     QFETCH(int, pictures);
 
     const QString out = scratchIn(QStringLiteral("layers-saved"), QStringLiteral("saved.pdf"));
@@ -114,8 +132,10 @@ void TestLayersSaved::hiddenStaysHidden()
     const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).out);
     for (const QString& word : shownWords)
         QVERIFY2(text.contains(word), qPrintable(text));
+    for (const QString& word : hiddenWords)
+        QVERIFY2(!text.contains(word), qPrintable(text));
 
-    // The appearance's picture, once.
+    // Each picture once.
     QCOMPARE(imageStreams(QpdfObjects(out)), pictures);
 }
 

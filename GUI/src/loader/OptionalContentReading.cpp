@@ -79,6 +79,31 @@ void OptionalContentReading::read(PdfParser* reader)
     }
 }
 
+QVector<OptionalContentPtr> OptionalContentReading::listedGroups()
+{
+    QVector<OptionalContentPtr> groups;
+    PdfObject* catalog = m_present && m_reader ? m_reader->GetCatalog() : nullptr;
+    if (!catalog || catalog->GetTag() != PdfTypeDictionary)
+        return groups;
+    HeldObject properties(m_reader, static_cast<PdfDictionary*>(catalog)->Get("OCProperties"));
+    HeldObject list(m_reader, properties.isDict() ? properties.entry("OCGs") : nullptr);
+    if (!list.isArray())
+        return groups;
+    const int n = qMin(PdfObject::GetArraySize(list.get()), bounds::kMaxKeptLayers);
+    for (int i = 0; i < n; ++i) {
+        PdfObject* item = PdfObject::GetArrayItem(list.get(), i);
+        // A group is listed by reference: the one its marks name.
+        if (!item || !item->IsReference())
+            continue;
+        OptionalContentPtr group = membershipOf(item);
+        if (group && group->group)
+            groups.append(std::move(group));
+    }
+    if (PdfObject::GetArraySize(list.get()) > n)
+        pdfLog("optional content: groups past the layers' bound are not listed");
+    return groups;
+}
+
 std::optional<bool> OptionalContentReading::expressionVisible(PdfObject* expression, int depth, int* budget)
 {
     if (!expression || depth > bounds::kMaxVisibilityDepth || --*budget < 0)

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVector>
 
 #include <optional>
 
@@ -37,6 +38,11 @@ public:
     // The /OC of the XObject a resource table's entry names; null when it
     // has none.
     OptionalContentPtr xobjectMembership(PdfObject* entry);
+    // The records of the groups /OCProperties lists (/OCGs, up to
+    // bounds::kMaxKeptLayers), in order, each off as the default
+    // configuration sets it: what a save lists for this file's groups
+    // beside another file's. Empty without /OCProperties.
+    QVector<OptionalContentPtr> listedGroups();
     // The records made so far are dropped (they name objects of one file).
     void forgetRecords()
     {

@@ -252,8 +252,9 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     }
     pageMode = m_reader->GetPageMode();
     m_reader->ReadInfo(documentInfo);
-    readKeptDocument();
+    // The groups the file lists are known before the kept catalog holds them.
     readOptionalContent();
+    readKeptDocument();
     readPageLabels();
     readOpenAction();
     readEmbeddedFiles();
@@ -470,8 +471,13 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     // The new pages' fields take the defaults of their own file's form.
     readAcroFormFonts();
     const int count = m_reader->GetPageCount();
-    if (m_document)
+    if (m_document) {
         m_document->endOpenEdits();
+        // The new pages bring the groups their marks name, off as their
+        // file turns them off.
+        if (qMax(0, from) < qMin(to, count))
+            m_document->addInsertedLayerGroups(m_optionalContent.listedGroups());
+    }
     const QVector<int> before = m_document ? m_document->pageIds() : QVector<int>();
     m_targetIndex = insertAfter;
     for (m_sourceIndex = qMax(0, from); m_sourceIndex < to && m_sourceIndex < count; ++m_sourceIndex) {

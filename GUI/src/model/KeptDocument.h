@@ -10,6 +10,7 @@
 // Set by the loader when a file is opened; shared and never changed.
 
 #include "KeptForm.h"
+#include "OptionalContent.h"
 #include "OriginalImage.h"
 
 #include <QByteArray>
@@ -63,6 +64,10 @@ struct KeptDocument {
     // a save leaves out the content drawn in the layers the document hides,
     // which every reader would show without it.
     bool layersLeftOut = false;
+    // The groups /OCProperties lists, each as its marks name it and off as
+    // the document turns it off: a save that lists other files' groups too
+    // (pages inserted from them) lists these first.
+    QVector<OptionalContentPtr> layerGroups;
     // The /Names entries but the destinations and the embedded files, which
     // the program writes from its model: document JavaScript, named
     // appearances, renditions and the other trees, as read (never run).

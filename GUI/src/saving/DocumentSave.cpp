@@ -93,6 +93,8 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     writer->firstPageOffset = first;
     // The file's own dictionaries as read.
     writer->kept = document.keptDocument();
+    // Inserted pages' groups, listed beside the file's own.
+    writer->insertedLayerGroups = document.insertedLayerGroups();
 
     // Pages taken out of a protected document stay protected, with the same
     // passwords and permissions.

@@ -95,9 +95,10 @@ void QPDFWriter::writeHeader()
         pageObjects.append(reserveObjectNumber());
 
     const QByteArray keptCatalog = kept ? keptEntries(kept->catalog, catalogObject) : QByteArray();
-    const QByteArray keptLayers = kept ? keptEntries(kept->layers, catalogObject) : QByteArray();
+    const QByteArray ownLayers = kept ? keptEntries(kept->layers, catalogObject) : QByteArray();
     // Without the layers' entry the content they hide would show.
-    leaveOutHiddenContent = kept && (kept->layersLeftOut || (kept->layers && keptLayers.isEmpty()));
+    leaveOutHiddenContent = kept && (kept->layersLeftOut || (kept->layers && ownLayers.isEmpty()));
+    const QByteArray keptLayers = layersEntry(ownLayers);
     // The name trees the program does not model (document JavaScript...),
     // beside the ones it writes.
     const QByteArray keptNames = kept ? keptEntries(kept->names, catalogObject) : QByteArray();

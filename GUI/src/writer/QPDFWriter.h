@@ -140,6 +140,9 @@ public:
     };
     QVector<AssociatedFileRow> associatedFiles;
     OriginalImagePtr associatedCopies;
+    // The optional-content groups of the files pages were inserted from
+    // (DocumentModel::insertedLayerGroups), set before begin().
+    QVector<OptionalContentPtr> insertedLayerGroups;
 
     // ---- lifecycle ----------------------------------------------------------
     // Sets up encryption, stores the flags and writes the beginning of the
@@ -558,6 +561,11 @@ public:
     // first and an object reserved for each embedded file listed; empty
     // when no entry is written.
     QByteArray associatedFilesEntry();
+    // The catalog's /OCProperties entry: `keptLayers` (the opened file's as
+    // read) while no inserted page brings groups; else one list of every
+    // file's groups, each once, with one default configuration that turns
+    // off those their own files turn off (WriterLayers.cpp).
+    QByteArray layersEntry(const QByteArray& keptLayers);
     // The catalog's /OpenAction value as read while the document opens at
     // the page it names; empty otherwise (the settings' open page is
     // written then).

@@ -6,6 +6,12 @@
 #                   black square and, in group "Hidden" (OFF by default), a red
 #                   square in an /OC mark, a form with /OC filling a green
 #                   square and a 2 x 2 blue picture with /OC.
+#   layered.pdf     one page (300 x 200): group "Secret" is OFF, "Open" ON.
+#                   In a "Secret" mark a red rectangle over the page, the word
+#                   SECRETWORD and a blue picture; OPENWORD in an "Open" mark;
+#                   a gray picture outside any mark and a green picture with
+#                   /OC "Secret".
+#   plain.pdf       one page (300 x 200) showing HOST; no optional content.
 #   tagged.pdf      one page showing Tagged; a structure tree and an XMP packet
 #                   claiming PDF/A-2a (as attributes), PDF/UA-1 (as elements)
 #                   and a custom property.
@@ -70,6 +76,50 @@ def appearance():
     pdf("appearance.pdf", objects, streams)
 
 
+def layered():
+    gray, gray_pixels = picture((128, 128, 128))
+    blue, blue_pixels = picture((0, 0, 255))
+    green, green_pixels = picture((0, 255, 0))
+    objects = {
+        1: "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R 7 0 R] /D << /OFF [6 0 R]"
+           " /Order [6 0 R 7 0 R] >> >> >>",
+        2: "<< /Type /Pages /Count 1 /Kids [10 0 R] >>",
+        3: FONT,
+        6: "<< /Type /OCG /Name (Secret) >>",
+        7: "<< /Type /OCG /Name (Open) >>",
+        10: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200]"
+            " /Resources << /Font << /F1 3 0 R >> /Properties << /s 6 0 R /o 7 0 R >>"
+            " /XObject << /Gray 12 0 R /Blue 13 0 R /Green 14 0 R >> >> /Contents 11 0 R >>",
+        11: "",
+        12: gray,
+        13: blue,
+        14: green + " /OC 6 0 R",
+    }
+    streams = {
+        11: b"/OC /s BDC 1 0 0 rg 0 0 300 200 re f BT /F1 24 Tf 20 150 Td (SECRETWORD) Tj ET"
+            b" q 40 0 0 40 200 60 cm /Blue Do Q EMC\n"
+            b"/OC /o BDC 0 g BT /F1 24 Tf 20 100 Td (OPENWORD) Tj ET EMC\n"
+            b"q 40 0 0 40 200 10 cm /Gray Do Q\n"
+            b"q 40 0 0 40 250 10 cm /Green Do Q\n",
+        12: gray_pixels,
+        13: blue_pixels,
+        14: green_pixels,
+    }
+    pdf("layered.pdf", objects, streams)
+
+
+def plain():
+    objects = {
+        1: "<< /Type /Catalog /Pages 2 0 R >>",
+        2: "<< /Type /Pages /Count 1 /Kids [10 0 R] >>",
+        3: FONT,
+        10: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >>"
+            " /Contents 11 0 R >>",
+        11: "",
+    }
+    pdf("plain.pdf", objects, {11: b"0 g BT /F1 24 Tf 20 100 Td (HOST) Tj ET\n"})
+
+
 XMP = b"""<?xpacket begin="\xef\xbb\xbf" id="W5M0MpCehiHzreSzNTczkc9d"?>
 <x:xmpmeta xmlns:x="adobe:ns:meta/">
 <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
@@ -104,4 +154,6 @@ def tagged():
 
 
 appearance()
+layered()
+plain()
 tagged()
