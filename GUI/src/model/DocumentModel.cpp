@@ -484,6 +484,7 @@ void DocumentModel::addText(TextRun run, int index)
     s.glyphPositions = std::move(run.positions);
     s.glyphIds = std::move(run.glyphIds);
     s.renderMode = run.renderMode;
+    s.narrowGlyphs = run.narrowGlyphs;
     s.bold = false;
     s.annotKey = run.annotKey;
     // The pictures the font's procedures drew for these glyphs were built

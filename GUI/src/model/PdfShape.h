@@ -197,6 +197,11 @@ public:
     bool isContent = true;
     bool bold = false;                  // synthetic bold
     bool italic = false;                // synthetic italic
+    // A glyph whose advance in the face is larger than its pdfWidth is drawn
+    // narrowed to it: a face standing in for the document's font. False for
+    // a font the document embedded, whose glyphs are drawn as they are
+    // whatever widths the document gives them.
+    bool narrowGlyphs = true;
     bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
     bool isMask = false;                // image is a stencil mask painted in fillColor
     // The optional-content group the object was drawn in (null: none).
