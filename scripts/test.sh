@@ -63,15 +63,19 @@ build_tree "$build" env QUILL_BUILD_DIR="$build" bash "$root/scripts/build.sh"
 stage_done "full suite (build and every test)"
 
 # Each fuzz target a minute over the committed seeds, reproducers and
-# fixtures (clang tree build-fuzz/); a crash fails the run.
+# fixtures (clang tree build-fuzz/); a crash fails the run. The script's own
+# report (its lines start with "fuzz") names each target's finding and input;
+# a build that failed before any report shows the end of the log instead.
 mkdir -p "$root/build-fuzz"
 fuzz_log="$root/build-fuzz/run.log"
-if FUZZ_JOBS="$jobs" FUZZ_NICE=0 bash "$root/scripts/fuzz.sh" 60 >"$fuzz_log" 2>&1; then
-  grep -E '^fuzz_|stat::number_of_executed_units' "$fuzz_log" || true
+fuzz_status=0
+FUZZ_JOBS="$jobs" FUZZ_NICE=0 bash "$root/scripts/fuzz.sh" 60 >"$fuzz_log" 2>&1 || fuzz_status=$?
+if grep -q '^fuzz: ' "$fuzz_log"; then
+  grep -E '^fuzz' "$fuzz_log" || true
 else
-  status=1
-  echo "fuzzing found a fault or did not build:"
+  echo "fuzzing did not build or did not finish; the end of its log:"
   tail -n 60 "$fuzz_log"
 fi
+[ "$fuzz_status" -eq 0 ] || status=1
 stage_done "fuzzing (build and a minute a target)"
 exit $status

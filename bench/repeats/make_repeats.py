@@ -10,6 +10,8 @@ each with its control, for the loader benchmark.
   python3 make_repeats.py gs-inline OUT.pdf       the same, the table written inside the page's resources
   python3 make_repeats.py form-one-parent OUT.pdf 6,000 radio buttons and 6,000 text widgets, kids of two fields
   python3 make_repeats.py form-own-fields OUT.pdf the same 12,000 widgets, each a field of its own
+  python3 make_repeats.py form-form-da OUT.pdf    5,000 text fields without /DA, taking the form's
+  python3 make_repeats.py form-own-da OUT.pdf     the same 5,000 fields, each with a /DA of its own
   python3 make_repeats.py all DIR                 every document above into DIR
 
 photo-shared and photo-once: a 4,032 x 3,024 JPEG (Ghostscript makes it from
@@ -29,6 +31,12 @@ radio buttons and 60 text widgets. In form-one-parent the radio buttons are
 the kids of one radio group (with /Opt, /DA and field actions) and the text
 widgets the kids of one text field, so each parent holds 6,000 kids; in
 form-own-fields every widget is a field of its own with the same entries.
+
+form-form-da and form-own-da: 50 A4 pages of 100 text widgets, each widget
+a field of its own, all 5,000 listed in the /Fields of one /AcroForm
+written as an object of its own (with /DA and /DR). In form-form-da no
+widget has a /DA, so each takes the form's; in form-own-da each has the
+same one of its own.
 """
 import os
 import subprocess
@@ -154,6 +162,37 @@ def form(out, one_parent):
     write_pdf(out, objects, catalog)
 
 
+DA_PAGES, DA_ROWS = 50, 100
+
+
+def form_defaults(out, own_da):
+    objects = Objects()
+    add, reserve, put = objects.add, objects.reserve, objects.put
+    catalog, pages, acroform = reserve(), reserve(), reserve()
+    helv = add(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    # The same appearance as the form's: the loads differ only by where it is read.
+    da = b" /DA (/Helv 0 Tf 0 g)" if own_da else b""
+    page_numbers, fields = [], []
+    for p in range(DA_PAGES):
+        page = reserve()
+        page_numbers.append(page)
+        annots = []
+        for r in range(DA_ROWS):
+            k = p * DA_ROWS + r
+            x, y = 40 + (r % 2) * 270, 800 - (r // 2) * 15
+            annots.append(add(b"<< /Type /Annot /Subtype /Widget /P %d 0 R /F 4 /Rect [%d %d %d %d]"
+                              b" /FT /Tx /T (t%d) /V (value %d)%s >>" % (page, x, y, x + 250, y + 12, k, k, da)))
+        fields += annots
+        put(page, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 595 842] /Annots [%s] >>"
+            % (pages, b" ".join(b"%d 0 R" % a for a in annots)))
+    refs = lambda numbers: b" ".join(b"%d 0 R" % n for n in numbers)  # noqa: E731
+    put(pages, b"<< /Type /Pages /Kids [%s] /Count %d >>" % (refs(page_numbers), DA_PAGES))
+    put(acroform, b"<< /Fields [%s] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv %d 0 R >> >> >>"
+        % (refs(fields), helv))
+    put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm %d 0 R >>" % (pages, acroform))
+    write_pdf(out, objects, catalog)
+
+
 MAKERS = {
     "photo-shared": lambda out: photo(out, True),
     "photo-once": lambda out: photo(out, False),
@@ -163,6 +202,8 @@ MAKERS = {
     "gs-inline": lambda out: states(out, False),
     "form-one-parent": lambda out: form(out, True),
     "form-own-fields": lambda out: form(out, False),
+    "form-form-da": lambda out: form_defaults(out, False),
+    "form-own-da": lambda out: form_defaults(out, True),
 }
 
 

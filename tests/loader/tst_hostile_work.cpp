@@ -360,6 +360,45 @@ private slots:
         }
         QCOMPARE(keptCopies.size(), std::size_t(1));
     }
+
+    // The form's own entries (its /DA, which every widget without one takes)
+    // are read once per load: a found fault parsed the whole /AcroForm, its
+    // /Fields of thousands of references, again for each such widget. A form
+    // whose widgets have no /DA parses no more than one whose widgets each
+    // have one, and they take the form's.
+    void formEntriesParsedOnce()
+    {
+        constexpr int kWidgets = 60;
+        auto load = [&](bool ownDa) {
+            // Objects: catalog, pages, page, the form, then the widgets.
+            QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>",
+                                      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "", ""};
+            QByteArray refs;
+            for (int k = 0; k < kWidgets; ++k) {
+                const int y = 10 + 11 * k;
+                refs += QByteArray::number(objects.size() + 1) + " 0 R ";
+                objects << "<< /Type /Annot /Subtype /Widget /FT /Tx /T (t" + QByteArray::number(k) + ") /Rect [10 "
+                               + QByteArray::number(y) + " 100 " + QByteArray::number(y + 10) + "]"
+                               + (ownDa ? " /DA (/Helv 9 Tf 0 0 1 rg)" : "") + " >>";
+            }
+            objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 700] /Annots [" + refs + "] >>";
+            objects[3] = "<< /Fields [" + refs + "] /DA (/Helv 9 Tf 0 0 1 rg) >>";
+            return countedLoad(writePdfObjects(QStringLiteral("form-da-%1.pdf").arg(ownDa), objects));
+        };
+        const CountedLoad own = load(true);
+        const CountedLoad formDa = load(false);
+        QVERIFY2(formDa.parsed <= own.parsed,
+                 qPrintable(QStringLiteral("%1 parses against %2").arg(formDa.parsed).arg(own.parsed)));
+        int fields = 0;
+        for (const PdfShape& s : formDa.shapes) {
+            if (!s.interactive)
+                continue;
+            ++fields;
+            QCOMPARE(s.props->fontSize, 9);
+            QCOMPARE(s.props->textColor, QColor(0, 0, 255));
+        }
+        QCOMPARE(fields, kWidgets);
+    }
 };
 
 QTEST_MAIN(TstHostileWork)

@@ -24,11 +24,11 @@ QString fixture(const QString& name)
 
 // Text as both sides are compared: a glyph whose name has no Unicode value
 // comes out of poppler as its code (a control character) and out of ours as
-// nothing; the visible-space glyph of typewriter fonts comes out of poppler
+// "?"; the visible-space glyph of typewriter fonts comes out of poppler
 // as a space and out of ours as U+2423, the character that shows one.
 QString comparable(QString s)
 {
-    s.remove(QRegularExpression(QStringLiteral("[\\x{01}-\\x{08}\\x{0E}-\\x{1F}]")));
+    s.replace(QRegularExpression(QStringLiteral("[\\x{01}-\\x{08}\\x{0E}-\\x{1F}]")), QStringLiteral("?"));
     s.replace(QChar(0x2423), QLatin1Char(' '));
     return s;
 }

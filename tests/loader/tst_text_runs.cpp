@@ -272,8 +272,9 @@ private slots:
         const QJsonArray runs = textObjects(file);
         QCOMPARE(runs.size(), 3);
         QCOMPARE(runs[0]["text"].toString(), QString::fromUtf8("A\u20AC\u2022"));
-        // A value 0 reads as nothing; a glyph of two values keeps both.
-        QCOMPARE(runs[1]["text"].toString(), QString("XfiZ"));
+        // A value 0 reads as "?" (a glyph keeps a character); a glyph of two
+        // values keeps both.
+        QCOMPARE(runs[1]["text"].toString(), QString("XfiZ?"));
         QCOMPARE(runs[1]["glyphs"].toInt(), 4);
         QCOMPARE(runs[2]["text"].toString(), QString::fromUtf8("B\u00E9"));
         QCOMPARE(runs[2]["face"].toString(), QString("NimbusMonoPS-Regular"));

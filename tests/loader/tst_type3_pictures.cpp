@@ -270,7 +270,7 @@ private slots:
         }
         const QImage pixels = page.shapes[same[0]].image.copy();
         const QRectF rect3 = page.shapes[same[3]].rect;
-        page.shapes[same[0]].rotate(90, int(page.pageWidth), int(page.pageHeight));
+        page.shapes[same[0]].rotate(90, page.pageWidth, page.pageHeight);
         page.shapes[same[1]].image.fill(Qt::red);
         const QRectF moved(page.shapes[same[2]].rect.topLeft() + QPointF(50, 50), QSizeF(40, 30));
         page.moveObject(page.shapes[same[2]].objectId, moved);

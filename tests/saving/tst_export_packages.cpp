@@ -331,7 +331,10 @@ void ExportPackagesTest::docxWordsMatchTheSource()
     if (py.err.contains("No module named 'docx'"))
         QSKIP("python3-docx is not installed");
     QVERIFY2(py.exitCode == 0, py.err.constData());
-    const QStringList expected = words(pdfText(source));
+    // A glyph without a character comes out of pdftotext as its code (a
+    // control character) and out of the export as the "?" it keeps.
+    const QStringList expected = words(pdfText(source).replace(
+        QRegularExpression(QStringLiteral("[\\x{01}-\\x{08}\\x{0E}-\\x{1F}]")), QStringLiteral("?")));
     QVERIFY(!expected.isEmpty());
     // A visible-space glyph (U+2423, TeX's code 32) shows the blank it
     // stands for; pdftotext reads it as one, so it parts the words here too.

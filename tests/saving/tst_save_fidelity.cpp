@@ -70,10 +70,10 @@ QString normalisedText(const QString& pdf, const QString& password)
     QString text = QString::fromUtf8(r.out);
     text.remove(QRegularExpression(QStringLiteral("[\\x{25A0}-\\x{27BF}]")));
     // A glyph whose name has no Unicode value comes out of poppler as its
-    // code (a control character) and out of a saved file as nothing; the
-    // visible-space glyph of typewriter fonts comes out as a space or as
-    // U+2423, which shows one.
-    text.remove(QRegularExpression(QStringLiteral("[\\x{01}-\\x{08}\\x{0E}-\\x{1F}]")));
+    // code (a control character) and out of a saved file as the "?" it
+    // keeps; the visible-space glyph of typewriter fonts comes out as a space
+    // or as U+2423, which shows one.
+    text.replace(QRegularExpression(QStringLiteral("[\\x{01}-\\x{08}\\x{0E}-\\x{1F}]")), QStringLiteral("?"));
     text.replace(QChar(0x2423), QLatin1Char(' '));
     return text.simplified();
 }

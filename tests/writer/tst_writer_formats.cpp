@@ -34,6 +34,8 @@ private slots:
     void namesFromData();
     void xmlTextDropsWhatXmlForbids();
     void xmpPacketParses();
+    void keptXmpClaims_data();
+    void keptXmpClaims();
 };
 
 static const double inf = std::numeric_limits<double>::infinity();
@@ -274,6 +276,44 @@ void WriterFormatsTest::xmpPacketParses()
         QCOMPARE(part, claim);
         QCOMPARE(texts, QStringList({QString::fromUtf8("Title & é"), "<subject>", "2026-03-04T05:06:07"}));
     }
+}
+
+// The file's own packet keeps its other properties, but no claim the saved
+// file cannot keep: PDF/UA, or a PDF/A level that needs tags.
+void WriterFormatsTest::keptXmpClaims_data()
+{
+    QTest::addColumn<QByteArray>("descriptions");
+    QTest::addColumn<bool>("identification");   // the program writes its own claim
+    QTest::addColumn<bool>("pdfaKept");
+    const QByteArray aAttributes = "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\""
+                                   " pdfaid:part=\"2\" pdfaid:conformance=\"A\"/>";
+    const QByteArray aElements = "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">"
+                                 "<pdfaid:part>3</pdfaid:part><pdfaid:conformance>a</pdfaid:conformance>"
+                                 "</rdf:Description>";
+    const QByteArray b = "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\""
+                         " pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>";
+    const QByteArray ua = "<rdf:Description rdf:about=\"\" xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\">"
+                          "<pdfuaid:part>1</pdfuaid:part></rdf:Description>";
+    QTest::newRow("PDF/A-2a attributes and PDF/UA") << aAttributes + ua << false << false;
+    QTest::newRow("PDF/A-3a elements") << aElements << false << false;
+    QTest::newRow("PDF/A-2b kept") << b + ua << false << true;
+    QTest::newRow("the program's own claim") << b << true << false;
+}
+
+void WriterFormatsTest::keptXmpClaims()
+{
+    QFETCH(QByteArray, descriptions);
+    QFETCH(bool, identification);
+    QFETCH(bool, pdfaKept);
+    const QByteArray packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                              "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                              + descriptions
+                              + "<rdf:Description rdf:about=\"\" xmlns:quill=\"http://example.org/q/\">"
+                                "<quill:Batch>B-4711</quill:Batch></rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray kept = keptXmpProperties(packet, identification);
+    QVERIFY2(kept.contains("<quill:Batch>B-4711</quill:Batch>"), kept.constData());
+    QVERIFY2(!kept.contains("pdfuaid"), kept.constData());
+    QCOMPARE(kept.contains("pdfaid"), pdfaKept);
 }
 
 QTEST_GUILESS_MAIN(WriterFormatsTest)

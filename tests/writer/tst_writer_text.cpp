@@ -330,7 +330,13 @@ void WriterTextTest::embeddedProgramsReload()
             QCOMPARE(FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE), 0);
             const double advance = face->glyph->advance.x * 1000.0 / face->units_per_EM;
             const int written = defaultWidth > 0 ? defaultWidth : widths[g];
-            QVERIFY2(std::fabs(written - advance) <= 1.0,
+            // The widths are those the runs asked for: the glyphs' own
+            // advances, but for the squeezed run of "transform", whose
+            // glyphs ask for 70 % of theirs.
+            const bool asked = std::fabs(written - advance) <= 1.0
+                               || (scene == QLatin1String("transform")
+                                   && std::fabs(written - std::lround(advance) * 7 / 10) <= 1.0);
+            QVERIFY2(asked,
                      qPrintable(QStringLiteral("glyph %1: /W %2, program %3").arg(g).arg(written).arg(advance)));
         }
         FT_Done_Face(face);

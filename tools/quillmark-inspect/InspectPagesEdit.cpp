@@ -1,12 +1,16 @@
 #include "InspectPagesEdit.h"
 #include "InspectSave.h"
 
+#include "AttachmentList.h"
 #include "DocumentModel.h"
+#include "QPDFParser.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -14,12 +18,12 @@ namespace {
 struct PageOperation {
     // The attachments panel's Delete and Insert too: a document-level file
     // by its name, a file added from its path.
-    enum Kind { InsertBlank, Move, Delete, Rotate, DeleteAttachment, Attach } kind = InsertBlank;
+    enum Kind { InsertBlank, Move, Delete, Rotate, DeleteAttachment, Attach, InsertFile } kind = InsertBlank;
     int first = 0;      // pages from 1
     int last = 0;
     int value = 0;      // Move: destination page; Rotate: the model's direction
     QString text;       // as given, for messages
-    QString argument;   // DeleteAttachment: the file's name; Attach: its path
+    QString argument;   // DeleteAttachment: the file's name; Attach, InsertFile: its path
 };
 
 // "A" or "A-B" (from 1, A <= B).
@@ -62,8 +66,11 @@ bool parseOperation(const QString& option, const QString& text, PageOperation* o
         op->kind = PageOperation::Move;
         return parsePagesAndNumber(text, &op->first, &op->last, &op->value) && op->value >= 1;
     }
-    if (option == QLatin1String("--delete-attachment") || option == QLatin1String("--attach")) {
-        op->kind = option == QLatin1String("--attach") ? PageOperation::Attach : PageOperation::DeleteAttachment;
+    if (option == QLatin1String("--delete-attachment") || option == QLatin1String("--attach")
+        || option == QLatin1String("--insert-file")) {
+        op->kind = option == QLatin1String("--attach")        ? PageOperation::Attach
+                   : option == QLatin1String("--insert-file") ? PageOperation::InsertFile
+                                                              : PageOperation::DeleteAttachment;
         op->argument = text;
         return !text.isEmpty();
     }
@@ -77,6 +84,31 @@ bool parseOperation(const QString& option, const QString& text, PageOperation* o
         return op->value >= 0;
     }
     return false;
+}
+
+// Every page of the PDF file at `path` after the document's last page, as
+// Insert Page(s) from PDF loads them: through a loader of their own that
+// brings the pages' objects, annotations and optional-content groups into
+// the model. False when the file cannot be read.
+bool insertFile(DocumentModel& document, const QString& path)
+{
+    AttachmentList attachments;
+    QPDFParser importer(nullptr, 0);
+    importer.setDocument(&document);
+    importer.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    importer.attachmentsPanel = &attachments;
+    const int before = document.pageCount();
+    if (importer.importPages(path, QString(), 0, INT_MAX, before - 1) != 0)
+        return false;
+    // The new pages hold every object now: loaded, as the window's layout
+    // marks them after the import.
+    for (int i = before; i < document.pageCount(); ++i)
+        document.updatePage(i);
+    // The files of the new pages' attachment annotations join the list.
+    QCoreApplication::processEvents();
+    if (attachments.hasEmbeddedFiles())
+        document.setAttachmentRecords(document.attachmentRecords() + attachments.records());
+    return true;
 }
 
 // Runs one operation; false (nothing changed) when it names pages the
@@ -108,6 +140,8 @@ bool runOperation(DocumentModel& document, const PageOperation& op)
         document.setAttachmentRecords(files);
         return true;
     }
+    case PageOperation::InsertFile:
+        return insertFile(document, op.argument);
     case PageOperation::InsertBlank: {
         if (op.first > count + 1)
             return false;

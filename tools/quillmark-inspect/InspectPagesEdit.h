@@ -12,6 +12,8 @@
 //   --move A[-B]:D        pages A..B moved to page D, as Move Pages moves
 //   --delete A[-B]        pages A..B deleted (never every page)
 //   --rotate A[-B]:DEG    pages A..B turned clockwise by 90, 180 or 270
+//   --insert-file PATH    every page of the PDF file PATH after the last
+//                         page, as Insert Page(s) from PDF inserts them
 
 #include <QString>
 #include <QStringList>

@@ -90,6 +90,9 @@ namespace {
 
 int reportSaved(const PdfSaveResult& saved, const QString& out)
 {
+    if (!saved.keptLeftOut.isEmpty())
+        std::fprintf(stderr, "quillmark-inspect: %s: left out, unreadable in the changed file: %s\n",
+                     out.toLocal8Bit().constData(), saved.keptLeftOut.join(QLatin1Char(' ')).toLocal8Bit().constData());
     if (saved.saved)
         return 0;
     std::fprintf(stderr, "quillmark-inspect: cannot save %s: %s\n", out.toLocal8Bit().constData(),

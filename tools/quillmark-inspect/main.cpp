@@ -175,7 +175,7 @@ int usage()
                          "       quillmark-inspect [--password P] print FILE OUT.pdf [--pages A-B]\n"
                          "       quillmark-inspect [--password P] save FILE OUT[.xps] [--pages A-B]\n"
                          "       quillmark-inspect [--password P] pages-edit FILE OUT[.xps] [--insert-blank N] "
-                         "[--move A[-B]:D] [--delete A[-B]] [--rotate A[-B]:90|180|270] ...\n"
+                         "[--move A[-B]:D] [--delete A[-B]] [--rotate A[-B]:90|180|270] [--insert-file PDF] ...\n"
                          "       quillmark-inspect [--password P] export FILE OUT --format docx|html\n"
                          "       quillmark-inspect zip list|extract|create ARCHIVE ...\n");
     return kUsage;

@@ -410,7 +410,20 @@ inline constexpr int kMaxKeptStrings = 8192;
 inline constexpr long long kMaxKeptPagesText = 32LL << 20;
 inline constexpr int kMaxKeptText = 4 << 20;
 inline constexpr int kMaxKeptDepth = 32;
+// The document's layers (optional-content groups): the catalog's
+// /OCProperties is kept by a save as a record of its own, of at most
+// kMaxKeptLayers objects and strings and kMaxKeptLayerText bytes of text, and
+// the default configuration's lists of groups are read up to kMaxKeptLayers
+// entries. Past the first, content drawn in the groups the document hides is
+// left out of a save with the entry, so that no reader shows it.
+inline constexpr int kMaxKeptLayers = 65536;
+inline constexpr int kMaxKeptLayerText = 16 << 20;
 inline constexpr int kMaxKeptXmpBytes = 1 << 20;
+// The catalog's article threads are kept while there are at most
+// kMaxKeptThreads of them with at most kMaxKeptBeads beads in all; the walk
+// of a thread's ring ends at the bound (the beads read kept).
+inline constexpr int kMaxKeptThreads = 1024;
+inline constexpr int kMaxKeptBeads = 65536;
 // Repeats of a dash pattern along a stroke whose pen the page draws out of
 // round, kept as the outline it paints; past it the stroke keeps its pen.
 // Also the most dashes a thin dotted line or an exported one is cut into
@@ -478,6 +491,17 @@ inline constexpr int kMaxColorSpaceNesting = 8;
 // Form XObjects running inside one another; a deeper Do (or a form that
 // calls itself) is skipped.
 inline constexpr int kMaxFormNesting = 16;
+// Optional content: nesting of an optional-content membership's visibility
+// expression (/VE arrays inside one another); a deeper expression is not
+// evaluated and the membership is read from its groups and policy. And the
+// memberships a page's marks give in place (not by reference) that are
+// read; the marks of further ones are not followed.
+inline constexpr int kMaxVisibilityDepth = 32;
+// Terms (groups and nested expressions) one visibility expression is read
+// through in all, a term named many times counted each time; past it the
+// membership is read from its groups and policy.
+inline constexpr int kMaxVisibilityTerms = 4096;
+inline constexpr int kMaxDirectMembershipsPerPage = 4096;
 // Deepest nesting of tiling-pattern cells (a cell painting with a pattern
 // whose cell paints with a pattern ...), a cell selecting its own pattern
 // included.

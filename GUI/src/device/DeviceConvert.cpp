@@ -87,7 +87,7 @@ QPainterPath pathToPainterPath(const path* p, matrix m, bool keepDots)
     return out;
 }
 
-QTransform pageRotationTransform(int a, int b, int rotation)
+QTransform pageRotationTransform(double a, double b, int rotation)
 {
     QTransform t;
     if (rotation == 90)
@@ -102,12 +102,12 @@ QTransform pageRotationTransform(int a, int b, int rotation)
     return t;
 }
 
-QRectF pageRotateRect(const QRectF& r, int a, int b, int rotation)
+QRectF pageRotateRect(const QRectF& r, double a, double b, int rotation)
 {
     return pageRotationTransform(a, b, rotation).mapRect(r);
 }
 
-void pageRotatePath(int a, int b, int rotation, QPainterPath& p)
+void pageRotatePath(double a, double b, int rotation, QPainterPath& p)
 {
     if (rotation != 90 && rotation != 180 && rotation != 270)
         return;

@@ -3,8 +3,8 @@
 // rendering device, and the page-rotation transform that turns every object
 // of a rotated page. Free functions without state.
 //
-// Page-rotation transform, for a page height a, a page width b (integers)
-// and a rotation r: a point (x, y) maps to (a - y, x) for 90, (b - x, a - y)
+// Page-rotation transform, for a page height a and a page width b (page
+// units, fractions kept) and a rotation r: a point (x, y) maps to (a - y, x) for 90, (b - x, a - y)
 // for 180, (y + b - a, a - x) for 270 and stays for any other r.
 
 #include "geometry.h"
@@ -22,8 +22,8 @@
 // such segments are left to QPainterPath, which drops those of no length.
 QPainterPath pathToPainterPath(const path* p, matrix m, bool keepDots = false);
 
-QTransform pageRotationTransform(int a, int b, int rotation);
+QTransform pageRotationTransform(double a, double b, int rotation);
 // The rectangle's bounding rectangle under the page-rotation transform.
-QRectF pageRotateRect(const QRectF& r, int a, int b, int rotation);
+QRectF pageRotateRect(const QRectF& r, double a, double b, int rotation);
 // The path replaced by its image under the page-rotation transform.
-void pageRotatePath(int a, int b, int rotation, QPainterPath& p);
+void pageRotatePath(double a, double b, int rotation, QPainterPath& p);

@@ -332,8 +332,10 @@ void SplashQPainter::rasterImage(const pixmap* image, matrix ctm, float alpha)
         grayConverted = convert(source);
         source = grayConverted;
     }
-    if (source)
+    if (source) {
         image_paint(m_raster->dest, m_raster->scissor, m_raster->shape, source, m, raster::unit_byte(alpha));
+        m_layerPixels = true;
+    }
     pixmap_release(grayConverted);
     pixmap_release(scaled);
     pixmap_release(converted);
@@ -360,4 +362,5 @@ void SplashQPainter::rasterImageMask(const pixmap* mask, matrix ctm, const color
     image_paint_with_color(dest, m_raster->scissor, m_raster->shape, scaled ? scaled : mask, m, colour);
     pixmap_release(scaled);
     m_rasterPending = true;
+    m_layerPixels = true;
 }

@@ -375,7 +375,7 @@ QImage maskToQImage(const pixmap* mask, int alpha, const QColor& color)
     return img;
 }
 
-QRectF rotateImageForPage(const QRectF& r, int a, int b, int rotation, QImage& image)
+QRectF rotateImageForPage(const QRectF& r, double a, double b, int rotation, QImage& image)
 {
     image = rotateImage(image, rotation);
     return pageRotateRect(r, a, b, rotation);

@@ -21,4 +21,4 @@ QImage pixmapToQImage(const pixmap* pix, bool* visible, int alpha);
 // `color` at `alpha`, the others transparent.
 QImage maskToQImage(const pixmap* mask, int alpha, const QColor& color);
 // The rectangle under the page-rotation transform; the image turned with it.
-QRectF rotateImageForPage(const QRectF& r, int a, int b, int rotation, QImage& image);
+QRectF rotateImageForPage(const QRectF& r, double a, double b, int rotation, QImage& image);

@@ -103,8 +103,8 @@ bbox buildEdges(EdgeList* edges, bbox scissor, const path* p, const StrokeStyle*
 void SplashQPainter::beginPage(float width, float height, int rotation)
 {
     m_pageMatrix = matrix_multiply(matrix_translation(0, -height), matrix_scaling(1, -1));
-    m_pageWidth = int(width);
-    m_pageHeight = int(height);
+    m_pageWidth = width;
+    m_pageHeight = height;
     m_pageRotation = rotation;
     qDeleteAll(m_clipList);
     m_clipList.clear();
@@ -116,6 +116,7 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     m_softMask = false;
     m_maskedLayer = false;
     m_rasterPending = false;
+    m_layerPixels = false;
     annotationPass = false;
     annotKey = -1;
     highlightAppearance = 0;
@@ -127,9 +128,10 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     // The raster canvas is the page's unrotated box under the page matrix:
     // rotation turns only the objects made from it. A 270 page comes with
     // its sides exchanged, so its box reaches above the device origin.
-    const int boxW = std::max(rotation == 270 ? m_pageHeight : m_pageWidth, 0);
-    const int boxH = std::max(rotation == 270 ? m_pageWidth : m_pageHeight, 0);
-    m_pageBox = bbox{0, m_pageHeight - boxH, boxW, m_pageHeight};
+    const int pageW = int(m_pageWidth), pageH = int(m_pageHeight);
+    const int boxW = std::max(rotation == 270 ? pageH : pageW, 0);
+    const int boxH = std::max(rotation == 270 ? pageW : pageH, 0);
+    m_pageBox = bbox{0, pageH - boxH, boxW, pageH};
     m_raster->scissor = m_pageBox;
 }
 
@@ -864,6 +866,7 @@ void SplashQPainter::popLayer()
             else
                 blend_pixmap(B, L, a, e.blend, 1, S);
             m_rasterPending = true;
+            m_layerPixels = true;
         }
         if (S && e.shape)
             pixmap_paint(e.shape, S, a);
@@ -874,6 +877,7 @@ void SplashQPainter::popLayer()
         } else if (B) {
             pixmap_paint_with_mask(B, L, e.mask);
             m_rasterPending = true;
+            m_layerPixels = true;
         }
         if (S && e.shape)
             pixmap_paint_with_mask(e.shape, S, e.mask);
@@ -919,8 +923,71 @@ bool SplashQPainter::cropToDrawing(pixmap*& layer, pixmap*& shape)
     return true;
 }
 
+void SplashQPainter::flushWaitingPixels()
+{
+    if (!m_layerPixels || !m_raster || !m_raster->dest || m_softMask || m_record || m_capture)
+        return;
+    float outer = m_clipList.isEmpty() ? 1.0f : m_clipAlpha;
+    for (int i = 0; i < m_raster->top; ++i) {
+        const LayerStackEntry& e = m_raster->stack[i];
+        if (!e.layer)
+            continue;
+        if (e.softMaskContent || e.objectsAt >= 0 || !(e.mask || e.group))
+            return;
+        // The clip list holds each group's alpha, which its composite
+        // applies once already.
+        if (e.group)
+            outer = e.alpha > 0.0f ? outer / e.alpha : 0.0f;
+    }
+    m_layerPixels = false;
+    // From the top down, each layer into the one beneath, the lowest as an
+    // object: as the pops would composite them, only sooner.
+    for (int i = m_raster->top - 1; i >= 0; --i) {
+        LayerStackEntry& e = m_raster->stack[i];
+        if (!e.layer)
+            continue;
+        pixmap* L = pixmap_crop(e.layer, pixmap_alpha_bounds(e.layer));
+        pixmap* S = e.newShape ? pixmap_crop(e.newShape, pixmap_alpha_bounds(e.newShape)) : nullptr;
+        if (!L) {
+            pixmap_release(S);
+            continue;   // nothing drawn (a shape alone adds nothing)
+        }
+        if (e.newShape && !S) {
+            // Out of memory for the copy: left for the pop.
+            pixmap_release(L);
+            continue;
+        }
+        const int a = raster::unit_byte(e.alpha);
+        if (!e.dest) {
+            if (e.group)
+                composeLayer(L, nullptr, S, e.alpha, e.blend, e.isolated, false, outer);
+            else
+                composeLayer(L, e.mask, nullptr, 1.0f, 0, 1, false, outer);
+        } else if (e.group) {
+            if (e.blend == 0 && !S)
+                pixmap_paint(e.dest, L, a);
+            else
+                blend_pixmap(e.dest, L, a, e.blend, 1, S);
+        } else {
+            pixmap_paint_with_mask(e.dest, L, e.mask);
+        }
+        if (S && e.shape) {
+            if (e.group)
+                pixmap_paint(e.shape, S, a);
+            else
+                pixmap_paint_with_mask(e.shape, S, e.mask);
+        }
+        pixmap_release(L);
+        pixmap_release(S);
+        pixmap_clear(e.layer);
+        if (e.newShape)
+            pixmap_clear(e.newShape);
+    }
+    m_rasterPending = false;
+}
+
 void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
-                                  int isolated, bool lossless)
+                                  int isolated, bool lossless, float outerAlpha)
 {
     if (!m_document || !layer || layer->n != 4)
         return;
@@ -934,12 +1001,13 @@ void SplashQPainter::composeLayer(pixmap* layer, const pixmap* mask, const pixma
         pixmap_paint(canvas, layer, raster::unit_byte(alpha));
     else
         blend_pixmap(canvas, layer, raster::unit_byte(alpha), blend, shape ? isolated : 1, shape);
-    emitCanvas(canvas, m_clipList.isEmpty() ? 1.0f : m_clipAlpha, lossless);
+    emitCanvas(canvas, outerAlpha >= 0.0f ? outerAlpha : m_clipList.isEmpty() ? 1.0f : m_clipAlpha, lossless);
     pixmap_release(canvas);
 }
 
 void SplashQPainter::emitCanvas(pixmap* canvas, float alpha, bool lossless)
 {
+    flushWaitingPixels();
     bool visible = false;
     QImage picture = pixmapToQImage(canvas, &visible, raster::unit_byte(alpha));
     if (!visible || picture.isNull())
@@ -993,5 +1061,6 @@ void SplashQPainter::rasterPath(const path* p, int evenOdd, const StrokeStyle* s
         if (boxEmpty(b))
             return;
         edge_list_rasterize(m_raster->edges, !style && evenOdd != 0, b, target, pass == 0 ? colour : colour + n);
+        m_layerPixels = true;
     }
 }

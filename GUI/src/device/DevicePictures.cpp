@@ -7,6 +7,8 @@
 #include "DevicePictures.h"
 #include "DocumentModel.h"
 
+#include <QHashFunctions>
+
 #include <cstring>
 
 bool SplashQPainter::canRecordPictures() const
@@ -20,7 +22,9 @@ quint64 SplashQPainter::pictureStateKey() const
     const float alpha = m_clipList.isEmpty() ? 1.0f : m_clipAlpha;
     quint32 alphaBits = 0;
     std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
-    const quint64 page = (quint64(quint32(m_pageWidth) & 0xffffu) << 16) | (quint32(m_pageHeight) & 0xffffu);
+    // The page's exact size: a picture placed on a page of another size
+    // (by a fraction of a unit) lands elsewhere once turned.
+    const quint64 page = quint64(quint32(qHashMulti(0, m_pageWidth, m_pageHeight)));
     return (page << 32) ^ (quint64(m_pageRotation) << 30) ^ alphaBits;
 }
 
@@ -61,6 +65,7 @@ void SplashQPainter::repeatPictures(const PictureRecord& record, float originX, 
 {
     if (!m_document)
         return;
+    flushWaitingPixels();
     for (const RecordedPicture& p : record.pictures) {
         // The origin is added last, as the drawing's own matrices add it.
         matrix ctm = p.ctm;
@@ -96,6 +101,7 @@ void SplashQPainter::addImageRun(ImageRun run, matrix ctm)
     // A picture of an annotation's appearance belongs to that annotation.
     run.annotKey = annotKey;
     if (!m_record) {
+        flushWaitingPixels();
         m_document->addImage(std::move(run), m_pageIndex);
         return;
     }

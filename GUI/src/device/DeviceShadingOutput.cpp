@@ -180,6 +180,7 @@ void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha, bool
         fillBackground(s, target, b);
     shading_paint(s, m, target, b);
     m_rasterPending = true;
+    m_layerPixels = true;
     if (m_raster->shape)
         pixmap_fill_area(m_raster->shape, 255, b);
     if (target != dest) {
@@ -228,5 +229,6 @@ void SplashQPainter::addShadingShape(const shading* s, matrix m, bbox b, float a
                   float(m_pageHeight - target.y() - target.height())};
     run.interpolate = true;
     run.source = std::make_shared<ShadingPicture>(s, m, b, raster::unit_byte(a), m_pageRotation, background);
+    flushWaitingPixels();
     m_document->addImage(std::move(run), m_pageIndex);
 }

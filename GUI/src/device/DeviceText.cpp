@@ -283,9 +283,13 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     run.glyphIds = std::move(ids);
     run.alpha = double(fillAlpha);
     run.renderMode = mode;
+    // Only a face standing in for the document's font (or a program of a
+    // Type 3 font's outlines) is narrowed to the widths its glyphs keep.
+    run.narrowGlyphs = span->font && (span->font->stands_in || span->font->program_id != 0);
     run.annotKey = annotKey;
     if (span->type3_mark != kType3MarkSpoiled)
         run.type3Mark = span->type3_mark;
+    flushWaitingPixels();
     m_document->addText(std::move(run), m_pageIndex);
 }
 
@@ -344,6 +348,7 @@ void SplashQPainter::flushText(const QRect& r, const QImage& image, matrix m)
         run.positions = std::move(positions);
         run.glyphIds = std::move(ids);
         run.fontIndex = fontIndex;
+        flushWaitingPixels();
         m_document->addClipImageText(std::move(run), m_pageIndex);
     }
     text_span_release(item->span);

@@ -141,7 +141,7 @@ void SplashQPainter::clearObjects(int pageIndex)
     dropTextAreasAfter(0);
 }
 
-void SplashQPainter::mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)
+void SplashQPainter::mapTextToPage(double a, double b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds)
 {
     const QTransform t = pageRotationTransform(a, b, rotation);
     for (glyph_pos_t& g : positions) {
@@ -274,6 +274,7 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
         return;   // wholly outside a text clip
     QPainterPath outline = source;
     pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, outline);
+    flushWaitingPixels();
     m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, clip, brush, pen, m_pageIndex);
 }
 

@@ -300,7 +300,7 @@ public:
 
     // Every glyph position and the rectangle turned by the page rotation
     // (page height a, page width b).
-    static void mapTextToPage(int a, int b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
+    static void mapTextToPage(double a, double b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
 
     // The object colour: converted to RGB, each component clamped to 0..1
     // and truncated to a byte; alpha 255.
@@ -316,7 +316,7 @@ public:
     bool annotationPass = false;
 
     int pageRotation() const { return m_pageRotation; }
-    QSize pageSize() const { return QSize(m_pageWidth, m_pageHeight); }   // unrotated, in pixels
+    QSize pageSize() const { return QSize(int(m_pageWidth), int(m_pageHeight)); }   // unrotated, in pixels
     int clipDepth() const { return int(m_clipList.size()) + m_ignoredClips; }
     const QPainterPath& clipOutline() const { return m_clipOutline; }
     float clipAlpha() const { return m_clipAlpha; }
@@ -380,8 +380,18 @@ private:
     bool cropToDrawing(pixmap*& layer, pixmap*& shape);
     // With `lossless` the object's picture is saved without loss (a group
     // drawn in pixels: flat drawing a lossy encoder would blur).
+    // `outerAlpha` scales the object (the alpha of the open clips and
+    // groups around the layer); below 0 the clip list's alpha.
     void composeLayer(pixmap* layer, const pixmap* mask, const pixmap* shape, float alpha, int blend,
-                      int isolated, bool lossless = false);
+                      int isolated, bool lossless = false, float outerAlpha = -1.0f);
+    // Before an object is made while pixels wait in layers (a shading in a
+    // clip that is not a rectangle, a masked painting, a group's pixels):
+    // those pixels are composited down the stack now, and at page level
+    // become an Image object, so that the object comes after them as the
+    // content drew it. The layers stay open, emptied. Nothing is done
+    // inside a soft mask's content, an open record, or a group drawn in
+    // pixels (whose composite goes beneath its text when it ends).
+    void flushWaitingPixels();
     void emitCanvas(pixmap* canvas, float alpha, bool lossless = false);
     void addShadingShape(const shading* s, matrix m, bbox b, float alpha, bool background);
     // Images and stencils drawn into the current layer.
@@ -440,14 +450,18 @@ private:
     bool m_softMask = false;
     bool m_maskedLayer = false;
     bool m_rasterPending = false;
+    // Pixels were drawn into a layer since flushWaitingPixels last ran.
+    bool m_layerPixels = false;
     QPainterPath m_clipOutline;
     int m_pageRotation = 0;
     int m_pageIndex = 0;
     // setFontOriginal's records, by program id.
     QHash<std::uint32_t, OriginalFontPtr> m_fontOriginals;
     matrix m_pageMatrix = matrix_identity;
-    int m_pageWidth = 0;
-    int m_pageHeight = 0;
+    // The page's size as given (fractions kept for the page-rotation
+    // transform); the raster box takes whole units.
+    double m_pageWidth = 0;
+    double m_pageHeight = 0;
     bbox m_pageBox = {0, 0, 0, 0};  // the page's box under m_pageMatrix: the raster canvas
     // The open record of Image objects (beginPictureRecord), null when none.
     struct OpenRecord;

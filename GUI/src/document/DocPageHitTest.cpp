@@ -22,6 +22,9 @@ int DocPage::shapeAt(const QPoint& p) const
         const PdfShape& s = shapes[i];
         if (m_editTextMode && s.type != PdfShape::Text)
             continue;
+        // What the document's optional content hides is not there to pick.
+        if (s.hidden())
+            continue;
         if (s.rect.contains(pt))
             return i;
     }

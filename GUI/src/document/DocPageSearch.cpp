@@ -15,7 +15,8 @@ namespace {
 // Position of needle in the object's text from `from` on, or -1.
 int matchIn(const PdfShape& s, const QString& needle, bool caseSensitive, int from = 0)
 {
-    if (s.type != PdfShape::Text)
+    // Hidden words are not found: nothing shows them.
+    if (s.type != PdfShape::Text || s.hidden())
         return -1;
     return int(s.text.indexOf(needle, from, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive));
 }

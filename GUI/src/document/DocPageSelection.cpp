@@ -76,6 +76,8 @@ void DocPage::selectAllShapes()
 {
     undoRecord.clear();
     for (int i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].hidden())
+            continue;   // not shown, so not picked
         undoRecord.append(i, unselectedCopy(shapes[i]), false);
         shapes[i].selected = true;
     }
@@ -104,7 +106,7 @@ void DocPage::selectShapesInRect()
     undoRecord.clear();
     for (int i = 0; i < shapes.size(); ++i) {
         PdfShape& s = shapes[i];
-        if (!m_rubberBand.contains(s.rect) || (m_editTextMode && s.type != PdfShape::Text)) {
+        if (!m_rubberBand.contains(s.rect) || (m_editTextMode && s.type != PdfShape::Text) || s.hidden()) {
             s.selected = false;
             continue;
         }

@@ -42,7 +42,7 @@ void DocPage::selectTextTo(int x, int y, bool drag)
     int prevRight = 0;      // right edge of the last selected glyph
 
     for (const PdfShape& s : std::as_const(shapes)) {
-        if (s.type != PdfShape::Text || s.text == QLatin1String(" "))
+        if (s.type != PdfShape::Text || s.text == QLatin1String(" ") || s.hidden())
             continue;
         const QRectF& r = s.rect;
         const int n = int(std::min(s.glyphPositions.size(), s.text.size()));

@@ -79,6 +79,7 @@ int font_create_from_memory(font** out, const unsigned char* data, std::int32_t 
     f->object_number = 0;
     f->ft_face = face;
     f->ft_substitute = 0;
+    f->stands_in = 0;
     f->ft_data = nullptr;
     f->ft_size = 0;
     f->bbox = rect_empty;

@@ -24,6 +24,9 @@ struct font {
     std::int32_t object_number;                     // 0 at creation
     FT_Face ft_face;                                // owned
     std::int32_t ft_substitute;                     // 0 at creation
+    // 1 when the face stands in for a font the document did not embed: its
+    // glyphs are drawn narrowed to the document's widths. 0 at creation.
+    std::int32_t stands_in;
     // The font file the face reads from, owned once the creator stores it
     // (freed with std::free at release); it must outlive the face.
     unsigned char* ft_data;

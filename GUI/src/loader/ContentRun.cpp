@@ -3,6 +3,7 @@
 #include "ContentLexer.h"
 #include "ImageLoading.h"
 #include "InterpreterState.h"
+#include "MarkedContent.h"
 #include "OriginalImageRead.h"
 #include "QPDFParser.h"
 #include "SplashQPainter.h"
@@ -236,6 +237,8 @@ int run_content_loop(QPDFParser* loader, InterpreterState* s, PdfObject* resourc
         ~ResourcesInForce() { state->contentResources = outer; }
     } inForce{s, s->contentResources};
     s->contentResources = resources;
+    // Marks the run leaves open end with it.
+    const MarksOfRun marks(loader, s);
     reset_operands(s);
     int untilStopCheck = kContentStopCheck;
     for (;;) {

@@ -5,6 +5,7 @@
 
 #include "ExtGState.h"
 #include "InterpreterState.h"
+#include "MarkedContent.h"
 #include "QPDFParser.h"
 #include "ShadingLoading.h"
 #include "TextOperators.h"
@@ -28,101 +29,6 @@ constexpr int pack(const char* k)
     for (int i = 0; i < 3 && k[i]; ++i)
         v |= int((unsigned char)k[i]) << (8 * i);
     return v;
-}
-
-// The objects built from now on are drawn in the innermost group that is
-// off when there is one (what lies inside it is not drawn, whatever inner
-// marks say), else in the innermost group.
-void applyMarks(const InterpreterState* s)
-{
-    OptionalContentPtr chosen;
-    QString actualText;
-    for (const OptionalContentPtr& g : s->marks) {
-        if (g && g->group && (g->hidden || !chosen || !chosen->hidden))
-            chosen = g;
-        if (g && !g->actualText.isEmpty())
-            actualText = g->actualText;
-    }
-    // Text inside a span with a replacement carries it, with its group.
-    if (!actualText.isEmpty()) {
-        auto both = std::make_shared<OptionalContent>();
-        if (chosen) {
-            both->group = chosen->group;
-            both->hidden = chosen->hidden;
-        }
-        both->actualText = actualText;
-        chosen = std::move(both);
-    }
-    DocumentModel::setBuildOptionalContent(std::move(chosen));
-}
-
-void beginMarkedContent(InterpreterState* s, OptionalContentPtr group)
-{
-    if (s->ignoredMarks > 0 || int(s->marks.size()) >= kMarkedContentStack) {
-        ++s->ignoredMarks;
-        return;
-    }
-    const bool changes = group != nullptr;
-    s->marks.push_back(std::move(group));
-    if (changes)
-        applyMarks(s);
-}
-
-void endMarkedContent(InterpreterState* s)
-{
-    if (s->ignoredMarks > 0) {
-        --s->ignoredMarks;
-        return;
-    }
-    if (s->marks.empty())
-        return;   // an EMC without its mark
-    const bool changes = s->marks.back() != nullptr;
-    s->marks.pop_back();
-    if (changes)
-        applyMarks(s);
-}
-
-// The replacement text of a BDC mark's properties (given in the content or
-// named in the resources' /Properties): its /ActualText.
-OptionalContentPtr markActualText(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
-{
-    PdfObject* properties = s->currentObject;
-    PdfObject* resolved = nullptr;
-    PdfObject* table = nullptr;
-    PdfParser* reader = loader ? loader->reader() : nullptr;
-    if (!properties && s->name[0] && s->tag[0]) {
-        table = GetDictValue(resources, "Properties");
-        resolved = reader && table ? reader->Resolve(table) : table;
-        properties = resolved && resolved->IsDictOrStream() ? GetDictValue(resolved, s->name) : nullptr;
-    }
-    OptionalContentPtr record;
-    PdfObject* value = properties && properties->IsDictOrStream() ? GetDictValue(properties, "ActualText") : nullptr;
-    PdfObject* text = reader && value ? reader->Resolve(value) : value;
-    if (text && text->IsString()) {
-        auto made = std::make_shared<OptionalContent>();
-        made->actualText = static_cast<PdfString*>(text)->GetText();
-        if (!made->actualText.isEmpty())
-            record = std::move(made);
-    }
-    pdfReleaseResolved(text, value);
-    pdfReleaseResolved(resolved, table);
-    return record;
-}
-
-// The optional-content group of a BDC mark: "/OC /name BDC" with the name
-// in the resources' /Properties.
-OptionalContentPtr markGroup(QPDFParser* loader, InterpreterState* s, PdfObject* resources)
-{
-    if (!loader || !loader->hasOptionalContent() || s->currentObject || std::strcmp(s->tag, "OC") != 0
-        || !s->name[0])
-        return nullptr;
-    PdfParser* reader = loader->reader();
-    PdfObject* table = GetDictValue(resources, "Properties");
-    PdfObject* resolved = reader && table ? reader->Resolve(table) : table;
-    PdfObject* entry = resolved && resolved->IsDictOrStream() ? GetDictValue(resolved, s->name) : nullptr;
-    OptionalContentPtr group = loader->optionalContentOf(entry);
-    pdfReleaseResolved(resolved, table);
-    return group;
 }
 
 OptionalContentPtr xobjectGroupOf(QPDFParser* loader, PdfObject* resources, const char* name)
@@ -216,26 +122,19 @@ int dispatch_operator(QPDFParser* loader, InterpreterState* s, PdfObject* resour
     case pack("\""): run_cmd_dquote(loader, s); break;
     // XObjects, shadings, inline images
     case pack("Do"): {
-        // A form or picture of an optional-content group is built in it.
+        // A form or picture with /OC is drawn inside a mark of its group.
         const OptionalContentPtr group = xobjectGroupOf(loader, resources, s->name);
         if (group)
-            beginMarkedContent(s, group);
+            begin_marked_content(loader, s, group);
         run_cmd_Do(loader, s, resources);
         if (group)
-            endMarkedContent(s);
+            end_marked_content(loader, s);
         break;
     }
-    // marked content: optional-content groups are followed, other marks
-    // only counted
-    case pack("BMC"): beginMarkedContent(s, nullptr); break;
-    case pack("BDC"): {
-        OptionalContentPtr mark = markGroup(loader, s, resources);
-        if (!mark)
-            mark = markActualText(loader, s, resources);
-        beginMarkedContent(s, std::move(mark));
-        break;
-    }
-    case pack("EMC"): endMarkedContent(s); break;
+    // marked content (MarkedContent.h)
+    case pack("BMC"): run_cmd_BMC(loader, s); break;
+    case pack("BDC"): run_cmd_BDC(loader, s, resources); break;
+    case pack("EMC"): run_cmd_EMC(loader, s); break;
     case pack("sh"):
         if (run_cmd_sh(loader, s, resources) < 0)
             pdfLog("cannot run_cmd_sh ");

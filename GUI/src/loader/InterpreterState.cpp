@@ -10,6 +10,7 @@
 
 #include "PdfLog.h"
 #include "PdfObject.h"
+#include "DocumentModel.h"
 
 void init_graphics_state(GraphicsState& g, matrix m)
 {
@@ -31,6 +32,7 @@ InterpreterState* create_interpreter_state(QPDFParser* loader, PdfParser* parser
     s->parser = parser;
     s->currentPath = path_create();
     s->baseMatrix = base;
+    s->outerMarks = DocumentModel::buildOptionalContent();
     init_graphics_state(s->states[0], base);
     s->top = 0;
     return s;

@@ -110,10 +110,19 @@ struct InterpreterState {
     matrix gapShape = {0, 0, 0, 0, 0, 0};
     matrix gapInverse = {0, 0, 0, 0, 0, 0};
     // ---- marked content ----
-    // One entry per open BMC or BDC: the optional-content group it marks
-    // with (null for any other mark); at most kMarkedContentStack.
+    // One entry per open BMC or BDC: the innermost record once it opened
+    // (the record of an optional-content mark or a span it opened,
+    // OptionalContent.h, else the one before it); at most
+    // kMarkedContentStack.
     std::vector<OptionalContentPtr> marks;
     int ignoredMarks = 0;   // marks past the depth bound, each ended by an EMC
+    // The marks the whole run lies inside (an annotation's group around its
+    // appearance), taken from the build state when the run's state is made.
+    OptionalContentPtr outerMarks;
+    // The marks and ignored marks open when the running content started:
+    // its EMCs close none of them (MarkedContent.h).
+    std::size_t marksFloor = 0;
+    int ignoredMarksFloor = 0;
     // ---- graphics-state stack ----
     GraphicsState states[kGraphicsStateStack];
     int top = 0;

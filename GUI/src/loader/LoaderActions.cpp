@@ -99,7 +99,7 @@ DestinationView QPDFParser::turnedForPage(int page, const DestinationView& view)
     if (rotation == 270)
         std::swap(width, height);
     const QTransform place = QTransform(1, 0, 0, -1, dx, height - dy)
-                             * pageRotationTransform(int(height), int(width), rotation);
+                             * pageRotationTransform(height, width, rotation);
     return turnedView(view, fromView * place);
 }
 

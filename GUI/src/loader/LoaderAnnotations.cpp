@@ -126,7 +126,7 @@ QTransform QPDFParser::pageSpaceToPage() const
 {
     QTransform toPage(1, 0, 0, -1, m_contentMatrix.e, m_pageHeight - m_contentMatrix.f);
     if (m_rotation != 0)
-        toPage *= pageRotationTransform(int(m_pageHeight), int(m_pageWidth), m_rotation);
+        toPage *= pageRotationTransform(m_pageHeight, m_pageWidth, m_rotation);
     return toPage;
 }
 
@@ -242,7 +242,7 @@ bool QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype, int 
     if (upright)
         rect = QRectF(pageSpaceToPage().map(QPointF(r[0], r[3])), rect.size());
     else if (m_rotation != 0)
-        rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        rect = pageRotateRect(rect, m_pageHeight, m_pageWidth, m_rotation);
     // The icon stands upright at the annotation's corner as the page shows it.
     if (!drawn && !hidden && attachment)
         addIconShape(attachmentIconPath(rec.name).translated(rect.left(), rect.top()), m_annotationNumber);

@@ -100,9 +100,11 @@ void QPDFParser::readChoiceOptions(PdfObject* value, pdf_field_prop_t& rec)
 void QPDFParser::readAcroFormFonts()
 {
     formFonts.clear();
+    formDefaultAppearance.clear();
     HeldObject af(m_reader->GetAcroForm());
     if (!af.isDict())
         return;
+    formDefaultAppearance = dictText(af.get(), "DA");
     HeldObject dr(m_reader, af.entry("DR"));
     if (!dr.isDict())
         return;
@@ -412,11 +414,8 @@ void QPDFParser::readFormField(PdfObject* a)
     // its last g, rg or k, in whatever order they come; a field without one
     // of its own (nor its parent) takes the form's.
     QString da = dictText(fieldEntryHolder("DA"), "DA");
-    if (da.trimmed().isEmpty()) {
-        HeldObject form(m_reader->GetAcroForm());
-        if (form.isDict())
-            da = dictText(form.get(), "DA");
-    }
+    if (da.trimmed().isEmpty())
+        da = formDefaultAppearance;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList tokens = da.split(blanks, Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
@@ -442,7 +441,7 @@ void QPDFParser::readFormField(PdfObject* a)
 
     QRectF rect = rec.rect;
     if (m_rotation != 0) {
-        rect = pageRotateRect(rect, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        rect = pageRotateRect(rect, m_pageHeight, m_pageWidth, m_rotation);
         // The page is kept as it is shown: a field's text turns with the page
         // (clockwise by /Rotate), so that it keeps running the way readers
         // showed it, and a save that writes the page upright writes that

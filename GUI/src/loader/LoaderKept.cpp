@@ -20,12 +20,14 @@ namespace {
 // Catalog entries the save writes from the model, or leaves out: the tagged
 // structure (and the claim that the file is tagged) cannot follow content
 // that is written anew, nor can signature permissions and attestations.
-// The interactive dictionaries are the model's too. The name trees the
+// The interactive dictionaries are the model's too, and the article threads
+// are kept by a record of their own (their beads ring). The name trees the
 // model does not hold and the associated files (/AF) are kept entry by
-// entry (LoaderKeptNames.cpp).
+// entry (LoaderKeptNames.cpp). The layers (/OCProperties) are a record of
+// their own, within bounds of their own.
 const char* const kCatalogModelled[] = {
     "Type", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
-    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", nullptr};
+    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", "OCProperties", "Threads", nullptr};
 
 // Page entries the save writes from the model, or leaves out: a thumbnail
 // of content that may change, the article beads (which name other pages'
@@ -61,7 +63,15 @@ void QPDFParser::readKeptDocument()
         return;
     auto kept = std::make_shared<KeptDocument>();
     PdfObject* catalog = m_reader->GetCatalog();
-    kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled);
+    readEmbeddedFileObjects();
+    kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled, &m_embeddedFileObjects);
+    kept->layers = keptLayersOf(m_reader, catalog);
+    if (!kept->layers && GetDictValue(catalog, "OCProperties")) {
+        kept->layersLeftOut = true;
+        pdfLog("kept dictionary: entry /OCProperties left out; the content of the layers it hides goes with it");
+    }
+    if (kept->layers)
+        kept->layerGroups = m_optionalContent.listedGroups();
     if (catalog && catalog->GetTag() == PdfTypeDictionary)
         kept->structureDropped = static_cast<PdfDictionary*>(catalog)->Get("StructTreeRoot") != nullptr;
     PdfDictionary* trailer = m_reader->GetTrailer();
@@ -93,6 +103,7 @@ void QPDFParser::readKeptDocument()
     readKeptNames(*kept);
     keepOpenAction(*kept, catalog);
     kept->form = readFormTree();
+    readKeptThreads(*kept);
     m_document->setKeptDocument(std::move(kept));
 }
 
@@ -135,7 +146,7 @@ void QPDFParser::keepPageEntries(int index)
         return;
     PdfObject* dict = m_reader->GetPageDictionary(m_sourceIndex);
     if (m_keptPagesText <= bounds::kMaxKeptPagesText) {
-        page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled);
+        page->keptEntries = keptEntriesOf(m_reader, dict, kPageModelled, &m_embeddedFileObjects);
         m_keptPagesText += keptTextSize(page->keptEntries.get());
         if (m_keptPagesText > bounds::kMaxKeptPagesText)
             pdfLog("kept page entries: too much text in all; later pages keep none");
@@ -167,7 +178,7 @@ void QPDFParser::keepPageEntries(int index)
         if (!usable)
             continue;
         const QRectF shown(b[0] + dx, m_pageHeight - (b[3] + dy), double(b[2]) - b[0], double(b[3]) - b[1]);
-        const QRectF turned = pageRotateRect(shown, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        const QRectF turned = pageRotateRect(shown, m_pageHeight, m_pageWidth, m_rotation);
         KeptPageBox box;
         box.name = name;
         box.left = float(turned.left());

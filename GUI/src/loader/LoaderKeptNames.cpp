@@ -25,6 +25,23 @@ const char* const kNamesModelled[] = {"Dests", "EmbeddedFiles", nullptr};
 
 } // namespace
 
+void QPDFParser::readEmbeddedFileObjects()
+{
+    m_embeddedFileObjects.clear();
+    HeldObject names(m_reader->GetNames());
+    if (!names.isDict())
+        return;
+    HeldObject tree(m_reader, names.entry("EmbeddedFiles"));
+    if (tree)
+        walkNameTree(m_reader, tree.get(), "QPDFParser::readEmbeddedFileObjects", [this](PdfArray* arr) {
+            for (int i = 1; i < arr->GetSize(); i += 2) {
+                PdfObject* entry = arr->At(i);
+                if (entry && entry->IsReference())
+                    m_embeddedFileObjects.insert(entry->GetObjectNumber());
+            }
+        });
+}
+
 void QPDFParser::readKeptNames(KeptDocument& kept)
 {
     PdfObject* catalog = m_reader->GetCatalog();
@@ -38,19 +55,8 @@ void QPDFParser::readKeptNames(KeptDocument& kept)
     PdfArray* entries = list.array();
     if (!entries)
         return;
-    // The objects of the embedded files: an entry naming one is that file.
-    QSet<int> embedded;
-    if (names.isDict()) {
-        HeldObject tree(m_reader, names.entry("EmbeddedFiles"));
-        if (tree)
-            walkNameTree(m_reader, tree.get(), "QPDFParser::readKeptNames", [&embedded](PdfArray* arr) {
-                for (int i = 1; i < arr->GetSize(); i += 2) {
-                    PdfObject* entry = arr->At(i);
-                    if (entry && entry->IsReference())
-                        embedded.insert(entry->GetObjectNumber());
-                }
-            });
-    }
+    // An entry naming one of the embedded files is that file.
+    const QSet<int>& embedded = m_embeddedFileObjects;
     int count = entries->GetSize();
     if (count > bounds::kMaxKeptObjects) {
         pdfLog("associated files: too many entries; the rest left out");

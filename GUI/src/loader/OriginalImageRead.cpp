@@ -46,6 +46,18 @@ bool droppedInteractiveEntry(const QString& key)
         || key == QLatin1String("OC");
 }
 
+// An optional-content group or membership dictionary: a copy names it as an
+// object of its own, the one the document's /OCProperties lists, never as a
+// copy of its own.
+bool isOptionalContentGroup(const PdfObject* dict)
+{
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return false;
+    const PdfObject* type = GetDictValue(dict, "Type");
+    const QString t = type && type->GetTag() == PdfTypeName ? PdfObject::GetText(type) : QString();
+    return t == QLatin1String("OCG") || t == QLatin1String("OCMD");
+}
+
 // A dictionary a kept annotation names by reference that is written as an
 // object of its own (a page, another annotation, a field), never copied
 // into it: 4 a page or the page tree, 3 an annotation or a field, 0
@@ -78,10 +90,12 @@ bool imageEntry(const QString& key)
     return false;
 }
 
+// A name of the file goes out as the bytes it was read as: the reader gives
+// each byte its own character.
 void appendName(QByteArray& out, const QString& name)
 {
     out += '/';
-    for (const char c : name.toUtf8()) {
+    for (const char c : name.toLatin1()) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x21 || b > 0x7e || std::strchr("()<>[]{}/%#", c))
             out += '#' + QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
@@ -125,11 +139,15 @@ public:
     // and every entry but the length and structure links: the road of the
     // catalog's and the pages' own entries, whose objects other parts of the
     // file (content marks, annotations) name too.
-    void keepObjects()
+    // References to these objects become marks (OriginalImage.h), the
+    // objects written by roads of their own.
+    void setOwnObjects(const QSet<int>* numbers) { m_ownObjects = numbers; }
+
+    void keepObjects(int maxStrings = bounds::kMaxKeptStrings)
     {
         m_keepObjects = true;
         m_maxDepth = bounds::kMaxKeptDepth;
-        m_maxStrings = bounds::kMaxKeptStrings;
+        m_maxStrings = maxStrings;
     }
 
     // A value as a kept dictionary's entries hold it; false when it cannot
@@ -307,7 +325,9 @@ public:
         bool ok = true;
         const auto& all = dictionary->Entries();
         for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
-            if ((m_keepObjects ? dropped(it.key(), image) : droppedEntry(it.key(), image))
+            // A kept appearance's forms and pictures keep their groups.
+            const bool keptGroup = m_interactive && it.key() == QLatin1String("OC");
+            if ((m_keepObjects ? dropped(it.key(), image) : droppedEntry(it.key(), image) && !keptGroup)
                 || (image && !imageEntry(it.key())))
                 continue;
             // Parameters of a filter there is not: a save adds Flate.
@@ -488,7 +508,7 @@ private:
             if (target && target->GetTag() == PdfTypeDictionary) {
                 const auto& states = static_cast<const PdfDictionary*>(target.get())->Entries();
                 for (auto it = states.constBegin(); it != states.constEnd(); ++it)
-                    if (!appearance(it.value(), key, it.key().toUtf8(), kept))
+                    if (!appearance(it.value(), key, it.key().toLatin1(), kept))
                         return false;
             } else if (!appearance(entry, key, QByteArray(), kept)) {
                 return false;
@@ -655,11 +675,25 @@ private:
                     return true;
                 }
             }
+            // An object a road of its own writes (an embedded file of the
+            // document): a mark the writer makes the reference to what that
+            // road writes, never a second copy.
+            if (m_keepObjects && m_ownObjects && m_ownObjects->contains(number)) {
+                out += '\x03' + QByteArray::number(number) + '\x03';
+                return true;
+            }
             ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
             if (!target)
                 return false;
             if (marksPages() && !m_destinationPages.contains(number))
                 m_destinationPages.insert(number, destinationPageOf(target.get()));
+            // An annotation or a field named by a kept dictionary (a Hide or
+            // ResetForm action of the catalog's or a page's own) is the
+            // object the save writes for it.
+            if (m_keepObjects && linkedKind(target.get()) == 3) {
+                out += '\x03' + QByteArray::number(number) + '\x03';
+                return true;
+            }
             if (m_interactive) {
                 // Written as objects of their own: a mark the writer makes
                 // a reference (an annotation may name itself this way).
@@ -681,6 +715,16 @@ private:
             m_pairedArray = paired;
             if (m_keepObjects)
                 return keptObject(out, target.get(), number, depth);
+            // A group that a kept appearance's marks, forms or pictures name
+            // (their /OC, their /Properties) stays the document's group.
+            if (isOptionalContentGroup(target.get())) {
+                const auto known = m_streams.constFind(number);
+                if (known != m_streams.constEnd()) {
+                    out += '\x01' + QByteArray::number(*known) + '\x01';
+                    return true;
+                }
+                return keptObject(out, target.get(), number, depth);
+            }
             m_open.insert(number);
             const bool ok = value(out, target.get(), false, depth + 1);
             m_open.remove(number);
@@ -758,8 +802,13 @@ private:
     // and the links into the tagged structure, which a save does not carry.
     bool dropped(const QString& key, bool image = false) const
     {
+        // Inside a kept annotation (its appearances' forms and pictures) a
+        // group membership is kept with the group the document lists; only
+        // the annotation's own /OC is left to the writer (annotation()).
+        if (!m_keepObjects && m_interactive)
+            return key == QLatin1String("StructParent") || key == QLatin1String("StructParents");
         if (!m_keepObjects)
-            return m_interactive ? droppedInteractiveEntry(key) : droppedEntry(key, image);
+            return droppedEntry(key, image);
         return key == QLatin1String("Length") || key == QLatin1String("DL") || key == QLatin1String("StructParent")
                || key == QLatin1String("StructParents");
     }
@@ -872,6 +921,7 @@ private:
     int m_maxStreams;
     qsizetype m_maxText;
     bool m_keepObjects = false;
+    const QSet<int>* m_ownObjects = nullptr;
     int m_maxDepth = kMaxDepth;
     int m_maxStrings = kMaxStrings;
     QHash<int, int> m_streams;   // object number -> index in m_out->streams
@@ -1009,18 +1059,27 @@ bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* k
 
 namespace {
 
+// The bounds of one kept record: the kept bounds, or the layers' own.
+struct KeptBounds {
+    int objects = bounds::kMaxKeptObjects;
+    int text = bounds::kMaxKeptText;
+    int strings = bounds::kMaxKeptStrings;
+};
+
 // A record of the reader's file made by `fill`, which copies what it keeps
-// through a copier that keeps whole objects within the kept bounds and
-// gives the record's text; null when it gives nothing.
+// through a copier that keeps whole objects within `limits` and gives the
+// record's text; null when it gives nothing.
 template <typename Fill>
-OriginalImagePtr keptCopy(PdfParser* reader, Fill fill)
+OriginalImagePtr keptCopy(PdfParser* reader, Fill fill, const QSet<int>* ownObjects = nullptr,
+                          const KeptBounds& limits = KeptBounds())
 {
     if (!reader || !reader->SourceFile())
         return nullptr;
     auto original = std::make_shared<OriginalImage>();
     original->source = reader->SourceFile();
-    Copier copier(reader, original.get(), bounds::kMaxKeptObjects, bounds::kMaxKeptText);
-    copier.keepObjects();
+    Copier copier(reader, original.get(), limits.objects, limits.text);
+    copier.keepObjects(limits.strings);
+    copier.setOwnObjects(ownObjects);
     std::optional<QByteArray> text = fill(copier);
     if (!text)
         return nullptr;
@@ -1030,7 +1089,8 @@ OriginalImagePtr keptCopy(PdfParser* reader, Fill fill)
 
 } // namespace
 
-OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled)
+OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled,
+                               const QSet<int>* ownObjects)
 {
     if (!dict || dict->GetTag() != PdfTypeDictionary)
         return nullptr;
@@ -1052,7 +1112,7 @@ OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* c
                 pdfLog(("kept dictionary: entry /" + it.key().toLatin1().toPercentEncoding() + " left out").constData());
         }
         return entries.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(entries));
-    });
+    }, ownObjects);
 }
 
 OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted)
@@ -1070,6 +1130,21 @@ OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char
         }
         return entries.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(entries));
     });
+}
+
+OriginalImagePtr keptLayersOf(PdfParser* reader, PdfObject* catalog)
+{
+    PdfObject* value = GetDictValue(catalog, "OCProperties");
+    if (!value)
+        return nullptr;
+    return keptCopy(
+        reader,
+        [&](Copier& copier) -> std::optional<QByteArray> {
+            QByteArray entry;
+            return copier.keptEntry(entry, QStringLiteral("OCProperties"), value) ? std::optional<QByteArray>(entry)
+                                                                                   : std::nullopt;
+        },
+        nullptr, KeptBounds{bounds::kMaxKeptLayers, bounds::kMaxKeptLayerText, bounds::kMaxKeptLayers});
 }
 
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)

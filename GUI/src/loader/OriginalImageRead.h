@@ -61,8 +61,11 @@ bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* k
 // (OriginalImage.h). An entry that cannot be copied (it names the page
 // tree, a page outside it or the catalog, or goes past the kept bounds) is
 // left out with a log line. Null when no entry is kept, or for a parser
-// over memory.
-OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled);
+// over memory. An annotation or a field the entries name, and an object of
+// `ownObjects` (the document's embedded files), is named by its mark, the
+// save writing it by its own road.
+OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* const* modelled,
+                               const QSet<int>* ownObjects = nullptr);
 // One value by the same road (a group an optional-content mark names):
 // its text in `dictionary`, what it names in `streams`.
 // The entries of `dict` named in `wanted` (null-terminated), copied as
@@ -70,6 +73,11 @@ OriginalImagePtr keptEntriesOf(PdfParser* reader, PdfObject* dict, const char* c
 OriginalImagePtr keptEntriesNamed(PdfParser* reader, PdfObject* dict, const char* const* wanted);
 
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value);
+// The catalog's /OCProperties as one kept entry, copied as keptEntriesOf
+// copies, within the layers' bounds (bounds::kMaxKeptLayers objects and
+// strings, bounds::kMaxKeptLayerText bytes); null when the catalog has none
+// or it cannot be copied (logged by the caller).
+OriginalImagePtr keptLayersOf(PdfParser* reader, PdfObject* catalog);
 // Several values by that road into one record, within one set of the kept
 // bounds: (*texts)[i] is the text of values[i], empty for one that cannot be
 // copied (logged). Null for a parser over memory or when none is copied.

@@ -85,8 +85,7 @@ void QPDFParser::clearFormCache()
     m_keptPagesText = 0;
     m_fieldParents->clear();
     clearPictures();
-    m_groups.clear();
-    m_xobjectGroups.clear();
+    m_optionalContent.forgetRecords();
 }
 
 const PreparedPicture* QPDFParser::cachedPicture(int number) const
@@ -253,8 +252,9 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     }
     pageMode = m_reader->GetPageMode();
     m_reader->ReadInfo(documentInfo);
-    readKeptDocument();
+    // The groups the file lists are known before the kept catalog holds them.
     readOptionalContent();
+    readKeptDocument();
     readPageLabels();
     readOpenAction();
     readEmbeddedFiles();
@@ -321,7 +321,7 @@ void QPDFParser::setupPage(bool addPage, int index)
     // matrix and the device's rotation, the same road every object takes.
     const QRectF cropPixels(cx0, m_pageHeight - cy1, cx1 - cx0, cy1 - cy0);
     const QRectF turned =
-        pageRotateRect(cropPixels, int(m_pageHeight), int(m_pageWidth), m_rotation);
+        pageRotateRect(cropPixels, m_pageHeight, m_pageWidth, m_rotation);
     m_crop[0] = float(turned.left());
     m_crop[1] = float(turned.top());
     m_crop[2] = float(turned.right());
@@ -376,6 +376,9 @@ int QPDFParser::loadPageContent(int pageIndex)
     ContentCursor cursor;
     cursor.data = m_content.constData();
     cursor.length = int(m_content.size());
+    // The page's content lies inside no mark but its own.
+    DocumentModel::setBuildOptionalContent(nullptr);
+    m_optionalContent.startPage();
     InterpreterState* state = create_interpreter_state(this, m_reader, m_contentMatrix);
     // A page without resources (none of its own, none inherited) still runs
     // its content: paths and colours need none.
@@ -383,12 +386,10 @@ int QPDFParser::loadPageContent(int pageIndex)
     PdfObject* used = resources ? resources : &noResources;
     {
         ResourceTable fonts(this, used, "Font");
-        DocumentModel::setBuildOptionalContent(nullptr);
         result = run_content_buffer(this, state, used, fonts.get(), cursor);
-        // Marks left open at the end of the page end with it.
-        DocumentModel::setBuildOptionalContent(nullptr);
     }
     destroy_interpreter_state(this, state);
+    DocumentModel::setBuildOptionalContent(nullptr);
     if (resources && resources->IsCallerOwned())
         delete resources;
     m_content.clear();
@@ -467,9 +468,16 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     m_reader->ReadInfo(documentInfo);
     readOptionalContent();
     readNamedDestinations();
+    // The new pages' fields take the defaults of their own file's form.
+    readAcroFormFonts();
     const int count = m_reader->GetPageCount();
-    if (m_document)
+    if (m_document) {
         m_document->endOpenEdits();
+        // The new pages bring the groups their marks name, off as their
+        // file turns them off.
+        if (qMax(0, from) < qMin(to, count))
+            m_document->addInsertedLayerGroups(m_optionalContent.listedGroups());
+    }
     const QVector<int> before = m_document ? m_document->pageIds() : QVector<int>();
     m_targetIndex = insertAfter;
     for (m_sourceIndex = qMax(0, from); m_sourceIndex < to && m_sourceIndex < count; ++m_sourceIndex) {

@@ -18,6 +18,7 @@
 #include "NamedDestination.h"
 #include "OriginalImage.h"
 #include "OptionalContent.h"
+#include "OptionalContentReading.h"
 #include "LoaderThread.h"
 #include "PreparedPicture.h"
 
@@ -109,23 +110,31 @@ public:
     // The /Names trees the program does not model and the catalog's
     // associated files (/AF), into `kept` (LoaderKeptNames.cpp).
     void readKeptNames(KeptDocument& kept);
+    // The objects of the /Names /EmbeddedFiles tree's file dictionaries into
+    // m_embeddedFileObjects: a kept entry naming one names the attachment
+    // the save writes (LoaderKeptNames.cpp).
+    void readEmbeddedFileObjects();
+    // The catalog's article threads into `kept` (LoaderKeptThreads.cpp).
+    void readKeptThreads(KeptDocument& kept);
     // The form's field tree beyond the widgets the pages show (KeptForm.h,
     // LoaderFormTree.cpp); null without a form or for a file in memory.
     std::shared_ptr<const KeptForm> readFormTree();
 
-    // ---- optional content (LoaderOptionalContent.cpp) ----
+    // ---- optional content (OptionalContentReading.h) ----
     // The groups the default configuration turns off, read from the
     // catalog's /OCProperties.
     void readOptionalContent();
-    // The group record of an /OC value (a reference to a group or a
-    // membership dictionary), made once per object; null for a value that
-    // names neither.
+    // The record of an /OC value (a group or a membership dictionary, by
+    // reference or given in place) with its one answer to "hidden"; null
+    // for a value that names neither. The road every /OC takes: marks,
+    // forms, pictures, annotations, widgets and links.
     OptionalContentPtr optionalContentOf(PdfObject* value);
     // The group of the XObject `entry` of a resource table names (its
     // /OC), null when it has none.
     OptionalContentPtr xobjectGroup(PdfObject* entry);
     // The catalog has /OCProperties: marks and /OC entries are followed.
-    bool hasOptionalContent() const { return m_hasOptionalContent; }
+    bool hasOptionalContent() const { return m_optionalContent.present(); }
+    OptionalContentReading& optionalContent() { return m_optionalContent; }
     // Runs the page's joined content streams; 0, or -1 when the run was
     // abandoned.
     int loadPageContent(int pageIndex);
@@ -266,6 +275,9 @@ public:
     QVector<NamedDestinationRow> namedDestinationRows;
     // (resource name, base font) of the form's default resources.
     QList<QPair<QString, QString>> formFonts;
+    // The form's own /DA, which every field without one takes: read once
+    // with formFonts, as a form may list thousands of fields.
+    QString formDefaultAppearance;
 
     // The text of a PDF text string; "" for any other object.
     static QString textStringToQString(const PdfObject* object);
@@ -293,6 +305,8 @@ public:
     void readOutlines();
     void readPageLabels();
     void readEmbeddedFiles();
+    // The form's default resources' fonts and its /DA (formFonts,
+    // formDefaultAppearance), from the reader's /AcroForm.
     void readAcroFormFonts();
     // Appends the action and its /Next chain under trigger.
     void readAction(PdfObject* action, QVector<pdf_action_t>& out, const QString& trigger);
@@ -439,13 +453,10 @@ private:
     // cachePicture's pictures, and their numbers from the oldest.
     QHash<int, PreparedPicture> m_pictures;
     QList<int> m_pictureOrder;
-    // Optional content: the groups off by default, the records made per
-    // group object, the /OC of XObjects by object number (null: none).
-    bool m_hasOptionalContent = false;
-    QSet<int> m_hiddenGroups;
-    QHash<int, OptionalContentPtr> m_groups;
-    QHash<int, OptionalContentPtr> m_xobjectGroups;
+    // Optional content: the default configuration and the records made.
+    OptionalContentReading m_optionalContent;
     long long m_formCacheBytes = 0;
+    QSet<int> m_embeddedFileObjects;
 };
 
 // One step's look at a resource table (see QPDFParser::resourceTable): the

@@ -47,14 +47,25 @@ void appendSuffix(char* field, int size, const QByteArray& suffix)
     field[len + suffix.size()] = 0;
 }
 
-// A gap wider than this part of an em between the end of one glyph and the
-// start of the next on a line is a word space (about a third of an em between
-// the words of typeset text, kerns inside words stay well below it).
+// A gap wider than this part of an em between where the run's advance leaves
+// one glyph and the start of the next on a line is a word space (about a
+// third of an em between the words of typeset text, kerns inside words stay
+// well below it).
 constexpr float kWordGapEms = 0.12f;
 // A move across the line by more than this part of an em starts a new line.
 constexpr float kLineChangeEms = 0.5f;
 
 enum class GlyphGap { None, Word, Line };
+
+// Notes where the next glyph starts when nothing but the run's own advance
+// moves it there (the glyph's width, Tc, Tw on a space, all under Tz): the
+// origin of the text rendering matrix at the current text matrix. A gap is
+// measured from that point, so letter spacing is never taken for words.
+void markGlyphEnd(InterpreterState* s)
+{
+    const GraphicsState& g = s->gs();
+    s->glyphEnd = point_transform(matrix_multiply(s->textMatrix, g.transformation), point{0, g.rise});
+}
 
 // How the glyph drawn by `toDevice` (glyph space to device) stands to the end
 // of the glyph shown before it, measured in the new glyph's ems.
@@ -328,8 +339,12 @@ void show_string(QPDFParser* loader, InterpreterState* s, const unsigned char* b
         const int cid = cmap_lookup(f->encoding, code);
         if (cid >= 0)
             show_glyph(loader, s, cid);
-        if (code == 32)
+        if (code == 32) {
             text_advance(loader, s, s->gs().wordSpacing);
+            // The word spacing is part of the advance the run sets.
+            if (cid >= 0 && s->haveGlyphEnd)
+                markGlyphEnd(s);
+        }
     }
 }
 
@@ -340,11 +355,7 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     if (!f || !f->font)
         return;
     std::uint32_t unicode[GLYPH_TEXT_MAX];
-    int count = glyph_text(f, cid, unicode);
-    if (count == 0) {
-        unicode[0] = 0;   // a glyph without text: it draws, nothing reads it
-        count = 1;
-    }
+    const int count = glyph_text_or_stand_in(f, cid, unicode);
     const int gid = int(font_cid_to_gid(f, cid));
     const float size = g.fontSize;
     matrix place{size * g.horizontalScale, 0, 0, size, 0, g.rise};
@@ -399,14 +410,17 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
     const int width = font_hmetric(f, cid).width;
     const bool type3 = f->type3 && cid >= 0 && cid < 256;
     const float widthEms = type3 ? f->type3->width[cid] * f->type3->font_matrix.a : width * 0.001f;
+    // A substitute face is narrowed to the document's widths and every
+    // glyph keeps its width; an embedded face's glyph keeps it where the
+    // face's own advance disagrees, so that the font is written back with
+    // the widths the document set.
     const float advance = type3 ? widthEms * 1000.0f / (onOutlineEm ? f->type3->em_scale : 1.0f)
-                          : f->substituted ? widthEms * 1000.0f : 0.0f;
+                          : f->substituted ? widthEms * 1000.0f
+                                           : float(font_document_width(f, cid));
     text_span_add_glyph(run, gid, int(unicode[0]), trm.e, trm.f, advance);
     for (int i = 1; i < count; ++i)
         text_span_add_glyph(run, -1, int(unicode[i]), trm.e, trm.f, advance);
     s->lastTextWasSpace = text_is_blank(unicode[count - 1]);
-    s->haveGlyphEnd = f->wmode == 1 ? 0 : 1;
-    s->glyphEnd = point_transform(toDevice, point{widthEms, 0});
     if (f->type3 && !outlined && g.renderMode != 3 && g.renderMode != 7) {
         // The pictures the procedure draws bear the run's mark, so that a
         // save of an unchanged page writes the run with the font the file
@@ -429,6 +443,9 @@ void show_glyph(QPDFParser* loader, InterpreterState* s, int cid)
         const float tx = (widthEms * size + g.charSpacing) * g.horizontalScale;
         s->textMatrix = matrix_multiply(matrix_translation(tx, 0), s->textMatrix);
     }
+    s->haveGlyphEnd = f->wmode == 1 ? 0 : 1;
+    if (s->haveGlyphEnd)
+        markGlyphEnd(s);
 }
 
 void text_advance(QPDFParser*, InterpreterState* s, float distance)

@@ -41,11 +41,11 @@ struct AsReadDictionary {
     // Its pop-up (/Popup), kept the same way and written with it; null for
     // none. It lies on the same page: `toPage` places both.
     std::shared_ptr<const AsReadDictionary> popup;
-    // One appearance stream: /AP's key (N, R or D), the state name when
-    // the key holds a dictionary of states (empty for a stream), the
-    // stream's index in copied->streams, and how the stream's box is fitted
-    // to /Rect (its form space, after its own /Matrix, to the file's page
-    // space).
+    // One appearance stream: /AP's key (N, R or D), the state name (its
+    // bytes as read) when the key holds a dictionary of states (empty for a
+    // stream), the stream's index in copied->streams, and how the stream's
+    // box is fitted to /Rect (its form space, after its own /Matrix, to
+    // the file's page space).
     struct Appearance {
         QByteArray key;
         QByteArray state;

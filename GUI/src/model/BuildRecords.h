@@ -38,6 +38,9 @@ struct TextRun {
     // The mark of the pictures a Type 3 font's procedures drew for these
     // glyphs (PdfShape::type3Mark); 0 for none.
     quint32 type3Mark = 0;
+    // Glyphs wider in the face than their pdfWidth are drawn narrowed to it
+    // (PdfShape::narrowGlyphs): false for a font the document embedded.
+    bool narrowGlyphs = true;
 };
 
 // An image placed in a rectangle. With `placed` false the picture is

@@ -249,6 +249,11 @@ void DocumentModel::setBuildOptionalContent(OptionalContentPtr group)
     t_buildGroup = std::move(group);
 }
 
+OptionalContentPtr DocumentModel::buildOptionalContent()
+{
+    return t_buildGroup;
+}
+
 void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
 {
     t_buildTarget.index = objects ? index : -1;
@@ -484,6 +489,7 @@ void DocumentModel::addText(TextRun run, int index)
     s.glyphPositions = std::move(run.positions);
     s.glyphIds = std::move(run.glyphIds);
     s.renderMode = run.renderMode;
+    s.narrowGlyphs = run.narrowGlyphs;
     s.bold = false;
     s.annotKey = run.annotKey;
     // The pictures the font's procedures drew for these glyphs were built

@@ -143,9 +143,10 @@ public:
     // append to `objects` (owned by the caller, not given ids), and may name
     // only page `index`. A null list ends it. Per thread.
     static void setBuildTarget(int index, QList<PdfShape>* objects);
-    // Loader thread: the objects built next on this thread were drawn in
-    // this optional-content group (null: none). Per thread.
+    // Loader thread: the objects built next on this thread were drawn inside
+    // these marks (the innermost, OptionalContent.h; null: none). Per thread.
     static void setBuildOptionalContent(OptionalContentPtr group);
+    static OptionalContentPtr buildOptionalContent();
     // Loader thread: true when the calling thread's build list has reached
     // bounds::kMaxPageObjects and drops what follows; the page that receives
     // it is marked (PageModel::objectsCutShort).
@@ -246,6 +247,11 @@ public:
     // new document or an XPS package).
     KeptDocumentPtr keptDocument() const { return m_kept; }
     void setKeptDocument(KeptDocumentPtr kept) { m_kept = std::move(kept); }
+    // The optional-content groups of the files pages were inserted from, in
+    // the order inserted, off as their own files turn them off: the save
+    // lists them in /OCProperties beside the opened file's own.
+    QVector<OptionalContentPtr> insertedLayerGroups() const { return m_insertedLayerGroups; }
+    void addInsertedLayerGroups(const QVector<OptionalContentPtr>& groups) { m_insertedLayerGroups += groups; }
     bool pdfA() const { return m_pdfA; }
     void setPdfA(bool on) { m_pdfA = on; }
     // Page units per inch.
@@ -309,6 +315,7 @@ private:
     QVector<AttachmentRecord> m_attachments;
     QVector<NamedDestination> m_namedDestinations;
     KeptDocumentPtr m_kept;
+    QVector<OptionalContentPtr> m_insertedLayerGroups;
     bool m_pdfA = false;
     int m_resolution = 72;
     qint32 m_permissions = 0;

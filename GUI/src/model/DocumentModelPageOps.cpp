@@ -80,8 +80,8 @@ void DocumentModel::rotatePages(int from, int to, int direction)
         pageModel(i)->rotateObjects(direction);
         // The views that land on the page turn with it.
         const PageModel& turned = *pageModel(i);
-        const PageTurn turn{i + 1, direction == 0 ? 90 : direction == 1 ? 180 : 270, int(turned.pageWidth),
-                            int(turned.pageHeight)};
+        const PageTurn turn{i + 1, direction == 0 ? 90 : direction == 1 ? 180 : 270, turned.pageWidth,
+                            turned.pageHeight};
         for (int k = 0, n = pageCount(); k < n; ++k)
             turnPageTargets(*pageModel(k), turn);
         turnOutline(m_outline, turn);

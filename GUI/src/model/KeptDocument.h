@@ -10,13 +10,17 @@
 // Set by the loader when a file is opened; shared and never changed.
 
 #include "KeptForm.h"
+#include "OptionalContent.h"
 #include "OriginalImage.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 
 #include <memory>
+
+class PdfSourceFile;
 
 // One entry of the catalog's /AF (the document's associated files), in the
 // order of the array: a file of the attachments panel, written as that
@@ -31,12 +35,39 @@ struct KeptAssociatedFile {
     QByteArray value;
 };
 
+// One bead of an article thread: the page it lies on (the page's object in
+// the source file) and its rectangle in that page's space, normalised.
+struct KeptBead {
+    int page = 0;
+    QRectF rect;
+};
+
+// An article thread: its information dictionary as read (/I; the record's
+// text is the value, null for none) and its beads in reading order. A save
+// writes the beads whose pages it writes, linked again into a ring, and
+// leaves out a thread none of whose beads it writes.
+struct KeptThread {
+    OriginalImagePtr info;
+    QVector<KeptBead> beads;
+};
+
 struct KeptDocument {
     // Catalog entries but those the program writes from its model (pages,
     // labels, outline, forms, names, actions, page mode, metadata,
     // associated files) and the tagged structure, which page rewriting
     // cannot keep consistent.
     OriginalImagePtr catalog;
+    // The catalog's /OCProperties (its text the whole entry), which names
+    // the layers and which of them the document hides; null without one.
+    OriginalImagePtr layers;
+    // The file's /OCProperties could not be kept (past the layers' bounds):
+    // a save leaves out the content drawn in the layers the document hides,
+    // which every reader would show without it.
+    bool layersLeftOut = false;
+    // The groups /OCProperties lists, each as its marks name it and off as
+    // the document turns it off: a save that lists other files' groups too
+    // (pages inserted from them) lists these first.
+    QVector<OptionalContentPtr> layerGroups;
     // The /Names entries but the destinations and the embedded files, which
     // the program writes from its model: document JavaScript, named
     // appearances, renditions and the other trees, as read (never run).
@@ -64,6 +95,10 @@ struct KeptDocument {
     // The form's field tree beyond the widgets (KeptForm.h); null without
     // a form.
     KeptFormPtr form;
+    // The catalog's article threads (/Threads), in order; `threadSource` the
+    // file their beads' page numbers are of.
+    QVector<KeptThread> threads;
+    std::shared_ptr<const PdfSourceFile> threadSource;
 };
 
 using KeptDocumentPtr = std::shared_ptr<const KeptDocument>;

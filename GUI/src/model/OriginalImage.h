@@ -59,9 +59,10 @@ struct OriginalImage {
     // of this list as "\x01k\x01" (written as a reference) and string k of
     // `strings` as "\x02k\x02" (written as a string, encrypted in an
     // encrypted file). The copies of interactive and kept dictionaries name
-    // an annotation or field of the file by its object number n as
-    // "\x03n\x03" and a page as "\x04n\x04" (written as the objects this
-    // save writes for them, else null), and put a destination, or an entry
+    // an annotation or field of the file (and kept dictionaries an embedded
+    // file of the document) by its object number n as "\x03n\x03" and a
+    // page as "\x04n\x04" (written as the objects this save writes for
+    // them, one number each whichever names them, else null), and put a destination, or an entry
     // or item holding one, between "\x05n\x05" and "\x06", n its page:
     // all of it is left out when the save does not write that page.
     QList<CopiedStream> streams;

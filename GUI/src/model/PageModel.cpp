@@ -126,12 +126,12 @@ void PageModel::rotateObjects(int direction)
         pageWidth = H;
         pageHeight = W;
     }
-    sourceToPage *= pageTurnMap(angle, int(pageWidth), int(pageHeight));
-    const QHash<int, QPointF> upright = uprightMoves(shapes, angle, int(pageWidth), int(pageHeight));
-    turnObjects(shapes, angle, int(pageWidth), int(pageHeight), upright);
+    sourceToPage *= pageTurnMap(angle, pageWidth, pageHeight);
+    const QHash<int, QPointF> upright = uprightMoves(shapes, angle, pageWidth, pageHeight);
+    turnObjects(shapes, angle, pageWidth, pageHeight, upright);
     for (QVector<page_undo_t>* stack : {&undoStack, &redoStack}) {
         for (page_undo_t& step : *stack)
-            turnObjects(step.shapes, angle, int(pageWidth), int(pageHeight), upright);
+            turnObjects(step.shapes, angle, pageWidth, pageHeight, upright);
     }
 }
 

@@ -103,11 +103,11 @@ public:
     // `height` after the turn); the objects of an annotation kept upright
     // (NoRotate) move with the upper-left corner of its rectangle instead,
     // by `upright` (annotation number -> move), see uprightMoves.
-    static void turnObjects(QList<PdfShape>& list, int angle, int width, int height,
+    static void turnObjects(QList<PdfShape>& list, int angle, double width, double height,
                             const QHash<int, QPointF>& upright);
     // The move a page turn gives each annotation of `list` that stays
     // upright: its rectangle's upper-left corner to where the turn puts it.
-    static QHash<int, QPointF> uprightMoves(const QList<PdfShape>& list, int angle, int width, int height);
+    static QHash<int, QPointF> uprightMoves(const QList<PdfShape>& list, int angle, double width, double height);
 
     // Shows the page at `value` display pixels per page unit: the page's zoom
     // and every object's display rectangle (from its page rectangle).

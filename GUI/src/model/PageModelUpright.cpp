@@ -35,7 +35,7 @@ void PdfShape::shift(double dx, double dy)
         translateGlyphs(dx, dy);
 }
 
-QHash<int, QPointF> PageModel::uprightMoves(const QList<PdfShape>& list, int angle, int width, int height)
+QHash<int, QPointF> PageModel::uprightMoves(const QList<PdfShape>& list, int angle, double width, double height)
 {
     QHash<int, QPointF> moves;
     const QTransform turn = pageTurnMap(angle, width, height);
@@ -50,7 +50,7 @@ QHash<int, QPointF> PageModel::uprightMoves(const QList<PdfShape>& list, int ang
     return moves;
 }
 
-void PageModel::turnObjects(QList<PdfShape>& list, int angle, int width, int height,
+void PageModel::turnObjects(QList<PdfShape>& list, int angle, double width, double height,
                             const QHash<int, QPointF>& upright)
 {
     for (PdfShape& s : list) {

@@ -56,8 +56,8 @@ bool retargetPage(PageModel& page, const PageRenumbering& renumbering);
 struct PageTurn {
     int page = 0;   // from 1
     int angle = 0;
-    int width = 0;
-    int height = 0;
+    double width = 0;
+    double height = 0;
 };
 bool turnActions(QVector<pdf_action_t>& actions, const PageTurn& turn);
 bool turnPageTargets(PageModel& page, const PageTurn& turn);

@@ -2,6 +2,7 @@
 // What a save or export (PDF, XPS, DOCX, HTML) reports to its caller.
 
 #include <QString>
+#include <QStringList>
 
 struct PdfSaveResult {
     bool saved = false;
@@ -10,4 +11,8 @@ struct PdfSaveResult {
     // Protection was asked for but neither password was given: the file was
     // written without encryption.
     bool protectionSkipped = false;
+    // Entries the file held (catalog, page or other kept dictionaries, as
+    // "/Key") left out because what they name could not be read again from
+    // the file, which changed on disk since it was opened; each once.
+    QStringList keptLeftOut;
 };

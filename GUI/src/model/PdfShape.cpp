@@ -85,7 +85,7 @@ QPainterPath zoomedPath(const QPainterPath& source, double zoom, bool round)
 }
 
 // The page rotation of one point for a page of width x height.
-QPointF rotatePoint(double x, double y, int width, int height, int angle)
+QPointF rotatePoint(double x, double y, double width, double height, int angle)
 {
     switch (angle) {
     case 90: return QPointF(width - y, x);
@@ -389,7 +389,7 @@ void PdfShape::scaleText(const double& step)
     }
 }
 
-void PdfShape::rotateGlyphs(int width, int height, int angle)
+void PdfShape::rotateGlyphs(double width, double height, int angle)
 {
     for (qsizetype i = 0; i < glyphPositions.size(); ++i) {
         const glyph_pos_t g = glyphPositions[i];
@@ -398,7 +398,7 @@ void PdfShape::rotateGlyphs(int width, int height, int angle)
     }
 }
 
-void PdfShape::rotatePathQuarter(int width, int height, int angle, QPainterPath& target)
+void PdfShape::rotatePathQuarter(double width, double height, int angle, QPainterPath& target)
 {
     QTransform t;
     if (angle == 90)
@@ -415,7 +415,7 @@ namespace {
 
 // A page-unit rectangle turned with its page by a quarter turn (width and
 // height: the page's after the turn).
-QRectF turnedRect(const QRectF& r, int angle, int width, int height)
+QRectF turnedRect(const QRectF& r, int angle, double width, double height)
 {
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     if (angle == 90)
@@ -452,7 +452,7 @@ QTransform PdfShape::pictureOnto(const QRectF& box) const
            * QTransform::fromTranslate(box.x(), box.y());
 }
 
-void PdfShape::rotate(int angle, int width, int height)
+void PdfShape::rotate(int angle, double width, double height)
 {
     unzoomedRect = turnedRect(unzoomedRect, angle, width, height);
     rect = QRectF(unzoomedRect.x() * zoom, unzoomedRect.y() * zoom, unzoomedRect.width() * zoom,

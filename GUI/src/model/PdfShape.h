@@ -197,12 +197,19 @@ public:
     bool isContent = true;
     bool bold = false;                  // synthetic bold
     bool italic = false;                // synthetic italic
+    // A glyph whose advance in the face is larger than its pdfWidth is drawn
+    // narrowed to it: a face standing in for the document's font. False for
+    // a font the document embedded, whose glyphs are drawn as they are
+    // whatever widths the document gives them.
+    bool narrowGlyphs = true;
     bool boundsDirty = true;            // glyph boxes and rect must be measured before painting
     bool isMask = false;                // image is a stencil mask painted in fillColor
-    // The optional-content group the object was drawn in (null: none).
+    // The innermost mark the object was drawn inside (null: none), with the
+    // marks around it (OptionalContent.h).
     OptionalContentPtr optionalContent;
-    // In a group the document turns off: kept and saved, never drawn.
-    bool hidden() const { return optionalContent && optionalContent->hidden; }
+    // Turned off by the document's optional content: kept and saved, never
+    // drawn, found, picked or exported.
+    bool hidden() const { return isHiddenContent(optionalContent); }
 
     // A member of a markup annotation (the annotation or its appearance),
     // whose note a double click opens; a keyed push button is not.
@@ -312,19 +319,19 @@ public:
     // Maps every glyph position with the page rotation for a page of
     // width x height: 90 (x, y) -> (W - y, x), 180 -> (W - x, H - y),
     // 270 -> (y, H - x); other angles rotate about the origin only.
-    void rotateGlyphs(int width, int height, int angle);
+    void rotateGlyphs(double width, double height, int angle);
     // Turns the whole shape with its page by 90, 180 or 270 degrees:
     // rectangles, image, paths, glyph positions and text matrix. width and
     // height are the page's dimensions in page units. A picture as the file
     // gave it stays so, turned.
-    void rotate(int angle, int width, int height);
+    void rotate(int angle, double width, double height);
     // Moves the whole shape by (dx, dy) page units: rectangles, paths,
     // clip and glyph positions (PageModelUpright.cpp).
     void shift(double dx, double dy);
     // Turns path by angle inside a page of width x height (translate by
     // (W, 0), (0, H) or (W, H) for 90, 270, 180, then rotate); any other
     // angle only rotates about the origin.
-    static void rotatePathQuarter(int width, int height, int angle, QPainterPath& path);
+    static void rotatePathQuarter(double width, double height, int angle, QPainterPath& path);
 
     // ---- rendering -------------------------------------------------------
     // The shape's image shown only through the outlines of its glyphs, an

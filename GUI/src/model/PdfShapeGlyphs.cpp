@@ -487,7 +487,7 @@ QImage PdfShape::renderGlyphsFill() const
         if (glyphIds[i] < 0)
             continue;
         const PixelPlace place = splitPosition(g.x * z - placed.x(), g.y * z - placed.y());
-        const PhasedGlyph glyph = cache.glyph(glyphIds[i], g.pdfWidth, place.phaseX, place.phaseY);
+        const PhasedGlyph glyph = cache.glyph(glyphIds[i], narrowGlyphs ? g.pdfWidth : 0, place.phaseX, place.phaseY);
         if (!glyph.ok || glyph.coverage.isNull())
             continue;
         const QPoint at(place.x + glyph.left, place.y - glyph.top);
@@ -523,7 +523,7 @@ QImage PdfShape::renderGlyphsStroke() const
     const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
     for (qsizetype i = 0; i < n; ++i) {
         const glyph_pos_t g = glyphPositions[i];
-        if (!renderRunGlyph(face, base, glyphIds[i], g.pdfWidth))
+        if (!renderRunGlyph(face, base, glyphIds[i], narrowGlyphs ? g.pdfWidth : 0))
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const int w = int(slot->bitmap.width);

@@ -28,8 +28,11 @@ void setAssociatedFiles(QPDFWriter* writer, const KeptDocument* kept, const QVec
         if (file.attachmentObject > 0) {
             for (int i = 0; i < files.size() && row.attachment < 0; ++i) {
                 const AttachmentRecord& r = files[i];
-                if (r.isEmbeddedFile && r.asRead && r.asRead->objectNumber == file.attachmentObject)
+                if (r.isEmbeddedFile && r.asRead && r.asRead->objectNumber == file.attachmentObject) {
                     row.attachment = i;
+                    row.source = r.asRead->copied ? r.asRead->copied->source.get() : nullptr;
+                    row.sourceObject = row.source ? file.attachmentObject : 0;
+                }
             }
             if (row.attachment < 0)
                 continue;
@@ -90,6 +93,8 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     writer->firstPageOffset = first;
     // The file's own dictionaries as read.
     writer->kept = document.keptDocument();
+    // Inserted pages' groups, listed beside the file's own.
+    writer->insertedLayerGroups = document.insertedLayerGroups();
 
     // Pages taken out of a protected document stay protected, with the same
     // passwords and permissions.
@@ -162,5 +167,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     result.saved = writer->end();
     if (!result.saved)
         result.error = writer->errorString();
+    for (const QByteArray& key : std::as_const(writer->keptLeftOut))
+        result.keptLeftOut << QString::fromLatin1(key);
     return result;
 }

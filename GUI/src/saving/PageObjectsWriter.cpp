@@ -242,13 +242,8 @@ bool isFormField(const PdfShape& s)
 
 void writeContentObject(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
 {
-    // Inside its optional-content group's mark, as it was drawn.
-    writer.markOptionalContent(s.optionalContent ? s.optionalContent->group : nullptr);
-    // Text that reads otherwise than its glyphs: inside its span.
-    if (s.optionalContent && s.type == PdfShape::Text)
-        writer.markActualText(s.optionalContent.get(), s.optionalContent->actualText);
-    else
-        writer.markActualText(nullptr, QString());
+    // Inside the marks it was drawn in: optional-content groups and spans.
+    writer.markContent(s.optionalContent);
     switch (s.type) {
     case PdfShape::Path:
         writePath(writer, s);
@@ -372,17 +367,22 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         return;
     TextColourState colours;
     const QSet<quint32> type3AsFont = type3RunsAsFont(*writer, shapes);
+    // Content in a hidden layer whose /OCProperties the save cannot write.
+    const auto leftOutHidden = [&](const PdfShape& s) {
+        return writer->leaveOutHiddenContent && s.optionalContent && s.optionalContent->hidden;
+    };
     for (const PdfShape& s : shapes) {
-        if (drawsAppearance(s))
-            continue;   // part of an annotation's or a button's appearance
+        if (drawsAppearance(s) || leftOutHidden(s))
+            continue;   // part of an annotation's or a button's appearance, or hidden
         if (s.type3Mark != 0 && type3AsFont.contains(s.type3Mark)) {
-            if (s.type == PdfShape::Text && s.type3Check != 0)
+            if (s.type == PdfShape::Text && s.type3Check != 0) {
+                writer->markContent(s.optionalContent);
                 writeType3RunAsFont(*writer, s, colours);
+            }
             continue;   // a picture the run's font draws
         }
         if (isFormField(s)) {
-            writer->markActualText(nullptr, QString());
-            writer->markOptionalContent(nullptr);
+            writer->markContent(nullptr);
             // Form fields, buttons, signature fields and links. The record
             // goes as a copy, with the object's own rectangle.
             int face = -1;
@@ -398,13 +398,12 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         }
         writeContentObject(*writer, s, colours);
     }
-    writer->markActualText(nullptr, QString());
-    writer->markOptionalContent(nullptr);
+    writer->markContent(nullptr);
 
     // Second pass: each annotation's record object, then its appearance from
     // the objects of its group.
     for (const PdfShape& a : shapes) {
-        if (!a.interactive || a.isContent || a.annotKey == -1)
+        if (!a.interactive || a.isContent || a.annotKey == -1 || leftOutHidden(a))
             continue;
         if (writtenAsRead(a) && writer->writeKeptAnnotation(*a.props, a.unzoomedRect,
                                                            a.optionalContent ? a.optionalContent->group : nullptr))

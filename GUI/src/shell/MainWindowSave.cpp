@@ -211,6 +211,10 @@ bool MainWindow::writeDocumentTo(const QString& path, bool asXps)
     QStringList notes;
     if (result.protectionSkipped)
         notes << tr("The file was saved without protection: no password was given.");
+    if (!result.keptLeftOut.isEmpty())
+        notes << tr("The original file changed on disk since it was opened: what these entries held could not be "
+                    "read again from it and was left out: %1.")
+                     .arg(result.keptLeftOut.join(QStringLiteral(", ")));
     if (backupWithheld)
         notes << tr("No backup copy was made: the original file is not protected, and an unprotected copy "
                     "would defeat the protection of the new file.");

@@ -41,7 +41,7 @@ QByteArray QFontSubset::widthArray() const
     const int n = int(widths.size());
     if (n == 0) return out;
     QList<int> w(n);
-    for (int i = 0; i < n; ++i) w[i] = thousandths(widths[i]);
+    for (int i = 0; i < n; ++i) w[i] = givenWidths.value(i, thousandths(widths[i]));
     bool allEqual = true;
     for (int i = 1; i < n && allEqual; ++i) allEqual = w[i] == w[0];
     if (allEqual && w[0] > 0) {

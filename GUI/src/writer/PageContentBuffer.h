@@ -6,6 +6,7 @@
 // /Im<n>, /F<n>, /GState<n>, /Pat<n>.
 
 #include "ByteStream.h"
+#include "OptionalContent.h"
 #include "OriginalImage.h"
 
 #include <QByteArray>
@@ -32,11 +33,8 @@ public:
     // Optional-content groups the content's marks name: /oc<k> is the k-th
     // reference text ("12 0 R"), each once.
     QVector<QByteArray> markedGroups;
-    // The group whose mark is open in the content (null: none).
-    OriginalImagePtr openMark;
-    // The record whose /Span mark with /ActualText is open inside it (null:
-    // none).
-    const void* openSpan = nullptr;
+    // The marks open in the content, the outermost first (OptionalContent.h).
+    QVector<OptionalContentPtr> openMarks;
 
     // Alphas (0-255) of the alpha state selected last in this page's content.
     int lastFillAlpha = 255;

@@ -78,7 +78,7 @@ QFontSubset::QFontSubset(FT_Face face, int fontIndex, int objectNumber)
 {
     glyphIds.append(0);
     characters.append(0);
-    indexOfGlyph.insert(0, 0);
+    indexOfGlyph.insert(glyphKey(0, 0), 0);
     if (!face) return;
     if (face->family_name) familyKey = QByteArray(face->family_name);
     if (const char* ps = FT_Get_Postscript_Name(face)) postscriptName = QByteArray(ps);
@@ -142,27 +142,36 @@ int QFontSubset::addGlyph(int glyph, std::uint32_t character)
         indexOfMissing.insert(character, index);
         return index;
     }
-    const auto found = indexOfGlyph.constFind(glyph);
+    return addSizedGlyph(glyph, character, 0);
+}
+
+int QFontSubset::addSizedGlyph(int glyph, std::uint32_t character, int width)
+{
+    const std::uint64_t key = glyphKey(glyph, width);
+    const auto found = indexOfGlyph.constFind(key);
     if (found != indexOfGlyph.constEnd()) return found.value();
     if (glyphIds.size() >= bounds::kMaxSubsetGlyphs) return 0;
     const int index = int(glyphIds.size());
     glyphIds.append(glyph);
     characters.append(character);
-    indexOfGlyph.insert(glyph, index);
+    indexOfGlyph.insert(key, index);
+    if (width > 0)
+        givenWidths.insert(index, width);
     return index;
 }
 
 int QFontSubset::addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth)
 {
+    const int width = takenWidth(wantedWidth);
     const bool missing = glyph == 0 && character != 0;
-    const bool known = missing ? indexOfMissing.contains(character) : indexOfGlyph.contains(glyph);
-    const int index = addGlyph(glyph, character);
+    const bool known = missing ? indexOfMissing.contains(character) : indexOfGlyph.contains(glyphKey(glyph, width));
+    const int index = missing ? addGlyph(glyph, character) : addSizedGlyph(glyph, character, width);
     if (known || index <= 0)
         return index;
     if (!more.isEmpty())
         moreCharacters.insert(index, more);
-    if (missing && wantedWidth > 0 && wantedWidth <= 100000)
-        missingWidths.insert(index, wantedWidth);
+    if (missing && width > 0)
+        missingWidths.insert(index, width);
     return index;
 }
 
@@ -211,6 +220,8 @@ int QFontSubset::writtenWidth(int code)
     const auto known = writtenWidths.constFind(code);
     if (known != writtenWidths.constEnd())
         return known.value();
+    if (const auto given = givenWidths.constFind(code); given != givenWidths.constEnd())
+        return given.value();
     int advance = 0;
     const auto missing = missingWidths.constFind(code);
     if (missing != missingWidths.constEnd()) {

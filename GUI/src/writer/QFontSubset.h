@@ -42,9 +42,11 @@ public:
     // bounds::kMaxSubsetGlyphs glyphs, new glyphs are shown as glyph 0.
     int addGlyph(int glyph, std::uint32_t character);
     // The same for a glyph that stands for more than one character (a
-    // ligature): `more` follows `character` in its ToUnicode value. Glyph 0
-    // met for a character takes `wantedWidth` (thousandths of an em, when
-    // above 0) as its advance, the room the document gives it.
+    // ligature): `more` follows `character` in its ToUnicode value.
+    // `wantedWidth` (thousandths of an em, when above 0) is the width the
+    // document gives the glyph: the width entries give its code that width
+    // (glyph 0 met for a character takes it as its advance too), and the
+    // glyph shown with another width gets a code of its own.
     int addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth = 0);
     int glyphCount() const { return int(glyphIds.size()); }
     // The advance the width entries will give `code` (a subset index),
@@ -59,7 +61,8 @@ public:
     // Fills `widths`; run it before widthArray().
     QByteArray toTruetype();
     // "/DW w" when every glyph has the same advance, else "/W [...]": widths
-    // in thousandths of an em, round(advance x 1000 / 2048).
+    // in thousandths of an em, the document's width of a glyph shown with
+    // one, else round(advance x 1000 / 2048).
     QByteArray widthArray() const;
     // The ToUnicode CMap: every glyph with a character, in blocks of at most
     // 100 entries; characters past the BMP as UTF-16 surrogate pairs.
@@ -96,10 +99,20 @@ private:
     FT_Face face;
     bool scalable = true;
     int strikeIndex = -1;           // a bitmap face: the strike read
-    QHash<int, int> indexOfGlyph;   // face glyph -> subset index
+    // (face glyph, document width or 0) -> subset index
+    QHash<std::uint64_t, int> indexOfGlyph;
+    QHash<int, int> givenWidths;    // subset index -> document width, thousandths of an em
     QHash<std::uint32_t, int> indexOfMissing;  // character shown as glyph 0 -> subset index
     QHash<int, int> missingWidths;  // subset index of such a glyph -> advance, thousandths of an em
     QHash<int, int> writtenWidths;  // subset index -> writtenWidth, once asked
+    // addGlyph for a glyph the face has, with the document's width (0 none).
+    int addSizedGlyph(int glyph, std::uint32_t character, int width);
+    static std::uint64_t glyphKey(int glyph, int width)
+    {
+        return std::uint64_t(std::uint32_t(glyph)) << 32 | std::uint32_t(width);
+    }
+    // A document width the writer takes: above 0 and below an absurd size.
+    static int takenWidth(int width) { return width > 0 && width <= 100000 ? width : 0; }
     // Sizes the face (inside an OwnSize) as toTruetype reads its glyphs:
     // one pixel per font unit, or the bitmap strike.
     bool sizeForReading();

@@ -95,16 +95,23 @@ void QPDFWriter::writeHeader()
         pageObjects.append(reserveObjectNumber());
 
     const QByteArray keptCatalog = kept ? keptEntries(kept->catalog, catalogObject) : QByteArray();
+    const QByteArray ownLayers = kept ? keptEntries(kept->layers, catalogObject) : QByteArray();
+    // Without the layers' entry the content they hide would show.
+    leaveOutHiddenContent = kept && (kept->layersLeftOut || (kept->layers && ownLayers.isEmpty()));
+    const QByteArray keptLayers = layersEntry(ownLayers);
     // The name trees the program does not model (document JavaScript...),
     // beside the ones it writes.
     const QByteArray keptNames = kept ? keptEntries(kept->names, catalogObject) : QByteArray();
     const QByteArray associated = associatedFilesEntry();
     const QByteArray keptOpenAction = openActionAsRead();
+    const QByteArray threads = writeKeptThreads();
 
     addXrefEntry(catalogObject, true);
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
     writeBytes(keptCatalog);
+    writeBytes(keptLayers);
     writeBytes(associated);
+    writeBytes(threads);
     if (metadataObject > 0)
         xprintf("/Metadata %d 0 R\n", metadataObject);
     writePageLabels();
@@ -312,61 +319,80 @@ QByteArray QPDFWriter::resourceDictionary(const PageContentBuffer& page) const
     return d;
 }
 
-void QPDFWriter::markOptionalContent(const OriginalImagePtr& group)
+namespace {
+
+// A text string in hexadecimal: plain bytes when every character is ASCII,
+// else UTF-16BE with its mark (the content stream is encrypted as a whole).
+QByteArray hexTextString(const QString& text)
 {
-    if (!currentPage)
-        return;
-    PageContentBuffer& page = *currentPage;
-    if (page.openMark == group)
-        return;
-    markActualText(nullptr, QString());
-    if (page.openMark)
-        page << "EMC\n";
-    page.openMark.reset();
-    if (!group)
-        return;
-    // The group object as the file had it, written once; its reference.
-    const QByteArray reference = keptEntries(group, 0).trimmed();
-    if (reference.isEmpty())
-        return;
-    qsizetype k = page.markedGroups.indexOf(reference);
-    if (k < 0) {
-        k = page.markedGroups.size();
-        page.markedGroups.append(reference);
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    QByteArray bytes;
+    if (ascii) {
+        bytes = text.toLatin1();
+    } else {
+        bytes = QByteArray("\xFE\xFF", 2);
+        for (const QChar c : text) {
+            bytes += char(c.unicode() >> 8);
+            bytes += char(c.unicode() & 0xFF);
+        }
     }
-    page << "/OC /oc" << QByteArray::number(k) << " BDC\n";
-    page.openMark = group;
+    return '<' + bytes.toHex() + '>';
 }
 
-void QPDFWriter::markActualText(const void* span, const QString& text)
+// Marks nested deeper than the loader keeps are not written.
+constexpr qsizetype kMaxWrittenMarks = 1024;
+
+} // namespace
+
+void QPDFWriter::markContent(const OptionalContentPtr& innermost)
 {
     if (!currentPage)
         return;
     PageContentBuffer& page = *currentPage;
-    if (text.isEmpty())
-        span = nullptr;
-    if (page.openSpan == span)
-        return;
-    if (page.openSpan)
+    QVector<OptionalContentPtr> wanted;
+    for (OptionalContentPtr m = innermost; m && wanted.size() < kMaxWrittenMarks; m = m->outer)
+        wanted.prepend(m);
+    qsizetype kept = 0;
+    while (kept < wanted.size() && kept < page.openMarks.size() && page.openMarks[kept] == wanted[kept])
+        ++kept;
+    for (qsizetype i = page.openMarks.size(); i > kept; --i)
         page << "EMC\n";
-    page.openSpan = span;
-    if (!span)
-        return;
-    // UTF-16BE with its mark, in hexadecimal: the content stream is
-    // encrypted as a whole.
-    QByteArray bytes("\xFE\xFF", 2);
-    for (const QChar c : text) {
-        bytes += char(c.unicode() >> 8);
-        bytes += char(c.unicode() & 0xFF);
+    page.openMarks.resize(kept);
+    for (qsizetype i = kept; i < wanted.size(); ++i) {
+        const OptionalContent& m = *wanted[i];
+        // The group object as the file had it, written once; its reference
+        // (or the dictionary given in place).
+        const QByteArray group = m.group ? keptEntries(m.group, 0).trimmed() : QByteArray();
+        if (!group.isEmpty()) {
+            qsizetype k = page.markedGroups.indexOf(group);
+            if (k < 0) {
+                k = page.markedGroups.size();
+                page.markedGroups.append(group);
+            }
+            page << "/OC /oc" << QByteArray::number(k) << " BDC\n";
+        } else if (m.isSpan()) {
+            page << "/Span <<";
+            if (m.hasActualText)
+                page << "/ActualText " << hexTextString(m.actualText);
+            if (m.hasAlt)
+                page << "/Alt " << hexTextString(m.alt);
+            if (m.hasLang)
+                page << "/Lang " << hexTextString(m.lang);
+            page << ">> BDC\n";
+        } else {
+            // A group that could not be copied: the nesting stays whole.
+            page << "/Span BMC\n";
+        }
+        page.openMarks.append(wanted[i]);
     }
-    page << "/Span <</ActualText <" << bytes.toHex() << ">>> BDC\n";
 }
 
 void QPDFWriter::writePage()
 {
     if (pageObjects.isEmpty() || pageIndex == 0) return;
-    markActualText(nullptr, QString());
-    markOptionalContent(nullptr);
+    markContent(nullptr);
     PageContentBuffer& page = *currentPage;
     page << "Q Q\n";
     const int n = nextObjectNumber;
@@ -389,6 +415,13 @@ void QPDFWriter::writePage()
         writeBytes('/' + box.name + " [" + fixedSix(box.left * s) + ' ' + fixedSix(page.height - box.bottom * s) + ' '
                    + fixedSix(box.right * s) + ' ' + fixedSix(page.height - box.top * s) + "]\n");
     writeBytes(kept);
+    const QVector<int> beads = pageBeads.value(pageIndex);
+    if (!beads.isEmpty()) {
+        writeBytes("/B [");
+        for (const int b : beads)
+            xprintf(" %d 0 R", b);
+        writeBytes(" ]\n");
+    }
     writeBytes(">>\nendobj\n");
 
     addXrefEntry(n + 2, true);
@@ -439,6 +472,7 @@ void QPDFWriter::writeTail()
     writePageTree();
     if (namedDestsObject > 0)
         writeNamedDestinations();
+    writeUnwrittenKeptObjects();
     if (encrypt)
         writeEncryptDictionary();
 

@@ -52,6 +52,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <cstdint>
@@ -71,7 +72,6 @@ class QPainterPath;
 class QPen;
 class QRectF;
 class QSaveFile;
-class QTransform;
 struct StrokeStyle;
 struct FieldFace;
 
@@ -129,12 +129,20 @@ public:
     // `attachment` of those writeEmbeddedFiles will be given, named by the
     // object that record's file dictionary is written as, or an entry kept
     // as read (`value`, its marks those of associatedCopies).
+    // An attachment's row names its file dictionary by the source object
+    // it was read from (`source`, `sourceObject`; keptObjectNumber), so
+    // that a page's /AF naming the same file names the same object.
     struct AssociatedFileRow {
         int attachment = -1;
         QByteArray value;
+        const void* source = nullptr;
+        int sourceObject = 0;
     };
     QVector<AssociatedFileRow> associatedFiles;
     OriginalImagePtr associatedCopies;
+    // The optional-content groups of the files pages were inserted from
+    // (DocumentModel::insertedLayerGroups), set before begin().
+    QVector<OptionalContentPtr> insertedLayerGroups;
 
     // ---- lifecycle ----------------------------------------------------------
     // Sets up encryption, stores the flags and writes the beginning of the
@@ -153,17 +161,15 @@ public:
     // puts the file in place. True when the file was saved.
     bool end();
     QString errorString() const { return m_error; }
-    // The objects drawn next lie in optional-content group `group` (a kept
-    // value from the file, null: none): the mark open in the current content
-    // ends unless it is the same group, and the group's mark opens, its
-    // group object copied once per save. Call with null before the content
-    // ends.
-    void markOptionalContent(const OriginalImagePtr& group);
-    // The objects drawn next lie in a span whose glyphs read as `text`
-    // (empty: none), inside the group's mark: the span open ends unless it
-    // is the same (`span`: what identifies one span), and a
-    // "/Span << /ActualText ... >> BDC" opens.
-    void markActualText(const void* span, const QString& text);
+    // The objects drawn next lie inside the mark `innermost` and the marks
+    // around it (OptionalContent.h; null: none). The marks open in the
+    // current content that do not hold it end, and those of its marks not
+    // open yet open, outermost first, each as it was read: an
+    // optional-content mark naming its group (the group object copied once
+    // per save), a span with its /ActualText, /Alt and /Lang. So a mark
+    // shared by neighbouring objects is written once. Call with null
+    // before the content ends.
+    void markContent(const OptionalContentPtr& innermost);
     // The page just started (newPage) keeps these entries of its dictionary
     // as read, and these boxes (page units, top-down, as the crop rectangle).
     void setPageKept(const OriginalImagePtr& entries, const QVector<KeptPageBox>& boxes)
@@ -296,13 +302,34 @@ public:
     // once.
     QHash<QPair<const void*, QByteArray>, int> copiedDictionaries;
 
-    // ---- annotations kept as read (WriterKeptAnnotations.cpp) ---------------
-    // Gives an annotation (or pop-up) of a source file that a page will
-    // write as read its object number before the first page is written, so
-    // that every annotation naming it (a reply's /IRT, a pop-up's /Parent)
-    // names the object written for it. One that no page writes is named
-    // null.
+    // ---- objects of source files: one number each (WriterKeptObjects.cpp) ---
+    // Every object of a source file that a road of the save writes by
+    // itself (an annotation, a pop-up, a widget or field, a field's parent,
+    // an embedded file) has one number in the saved file, handed out at its
+    // first use: by the road that writes it, or by a kept dictionary that
+    // names it first ("\x03n\x03", OriginalImage.h), in any order. So a
+    // reply's /IRT, a pop-up's /Parent, a Hide or ResetForm action of a
+    // page or of the catalog, a page's /AF naming an attachment all name
+    // the object written for it. A number no road writes by end() is
+    // written as null there.
+    //
+    // The number of object `number` of file `source` (0 for number <= 0).
+    int keptObjectNumber(const void* source, int number);
+    // The number the road that writes object `number` of `source` writes
+    // it under: keptObjectNumber the first time, a fresh number for any
+    // further copy (a shared annotation placed differently on another page,
+    // a widget of a field already written), so nothing is written twice
+    // under one number. A road that writes source objects calls this and
+    // then writes exactly one object under the answer.
+    int claimKeptObject(const void* source, int number);
+    // keptObjectNumber, its answer unused: numbered before the pages.
     void reserveKeptObject(const void* source, int number);
+    // By source file and object number: the numbers handed out, in order.
+    QHash<QPair<const void*, int>, int> keptObjects;
+    QVector<int> keptObjectOrder;
+    QSet<int> keptObjectsClaimed;
+
+    // ---- annotations kept as read (WriterKeptAnnotations.cpp) ---------------
     // Writes the annotation of `record` (record.asRead set) on the current
     // page from the dictionary it was read from: every entry as it came,
     // references to pages, annotations and fields made those of this file;
@@ -315,10 +342,20 @@ public:
     // `group`: the optional-content group the annotation was read in (its
     // /OC, written as the same object the page's marks and the document's
     // optional-content properties name); null for none.
+    // An annotation several pages list is written once for all the pages
+    // that place it alike, and once more for each other placing (a page
+    // turned differently), each copy with its own pop-up.
     bool writeKeptAnnotation(const pdf_field_prop_t& record, const QRectF& shapeRect,
                              const OriginalImagePtr& group = nullptr);
-    // By source file and object number: the objects reserved above.
-    QHash<QPair<const void*, int>, int> keptObjects;
+    // The copies of each kept annotation written so far (by source file and
+    // object number): where each places the annotation, its object and its
+    // pop-up's (0 for none).
+    struct KeptAnnotationCopy {
+        QTransform place;
+        int object = 0;
+        int popup = 0;
+    };
+    QHash<QPair<const void*, int>, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
     // The pages of this file by the page objects they were read from
     // (source file, object number): each one's number here (from 1) and its
     // source page space to page units as the page is now. A kept
@@ -330,9 +367,18 @@ public:
     QHash<QPair<const void*, int>, KeptPage> keptPages;
     // The entries of a kept dictionary as text for object `object`, the
     // objects and streams they name written first (each once per save and
-    // source file); empty when there are none or the streams cannot be read
-    // again.
+    // source file); empty when there are none. An entry that needs a stream
+    // that cannot be read again (the file changed on disk) is left out
+    // alone, its key added to keptLeftOut; a kept value that needs one is
+    // left out whole.
     QByteArray keptEntries(const OriginalImagePtr& kept, int object);
+    // The document's /OCProperties is not written (KeptDocument::layersLeftOut,
+    // or what it names could not be read again): the content drawn in the
+    // layers the document hides is left out. Set by begin().
+    bool leaveOutHiddenContent = false;
+    // The keys ("/Key") of the kept entries left out so far because what
+    // they name could not be read again from their file, each once.
+    QList<QByteArray> keptLeftOut;
 
 private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
@@ -515,6 +561,11 @@ public:
     // first and an object reserved for each embedded file listed; empty
     // when no entry is written.
     QByteArray associatedFilesEntry();
+    // The catalog's /OCProperties entry: `keptLayers` (the opened file's as
+    // read) while no inserted page brings groups; else one list of every
+    // file's groups, each once, with one default configuration that turns
+    // off those their own files turn off (WriterLayers.cpp).
+    QByteArray layersEntry(const QByteArray& keptLayers);
     // The catalog's /OpenAction value as read while the document opens at
     // the page it names; empty otherwise (the settings' open page is
     // written then).
@@ -652,6 +703,11 @@ public:
     QByteArray writeKeptButtonFaces(const pdf_field_prop_t& field);
     // Whether the entry lines `lines` hold `key`.
     static bool keptHas(const QByteArray& lines, const char* key);
+    // The object a field read from a file (its record's asRead) is written
+    // as: claimKeptObject of the field's object in its file, so that what
+    // names the field (a ResetForm's /Fields, a Hide's /T) names it; a
+    // fresh number for a field made here.
+    int keptFieldObject(const pdf_field_prop_t& field);
 
     // ---- the form's field tree kept as read (WriterFieldTree.cpp) -----------
     // A field written from its widgets' records goes back where the file's
@@ -726,6 +782,14 @@ private:
     QByteArray resourceDictionary(const PageContentBuffer& buffer) const;
     void writePage();
     void writePageTree();
+    // The article threads kept as read (WriterKeptThreads.cpp), written with
+    // their beads on the pages written: the catalog's "/Threads [...]" entry,
+    // empty for none. Fills pageBeads.
+    QByteArray writeKeptThreads();
+    // By page of this file (from 1): its beads, for its /B.
+    QHash<int, QVector<int>> pageBeads;
+    // Numbers handed out by keptObjectNumber that no road wrote, as null.
+    void writeUnwrittenKeptObjects();
     void writeTail();
     void selectAlphaState(int fillAlpha, int strokeAlpha);
     // Interactive content: helpers of the files named above.

@@ -16,7 +16,8 @@ QByteArray QPDFWriter::associatedFilesEntry()
         if (row.attachment >= 0) {
             int& object = reservedFileSpecs[row.attachment];
             if (object == 0)
-                object = reserveObjectNumber();
+                object = row.source && row.sourceObject > 0 ? keptObjectNumber(row.source, row.sourceObject)
+                                                            : reserveObjectNumber();
             items += ' ' + QByteArray::number(object) + " 0 R";
         } else if (copied && !row.value.isEmpty()) {
             items += ' ' + resolveCopiedEntries(row.value, numbers, associatedCopies->strings,

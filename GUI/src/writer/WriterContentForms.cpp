@@ -32,8 +32,7 @@ int QPDFWriter::endContentForm(const QRectF& box)
         qWarning("QPDFWriter::endContentForm: no content form is open");
         return -1;
     }
-    markActualText(nullptr, QString());
-    markOptionalContent(nullptr);
+    markContent(nullptr);
     const std::unique_ptr<PageContentBuffer> form = std::move(currentPage);
     currentPage = std::move(formOuterPage);
     alphaDirty = true;

@@ -33,7 +33,7 @@ QPDFWriter::FieldGroup* QPDFWriter::fieldGroupFor(const pdf_field_prop_t& field,
     FieldGroup g;
     g.name = field.name;
     g.kind = field.kind;
-    g.object = reserveObjectNumber();
+    g.object = keptFieldObject(field);
     g.fieldFlags = fieldFlags;
     g.field = field;
     g.defaultAppearance = defaultAppearance;

@@ -40,7 +40,7 @@ int QPDFWriter::useFieldParent(int number)
     if (known != fieldParentObjects.constEnd())
         return *known;
     const KeptForm* form = keptForm(kept);
-    const int object = reserveObjectNumber();
+    const int object = form ? claimKeptObject(form->source.get(), number) : reserveObjectNumber();
     fieldParentObjects.insert(number, object);
     fieldParentOrder.append(number);
     // Its own parent is written too, with it among the kids. The walk that
@@ -122,7 +122,7 @@ void QPDFWriter::writeFormTree()
             else
                 continue;
         }
-        const int object = reserveObjectNumber();
+        const int object = claimKeptObject(form->source.get(), f.number);
         writtenFields.insert(f.number, object);
         int listed = object;
         if (group) {

@@ -118,6 +118,14 @@ bool QPDFWriter::keptHas(const QByteArray& lines, const char* key)
     return lines.startsWith(entry) || lines.contains('\n' + entry);
 }
 
+int QPDFWriter::keptFieldObject(const pdf_field_prop_t& field)
+{
+    const AsReadDictionary* read = field.asRead.get();
+    if (!read || !read->fieldSource || read->fieldObject <= 0)
+        return reserveObjectNumber();
+    return claimKeptObject(read->fieldSource.get(), read->fieldObject);
+}
+
 QByteArray QPDFWriter::keptFieldEntries(const pdf_field_prop_t& field, int object)
 {
     const AsReadDictionary* kept = field.asRead && !field.asRead->copied ? field.asRead.get() : nullptr;
@@ -315,7 +323,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
 
     // The field's entries kept as read go on the field: this widget unless
     // it is a kid of a grouped field.
-    const int W = reserveObjectNumber();
+    const int W = group ? reserveObjectNumber() : keptFieldObject(field);
     const QByteArray kept = group ? QByteArray() : keptFieldEntries(field, W);
     addXrefEntry(W, true);
     // Hidden (bit 2) has no flag of its own in the record: kept from the

@@ -3,6 +3,7 @@
 #include "QPDFWriter.h"
 
 #include "JpegCompress.h"
+#include "KeptEntriesReadable.h"
 #include "MonoImage.h"
 #include "NumberFormat.h"
 #include "PdfSourceFile.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QRectF>
+#include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
@@ -282,9 +284,33 @@ QByteArray QPDFWriter::keptEntries(const OriginalImagePtr& kept, int object)
     if (!kept || !kept->source || kept->dictionary.isEmpty() || failed())
         return QByteArray();
     QVector<int> numbers;
-    if (!copyOriginalStreams(*kept, &numbers))
+    if (copyOriginalStreams(*kept, &numbers))
+        return resolveCopiedEntries(kept->dictionary, numbers, kept->strings, kept->source.get(), object);
+    // A stream it names cannot be read again (the file changed since it was
+    // opened): the entries that need none of the unreadable ones are kept.
+    QSet<int> unreadable;
+    for (qsizetype i = 0; i < kept->streams.size(); ++i) {
+        const CopiedStream& s = kept->streams[i];
+        if (s.plain || !s.held.isEmpty() || copiedStreams.contains(qMakePair(kept->source.get(), qint64(s.offset))))
+            continue;
+        PdfStreamPlace place;
+        place.offset = s.offset;
+        place.length = s.length;
+        place.objectNumber = s.objectNumber;
+        place.generation = s.generation;
+        place.encrypted = s.encrypted;
+        QByteArray data;
+        if (!kept->source->read(place, &data))
+            unreadable.insert(int(i));
+    }
+    QList<QByteArray> leftOut;
+    const OriginalImage readable = keptEntriesWithout(*kept, unreadable, &leftOut);
+    for (const QByteArray& key : std::as_const(leftOut))
+        if (!keptLeftOut.contains(key))
+            keptLeftOut.append(key);
+    if (readable.dictionary.isEmpty() || !copyOriginalStreams(readable, &numbers))
         return QByteArray();
-    return resolveCopiedEntries(kept->dictionary, numbers, kept->strings, kept->source.get(), object);
+    return resolveCopiedEntries(readable.dictionary, numbers, readable.strings, readable.source.get(), object);
 }
 
 bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>* numbers)
@@ -368,9 +394,10 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
         } else if (c == '\x04') {
             entries += close > start ? keptPageReference(text, source, start, &i, k) : QByteArray("null");
         } else if (c == '\x03') {
-            // Another annotation or field of the source file: the object
-            // written for it, else null.
-            const int n = keptObjects.value({source, k}, 0);
+            // Another annotation, field or embedded file of the source
+            // file: its one number, whichever road writes it, now or later
+            // (null when none does: writeUnwrittenKeptObjects).
+            const int n = keptObjectNumber(source, k);
             entries += n > 0 ? QByteArray::number(n) + " 0 R" : QByteArray("null");
         } else if (c == '\x01') {
             const int n = k >= 0 && k < numbers.size() ? numbers[k] : 0;

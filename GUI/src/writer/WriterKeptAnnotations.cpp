@@ -16,6 +16,14 @@
 
 namespace {
 
+// Two placings of one annotation that put it on the same spot.
+bool samePlace(const QTransform& a, const QTransform& b)
+{
+    const auto near = [](double x, double y) { return std::abs(x - y) < 1e-4; };
+    return near(a.m11(), b.m11()) && near(a.m12(), b.m12()) && near(a.m21(), b.m21()) && near(a.m22(), b.m22())
+           && near(a.dx(), b.dx()) && near(a.dy(), b.dy());
+}
+
 bool nearlyIdentity(const QTransform& m)
 {
     const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
@@ -84,12 +92,6 @@ QTransform userMove(const QRectF& readInPage, const QRectF& shapeRect)
 
 } // namespace
 
-void QPDFWriter::reserveKeptObject(const void* source, int number)
-{
-    if (number > 0 && !keptObjects.contains({source, number}))
-        keptObjects.insert({source, number}, reserveObjectNumber());
-}
-
 QVector<int> QPDFWriter::placedFaces(const QList<AsReadDictionary::Appearance>& appearances,
                                      const QVector<int>& streams, const QTransform& place, const QRectF& rect,
                                      bool moved)
@@ -131,7 +133,7 @@ QByteArray QPDFWriter::appearanceEntry(const QList<AsReadDictionary::Appearance>
         }
         if (first)
             out += '/' + a.key + "<<";
-        out += '/' + pdfNameBytes(QString::fromUtf8(a.state)) + ' ' + ref;
+        out += '/' + pdfNameBytes(QString::fromLatin1(a.state)) + ' ' + ref;
         if (last)
             out += ">>";
     }
@@ -183,22 +185,7 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
         return false;
     const AsReadDictionary& kept = *record.asRead;
     const void* source = kept.copied->source.get();
-    const int reserved = keptObjects.value({source, kept.objectNumber}, 0);
-    const int object = reserved > 0 ? reserved : reserveObjectNumber();
     const AsReadDictionary* popup = kept.popup.get();
-    const int popupReserved = popup ? keptObjects.value({source, popup->objectNumber}, 0) : 0;
-
-    // Every stream is read before anything is written.
-    QVector<int> streams, popupStreams;
-    if (!copyOriginalStreams(*kept.copied, &streams) || (popup && !copyOriginalStreams(*popup->copied, &popupStreams))) {
-        qWarning("QPDFWriter::writeKeptAnnotation: the file changed since it was opened; written from its record");
-        for (const int n : {reserved, popupReserved})
-            if (n > 0) {
-                addXrefEntry(n, true);
-                writeBytes("null\nendobj\n");
-            }
-        return false;
-    }
 
     // The file's page space to this file's: where the loader put the page
     // (and every turn since), the user's move, the page matrix.
@@ -206,6 +193,35 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
     pageMatrix(pm);
     const QTransform place = kept.toPage * userMove(kept.toPage.mapRect(kept.rect), shapeRect)
                              * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
+
+    // Listed by another page already, placed alike: that page's object.
+    const QPair<const void*, int> key(source, kept.objectNumber);
+    QVector<KeptAnnotationCopy>* copies = kept.objectNumber > 0 ? &keptAnnotationCopies[key] : nullptr;
+    if (copies) {
+        for (const KeptAnnotationCopy& c : std::as_const(*copies)) {
+            if (!samePlace(c.place, place))
+                continue;
+            for (const int n : {c.object, c.popup})
+                if (n > 0 && !currentPage->annotations.contains(n))
+                    currentPage->annotations.append(n);
+            return true;
+        }
+    }
+    const bool firstCopy = !copies || copies->isEmpty();
+    const int object = kept.objectNumber > 0 ? claimKeptObject(source, kept.objectNumber) : reserveObjectNumber();
+    const int popupObject = !popup ? 0
+                            : popup->objectNumber > 0 ? claimKeptObject(source, popup->objectNumber)
+                                                      : reserveObjectNumber();
+
+    // Every stream is read before anything is written. On failure the
+    // numbers stay unwritten: end() writes them as null.
+    QVector<int> streams, popupStreams;
+    if (!copyOriginalStreams(*kept.copied, &streams) || (popup && !copyOriginalStreams(*popup->copied, &popupStreams))) {
+        qWarning("QPDFWriter::writeKeptAnnotation: the file changed since it was opened; written from its record");
+        return false;
+    }
+    if (copies)
+        copies->append({place, object, popupObject});
 
     // The entries the user changed, in full, their strings marked as the
     // copied ones are (and encrypted for this object the same way).
@@ -247,15 +263,20 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
         if (!reference.isEmpty())
             replaced += "/OC " + reference + '\n';
     }
+    // A further copy (another page's placing) names its own pop-up, which
+    // names it back.
+    if (popup && !firstCopy)
+        replaced += "/Popup " + QByteArray::number(popupObject) + " 0 R\n";
     replaced = resolveCopiedEntries(replaced, streams, strings, source, object);
     writeKeptDictionary(kept, object, place, replaced, streams);
 
     if (popup) {
-        const int popupObject = popupReserved > 0 ? popupReserved : reserveObjectNumber();
-        QByteArray open;
+        QByteArray entries;
         if (record.visible != loaded.visible)
-            open = record.visible ? "/Open true\n" : "/Open false\n";
-        writeKeptDictionary(*popup, popupObject, place, open, popupStreams);
+            entries = record.visible ? "/Open true\n" : "/Open false\n";
+        if (!firstCopy)
+            entries += "/Parent " + QByteArray::number(object) + " 0 R\n";
+        writeKeptDictionary(*popup, popupObject, place, entries, popupStreams);
     }
     return true;
 }

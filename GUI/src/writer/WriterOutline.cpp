@@ -180,8 +180,12 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
         // dictionary's entries and its stream with /Params and /Subtype.
         // One the catalog's associated files name goes as the object they
         // name.
-        const int reserved = reservedFileSpecs.value(p - 1, 0);
         const AttachmentAsRead* kept = r.asRead.get();
+        // A file read from a source file is the object every kept entry
+        // naming it names (a page's /AF).
+        const bool fromSource = kept && kept->objectNumber > 0 && kept->copied && kept->copied->source;
+        const int reserved = fromSource ? claimKeptObject(kept->copied->source.get(), kept->objectNumber)
+                                        : reservedFileSpecs.value(p - 1, 0);
         if (kept && kept->copied && kept->fileName == r.fileName && kept->description == r.description
             && kept->data == r.data) {
             if (const int copied = addOriginalDictionary(*kept->copied, reserved); copied > 0) {

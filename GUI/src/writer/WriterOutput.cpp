@@ -34,6 +34,11 @@ int QPDFWriter::addXrefEntry(int objectNumber, bool print)
         xrefOffsets.resize(objectNumber + 1, -1);
     if (streamPosition > bounds::kMaxWrittenFileOffset)
         fail(QCoreApplication::translate("QPDFWriter", "The file is too large to be written."));
+    // A number is written once: a second object under it would hide the
+    // first from every reader (a road that copies a source object must take
+    // its number through claimKeptObject).
+    if (print && xrefOffsets[objectNumber] >= 0)
+        qWarning("QPDFWriter: object %d is written a second time", objectNumber);
     xrefOffsets[objectNumber] = streamPosition;
     if (print)
         xprintf("%d 0 obj\n", objectNumber);

@@ -20,6 +20,8 @@ QByteArray line(int blanks, const QByteArray& text)
 }
 
 const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+const QString kPdfaId = QStringLiteral("http://www.aiim.org/pdfa/ns/id/");
+const QString kPdfuaId = QStringLiteral("http://www.aiim.org/pdfua/ns/id/");
 
 // A property the packet the program writes holds itself.
 bool ownProperty(QStringView ns, QStringView name, bool identification)
@@ -30,7 +32,7 @@ bool ownProperty(QStringView ns, QStringView name, bool identification)
         {"http://ns.adobe.com/pdf/1.3/", "Keywords"},    {"http://ns.adobe.com/xap/1.0/", "CreatorTool"},
         {"http://ns.adobe.com/xap/1.0/", "CreateDate"},  {"http://ns.adobe.com/xap/1.0/", "ModifyDate"},
         {"http://ns.adobe.com/xap/1.0/", "MetadataDate"}};
-    if (identification && ns == QLatin1String("http://www.aiim.org/pdfa/ns/id/"))
+    if (identification && ns == kPdfaId)
         return true;
     for (const auto& p : own)
         if (ns == QLatin1String(p[0]) && name == QLatin1String(p[1]))
@@ -71,10 +73,38 @@ void copyElement(QXmlStreamReader& in, QXmlStreamWriter& out)
     }
 }
 
+// Whether the packet claims a PDF/A level that needs a tagged file (a
+// conformance of "A"), as an attribute or an element of a description.
+bool claimsTaggedPdfA(const QByteArray& packet)
+{
+    QXmlStreamReader in(packet);
+    while (!in.atEnd() && !in.hasError()) {
+        in.readNext();
+        if (!in.isStartElement())
+            continue;
+        if (isDescription(in)) {
+            const QStringView level = in.attributes().value(kPdfaId, QStringLiteral("conformance"));
+            if (level.trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+                return true;
+        } else if (in.namespaceUri() == kPdfaId && in.name() == QLatin1String("conformance")) {
+            const QString level = in.readElementText(QXmlStreamReader::SkipChildElements);
+            if (level.trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray keptXmpProperties(const QByteArray& packet, bool identification)
 {
+    // A save never writes a structure tree: a claim to PDF/UA, or to a PDF/A
+    // level that needs tags, would be false of the saved file.
+    const bool dropPdfA = identification || claimsTaggedPdfA(packet);
+    const auto dropped = [&](QStringView ns, QStringView name) {
+        return ns == kPdfuaId || (dropPdfA && ns == kPdfaId) || ownProperty(ns, name, identification);
+    };
     // First the namespaces and the properties given as attributes.
     QList<QPair<QString, QString>> namespaces;   // uri, prefix
     QList<QXmlStreamAttribute> attributes;
@@ -95,7 +125,7 @@ QByteArray keptXmpProperties(const QByteArray& packet, bool identification)
                 continue;
             for (const QXmlStreamAttribute& a : in.attributes()) {
                 const QStringView ns = a.namespaceUri();
-                if (ns.isEmpty() || ns == kRdf || ownProperty(ns, a.name(), identification))
+                if (ns.isEmpty() || ns == kRdf || dropped(ns, a.name()))
                     continue;
                 attributes.append(a);
             }
@@ -109,7 +139,8 @@ QByteArray keptXmpProperties(const QByteArray& packet, bool identification)
     QXmlStreamWriter out(&buffer);
     out.writeNamespace(kRdf, QStringLiteral("rdf"));
     for (const auto& n : std::as_const(namespaces))
-        if (n.first != kRdf && n.second != QLatin1String("rdf") && n.second != QLatin1String("x"))
+        if (n.first != kRdf && n.second != QLatin1String("rdf") && n.second != QLatin1String("x")
+            && n.first != kPdfuaId && !(dropPdfA && n.first == kPdfaId))
             out.writeNamespace(n.first, n.second);
     out.writeStartElement(kRdf, QStringLiteral("Description"));
     out.writeAttribute(kRdf, QStringLiteral("about"), QString());
@@ -126,7 +157,7 @@ QByteArray keptXmpProperties(const QByteArray& packet, bool identification)
                 inDescription = isDescription(in);
                 continue;
             }
-            if (ownProperty(in.namespaceUri(), in.name(), identification)) {
+            if (dropped(in.namespaceUri(), in.name())) {
                 in.skipCurrentElement();
                 continue;
             }

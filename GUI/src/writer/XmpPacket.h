@@ -27,8 +27,11 @@ struct XmpFields {
 // write, as one rdf:Description with the namespaces they use: a PDF/A
 // identification, rights, custom schemas... The title, description,
 // creator, producer, keywords, creator tool and dates are the program's
-// (and the identification too when `identification`). Empty when nothing
-// is left or the packet is not well-formed XML.
+// (and the identification too when `identification`). Claims the saved
+// file cannot keep are left out: PDF/UA identification, and a PDF/A
+// identification of a level that needs tags (conformance A), since a save
+// writes no structure tree. Empty when nothing is left or the packet is not
+// well-formed XML.
 QByteArray keptXmpProperties(const QByteArray& packet, bool identification);
 
 // The time a PDF date text ("D:YYYYMMDDHHmmSSOHH'mm'", every part after the

@@ -43,3 +43,6 @@ rm -f styles.ps
 /usr/bin/python3 make_textflow_fixtures.py
 # textclipfills.pdf: fills and strokes after text that clips (modes 4 and 7)
 /usr/bin/python3 make_text_clip_fills.py
+# letter-spacing.pdf, no-map-*.pdf and widths-*.pdf: see
+# make_read_back_fixtures.py
+/usr/bin/python3 make_read_back_fixtures.py

@@ -190,6 +190,10 @@ int load_cid_font(QPDFParser* loader, font_record** out, PdfObject* cidFont, Pdf
 
     GlyphNames none;
     load_to_unicode(loader, f, none, collection, toUnicode);
+    // Readers take a CID of these collections for the character of its
+    // number when nothing else gives its text.
+    if (collection == "Adobe-Identity" || collection == "Adobe-UCS")
+        f->code_text = CodeTextUnicode;
     readHorizontalMetrics(parser, f, cidFont);
     if (f->wmode == 1)
         readVerticalMetrics(parser, f, cidFont);

@@ -326,6 +326,7 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
     pickGlyphs(face, kind, f->flags, names, glyphs);
     namesFromGlyphs(face, glyphs, names);
     f->encoding = identity_cmap(loader, 0, 1);
+    f->code_text = CodeTextWinAnsi;
     f->cid_to_gid = glyphs;
     f->cid_to_gid_len = 256;
     if (load_to_unicode(loader, f, names, QByteArray(), toUnicode.get()) < 0)

@@ -200,5 +200,6 @@ int load_font_file(QPDFParser*, font_record* f, const QString& path)
     if (set_font_program(f, data) < 0)
         return -1;
     f->substituted = 1;
+    f->font->stands_in = 1;
     return 0;
 }

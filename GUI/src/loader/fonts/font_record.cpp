@@ -7,6 +7,7 @@
 #include FT_FONT_FORMATS_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -84,6 +85,7 @@ void font_record_release(font_record* f)
     drop_cmap(f->to_unicode);
     std::free(f->cid_to_gid);
     std::free(f->cid_to_ucs);
+    std::free(f->face_widths);
     std::free(f->hmetrics);
     std::free(f->vmetrics);
     type3_font_release(f->type3);
@@ -110,7 +112,8 @@ std::int64_t font_record_bytes(const font_record* f)
     if (f->font)
         n += std::int64_t(sizeof(font)) + f->font->ft_size;
     n += cmapBytes(f->encoding) + cmapBytes(f->glyph_cmap) + cmapBytes(f->to_unicode);
-    n += std::int64_t(f->cid_to_gid_len + f->cid_to_ucs_len) * std::int64_t(sizeof(std::uint16_t));
+    n += std::int64_t(f->cid_to_gid_len + f->cid_to_ucs_len + f->face_widths_len)
+         * std::int64_t(sizeof(std::uint16_t));
     n += std::int64_t(f->hmetric_capacity) * std::int64_t(sizeof(hmetric));
     n += std::int64_t(f->vmetric_capacity) * std::int64_t(sizeof(vmetric));
     return n;
@@ -166,6 +169,45 @@ int glyph_advance(font_record* f, int code)
     if (FT_Load_Glyph(f->font->ft_face, gid, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM))
         return 0;
     return int(f->font->ft_face->glyph->advance.x);
+}
+
+int font_face_width(font_record* f, int cid)
+{
+    FT_Face face = f->font ? f->font->ft_face : nullptr;
+    if (!face || face->units_per_EM == 0 || cid < 0)
+        return -1;
+    if (cid > 0xFFFF)
+        return -1;
+    if (cid >= f->face_widths_len) {
+        // Grown in steps of 256 CIDs as they are first shown.
+        const int length = std::min(0x10000, (cid / 256 + 1) * 256);
+        auto* grown = static_cast<std::uint16_t*>(std::realloc(f->face_widths, size_t(length) * sizeof(std::uint16_t)));
+        if (!grown)
+            return -1;
+        std::memset(grown + f->face_widths_len, 0, size_t(length - f->face_widths_len) * sizeof(std::uint16_t));
+        f->face_widths = grown;
+        f->face_widths_len = length;
+    }
+    std::uint16_t& known = f->face_widths[cid];
+    if (known == 0) {
+        // Unscaled, so that the size the face is set to plays no part.
+        const unsigned gid = font_cid_to_gid(f, cid);
+        int width = 0xFFFF;
+        if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP
+                                         | FT_LOAD_IGNORE_TRANSFORM) == 0) {
+            const double w = double(face->glyph->advance.x) * 1000.0 / face->units_per_EM;
+            width = std::isfinite(w) ? int(std::lround(std::clamp(w, 0.0, 65533.0))) + 1 : 0xFFFF;
+        }
+        known = std::uint16_t(width);
+    }
+    return known == 0xFFFF ? -1 : int(known) - 1;
+}
+
+int font_document_width(font_record* f, int cid)
+{
+    const int width = font_hmetric(f, cid).width;
+    const int own = font_face_width(f, cid);
+    return own >= 0 && std::abs(width - own) > 1 ? width : 0;
 }
 
 void font_add_hmetric(font_record* f, int lo, int hi, int width)

@@ -28,6 +28,12 @@ struct vmetric {
 
 enum FontKind { FontKindUnknown = 0, FontKindType1 = 1, FontKindTrueType = 2 };
 
+// How a glyph the font gives no text for is read (font_record::code_text):
+// as "?", as the character its code stands for in WinAnsiEncoding (simple
+// fonts), or as the character of its CID's own number (CID fonts of the
+// Identity and UCS collections).
+enum CodeText { CodeTextNone = 0, CodeTextWinAnsi = 1, CodeTextUnicode = 2 };
+
 // Descriptor flag bits read by the loaders.
 enum FontFlag {
     FontFixedPitch = 1,
@@ -59,6 +65,11 @@ struct font_record {
     vmetric default_vmetric;
     vmetric* vmetrics;
     std::int32_t is_embedded;
+    std::int32_t code_text;            // CodeText
+    // The face's own advance of each CID as font_face_width read it, plus
+    // one (0: not read yet); made at the first use.
+    std::int32_t face_widths_len;
+    std::uint16_t* face_widths;
     type3_font* type3;                 // a Type 3 font's glyph procedures, owned; null for others
 };
 
@@ -78,6 +89,15 @@ unsigned font_cid_to_gid(const font_record* f, int cid);
 // Advance of the glyph of `code` in 1/1000 em, with the face set to 1000
 // units (see load_simple_font); 0 when the glyph cannot be loaded.
 int glyph_advance(font_record* f, int code);
+// The advance the face itself gives the glyph of `cid`, in 1/1000 em
+// whatever the face's size (rounded, at most 65534); -1 for a face without
+// an em or a glyph that does not load. Read once per CID and kept.
+int font_face_width(font_record* f, int cid);
+// The width the document gives `cid` where it differs from the face's own
+// advance by more than a unit (a rounding), else 0: the advance a run keeps
+// for a glyph of an embedded font, so that the font is written back with
+// the widths the document set.
+int font_document_width(font_record* f, int cid);
 
 // Range appends stop at bounds::kMaxFontMetricRanges.
 void font_add_hmetric(font_record* f, int lo, int hi, int width);

@@ -58,3 +58,43 @@ int glyph_text(const font_record* f, int cid, std::uint32_t out[GLYPH_TEXT_MAX])
     }
     return 0;
 }
+
+namespace {
+
+bool printable(std::uint32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF)
+        return false;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    // Noncharacters: U+FDD0..U+FDEF and the last two of every plane.
+    return !(c >= 0xFDD0 && c <= 0xFDEF) && (c & 0xFFFE) != 0xFFFE;
+}
+
+std::uint32_t standIn(const font_record* f, int cid)
+{
+    constexpr std::uint32_t kQuestion = 0x3F;
+    if (f->to_unicode) {
+        int values[CMAP_MAX_MULTI];
+        if (cmap_lookup_full(f->to_unicode, unsigned(cid), values) > 0)
+            return kQuestion;
+    }
+    std::uint32_t c = 0;
+    if (f->code_text == CodeTextUnicode && cid >= 0) {
+        c = std::uint32_t(cid);
+    } else if (f->code_text == CodeTextWinAnsi && cid >= 0 && cid < 256 && kWinAnsiEncoding[cid]) {
+        c = agl_lookup(kWinAnsiEncoding[cid]);
+    }
+    return printable(c) ? c : kQuestion;
+}
+
+} // namespace
+
+int glyph_text_or_stand_in(const font_record* f, int cid, std::uint32_t out[GLYPH_TEXT_MAX])
+{
+    const int count = glyph_text(f, cid, out);
+    if (count > 0)
+        return count;
+    out[0] = standIn(f, cid);
+    return 1;
+}

@@ -1,0 +1,161 @@
+// What a layer the document turns off hides stays hidden in the saved file
+// for every reader (tests/data/layers/make_saved.py): the marks, forms and
+// pictures of a kept annotation's appearance keep their groups, pages
+// inserted from a layered file bring its groups with their OFF state, and
+// the metadata drops the tagged-file claims a save cannot keep.
+
+#include "process_run.h"
+#include "qpdf_objects.h"
+#include "render_compare.h"
+#include "scratch_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString kInspect = QStringLiteral(QUILL_INSPECT);
+
+QString data(const QString& name)
+{
+    return QStringLiteral(QUILL_TEST_DATA "/") + name;
+}
+
+// Pixels of the colours only hidden content paints: red, green, blue,
+// magenta; and the dark ones of what is shown.
+struct Colours {
+    int hidden = 0, dark = 0;
+};
+
+Colours countColours(const QImage& image)
+{
+    Colours c;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor p = QColor::fromRgb(rgb.pixel(x, y));
+            const int high = (p.red() > 180) + (p.green() > 180) + (p.blue() > 180);
+            const int low = (p.red() < 90) + (p.green() < 90) + (p.blue() < 90);
+            c.hidden += high + low == 3 && high >= 1 && high <= 2;
+            c.dark += low == 3;
+        }
+    }
+    return c;
+}
+
+// The image XObjects the file holds.
+int imageStreams(const QpdfObjects& q)
+{
+    int n = 0;
+    for (auto it = q.objects.constBegin(); it != q.objects.constEnd(); ++it) {
+        const QJsonObject stream = it.value().toObject().value("stream").toObject();
+        n += stream.value("dict").toObject().value("/Subtype").toString() == QLatin1String("/Image");
+    }
+    return n;
+}
+
+} // namespace
+
+class TestLayersSaved : public QObject {
+    Q_OBJECT
+private slots:
+    void hiddenStaysHidden_data();
+    void hiddenStaysHidden();
+    void conformanceClaimsDropped();
+};
+
+void TestLayersSaved::hiddenStaysHidden_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("operations");   // pages-edit's; none: a plain save
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("shownWords");
+    QTest::addColumn<QStringList>("hiddenWords");
+    QTest::addColumn<int>("pictures");             // image streams in the file
+
+    const QString appearance = data(QStringLiteral("layers/appearance.pdf"));
+    const QString layered = data(QStringLiteral("layers/layered.pdf"));
+    const QString plain = data(QStringLiteral("layers/plain.pdf"));
+    const QString insert = QStringLiteral("--insert-file");
+    const QString secret = QStringLiteral("SECRETWORD");
+    QTest::newRow("appearance saved") << appearance << QStringList() << 1
+                                      << QStringList{QStringLiteral("PLAIN")} << QStringList() << 1;
+    QTest::newRow("appearance, page turned")
+        << appearance << QStringList{QStringLiteral("--rotate"), QStringLiteral("1:90")} << 1
+        << QStringList{QStringLiteral("PLAIN")} << QStringList() << 1;
+    // Pages inserted from a layered file into one without layers, and into
+    // one with its own: its groups are listed, the OFF one stays off.
+    QTest::newRow("layered inserted into plain")
+        << plain << QStringList{insert, layered} << 2
+        << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    QTest::newRow("layered inserted, then turned")
+        << plain << QStringList{insert, layered, QStringLiteral("--rotate"), QStringLiteral("2:90")} << 2
+        << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    QTest::newRow("appearance inserted into layered")
+        << layered << QStringList{insert, appearance} << 2
+        << QStringList{QStringLiteral("OPENWORD"), QStringLiteral("PLAIN")} << QStringList{secret} << 4;
+}
+
+void TestLayersSaved::hiddenStaysHidden()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, operations);
+    QFETCH(int, pages);
+    QFETCH(QStringList, shownWords);
+    QFETCH(QStringList, hiddenWords);
+    QFETCH(int, pictures);
+
+    const QString out = scratchIn(QStringLiteral("layers-saved"), QStringLiteral("saved.pdf"));
+    QFile::remove(out);
+    const Run saved = operations.isEmpty()
+                          ? run(kInspect, {QStringLiteral("save"), source, out})
+                          : run(kInspect, QStringList{QStringLiteral("pages-edit"), source, out} + operations);
+    QVERIFY2(saved.exitCode == 0, saved.err.constData());
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}).exitCode, 0);
+
+    // Other readers draw nothing of the hidden layers, on every page, and
+    // draw what is shown.
+    const QString scratch = QFileInfo(out).absolutePath();
+    for (int page = 1; page <= pages + 1; ++page) {
+        const QImage image = renderWithPdftoppm(out, page, 36, scratch);
+        if (page > pages) {
+            QVERIFY2(image.isNull(), "one page more than expected");
+            break;
+        }
+        QVERIFY(!image.isNull());
+        const Colours c = countColours(image);
+        QVERIFY2(c.hidden == 0, qPrintable(QStringLiteral("page %1: %2 pixels of hidden colours").arg(page).arg(c.hidden)));
+        QVERIFY2(c.dark > 0, qPrintable(QStringLiteral("page %1 shows nothing").arg(page)));
+    }
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).out);
+    for (const QString& word : shownWords)
+        QVERIFY2(text.contains(word), qPrintable(text));
+    for (const QString& word : hiddenWords)
+        QVERIFY2(!text.contains(word), qPrintable(text));
+
+    // Each picture once.
+    QCOMPARE(imageStreams(QpdfObjects(out)), pictures);
+}
+
+// The structure tree is not saved: neither is the claim to PDF/A-2a or
+// PDF/UA-1 that needs it. The packet's other properties stay.
+void TestLayersSaved::conformanceClaimsDropped()
+{
+    const QString out = scratchIn(QStringLiteral("layers-saved"), QStringLiteral("tagged.pdf"));
+    QFile::remove(out);
+    QCOMPARE(run(kInspect, {QStringLiteral("save"), data(QStringLiteral("layers/tagged.pdf")), out}).exitCode, 0);
+    const QpdfObjects q(out);
+    const QString metadata = q.catalog().value("/Metadata").toString();
+    QVERIFY(!metadata.isEmpty());
+    const QByteArray xmp = run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=") + metadata.section(' ', 0, 0),
+                                                        QStringLiteral("--filtered-stream-data"), out})
+                               .out;
+    QVERIFY2(xmp.contains("<quill:Batch>B-4711</quill:Batch>"), xmp.constData());
+    QVERIFY2(!xmp.contains("pdfaid") && !xmp.contains("pdfuaid"), xmp.constData());
+    QVERIFY(!q.catalog().contains("/StructTreeRoot"));
+}
+
+QTEST_GUILESS_MAIN(TestLayersSaved)
+#include "tst_layers_saved.moc"
