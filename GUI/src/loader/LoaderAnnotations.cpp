@@ -119,7 +119,12 @@ void QPDFParser::readAnnotation(PdfObject* annotation, int number)
 
 bool QPDFParser::staysUpright(PdfObject* annotation) const
 {
-    return m_rotation != 0 && (pdfTruncToInt(GetDictReal(annotation, "F")) & 16) != 0;
+    if (m_rotation == 0)
+        return false;
+    if ((pdfTruncToInt(GetDictReal(annotation, "F")) & 16) != 0)
+        return true;
+    // Readers show a note's icon upright on a turned page whatever its flags.
+    return dictName(annotation, "Subtype") == QLatin1String("Text");
 }
 
 QTransform QPDFParser::pageSpaceToPage() const

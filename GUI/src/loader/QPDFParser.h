@@ -328,7 +328,7 @@ public:
     // does; true when something was drawn.
     bool runAnnotationLook(PdfObject* annotation, const QString& subtype, int turnBack = 0);
     // Whether `annotation` stays upright on the page being read: the
-    // NoRotate flag on a page that /Rotate turns.
+    // NoRotate flag, or a Text note, on a page that /Rotate turns.
     bool staysUpright(PdfObject* annotation) const;
     QColor readColorArray(const PdfObject* dict, const char* key);
     void readFileSpec(PdfObject* annotation, pdf_field_prop_t& record);
