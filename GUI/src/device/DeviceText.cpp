@@ -220,8 +220,11 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     }
     if (!m_document || !span)
         return;
-    // Text drawn as soft-mask content shapes the mask, never the page.
-    if (m_softMask && !annotationPass)
+    // Text drawn as soft-mask content shapes the mask, never the page;
+    // under clips that let nothing through it shows nowhere.
+    bool none = false;
+    objectClip(&none);
+    if ((m_softMask && !annotationPass) || none)
         return;
     if (!m_clipList.isEmpty())
         fillAlpha *= m_clipAlpha;

@@ -293,6 +293,9 @@ QImage coverageImage(const FT_Bitmap& bitmap, const QColor& colour)
     return glyphBitmapToImage(&bitmap, colour);
 }
 
+// Every pixel's opacity (an ARGB32 image's, not premultiplied) times
+// alpha: a glyph's partly covered edge stays as much lighter than its
+// middle as it was.
 void applyAlpha(QImage& image, quint8 alpha)
 {
     if (alpha == 255)
@@ -300,10 +303,18 @@ void applyAlpha(QImage& image, quint8 alpha)
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), alpha);
+            const int a = qAlpha(line[x]);
+            if (a != 0)
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), (a * alpha + 127) / 255);
         }
     }
+}
+
+// The colour at `alpha` (0..255) of its own opacity.
+QColor atAlpha(QColor colour, quint8 alpha)
+{
+    colour.setAlpha((colour.alpha() * alpha + 127) / 255);
+    return colour;
 }
 
 // floor(v + 0.5): halves go up.
@@ -514,8 +525,10 @@ QImage PdfShape::renderGlyphsStroke() const
     }
     const double z = zoom;
     const double lw = lineWidth;
+    // Each glyph's outline is painted over its fill, each at its own
+    // opacity, as the file composites the two.
     QPen pen;
-    pen.setColor(strokeColor);
+    pen.setColor(atAlpha(strokeColor, alpha));
     pen.setWidthF(lw * z);
     const FT_Fixed outlineScale = FT_Fixed(face->units_per_EM) * 64;
 
@@ -547,7 +560,9 @@ QImage PdfShape::renderGlyphsStroke() const
             sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             if (renderMode == 2) {
                 const QImage fill = coverageImage(slot->bitmap, fillColor).convertToFormat(QImage::Format_ARGB32);
+                sp.setOpacity(alpha / 255.0);
                 sp.drawImage(QPointF(2 * (w + left), int(h + lw)), fill);
+                sp.setOpacity(1.0);
             }
             QPainterPath outline;
             outlineToPainterPath(face, slot, QPointF(2 * w + left, top + h + lw), &outline, outlineScale,
@@ -559,6 +574,5 @@ QImage PdfShape::renderGlyphsStroke() const
         painter.drawImage(at, scratch);
     }
     painter.end();
-    applyAlpha(result, alpha);
     return result;
 }
