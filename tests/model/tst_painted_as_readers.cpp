@@ -1,8 +1,10 @@
 // Pages other readers agree on, painted alike in the window and in the saved
 // file (tests/data/painting, make.py): a picture, a fill and stroke, and a
-// word under clips that do not meet, which show nowhere. Each page from
-// `quillmark-inspect render`, and the saved file from pdftoppm, against
-// pdftoppm of the fixture.
+// word under clips that do not meet, which show nowhere; tiling cells only
+// where the fill is; stencils at the fill opacity; text filled and stroked
+// each at its own opacity; a word and a sign under one translucent state.
+// Each page from `quillmark-inspect render`, and the saved file from
+// pdftoppm, against pdftoppm of the fixture.
 #include "inspect_save.h"
 #include "render_compare.h"
 #include "scratch_file.h"
@@ -26,12 +28,28 @@ QString savedCopy()
 }
 
 // How many pixels of the common area differ by more than `tolerance` in a
-// channel, and where the first one lies.
+// channel from every pixel of the other picture within one pixel of them,
+// and where the first one lies: an edge one renderer rounds a pixel further
+// than the other is not counted, a wrong colour or a shape drawn where the
+// other has none is.
 struct Off {
     int pixels = 0;
     QPoint first;
     QRgb ours = 0, theirs = 0;
 };
+
+bool nearAround(const QImage& image, int x, int y, QRgb colour, int tolerance)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height()
+                && nearRgb(image.pixel(nx, ny), colour, tolerance))
+                return true;
+        }
+    }
+    return false;
+}
 
 Off pixelsOff(const QImage& a, const QImage& b, int tolerance)
 {
@@ -41,7 +59,8 @@ Off pixelsOff(const QImage& a, const QImage& b, int tolerance)
     for (int y = 0; y < std::min(ra.height(), rb.height()); ++y) {
         for (int x = 0; x < std::min(ra.width(), rb.width()); ++x) {
             const QRgb pa = ra.pixel(x, y), pb = rb.pixel(x, y);
-            if (nearRgb(pa, pb, tolerance))
+            if (nearRgb(pa, pb, tolerance)
+                || (nearAround(rb, x, y, pa, tolerance) && nearAround(ra, x, y, pb, tolerance)))
                 continue;
             if (off.pixels++ == 0) {
                 off.first = QPoint(x, y);
@@ -74,6 +93,14 @@ private slots:
         QTest::newRow("picture under clips that do not meet") << 1;
         QTest::newRow("fill and stroke under clips that do not meet") << 2;
         QTest::newRow("word under clips that do not meet") << 3;
+        QTest::newRow("tiling cells only where the fill is") << 4;
+        QTest::newRow("red stencil at fill opacity .3") << 5;
+        QTest::newRow("grey stencil at fill opacity .5") << 6;
+        QTest::newRow("text filled at .3 and stroked at .6") << 7;
+        QTest::newRow("text filled and stroked at .3") << 8;
+        QTest::newRow("word and sign under one state at .5") << 9;
+        QTest::newRow("Type 3 glyph that strokes, shown in red") << 10;
+        QTest::newRow("text only stroked at .6 under a fill at .2") << 11;
     }
 
     // Pixels off by more than 40 in a channel: a few hundred at most (glyph

@@ -16,6 +16,8 @@ and in the saved file.
     /ca .5 /CA .5, the word inside the ring, as a graphics manual draws it
  10 a Type 3 font whose glyph strokes a square, shown in red (2 Tr): the
     saved file keeps the red square and its text, in no black copy
+ 11 a 150 pt "I" only stroked blue at /CA .6 under /ca .2 (1 Tr): the
+    outline takes the stroke opacity
 """
 import os
 import sys
@@ -83,6 +85,8 @@ def main():
          b"<< " + states(b"/ca .5 /CA .5") + b" /Font << /F1 %d 0 R >> >>" % bold),
         (b"1 0 0 RG 0 g 2 Tr BT /F1 200 Tf 100 400 Td (A) Tj ET\n" + marker,
          b"<< /Font << /F1 %d 0 R >> >>" % type3),
+        (b"q /A gs 1 0 0 rg 0 0 1 RG 12 w 1 Tr BT /F1 400 Tf 100 300 Td (I) Tj ET Q\n" + marker,
+         b"<< " + states(b"/ca .2 /CA .6") + b" /Font << /F1 %d 0 R >> >>" % helvetica),
     ]
     pdf.write(os.path.join(os.path.dirname(os.path.abspath(__file__)), "painting.pdf"),
               [(content, resources, b"") for content, resources in pages])
