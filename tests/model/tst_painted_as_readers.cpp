@@ -6,6 +6,7 @@
 // Each page from `quillmark-inspect render`, and the saved file from
 // pdftoppm, against pdftoppm of the fixture.
 #include "inspect_save.h"
+#include "process_run.h"
 #include "render_compare.h"
 #include "scratch_file.h"
 
@@ -122,6 +123,21 @@ private slots:
         QVERIFY2(window.pixels <= kFew, qPrintable(offText("window", window)));
         const Off file = pixelsOff(again, theirs, 40);
         QVERIFY2(file.pixels <= kFew, qPrintable(offText("saved", file)));
+    }
+
+    // Words under clips that let nothing through show nowhere, yet are
+    // kept: found by text extraction in the saved file as in the source.
+    void wordsUnderClipsThatDoNotMeetKept()
+    {
+        const QString saved = savedCopy();
+        QVERIFY(!saved.isEmpty());
+        const QStringList args{QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3")};
+        const Run source = run(QStringLiteral("pdftotext"), args + QStringList{kFixture, QStringLiteral("-")});
+        const Run again = run(QStringLiteral("pdftotext"), args + QStringList{saved, QStringLiteral("-")});
+        QCOMPARE(source.exitCode, 0);
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(source.out.contains("Hidden"));
+        QVERIFY2(again.out.contains("Hidden"), again.out.constData());
     }
 };
 
