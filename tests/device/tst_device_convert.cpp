@@ -231,7 +231,8 @@ private slots:
         pixmap* m = filled(nullptr, 2, 1, {0, 128});
         const QImage img = maskToQImage(m, 200, QColor(10, 20, 30));
         QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
-        QCOMPARE(img.pixel(1, 0), qRgba(10, 20, 30, 200));
+        // Stored times its alpha, as the premultiplied format wants it.
+        QCOMPARE(img.pixel(1, 0), qPremultiply(qRgba(10, 20, 30, 200)));
         pixmap_release(m);
     }
 

@@ -96,24 +96,32 @@ private slots:
         QVERIFY2(qAbs(drawn - plain * ratio) <= 2.0, qPrintable(QStringLiteral("%1 vs %2").arg(drawn).arg(plain)));
     }
 
+    // The run's opacity scales every covered pixel's coverage: a glyph's
+    // partly covered edge stays lighter than its middle.
     void alphaAppliesToEveryCoveredPixel()
     {
         PdfShape s = run('O');
-        s.alpha = 128;
         s.fillColor = QColor(200, 10, 10);
+        const QImage opaque = s.renderGlyphsFill();
+        s.alpha = 128;
         const QImage img = s.renderGlyphsFill();
-        int covered = 0;
+        QCOMPARE(img.size(), opaque.size());
+        int covered = 0, edges = 0;
         for (int y = 0; y < img.height(); ++y) {
             for (int x = 0; x < img.width(); ++x) {
                 const QRgb p = img.pixel(x, y);
-                QVERIFY(qAlpha(p) == 0 || qAlpha(p) == 128);
+                const int coverage = qAlpha(opaque.pixel(x, y));
+                QVERIFY(qAbs(qAlpha(p) - (coverage * 128 + 127) / 255) <= 1);
                 if (qAlpha(p)) {
                     ++covered;
                     QCOMPARE(qRed(p), 200);
                 }
+                if (coverage > 0 && coverage < 255)
+                    ++edges;
             }
         }
         QVERIFY(covered > 100);
+        QVERIFY(edges > 0);
     }
 
     void strokeOutlinesTheGlyph()

@@ -61,8 +61,9 @@ private slots:
         QTest::addColumn<float>("yStep");
         QTest::addColumn<bool>("draws");
         QTest::addColumn<long long>("cells");
-        QTest::newRow("10 x 10 steps over 40 x 20") << 10.0f << 10.0f << true << 5LL * 3;
-        QTest::newRow("negative steps count as their size") << -10.0f << -10.0f << true << 5LL * 3;
+        // Cells that only touch the area's edges are left out.
+        QTest::newRow("10 x 10 steps over 40 x 20") << 10.0f << 10.0f << true << 4LL * 2;
+        QTest::newRow("negative steps count as their size") << -10.0f << -10.0f << true << 4LL * 2;
         QTest::newRow("x step 0 draws nothing") << 0.0f << 10.0f << false << 0LL;
         QTest::newRow("y step 0 draws nothing") << 10.0f << 0.0f << false << 0LL;
         QTest::newRow("tiny step gives a huge count") << 1e-6f << 1e-6f << true << -1LL;

@@ -131,22 +131,27 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<double>("allowed");   // mean colour difference per page
-        QTest::newRow("two direct fonts under one name") << "direct-fonts.pdf" << 1.0;
-        QTest::newRow("glyphs stroking in the stroke colour") << "stroking.pdf" << 1.0;
-        QTest::newRow("empty glyph procedure") << "empty-glyph.pdf" << 1.0;
-        QTest::newRow("empty glyph procedure, RC4 source") << "empty-glyph-rc4.pdf" << 1.0;
-        QTest::newRow("empty glyph procedure, AES source") << "empty-glyph-aes.pdf" << 1.0;
+        // Fonts besides the Type 3 ones: a run kept as the pictures its
+        // glyphs drew keeps its words as invisible text, which is never set
+        // in a Type 3 font (some readers draw those glyphs in any mode).
+        QTest::addColumn<int>("otherFonts");
+        QTest::newRow("two direct fonts under one name") << "direct-fonts.pdf" << 1.0 << 0;
+        QTest::newRow("glyphs stroking in the stroke colour") << "stroking.pdf" << 1.0 << 1;
+        QTest::newRow("empty glyph procedure") << "empty-glyph.pdf" << 1.0 << 0;
+        QTest::newRow("empty glyph procedure, RC4 source") << "empty-glyph-rc4.pdf" << 1.0 << 0;
+        QTest::newRow("empty glyph procedure, AES source") << "empty-glyph-aes.pdf" << 1.0 << 0;
         // The shading glyph is drawn by its procedure and saved as the
         // picture it paints, whose edge may fall a pixel further.
-        QTest::newRow("glyphs using the page's resources") << "page-resources.pdf" << 1.5;
-        QTest::newRow("mirrored font matrix") << "mirrored.pdf" << 1.0;
-        QTest::newRow("one font on two pages and a form") << "shared.pdf" << 1.0;
-        QTest::newRow("stencil glyphs past the tracing bound") << "large-stencils.pdf" << 1.0;
+        QTest::newRow("glyphs using the page's resources") << "page-resources.pdf" << 1.5 << 0;
+        QTest::newRow("mirrored font matrix") << "mirrored.pdf" << 1.0 << 0;
+        QTest::newRow("one font on two pages and a form") << "shared.pdf" << 1.0 << 0;
+        QTest::newRow("stencil glyphs past the tracing bound") << "large-stencils.pdf" << 1.0 << 0;
     }
     void savedWhole()
     {
         QFETCH(QString, file);
         QFETCH(double, allowed);
+        QFETCH(int, otherFonts);
         const QString original = fixture(file);
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
@@ -166,8 +171,8 @@ private slots:
 
         // The same fonts, each once, as the file held them.
         const QStringList before = fontTypes(original), after = fontTypes(saved);
-        QVERIFY2(after.count(QStringLiteral("Type 3")) == after.size(), qPrintable(after.join(',')));
-        QCOMPARE(after.size(), before.size());
+        QVERIFY2(after.count(QStringLiteral("Type 3")) == before.size(), qPrintable(after.join(',')));
+        QVERIFY2(after.size() == before.size() + otherFonts, qPrintable(after.join(',')));
         QCOMPARE(type3CharProcs(saved), type3CharProcs(original));
         QCOMPARE(words(saved), words(original));
         // No glyph written again as a picture beside its font.

@@ -230,8 +230,8 @@ void DocumentSaveTest::textColoursWrittenOnChange()
         const QStringList colour = parts[0].split(QLatin1Char('/'));
         const QColor fill(colour[0]);
         const std::uint8_t alpha = colour.size() > 1 ? std::uint8_t(colour[1].toInt()) : 255;
-        state.select(w, fill, Qt::black, alpha, parts[1].toInt());
-        state.written(fill, Qt::black, alpha, parts.size() > 2);
+        state.select(w, fill, Qt::black, alpha, alpha, parts[1].toInt());
+        state.written(fill, Qt::black, alpha, alpha, parts.size() > 2);
     }
     const QByteArray content = w.currentPage->bytes().mid(start);
     QCOMPARE(int(content.count("scn")), fillOperators);

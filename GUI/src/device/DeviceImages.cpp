@@ -360,12 +360,13 @@ QImage maskToQImage(const pixmap* mask, int alpha, const QColor& color)
 {
     if (!mask || mask->w <= 0 || mask->h <= 0 || !mask->samples)
         return QImage();
-    // Covered pixels hold the colour's 32-bit value at the alpha, the others
-    // 0, in the premultiplied format a picture given an alpha channel takes.
+    // Covered pixels hold the colour at the alpha, the others 0, in the
+    // premultiplied format a picture given an alpha channel takes: the
+    // colour is stored times its alpha.
     QImage img(mask->w, mask->h, QImage::Format_ARGB32_Premultiplied);
     if (img.isNull())
         return img;
-    const QRgb value = qRgba(color.red(), color.green(), color.blue(), alpha);
+    const QRgb value = qPremultiply(qRgba(color.red(), color.green(), color.blue(), alpha));
     for (int y = 0; y < mask->h; ++y) {
         const unsigned char* m = mask->samples + std::size_t(y) * mask->w * mask->n;
         QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));

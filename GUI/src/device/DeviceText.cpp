@@ -212,7 +212,7 @@ int SplashQPainter::fontIndexFor(struct font* f, bool fillResourceName)
 
 void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix ctm, const colorspace* fillCs,
                              const colorspace* strokeCs, const float* fillColor, const float* strokeColor,
-                             float fillAlpha, float, const StrokeStyle* style, int mode)
+                             float fillAlpha, float strokeAlpha, const StrokeStyle* style, int mode)
 {
     if (m_capture) {
         m_capture->refuse();
@@ -223,8 +223,16 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     // Text drawn as soft-mask content shapes the mask, never the page.
     if (m_softMask && !annotationPass)
         return;
-    if (!m_clipList.isEmpty())
+    // Under clips that let nothing through the words show nowhere, yet stay
+    // on the page as invisible text: found, copied and saved.
+    bool none = false;
+    objectClip(&none);
+    if (none)
+        mode = 3;
+    if (!m_clipList.isEmpty()) {
         fillAlpha *= m_clipAlpha;
+        strokeAlpha *= m_clipAlpha;
+    }
     const matrix m = matrix_multiply(ctm, m_pageMatrix);
     if (!finite(m) || !finite(span->text_matrix)) {
         pdfLog("text with a non-finite matrix: skipped");
@@ -282,6 +290,7 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     run.positions = std::move(positions);
     run.glyphIds = std::move(ids);
     run.alpha = double(fillAlpha);
+    run.strokeAlpha = double(strokeAlpha);
     run.renderMode = mode;
     // Only a face standing in for the document's font (or a program of a
     // Type 3 font's outlines) is narrowed to the widths its glyphs keep.

@@ -278,9 +278,30 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
     m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, clip, brush, pen, m_pageIndex);
 }
 
+namespace {
+
+// True when the open clips let nothing through: each has an outline of its
+// own and they do not meet (an outline without area is left alone here: it
+// may stand for no limit, or for a stroke's centre line).
+bool clipsEverything(const QList<ClipEntry*>& clips, const QPainterPath& combined)
+{
+    if (clips.size() < 2 || !combined.isEmpty())
+        return false;
+    for (const ClipEntry* e : clips)
+        if (e->outline.isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
 QPainterPath SplashQPainter::objectClip(bool* none) const
 {
     *none = false;
+    if (clipsEverything(m_clipList, m_clipOutline)) {
+        *none = true;
+        return QPainterPath();
+    }
     if (m_textAreas.isEmpty())
         return m_clipOutline;
     const QPainterPath clip = m_clipList.isEmpty() ? m_textAreaShown : m_clipOutline.intersected(m_textAreaShown);

@@ -70,13 +70,15 @@ bool pattern_cell_range(const TilingPattern* pattern, matrix P, rect area, Patte
     if (rect_is_infinite(r))
         return false;
     // The cell box may start anywhere in pattern space: cells whose box
-    // reaches into the area count.
+    // reaches into the area count, those that only touch its edge do not
+    // (cell k spans k * step + box, and reaches in where k * step + bx1 >
+    // r.x0 and k * step + bx0 < r.x1).
     const double bx0 = std::min(pattern->bbox.x0, pattern->bbox.x1);
     const double bx1 = std::max(pattern->bbox.x0, pattern->bbox.x1);
     const double by0 = std::min(pattern->bbox.y0, pattern->bbox.y1);
     const double by1 = std::max(pattern->bbox.y0, pattern->bbox.y1);
-    const double x0 = std::floor((r.x0 - bx1) / xs), x1 = std::ceil((r.x1 - bx0) / xs);
-    const double y0 = std::floor((r.y0 - by1) / ys), y1 = std::ceil((r.y1 - by0) / ys);
+    const double x0 = std::floor((r.x0 - bx1) / xs) + 1, x1 = std::ceil((r.x1 - bx0) / xs);
+    const double y0 = std::floor((r.y0 - by1) / ys) + 1, y1 = std::ceil((r.y1 - by0) / ys);
     constexpr double kLimit = 1e15;
     if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)
         || std::fabs(x0) > kLimit || std::fabs(x1) > kLimit || std::fabs(y0) > kLimit || std::fabs(y1) > kLimit)

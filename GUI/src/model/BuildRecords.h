@@ -32,7 +32,8 @@ struct TextRun {
     int fontSize = 1;
     QList<glyph_pos_t> positions;    // one per glyph
     QList<int> glyphIds;
-    double alpha = 1.0;              // 0..1
+    double alpha = 1.0;              // fill opacity, 0..1
+    double strokeAlpha = 1.0;        // outline opacity, 0..1
     int renderMode = 0;              // PDF text render mode
     int annotKey = -1;               // the annotation whose appearance drew it
     // The mark of the pictures a Type 3 font's procedures drew for these

@@ -483,6 +483,7 @@ void DocumentModel::addText(TextRun run, int index)
     const PdfShape::TextMatrix& m = run.matrix;
     s.setTextMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
     s.alpha = quint8(qRound(qBound(0.0, run.alpha, 1.0) * 255));
+    s.strokeAlpha = quint8(qRound(qBound(0.0, run.strokeAlpha, 1.0) * 255));
     s.selected = false;
     s.lineWidth = run.lineWidth;
     s.setFontSize(run.fontSize, false);

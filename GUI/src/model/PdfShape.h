@@ -187,7 +187,8 @@ public:
     quint32 type3Mark = 0;
     quint32 type3Check = 0;
     qint32 fontIndex = -1;              // index in the document font list; < 0 not drawn
-    quint8 alpha = 255;                 // opacity of a text run's glyph images
+    quint8 alpha = 255;                 // opacity of a text run's fill
+    quint8 strokeAlpha = 255;           // opacity of a text run's outlines (render modes 1 and 2)
     // A form field or annotation; the writer writes one that is content
     // (isContent) as a form field, the others as annotations.
     bool interactive = false;

@@ -293,6 +293,9 @@ QImage coverageImage(const FT_Bitmap& bitmap, const QColor& colour)
     return glyphBitmapToImage(&bitmap, colour);
 }
 
+// Every pixel's opacity (an ARGB32 image's, not premultiplied) times
+// alpha: a glyph's partly covered edge stays as much lighter than its
+// middle as it was.
 void applyAlpha(QImage& image, quint8 alpha)
 {
     if (alpha == 255)
@@ -300,10 +303,18 @@ void applyAlpha(QImage& image, quint8 alpha)
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), alpha);
+            const int a = qAlpha(line[x]);
+            if (a != 0)
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), (a * alpha + 127) / 255);
         }
     }
+}
+
+// The colour at `alpha` (0..255) of its own opacity.
+QColor atAlpha(QColor colour, quint8 alpha)
+{
+    colour.setAlpha((colour.alpha() * alpha + 127) / 255);
+    return colour;
 }
 
 // floor(v + 0.5): halves go up.
@@ -513,11 +524,16 @@ QImage PdfShape::renderGlyphsStroke() const
         return QImage();
     }
     const double z = zoom;
-    const double lw = lineWidth;
+    const double penWidth = lineWidth * z;
+    // Each glyph's outline is painted over its fill, each at its own
+    // opacity, as the file composites the two.
     QPen pen;
-    pen.setColor(strokeColor);
-    pen.setWidthF(lw * z);
+    pen.setColor(atAlpha(strokeColor, strokeAlpha));
+    pen.setWidthF(penWidth);
     const FT_Fixed outlineScale = FT_Fixed(face->units_per_EM) * 64;
+    // Room for the pen's half width (and the outline's antialiased edge)
+    // around the glyph's pixels on every side.
+    const int pad = int(std::ceil(penWidth)) + 2;
 
     QPainter painter(&result);
     const qsizetype n = std::min(glyphPositions.size(), glyphIds.size());
@@ -530,28 +546,30 @@ QImage PdfShape::renderGlyphsStroke() const
         const int h = int(slot->bitmap.rows);
         if (w <= 0 || h <= 0)
             continue;
-        if (!bounds::fitsPageImage(std::int64_t(w) * 4, std::int64_t(h) * 4))
+        const std::int64_t sw = std::int64_t(w) + 2 * pad, sh = std::int64_t(h) + 2 * pad;
+        if (!bounds::fitsPageImage(sw, sh))
             continue;
         const int left = slot->bitmap_left;
         const int top = slot->bitmap_top;
-        const QPointF at(g.x * z - left - rect.x() - 2 * w, g.y * z - top - rect.y() - lw - h);
-        if (!meetsTarget(at, QSize(4 * w, 4 * h), result.size()))
+        // The scratch image's (pad, pad) is the glyph's top left pixel.
+        const QPointF at(g.x * z - rect.x() + left - pad, g.y * z - rect.y() - top - pad);
+        if (!meetsTarget(at, QSize(int(sw), int(sh)), result.size()))
             continue;
 
-        // The outline is drawn into a scratch image with room for the pen on
-        // every side, then placed so that its origin is on the glyph position.
-        QImage scratch(4 * w, 4 * h, QImage::Format_ARGB32);
+        QImage scratch(int(sw), int(sh), QImage::Format_ARGB32);
         scratch.fill(0);
         {
             QPainter sp(&scratch);
             sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             if (renderMode == 2) {
                 const QImage fill = coverageImage(slot->bitmap, fillColor).convertToFormat(QImage::Format_ARGB32);
-                sp.drawImage(QPointF(2 * (w + left), int(h + lw)), fill);
+                sp.setOpacity(alpha / 255.0);
+                sp.drawImage(QPointF(pad, pad), fill);
+                sp.setOpacity(1.0);
             }
+            // The outline's origin sits where the glyph's pixels put it.
             QPainterPath outline;
-            outlineToPainterPath(face, slot, QPointF(2 * w + left, top + h + lw), &outline, outlineScale,
-                                 outlineScale);
+            outlineToPainterPath(face, slot, QPointF(pad - left, pad + top), &outline, outlineScale, outlineScale);
             sp.setPen(pen);
             sp.setBrush(Qt::NoBrush);
             sp.drawPath(outline);
@@ -559,6 +577,5 @@ QImage PdfShape::renderGlyphsStroke() const
         painter.drawImage(at, scratch);
     }
     painter.end();
-    applyAlpha(result, alpha);
     return result;
 }

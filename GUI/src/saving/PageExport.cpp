@@ -55,7 +55,7 @@ ExportTextRun textRun(const PdfShape& s)
     // Outlined text (render modes 1 and 5) shows in its stroke colour.
     const int mode = s.renderMode & 3;
     QColor colour = mode == 1 ? s.strokeColor : s.fillColor;
-    colour.setAlpha(colour.alpha() * s.alpha / 255);
+    colour.setAlpha(colour.alpha() * (mode == 1 ? s.strokeAlpha : s.alpha) / 255);
     r.colour = colour;
     r.bounds = s.unzoomedRect;
     r.clip = s.unzoomedClipPath;

@@ -84,9 +84,10 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     const bool type3 = s.fontIndex >= 0 && s.fontIndex < writer.originalFonts.size()
                        && writer.originalFonts[s.fontIndex] && s.renderMode <= 0;
     const QColor& stroke = type3 ? s.fillColor : s.strokeColor;
-    colours.select(writer, s.fillColor, stroke, s.alpha, type3 ? 2 : s.renderMode);
+    const std::uint8_t strokeAlpha = type3 ? s.alpha : s.strokeAlpha;
+    colours.select(writer, s.fillColor, stroke, s.alpha, strokeAlpha, type3 ? 2 : s.renderMode);
     writeGlyphs(writer, s, s.renderMode, clipped);
-    colours.written(s.fillColor, stroke, s.alpha, clipped);
+    colours.written(s.fillColor, stroke, s.alpha, strokeAlpha, clipped);
 }
 
 // A Type 3 run whose glyphs its font's procedures drew as pictures, on a
@@ -99,12 +100,12 @@ void writeType3RunAsFont(QPDFWriter& writer, const PdfShape& s, TextColourState&
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
                         s.strokeStyle->toStrokeStyle());
-    colours.select(writer, s.fillColor, s.fillColor, s.alpha, 2);
+    colours.select(writer, s.fillColor, s.fillColor, s.alpha, s.alpha, 2);
     const PdfShape::TextMatrix& m = s.textMatrix;
     const float glyphMatrix[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
     writer.drawOriginalFontText(s.glyphIds.toList(), s.glyphPositions.toList(), s.face, s.fontIndex, s.text,
                                 glyphMatrix, 0, s.lineWidth, clipped);
-    colours.written(s.fillColor, s.fillColor, s.alpha, clipped);
+    colours.written(s.fillColor, s.fillColor, s.alpha, s.alpha, clipped);
 }
 
 // The marks (PdfShape::type3Mark) of the page's Type 3 runs that are

@@ -14,23 +14,25 @@ QColor atOpacity(QColor colour, std::uint8_t alpha)
 
 } // namespace
 
-void TextColourState::select(QPDFWriter& writer, const QColor& fill, const QColor& stroke, std::uint8_t alpha,
-                             int renderMode)
+void TextColourState::select(QPDFWriter& writer, const QColor& fill, const QColor& stroke, std::uint8_t fillAlpha,
+                             std::uint8_t strokeAlpha, int renderMode)
 {
-    const bool changed = m_unknown || stroke != m_stroke || fill != m_fill || alpha != m_alpha;
+    const bool changed = m_unknown || stroke != m_stroke || fill != m_fill || fillAlpha != m_fillAlpha
+                         || strokeAlpha != m_strokeAlpha;
     if (renderMode <= 0) {
         if (changed)
-            writer.setFillColor(atOpacity(fill, alpha));
+            writer.setFillColor(atOpacity(fill, fillAlpha));
         return;
     }
-    // The window draws the outlines at the run's opacity too.
-    writer.setFillStrokeColor(atOpacity(fill, alpha), atOpacity(stroke, alpha));
+    writer.setFillStrokeColor(atOpacity(fill, fillAlpha), atOpacity(stroke, strokeAlpha));
 }
 
-void TextColourState::written(const QColor& fill, const QColor& stroke, std::uint8_t alpha, bool groupClosed)
+void TextColourState::written(const QColor& fill, const QColor& stroke, std::uint8_t fillAlpha,
+                              std::uint8_t strokeAlpha, bool groupClosed)
 {
     m_fill = fill;
     m_stroke = stroke;
-    m_alpha = alpha;
+    m_fillAlpha = fillAlpha;
+    m_strokeAlpha = strokeAlpha;
     m_unknown = groupClosed;
 }

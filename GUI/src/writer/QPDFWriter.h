@@ -478,7 +478,8 @@ public:
     // per save), each glyph as the font's own code, placed by `matrix` (the
     // run's glyph matrix, y up) at its position. False, with nothing
     // written, when the run cannot go that way: no original, a glyph with
-    // no code, a clipping render mode, a matrix that draws nothing, or a
+    // no code, an invisible or clipping render mode (invisible text goes out
+    // in the font made from the outlines), a matrix that draws nothing, or a
     // source file that no longer gives the font's streams.
     // Where the file no longer gives the font's streams (or its dictionary
     // could not be described for copying), the font is written from what

@@ -111,7 +111,10 @@ bool QPDFWriter::drawOriginalFontText(const QList<int>& glyphIds, const QList<gl
 {
     const OriginalFontPtr& font =
         fontIndex >= 0 && fontIndex < originalFonts.size() ? originalFonts[fontIndex] : OriginalFontPtr();
-    if (!font || renderMode < 0 || renderMode > 3 || !(std::fabs(font->emScale) > 0)
+    // Invisible text (render mode 3) is never set in a Type 3 font: some
+    // readers run a Type 3 glyph's procedure in that mode all the same. It
+    // goes out in the font made from the traced outlines instead.
+    if (!font || renderMode < 0 || renderMode > 2 || !(std::fabs(font->emScale) > 0)
         || !std::isfinite(font->emScale))
         return false;
     const int n = int(std::min(glyphIds.size(), positions.size()));
