@@ -3,8 +3,9 @@
 // an annotation several pages list, with its own copy only where a page
 // places it differently; Hide and ResetForm actions of a page, of the
 // opening action and of an annotation naming the annotation and field the
-// save writes; a page's /AF naming the document's attachment; names whose
-// bytes lie above 0x7E written as they were read.
+// save writes; a page's /AF naming the document's attachment; embedded
+// files keeping the keys a portfolio names them by; names whose bytes lie
+// above 0x7E written as they were read.
 
 #include "inspect_save.h"
 #include "qpdf_objects.h"
@@ -183,6 +184,44 @@ private slots:
             for (const QJsonValue& file : pageFiles)
                 QVERIFY(q.resolve(file).isNull());
         }
+    }
+
+    // Embedded files keep the keys they were read under, so that the
+    // portfolio's first file and a GoToE target still name them; once the
+    // file /Collection /D names is deleted, /D goes with it and its bytes
+    // with the file.
+    void portfolioKeys_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("initial");   // /Collection /D, empty for none
+        QTest::newRow("save") << QStringList{"save"} << QStringList{"Intro", "Report"} << QStringLiteral("Report");
+        QTest::newRow("delete first") << QStringList{"pages-edit", "--delete-attachment", "a.txt"}
+                                      << QStringList{"Report"} << QStringLiteral("Report");
+        QTest::newRow("delete shown first") << QStringList{"pages-edit", "--delete-attachment", "b.txt"}
+                                            << QStringList{"Intro"} << QString();
+    }
+    void portfolioKeys()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, initial);
+        const QString saved = savedName("portfolio");
+        QVERIFY(savedThrough(command, fixture("portfolio.pdf"), saved));
+        const QpdfObjects q(saved);
+        const QJsonObject catalog = q.catalog();
+        const QJsonArray tree =
+            q.resolve(q.dict(q.dict(catalog.value("/Names")).value("/EmbeddedFiles")).value("/Names")).toArray();
+        QStringList got;
+        for (qsizetype i = 0; i + 1 < tree.size(); i += 2)
+            got << qpdfText(tree.at(i));
+        QCOMPARE(got, keys);
+        QCOMPARE(objectsWith(q, "/Type", "/EmbeddedFile"), keys.size());
+        const QJsonObject collection = q.dict(catalog.value("/Collection"));
+        QCOMPARE(collection.value("/View").toString(), QStringLiteral("/D"));
+        QCOMPARE(qpdfText(collection.value("/D")), initial);
+        const QJsonObject target = q.dict(q.dict(catalog.value("/OpenAction")).value("/T"));
+        QCOMPARE(qpdfText(target.value("/N")), QStringLiteral("Report"));
     }
 
     // Names holding bytes above 0x7E go out as read: the kept appearance

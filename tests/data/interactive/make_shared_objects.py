@@ -23,6 +23,11 @@ utf8-names.pdf  one 300 x 200 page. Names written with bytes above 0x7E
   has the key /Gr#C3#BCn; the information dictionary a custom key
   /Gr#C3#BCn.
 
+portfolio.pdf  one page; a portfolio: the catalog's /Collection (/View /D)
+  shows first the file under the key "Report" (/D (Report)); the
+  /EmbeddedFiles tree holds (Intro) a.txt ("INTRO-BYTES") and (Report)
+  b.txt ("REPORT-BYTES"); the /OpenAction is a GoToE to (Report).
+
 threads.pdf  two 612 x 792 pages and one article thread ("Story", its /I
   a /Title) of two beads: [50 50 300 700] on page 1, [310 50 560 700] on
   page 2, linked into a ring (/N and /V), each page's /B naming its bead.
@@ -110,7 +115,24 @@ def threads():
     write_pdf("threads.pdf", objects)
 
 
+def portfolio():
+    objects = Objects()
+    add = objects.add
+    add(b"<< /Type /Catalog /Pages 2 0 R /Collection << /Type /Collection /View /D /D (Report) >> "
+        b"/Names << /EmbeddedFiles << /Names [(Intro) 5 0 R (Report) 7 0 R] >> >> "
+        b"/OpenAction << /S /GoToE /NewWindow false /T << /R /C /N (Report) >> >> >>")  # 1
+    add(b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")                                 # 2
+    add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>")  # 3
+    add((b"<< /Length LEN >>", b""))                                                  # 4
+    add(b"<< /Type /Filespec /F (a.txt) /UF (a.txt) /EF << /F 6 0 R >> >>")          # 5
+    add((b"<< /Type /EmbeddedFile /Length LEN >>", b"INTRO-BYTES\n"))                # 6
+    add(b"<< /Type /Filespec /F (b.txt) /UF (b.txt) /EF << /F 8 0 R >> >>")          # 7
+    add((b"<< /Type /EmbeddedFile /Length LEN >>", b"REPORT-BYTES\n"))               # 8
+    write_pdf("portfolio.pdf", objects)
+
+
 shared_square()
 named_targets()
+portfolio()
 threads()
 utf8_names()
