@@ -93,6 +93,14 @@ void TestLayersSaved::hiddenStaysHidden_data()
     QTest::newRow("layered inserted, then turned")
         << plain << QStringList{insert, layered, QStringLiteral("--rotate"), QStringLiteral("2:90")} << 2
         << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    // The same file inserted twice, or into itself: its pictures are
+    // written once.
+    QTest::newRow("layered inserted twice")
+        << plain << QStringList{insert, layered, insert, layered} << 3
+        << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    QTest::newRow("layered inserted into itself")
+        << layered << QStringList{insert, layered} << 2 << QStringList{QStringLiteral("OPENWORD")}
+        << QStringList{secret} << 3;
     QTest::newRow("appearance inserted into layered")
         << layered << QStringList{insert, appearance} << 2
         << QStringList{QStringLiteral("OPENWORD"), QStringLiteral("PLAIN")} << QStringList{secret} << 4;
