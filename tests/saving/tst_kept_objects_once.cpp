@@ -4,8 +4,9 @@
 // places it differently; Hide and ResetForm actions of a page, of the
 // opening action and of an annotation naming the annotation and field the
 // save writes; a page's /AF naming the document's attachment; embedded
-// files keeping the keys a portfolio names them by; names whose bytes lie
-// above 0x7E written as they were read.
+// files keeping the keys a portfolio names them by; kept objects that name
+// each other in rings saved as rings; names whose bytes lie above 0x7E
+// written as they were read.
 
 #include "inspect_save.h"
 #include "qpdf_objects.h"
@@ -222,6 +223,53 @@ private slots:
         QCOMPARE(qpdfText(collection.value("/D")), initial);
         const QJsonObject target = q.dict(q.dict(catalog.value("/OpenAction")).value("/T"));
         QCOMPARE(qpdfText(target.value("/N")), QStringLiteral("Report"));
+    }
+
+    // Kept objects that name each other in a ring are saved as a ring, each
+    // once, whichever dictionary names them: the opening action's /Next
+    // chain comes back to it, and the page's /AA, the Square's /A and the
+    // field's /AA name that same object; the page's private data keeps its
+    // /Prev and /Next ring. Fields that list each other as kids end the
+    // walk without ending the save.
+    void rings_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("save") << QStringList{"save"};
+        QTest::newRow("turn page") << QStringList{"pages-edit", "--rotate", "1:90"};
+    }
+    void rings()
+    {
+        QFETCH(QStringList, command);
+        const QString saved = savedName("cycles");
+        QVERIFY(savedThrough(command, fixture("cycles.pdf"), saved));
+        QCOMPARE(numbersWrittenTwice(saved), QStringList());
+        const QpdfObjects q(saved);
+        const QJsonObject catalog = q.catalog();
+        const QString first = catalog.value("/OpenAction").toString();
+        const QString second = q.dict(first).value("/Next").toString();
+        QCOMPARE(qpdfText(q.dict(first).value("/JS")), QStringLiteral("first()"));
+        QCOMPARE(qpdfText(q.dict(second).value("/JS")), QStringLiteral("second()"));
+        QCOMPARE(q.dict(second).value("/Next").toString(), first);
+
+        const QJsonValue page = pageKids(q).at(0);
+        QCOMPARE(q.dict(q.dict(page).value("/AA")).value("/O").toString(), first);
+        const QString square = annotationOf(q, page, "/Square");
+        QVERIFY(!square.isEmpty());
+        QCOMPARE(q.dict(square).value("/A").toString(), first);
+        QString group;
+        for (const QJsonValue& field : q.resolve(q.dict(catalog.value("/AcroForm")).value("/Fields")).toArray())
+            if (qpdfText(q.dict(field).value("/T")) == QLatin1String("group"))
+                group = field.toString();
+        QVERIFY(!group.isEmpty());
+        QCOMPARE(q.dict(q.dict(group).value("/AA")).value("/K").toString(), first);
+        for (const QJsonValue& kid : q.resolve(q.dict(group).value("/Kids")).toArray())
+            QCOMPARE(q.dict(kid).value("/Parent").toString(), group);
+
+        const QString one = q.dict(q.dict(q.dict(page).value("/PieceInfo")).value("/Quill")).value("/Private").toString();
+        const QJsonObject two = q.dict(q.dict(one).value("/Next"));
+        QCOMPARE(qpdfText(two.value("/Name")), QStringLiteral("two"));
+        QCOMPARE(two.value("/Prev").toString(), one);
+        QCOMPARE(two.value("/Next").toString(), one);
     }
 
     // Names holding bytes above 0x7E go out as read: the kept appearance

@@ -408,10 +408,11 @@ private:
     // under their keys as read.
     static QByteArray appearanceEntry(const QList<AsReadDictionary::Appearance>& appearances,
                                       const QVector<int>& faces);
-    // One stream of an original, its bytes read: written with its entries,
-    // the marks in them made references to `numbers` and strings.
-    int writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
-                          const QList<QByteArray>& strings, const void* source);
+    // One stream of an original, its bytes read: written as `object` with
+    // its entries, the marks in them made references to `numbers` and
+    // strings.
+    void writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
+                           const QList<QByteArray>& strings, const void* source, int object);
     // The streams of an original, each written once per source file and
     // place: numbers[k] is the object of stream k. Every stream not written
     // yet is read before any is written; false, with nothing written, when
