@@ -2,7 +2,7 @@
 // file by its key. A file read from the document keeps the key it was read
 // under, so that what names it by that key (the portfolio's first file,
 // a GoToE target) still finds it after any save; a file added here, or one
-// whose key an earlier file holds, gets its position.
+// whose key an earlier file holds, gets its position after the key before.
 #include "QPDFWriter.h"
 
 #include "PdfStrings.h"
@@ -33,10 +33,18 @@ QVector<QByteArray> QPDFWriter::embeddedFileKeys(const QVector<AttachmentRecord>
         keys[i] = r.asRead->key;
         taken.insert(keys[i]);
     }
+    // A made key follows the last key as read before it, so that the
+    // tree, in byte order, keeps the files in the order of the list.
+    QByteArray before;
     for (int i = 0; i < count; ++i) {
-        if (!records[i].isEmbeddedFile || !keys[i].isEmpty())
+        if (!records[i].isEmbeddedFile)
             continue;
-        const QByteArray base = positionKey(i + 1, count);
+        if (!keys[i].isEmpty()) {
+            before = keys[i];
+            continue;
+        }
+        const QByteArray position = positionKey(i + 1, count);
+        const QByteArray base = before.isEmpty() ? position : before + ' ' + position;
         QByteArray key = base;
         // At most `count` keys are taken: one of count + 1 suffixes is free.
         for (int n = 1; taken.contains(key) && n <= count + 1; ++n)
