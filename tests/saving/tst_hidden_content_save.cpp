@@ -73,6 +73,7 @@ void TstHiddenContentSave::hiddenAndSpansKept_data()
         {"membership given in place", "in-place.pdf", {"SHOWN"}},
         {"marks inside a form", "in-form.pdf", {"FORM", "SHOWN"}},
         {"marks inside a pattern cell", "in-pattern.pdf", {"SHOWN"}},
+        {"marks inside glyph procedures", "in-glyph.pdf", {}},
         {"replacement texts", "spans.pdf", {}},
     };
     for (const auto& c : cases) {
