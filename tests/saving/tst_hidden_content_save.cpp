@@ -74,6 +74,7 @@ void TstHiddenContentSave::hiddenAndSpansKept_data()
         {"marks inside a form", "in-form.pdf", {"FORM", "SHOWN"}},
         {"marks inside a pattern cell", "in-pattern.pdf", {"SHOWN"}},
         {"marks inside glyph procedures", "in-glyph.pdf", {}},
+        {"marks inside content drawn to pixels", "in-mask.pdf", {"SHOWN"}},
         {"replacement texts", "spans.pdf", {}},
     };
     for (const auto& c : cases) {

@@ -26,6 +26,10 @@
 #                     "a" (d0) paints its left part blue and, marked, its
 #                     right part red; "b" (d1, shown in red) fills its whole
 #                     box inside the mark, and nothing outside it.
+#   in-mask.pdf      content drawn to pixels: a soft mask whose group is
+#                     white on the left half and, inside a mark of "Off",
+#                     on the right; under it a red square on the right
+#                     (masked away) and, marked "Off", one on the left.
 #   hostile-expressions.pdf  visibility expressions that a reader must bound:
 #                     one whose terms fan out 64 ways through 8 levels of
 #                     shared arrays (HIDDEN, red), one that names itself
@@ -135,6 +139,14 @@ page("in-glyph.pdf",
      extra_streams={
          21: b"1000 0 d0 0 0 1 rg 0 0 400 1000 re f /OC /off BDC 1 0 0 rg 500 0 500 1000 re f EMC",
          22: b"1000 0 0 0 1000 1000 d1 /OC /off BDC 0 0 1000 1000 re f EMC 0 0 0 0 re f"})
+
+page("in-mask.pdf",
+     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
+     b"/GS1 gs 1 0 0 rg 220 20 60 60 re f /OC /off BDC 20 20 60 60 re f EMC\n",
+     resources="/ExtGState << /GS1 << /SMask << /S /Luminosity /G 20 0 R >> >> >>",
+     extra_objects={20: "/Type /XObject /Subtype /Form /BBox [0 0 300 200]"
+                        " /Group << /S /Transparency /CS /DeviceGray >> /Resources << /Properties << /off 5 0 R >> >>"},
+     extra_streams={20: b"0 g 0 0 300 200 re f 1 g 0 0 150 200 re f /OC /off BDC 150 0 150 200 re f EMC\n"})
 
 fan = {}
 for level in range(8):
