@@ -1,7 +1,8 @@
 // What a layer the document turns off hides stays hidden in the saved file
 // for every reader (tests/data/layers/make_saved.py): the marks, forms and
 // pictures of a kept annotation's appearance keep their groups, pages
-// inserted from a layered file bring its groups with their OFF state, and
+// inserted from a layered file bring its groups with their OFF state (and
+// its pictures once, however often the file is inserted), and
 // the metadata drops the tagged-file claims a save cannot keep.
 
 #include "process_run.h"
