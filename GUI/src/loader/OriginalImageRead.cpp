@@ -673,15 +673,20 @@ private:
                 out += '\x04' + QByteArray::number(number) + '\x04';
                 return true;
             }
-            if (m_open.contains(number) && !m_interactive)
-                return false;   // an object that names itself
             if (m_keepObjects || m_referencesAsObjects) {
                 const auto known = m_streams.constFind(number);
                 if (known != m_streams.constEnd()) {
+                    // A ring of objects closes here (actions whose /Next
+                    // comes back, /Prev and /Next links); a tree's /Kids
+                    // lead down and never back.
+                    if (m_throughKids && m_open.contains(number))
+                        return false;
                     out += '\x01' + QByteArray::number(*known) + '\x01';
                     return true;
                 }
             }
+            if (m_open.contains(number) && !m_interactive)
+                return false;   // an object that names itself
             // An object a road of its own writes (an embedded file of the
             // document): a mark the writer makes the reference to what that
             // road writes, never a second copy.
@@ -781,6 +786,7 @@ private:
         case PdfTypeDictionary: {
             out += "<<";
             const auto& entries = static_cast<const PdfDictionary*>(v)->Entries();
+            const bool outerKids = m_throughKids;
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
                 if (dropped(it.key()))
                     continue;
@@ -788,7 +794,10 @@ private:
                 appendName(out, it.key());
                 out += ' ';
                 m_pairedArray = isTreeArrayKey(it.key());
-                if (!value(out, it.value(), false, depth + 1))
+                m_throughKids = it.key() == QLatin1String("Kids");
+                const bool ok = value(out, it.value(), false, depth + 1);
+                m_throughKids = outerKids;
+                if (!ok)
                     return false;
                 guard(out, from, it.value());
             }
@@ -918,8 +927,10 @@ private:
         m_out->streams.append(std::move(copied));
         const int index = int(mark);
         m_streams.insert(number, index);
+        m_open.insert(number);
         QByteArray text;
         const bool ok = value(text, target, false, depth + 1);
+        m_open.remove(number);
         if (!ok || (m_textBytes += text.size()) > m_maxText) {
             // Nothing copied since names anything outside the failed value.
             dropFrom(mark);
@@ -953,6 +964,7 @@ private:
     QSet<int> m_open;            // objects being copied (a cycle ends the copy)
     QHash<int, int> m_destinationPages;   // object number -> destinationPage
     bool m_pairedArray = false;  // the next array copied is a tree node's keys and values
+    bool m_throughKids = false;  // the value being copied is reached by a /Kids entry
     qsizetype m_textBytes = 0;
 };
 
