@@ -27,6 +27,7 @@ void TstHiddenContentWindow::hiddenNotFoundNorPicked_data()
     QTest::newRow("membership given in place") << "in-place.pdf" << "SHOWN";
     QTest::newRow("marks inside a form") << "in-form.pdf" << "FORM";
     QTest::newRow("marks inside a pattern cell") << "in-pattern.pdf" << "SHOWN";
+    QTest::newRow("marks inside glyph procedures") << "in-glyph.pdf" << "SHOWN";
     // Expressions past the bounds: their groups decide, and the load ends.
     QTest::newRow("hostile expressions") << "hostile-expressions.pdf" << "SHOWN";
 }

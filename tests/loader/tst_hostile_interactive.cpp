@@ -334,8 +334,9 @@ void HostileInteractive::linksToAStreamDecodeNothing()
 }
 
 // The /Names trees and the catalog's /AF kept for the save: an entry that
-// names the catalog, itself or a loop is left out with a line, the others
-// kept; a long /AF is cut at the kept-object bound.
+// names the catalog or itself, or a tree whose kids loop, is left out with
+// a line, the others kept (a script whose /Next comes back is kept, a
+// ring); a long /AF is cut at the kept-object bound.
 void HostileInteractive::keptNamesAndAssociatedFiles_data()
 {
     QTest::addColumn<QByteArray>("catalogExtra");
@@ -354,8 +355,7 @@ void HostileInteractive::keptNamesAndAssociatedFiles_data()
         << 0 << true << QByteArray("entry /JavaScript left out");
     QTest::newRow("script chained to itself")
         << QByteArray("/Names << /JavaScript << /Names [(a) 5 0 R] >> >>")
-        << QList<QByteArray>{"<< /S /JavaScript /JS (a) /Next 5 0 R >>"} << 0 << false
-        << QByteArray("entry /JavaScript left out");
+        << QList<QByteArray>{"<< /S /JavaScript /JS (a) /Next 5 0 R >>"} << 0 << true << QByteArray();
     QByteArray many = "/AF [";
     for (int i = 0; i < bounds::kMaxKeptObjects + 10; ++i)
         many += "<< /F (f) >> ";
@@ -379,7 +379,7 @@ void HostileInteractive::keptNamesAndAssociatedFiles()
     QVERIFY(kept);
     QCOMPARE(int(kept->associatedFiles.size()), associated);
     QCOMPARE(kept->names != nullptr, namesKept);
-    QVERIFY(logged(line.constData()));
+    QVERIFY(line.isEmpty() || logged(line.constData()));
 }
 
 void HostileInteractive::formTreesThatLoop_data()

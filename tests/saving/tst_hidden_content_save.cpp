@@ -73,6 +73,8 @@ void TstHiddenContentSave::hiddenAndSpansKept_data()
         {"membership given in place", "in-place.pdf", {"SHOWN"}},
         {"marks inside a form", "in-form.pdf", {"FORM", "SHOWN"}},
         {"marks inside a pattern cell", "in-pattern.pdf", {"SHOWN"}},
+        {"marks inside glyph procedures", "in-glyph.pdf", {}},
+        {"marks inside content drawn to pixels", "in-mask.pdf", {"SHOWN"}},
         {"replacement texts", "spans.pdf", {}},
     };
     for (const auto& c : cases) {

@@ -3,8 +3,10 @@
 // an annotation several pages list, with its own copy only where a page
 // places it differently; Hide and ResetForm actions of a page, of the
 // opening action and of an annotation naming the annotation and field the
-// save writes; a page's /AF naming the document's attachment; names whose
-// bytes lie above 0x7E written as they were read.
+// save writes; a page's /AF naming the document's attachment; embedded
+// files keeping the keys a portfolio names them by; kept objects that name
+// each other in rings saved as rings; names whose bytes lie above 0x7E
+// written as they were read.
 
 #include "inspect_save.h"
 #include "qpdf_objects.h"
@@ -183,6 +185,91 @@ private slots:
             for (const QJsonValue& file : pageFiles)
                 QVERIFY(q.resolve(file).isNull());
         }
+    }
+
+    // Embedded files keep the keys they were read under, so that the
+    // portfolio's first file and a GoToE target still name them; once the
+    // file /Collection /D names is deleted, /D goes with it and its bytes
+    // with the file.
+    void portfolioKeys_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("initial");   // /Collection /D, empty for none
+        QTest::newRow("save") << QStringList{"save"} << QStringList{"Intro", "Report"} << QStringLiteral("Report");
+        QTest::newRow("delete first") << QStringList{"pages-edit", "--delete-attachment", "a.txt"}
+                                      << QStringList{"Report"} << QStringLiteral("Report");
+        QTest::newRow("delete shown first") << QStringList{"pages-edit", "--delete-attachment", "b.txt"}
+                                            << QStringList{"Intro"} << QString();
+    }
+    void portfolioKeys()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, initial);
+        const QString saved = savedName("portfolio");
+        QVERIFY(savedThrough(command, fixture("portfolio.pdf"), saved));
+        const QpdfObjects q(saved);
+        const QJsonObject catalog = q.catalog();
+        const QJsonArray tree =
+            q.resolve(q.dict(q.dict(catalog.value("/Names")).value("/EmbeddedFiles")).value("/Names")).toArray();
+        QStringList got;
+        for (qsizetype i = 0; i + 1 < tree.size(); i += 2)
+            got << qpdfText(tree.at(i));
+        QCOMPARE(got, keys);
+        QCOMPARE(objectsWith(q, "/Type", "/EmbeddedFile"), keys.size());
+        const QJsonObject collection = q.dict(catalog.value("/Collection"));
+        QCOMPARE(collection.value("/View").toString(), QStringLiteral("/D"));
+        QCOMPARE(qpdfText(collection.value("/D")), initial);
+        const QJsonObject target = q.dict(q.dict(catalog.value("/OpenAction")).value("/T"));
+        QCOMPARE(qpdfText(target.value("/N")), QStringLiteral("Report"));
+    }
+
+    // Kept objects that name each other in a ring are saved as a ring, each
+    // once, whichever dictionary names them: the opening action's /Next
+    // chain comes back to it, and the page's /AA, the Square's /A and the
+    // field's /AA name that same object; the page's private data keeps its
+    // /Prev and /Next ring. Fields that list each other as kids end the
+    // walk without ending the save.
+    void rings_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("save") << QStringList{"save"};
+        QTest::newRow("turn page") << QStringList{"pages-edit", "--rotate", "1:90"};
+    }
+    void rings()
+    {
+        QFETCH(QStringList, command);
+        const QString saved = savedName("cycles");
+        QVERIFY(savedThrough(command, fixture("cycles.pdf"), saved));
+        QCOMPARE(numbersWrittenTwice(saved), QStringList());
+        const QpdfObjects q(saved);
+        const QJsonObject catalog = q.catalog();
+        const QString first = catalog.value("/OpenAction").toString();
+        const QString second = q.dict(first).value("/Next").toString();
+        QCOMPARE(qpdfText(q.dict(first).value("/JS")), QStringLiteral("first()"));
+        QCOMPARE(qpdfText(q.dict(second).value("/JS")), QStringLiteral("second()"));
+        QCOMPARE(q.dict(second).value("/Next").toString(), first);
+
+        const QJsonValue page = pageKids(q).at(0);
+        QCOMPARE(q.dict(q.dict(page).value("/AA")).value("/O").toString(), first);
+        const QString square = annotationOf(q, page, "/Square");
+        QVERIFY(!square.isEmpty());
+        QCOMPARE(q.dict(square).value("/A").toString(), first);
+        QString group;
+        for (const QJsonValue& field : q.resolve(q.dict(catalog.value("/AcroForm")).value("/Fields")).toArray())
+            if (qpdfText(q.dict(field).value("/T")) == QLatin1String("group"))
+                group = field.toString();
+        QVERIFY(!group.isEmpty());
+        QCOMPARE(q.dict(q.dict(group).value("/AA")).value("/K").toString(), first);
+        for (const QJsonValue& kid : q.resolve(q.dict(group).value("/Kids")).toArray())
+            QCOMPARE(q.dict(kid).value("/Parent").toString(), group);
+
+        const QString one = q.dict(q.dict(q.dict(page).value("/PieceInfo")).value("/Quill")).value("/Private").toString();
+        const QJsonObject two = q.dict(q.dict(one).value("/Next"));
+        QCOMPARE(qpdfText(two.value("/Name")), QStringLiteral("two"));
+        QCOMPARE(two.value("/Prev").toString(), one);
+        QCOMPARE(two.value("/Next").toString(), one);
     }
 
     // Names holding bytes above 0x7E go out as read: the kept appearance

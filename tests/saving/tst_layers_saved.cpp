@@ -1,7 +1,8 @@
 // What a layer the document turns off hides stays hidden in the saved file
 // for every reader (tests/data/layers/make_saved.py): the marks, forms and
 // pictures of a kept annotation's appearance keep their groups, pages
-// inserted from a layered file bring its groups with their OFF state, and
+// inserted from a layered file bring its groups with their OFF state (and
+// its pictures once, however often the file is inserted), and
 // the metadata drops the tagged-file claims a save cannot keep.
 
 #include "process_run.h"
@@ -93,6 +94,14 @@ void TestLayersSaved::hiddenStaysHidden_data()
     QTest::newRow("layered inserted, then turned")
         << plain << QStringList{insert, layered, QStringLiteral("--rotate"), QStringLiteral("2:90")} << 2
         << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    // The same file inserted twice, or into itself: its pictures are
+    // written once.
+    QTest::newRow("layered inserted twice")
+        << plain << QStringList{insert, layered, insert, layered} << 3
+        << QStringList{QStringLiteral("HOST"), QStringLiteral("OPENWORD")} << QStringList{secret} << 3;
+    QTest::newRow("layered inserted into itself")
+        << layered << QStringList{insert, layered} << 2 << QStringList{QStringLiteral("OPENWORD")}
+        << QStringList{secret} << 3;
     QTest::newRow("appearance inserted into layered")
         << layered << QStringList{insert, appearance} << 2
         << QStringList{QStringLiteral("OPENWORD"), QStringLiteral("PLAIN")} << QStringList{secret} << 4;

@@ -77,6 +77,8 @@ void SplashQPainter::fillImage(const pixmap* image, matrix ctm, float alpha)
     // An annotation's appearance makes objects like the page's content: a
     // picture painted into the page layer would produce nothing.
     if (m_softMask || m_maskedLayer) {
+        if (hiddenPaint())
+            return;
         m_rasterPending = true;
         rasterImage(image, ctm, alpha);
         return;
@@ -179,7 +181,8 @@ void SplashQPainter::fillImageMask(const pixmap* mask, matrix ctm, const colorsp
     if (!mask || mask->w <= 0 || mask->h <= 0 || !m_document || !finite(ctm))
         return;
     if (!atPageLevel() || (m_raster && m_raster->shape)) {
-        rasterImageMask(mask, ctm, cs, color, alpha);
+        if (!hiddenPaint())
+            rasterImageMask(mask, ctm, cs, color, alpha);
         return;
     }
     const QColor colour = color ? objectColor(cs, color) : QColor();

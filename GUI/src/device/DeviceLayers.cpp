@@ -180,6 +180,11 @@ bool SplashQPainter::forcesPixels() const
     return (m_softMask || m_maskedLayer) && !annotationPass;
 }
 
+bool SplashQPainter::hiddenPaint() const
+{
+    return isHiddenContent(DocumentModel::buildOptionalContent());
+}
+
 bool SplashQPainter::atPageLevel() const
 {
     if (!m_raster || m_softMask || m_maskedLayer || !isPageSized(m_raster->dest))

@@ -163,6 +163,8 @@ void SplashQPainter::fillShading(const shading* s, matrix ctm, float alpha, bool
         m_rasterPending = false;
         return;
     }
+    if (hiddenPaint())
+        return;
     makeClipMasks();
     pixmap* dest = m_raster->dest;
     if (!dest || !dest->colorspace) {

@@ -180,6 +180,8 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
         return;
     }
     if (!canTakeObjects() || forcesPixels()) {
+        if (hiddenPaint())
+            return;
         rasterPath(p, evenOdd, nullptr, ctm, cs, color, alpha);
         if (canTakeObjects())
             m_rasterPending = true;
@@ -212,6 +214,8 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
         return;
     }
     if (!canTakeObjects() || forcesPixels()) {
+        if (hiddenPaint())
+            return;
         rasterPath(p, 0, style, ctm, cs, color, alpha);
         if (canTakeObjects())
             m_rasterPending = true;

@@ -346,6 +346,10 @@ private:
     // current destination page-sized.
     bool atPageLevel() const;
     bool forcesPixels() const;
+    // True while the content being drawn lies inside marks that turn it off
+    // (DocumentModel::buildOptionalContent): what goes to pixels then
+    // paints nothing, as a hidden object would show nothing.
+    bool hiddenPaint() const;
     bool isPageSized(const pixmap* p) const;
     // Makes the masks and layers of the clips on the stack that have none
     // yet, lowest first, exactly as they would have been made when each was

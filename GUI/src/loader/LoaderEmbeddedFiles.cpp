@@ -55,6 +55,11 @@ void QPDFParser::readEmbeddedFiles()
             auto kept = std::make_shared<AttachmentAsRead>();
             kept->copied = originalDictionaryOf(m_reader, fileEntry.get(), number);
             kept->objectNumber = number;
+            if (i > 0) {
+                HeldObject key(m_reader, arr->At(i - 1));
+                if (key.get() && key.get()->GetTag() == PdfTypeString)
+                    kept->key = static_cast<const PdfString*>(key.get())->GetBytes();
+            }
             kept->fileName = name;
             kept->description = description;
             kept->data = data;

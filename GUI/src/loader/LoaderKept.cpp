@@ -24,10 +24,14 @@ namespace {
 // are kept by a record of their own (their beads ring). The name trees the
 // model does not hold and the associated files (/AF) are kept entry by
 // entry (LoaderKeptNames.cpp). The layers (/OCProperties) are a record of
-// their own, within bounds of their own.
+// their own, within bounds of their own. A portfolio's /Collection names an
+// embedded file by its key, which may go with the file: kept apart.
 const char* const kCatalogModelled[] = {
     "Type", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
-    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", "OCProperties", "Threads", nullptr};
+    "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", "OCProperties", "Threads", "Collection", nullptr};
+
+// The entries of /Collection the save writes itself: the file shown first.
+const char* const kCollectionModelled[] = {"D", nullptr};
 
 // Page entries the save writes from the model, or leaves out: a thumbnail
 // of content that may change, the article beads (which name other pages'
@@ -66,6 +70,17 @@ void QPDFParser::readKeptDocument()
     readEmbeddedFileObjects();
     kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled, &m_embeddedFileObjects);
     kept->layers = keptLayersOf(m_reader, catalog);
+    {
+        HeldObject collection(m_reader, GetDictValue(catalog, "Collection"));
+        if (collection.isDict()) {
+            kept->collection = true;
+            kept->collectionEntries = keptEntriesOf(m_reader, collection.get(), kCollectionModelled,
+                                                    &m_embeddedFileObjects);
+            HeldObject initial(m_reader, collection.entry("D"));
+            if (initial.get() && initial.get()->GetTag() == PdfTypeString)
+                kept->collectionInitial = static_cast<const PdfString*>(initial.get())->GetBytes();
+        }
+    }
     if (!kept->layers && GetDictValue(catalog, "OCProperties")) {
         kept->layersLeftOut = true;
         pdfLog("kept dictionary: entry /OCProperties left out; the content of the layers it hides goes with it");

@@ -5,6 +5,8 @@
 #include "TextOperators.h"
 
 #include "DocumentModel.h"
+#include "GlyphCapture.h"
+#include "SplashQPainter.h"
 #include "PdfLog.h"
 #include "PdfObject.h"
 #include "PdfParser.h"
@@ -41,6 +43,11 @@ void open(QPDFParser* loader, InterpreterState* s, std::shared_ptr<OptionalConte
     }
     record->outer = before;
     record->hidden = record->hidden || isHiddenContent(before);
+    // A glyph traced as an outline would carry what the mark hides into
+    // every showing: its procedure draws it instead, each part in its mark.
+    if (record->hidden && loader && loader->device())
+        if (GlyphCapture* capture = loader->device()->capturingGlyph())
+            capture->refuse();
     s->marks.push_back(std::move(record));
     enter(loader, s, before, s->marks.back());
 }

@@ -143,6 +143,13 @@ public:
     // objects written by roads of their own.
     void setOwnObjects(const QSet<int>* numbers) { m_ownObjects = numbers; }
 
+    // An interactive copy whose objects name each other in a ring (actions
+    // whose /Next comes back): what it names by reference is copied as
+    // objects of their own, each once, so that the ring stays a ring.
+    void referencesAsObjects() { m_referencesAsObjects = true; }
+    // The copy failed on a ring that referencesAsObjects() would keep.
+    bool metCycle() const { return m_metCycle; }
+
     void keepObjects(int maxStrings = bounds::kMaxKeptStrings)
     {
         m_keepObjects = true;
@@ -666,15 +673,20 @@ private:
                 out += '\x04' + QByteArray::number(number) + '\x04';
                 return true;
             }
-            if (m_open.contains(number) && !m_interactive)
-                return false;   // an object that names itself
-            if (m_keepObjects) {
+            if (m_keepObjects || m_referencesAsObjects) {
                 const auto known = m_streams.constFind(number);
                 if (known != m_streams.constEnd()) {
+                    // A ring of objects closes here (actions whose /Next
+                    // comes back, /Prev and /Next links); a tree's /Kids
+                    // lead down and never back.
+                    if (m_throughKids && m_open.contains(number))
+                        return false;
                     out += '\x01' + QByteArray::number(*known) + '\x01';
                     return true;
                 }
             }
+            if (m_open.contains(number) && !m_interactive)
+                return false;   // an object that names itself
             // An object a road of its own writes (an embedded file of the
             // document): a mark the writer makes the reference to what that
             // road writes, never a second copy.
@@ -702,8 +714,10 @@ private:
                     out += mark + QByteArray::number(number) + mark;
                     return true;
                 }
-                if (m_open.contains(number))
+                if (m_open.contains(number)) {
+                    m_metCycle = true;   // copied again, its objects as objects
                     return false;
+                }
             }
             if (target->GetTag() == PdfTypeStream) {
                 const int index = stream(target.get(), maskValue, depth);
@@ -713,7 +727,7 @@ private:
                 return true;
             }
             m_pairedArray = paired;
-            if (m_keepObjects)
+            if (m_keepObjects || m_referencesAsObjects)
                 return keptObject(out, target.get(), number, depth);
             // A group that a kept appearance's marks, forms or pictures name
             // (their /OC, their /Properties) stays the document's group.
@@ -772,6 +786,7 @@ private:
         case PdfTypeDictionary: {
             out += "<<";
             const auto& entries = static_cast<const PdfDictionary*>(v)->Entries();
+            const bool outerKids = m_throughKids;
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
                 if (dropped(it.key()))
                     continue;
@@ -779,7 +794,10 @@ private:
                 appendName(out, it.key());
                 out += ' ';
                 m_pairedArray = isTreeArrayKey(it.key());
-                if (!value(out, it.value(), false, depth + 1))
+                m_throughKids = it.key() == QLatin1String("Kids");
+                const bool ok = value(out, it.value(), false, depth + 1);
+                m_throughKids = outerKids;
+                if (!ok)
                     return false;
                 guard(out, from, it.value());
             }
@@ -898,22 +916,38 @@ private:
         }
         if (m_out->streams.size() >= m_maxStreams)
             return false;
-        m_open.insert(number);
-        QByteArray text;
-        const bool ok = value(text, target, false, depth + 1);
-        m_open.remove(number);
-        if (!ok || (m_textBytes += text.size()) > m_maxText)
-            return false;
+        // Its place in the list is taken before its value is copied, so that
+        // what it names may name it back (a ring of /Next actions, of /Prev
+        // and /Next links) and the copy stays a ring.
+        const qsizetype mark = m_out->streams.size();
         CopiedStream copied;
-        copied.entries = std::move(text);
         copied.plain = true;
         copied.offset = -qint64(number);
         copied.objectNumber = number;
         m_out->streams.append(std::move(copied));
-        const int index = int(m_out->streams.size()) - 1;
+        const int index = int(mark);
         m_streams.insert(number, index);
+        m_open.insert(number);
+        QByteArray text;
+        const bool ok = value(text, target, false, depth + 1);
+        m_open.remove(number);
+        if (!ok || (m_textBytes += text.size()) > m_maxText) {
+            // Nothing copied since names anything outside the failed value.
+            dropFrom(mark);
+            return false;
+        }
+        m_out->streams[index].entries = std::move(text);
         out += '\x01' + QByteArray::number(index) + '\x01';
         return true;
+    }
+
+    // The streams and objects from `mark` on taken out of the list again,
+    // with the numbers that found them.
+    void dropFrom(qsizetype mark)
+    {
+        for (auto it = m_streams.begin(); it != m_streams.end();)
+            it = it.value() >= mark ? m_streams.erase(it) : std::next(it);
+        m_out->streams.resize(mark);
     }
 
     PdfParser* m_reader;
@@ -921,6 +955,8 @@ private:
     int m_maxStreams;
     qsizetype m_maxText;
     bool m_keepObjects = false;
+    bool m_referencesAsObjects = false;
+    bool m_metCycle = false;
     const QSet<int>* m_ownObjects = nullptr;
     int m_maxDepth = kMaxDepth;
     int m_maxStrings = kMaxStrings;
@@ -928,6 +964,7 @@ private:
     QSet<int> m_open;            // objects being copied (a cycle ends the copy)
     QHash<int, int> m_destinationPages;   // object number -> destinationPage
     bool m_pairedArray = false;  // the next array copied is a tree node's keys and values
+    bool m_throughKids = false;  // the value being copied is reached by a /Kids entry
     qsizetype m_textBytes = 0;
 };
 
@@ -1030,13 +1067,24 @@ AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation,
     const PdfObject* subtype = GetDictValue(annotation, "Subtype");
     if (subtype && subtype->GetTag() == PdfTypeName)
         kept->subtype = PdfObject::GetText(subtype).toLatin1();
-    auto original = std::make_shared<OriginalImage>();
-    original->source = reader->SourceFile();
-    Copier copier(reader, original.get(), bounds::kMaxCopiedAnnotationStreams, bounds::kMaxCopiedAnnotationText);
-    if (!copier.annotation(annotation, kept->objectNumber, kept.get()))
-        return nullptr;
-    kept->copied = std::move(original);
-    return kept;
+    // Values named by reference are copied in place, but for a ring, which
+    // only objects of their own can hold.
+    for (const bool asObjects : {false, true}) {
+        auto original = std::make_shared<OriginalImage>();
+        original->source = reader->SourceFile();
+        AsReadDictionary attempt = *kept;
+        Copier copier(reader, original.get(), bounds::kMaxCopiedAnnotationStreams, bounds::kMaxCopiedAnnotationText);
+        if (asObjects)
+            copier.referencesAsObjects();
+        if (copier.annotation(annotation, kept->objectNumber, &attempt)) {
+            *kept = std::move(attempt);
+            kept->copied = std::move(original);
+            return kept;
+        }
+        if (!copier.metCycle())
+            break;
+    }
+    return nullptr;
 }
 
 bool keepWidgetFacesOf(PdfParser* reader, PdfObject* widget, AsReadDictionary* kept)

@@ -20,6 +20,9 @@ struct AttachmentAsRead {
     // The file dictionary's object in the source file (0 when the name
     // tree gives it directly), by which the catalog's /AF names it.
     int objectNumber = 0;
+    // Its key in the name tree, as read (a portfolio's /Collection /D and
+    // GoToE targets name the file by it); empty when the key was no string.
+    QByteArray key;
     QString fileName;
     QString description;
     QByteArray data;

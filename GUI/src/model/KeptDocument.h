@@ -68,6 +68,14 @@ struct KeptDocument {
     // the document turns it off: a save that lists other files' groups too
     // (pages inserted from them) lists these first.
     QVector<OptionalContentPtr> layerGroups;
+    // The catalog's /Collection (the file is a portfolio of its embedded
+    // files): `collection` says it had one, `collectionEntries` holds its
+    // entries but /D, and `collectionInitial` /D, the name-tree key of the
+    // file shown first, as read (empty for none). A save writes /D only
+    // while it writes an embedded file under that key.
+    bool collection = false;
+    OriginalImagePtr collectionEntries;
+    QByteArray collectionInitial;
     // The /Names entries but the destinations and the embedded files, which
     // the program writes from its model: document JavaScript, named
     // appearances, renditions and the other trees, as read (never run).

@@ -11,11 +11,44 @@
 #include <cerrno>
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace {
+
+// A file as it is on disk: device, inode, size, modification time.
+using FileIdentity = std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::int64_t, long>;
+
+FileIdentity identityOf(const struct stat& info)
+{
+    return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec), long(info.st_mtim.tv_nsec)};
+}
+
+// The sources alive, by the file they read; an entry whose source is gone
+// is dropped at the next keep().
+std::mutex gKeptMutex;
+std::map<FileIdentity, std::weak_ptr<const PdfSourceFile>> gKept;
+
+} // namespace
 
 std::shared_ptr<const PdfSourceFile> PdfSourceFile::keep(int handle, std::shared_ptr<const PdfDecryptor> decryptor)
 {
     if (handle < 0)
         return nullptr;
+    struct stat seen {};
+    if (::fstat(handle, &seen) != 0 || !S_ISREG(seen.st_mode))
+        return nullptr;
+    const FileIdentity identity = identityOf(seen);
+    const std::lock_guard<std::mutex> lock(gKeptMutex);
+    for (auto it = gKept.begin(); it != gKept.end();)
+        it = it->second.expired() ? gKept.erase(it) : std::next(it);
+    if (const auto known = gKept.find(identity); known != gKept.end()) {
+        std::shared_ptr<const PdfSourceFile> file = known->second.lock();
+        if (file && bool(file->m_decryptor) == bool(decryptor) && file->unchanged())
+            return file;
+    }
     const int own = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
     if (own < 0)
         return nullptr;
@@ -30,6 +63,8 @@ std::shared_ptr<const PdfSourceFile> PdfSourceFile::keep(int handle, std::shared
     file->m_size = info.st_size;
     file->m_modifiedSeconds = info.st_mtim.tv_sec;
     file->m_modifiedNanoseconds = info.st_mtim.tv_nsec;
+    if (identityOf(info) == identity)
+        gKept[identity] = file;
     return file;
 }
 

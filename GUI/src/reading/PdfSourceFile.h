@@ -9,8 +9,14 @@
 // time, taken when the parser had read the file's structure: it then reads
 // nothing, and the caller writes what it has instead.
 //
+// One file as it is on disk is one source: a second parser over the same
+// file, unchanged (an import of pages from a file already open or imported),
+// is given the source the first was, so that what both read from it is one
+// object of a save.
+//
 // Threads: the state is fixed once made and reads are positioned (no shared
 // offset), so any thread may read, while the parser also reads the file.
+// keep() may be called from any thread.
 
 #include <QByteArray>
 
@@ -33,7 +39,9 @@ class PdfSourceFile {
 public:
     // The file open on `handle` (a descriptor of its own is taken), with the
     // security handler its streams are decrypted with (null for a file in
-    // the clear); null when the handle cannot be kept.
+    // the clear); null when the handle cannot be kept. The source still kept
+    // for the same file with the same size and modification time, when
+    // there is one, encrypted alike.
     static std::shared_ptr<const PdfSourceFile> keep(int handle, std::shared_ptr<const PdfDecryptor> decryptor);
     ~PdfSourceFile();
     PdfSourceFile(const PdfSourceFile&) = delete;

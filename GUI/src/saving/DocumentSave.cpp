@@ -128,6 +128,9 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         outline = document.outline();
         files = document.attachmentRecords();
         setAssociatedFiles(writer.get(), document.keptDocument().get(), files);
+        for (const QByteArray& key : QPDFWriter::embeddedFileKeys(files))
+            if (!key.isEmpty())
+                writer->embeddedFileKeysWritten.insert(key);
     }
     // GoTo views on later pages take those pages' heights.
     QVector<double> heights;

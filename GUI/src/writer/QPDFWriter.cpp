@@ -103,6 +103,7 @@ void QPDFWriter::writeHeader()
     // beside the ones it writes.
     const QByteArray keptNames = kept ? keptEntries(kept->names, catalogObject) : QByteArray();
     const QByteArray associated = associatedFilesEntry();
+    const QByteArray collection = collectionEntry();
     const QByteArray keptOpenAction = openActionAsRead();
     const QByteArray threads = writeKeptThreads();
 
@@ -111,6 +112,7 @@ void QPDFWriter::writeHeader()
     writeBytes(keptCatalog);
     writeBytes(keptLayers);
     writeBytes(associated);
+    writeBytes(collection);
     writeBytes(threads);
     if (metadataObject > 0)
         xprintf("/Metadata %d 0 R\n", metadataObject);

@@ -140,6 +140,15 @@ public:
     };
     QVector<AssociatedFileRow> associatedFiles;
     OriginalImagePtr associatedCopies;
+    // The key of each of `records` in the embedded-files tree, in their
+    // order (empty for one that is no embedded file): the key the file was
+    // read under, which other dictionaries may name it by, where no earlier
+    // record holds it; else its position with leading zeros, made unique.
+    static QVector<QByteArray> embeddedFileKeys(const QVector<AttachmentRecord>& records);
+    // The keys writeEmbeddedFiles will write (embeddedFileKeys), set before
+    // begin(): a kept /Collection names the file it shows first only while
+    // that file is written.
+    QSet<QByteArray> embeddedFileKeysWritten;
     // The optional-content groups of the files pages were inserted from
     // (DocumentModel::insertedLayerGroups), set before begin().
     QVector<OptionalContentPtr> insertedLayerGroups;
@@ -399,10 +408,11 @@ private:
     // under their keys as read.
     static QByteArray appearanceEntry(const QList<AsReadDictionary::Appearance>& appearances,
                                       const QVector<int>& faces);
-    // One stream of an original, its bytes read: written with its entries,
-    // the marks in them made references to `numbers` and strings.
-    int writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
-                          const QList<QByteArray>& strings, const void* source);
+    // One stream of an original, its bytes read: written as `object` with
+    // its entries, the marks in them made references to `numbers` and
+    // strings.
+    void writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
+                           const QList<QByteArray>& strings, const void* source, int object);
     // The streams of an original, each written once per source file and
     // place: numbers[k] is the object of stream k. Every stream not written
     // yet is read before any is written; false, with nothing written, when
@@ -571,6 +581,9 @@ public:
     // the page it names; empty otherwise (the settings' open page is
     // written then).
     QByteArray openActionAsRead();
+    // The catalog's /Collection entry as read, its /D left out when no
+    // embedded file is written under that key; empty without one.
+    QByteArray collectionEntry();
     // By record index (writeEmbeddedFiles): the object its file dictionary
     // is written as, reserved by associatedFilesEntry.
     QHash<int, int> reservedFileSpecs;

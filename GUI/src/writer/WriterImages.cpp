@@ -350,22 +350,35 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
         }
         bytes.append(data);
     }
+    // Every object gets its number before any is written: objects of a
+    // record may name each other both ways (a ring of actions, a parent and
+    // its kids), and each names the others by these numbers.
     numbers->fill(0, original.streams.size());
+    QVector<bool> writeHere(original.streams.size(), false);
     for (qsizetype i = 0; i < original.streams.size(); ++i) {
         const CopiedStream& s = original.streams[i];
-        (*numbers)[i] = written(s);
-        if (!(*numbers)[i] && s.plain) {
-            const int object = addXrefEntry(-1, true);
+        int object = written(s);
+        if (!object) {
+            object = reserveObjectNumber();
+            writeHere[i] = true;
+            if (s.held.isEmpty())
+                copiedStreams.insert(qMakePair(file, qint64(s.offset)), object);
+            else
+                heldStreams.insert(heldKey(s), object);
+        }
+        (*numbers)[i] = object;
+    }
+    for (qsizetype i = 0; i < original.streams.size(); ++i) {
+        if (!writeHere[i])
+            continue;
+        const CopiedStream& s = original.streams[i];
+        const int object = (*numbers)[i];
+        if (s.plain) {
+            addXrefEntry(object, true);
             writeBytes(resolveCopiedEntries(s.entries, *numbers, original.strings, file, object));
             writeBytes("\nendobj\n");
-            (*numbers)[i] = object;
-            copiedStreams.insert(qMakePair(file, qint64(s.offset)), object);
-        } else if (!(*numbers)[i]) {
-            (*numbers)[i] = writeCopiedStream(s, std::move(bytes[i]), *numbers, original.strings, file);
-            if (s.held.isEmpty())
-                copiedStreams.insert(qMakePair(file, qint64(s.offset)), (*numbers)[i]);
-            else
-                heldStreams.insert(heldKey(s), (*numbers)[i]);
+        } else {
+            writeCopiedStream(s, std::move(bytes[i]), *numbers, original.strings, file, object);
         }
     }
     return true;
@@ -412,10 +425,10 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
     return entries;
 }
 
-int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
-                                  const QList<QByteArray>& strings, const void* source)
+void QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, const QVector<int>& numbers,
+                                   const QList<QByteArray>& strings, const void* source, int object)
 {
-    const int object = addXrefEntry(-1, true);
+    addXrefEntry(object, true);
     // The entries with their marks made references and strings.
     const QByteArray entries = resolveCopiedEntries(stream.entries, numbers, strings, source, object);
     writeBytes("<<\n");
@@ -432,7 +445,6 @@ int QPDFWriter::writeCopiedStream(const CopiedStream& stream, QByteArray bytes, 
     xprintf("/Length %lld\n>>\nstream\n", static_cast<long long>(bytes.size()));
     writeBytes(bytes);
     writeBytes("\nendstream\nendobj\n");
-    return object;
 }
 
 void QPDFWriter::drawImageMask(const QRectF& target, const QImage& image, const QRectF& source,

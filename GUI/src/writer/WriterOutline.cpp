@@ -107,15 +107,6 @@ void writeItem(QPDFWriter& w, QVector<pdf_outline_item_t>& items, int i, const Q
                  + " ] >>\nendobj\n");
 }
 
-// Name-tree keys: the position among all records, with as many leading
-// zeros as make every key as long as the longest (at least four digits),
-// so that byte order is position order.
-QByteArray attachmentKey(int position, int count)
-{
-    const int width = qMax(4, int(QByteArray::number(count).size()));
-    return QByteArray::number(position).rightJustified(width, '0');
-}
-
 } // namespace
 
 void QPDFWriter::writeOutlines(QVector<pdf_outline_item_t>& items)
@@ -172,6 +163,7 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
     }
     QVector<QPair<QByteArray, int>> names;   // key, file dictionary
     const int count = int(records.size());
+    const QVector<QByteArray> keys = embeddedFileKeys(records);
     for (int p = 1; p <= count; ++p) {
         AttachmentRecord& r = records[p - 1];
         if (!r.isEmbeddedFile)
@@ -190,7 +182,7 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
             && kept->data == r.data) {
             if (const int copied = addOriginalDictionary(*kept->copied, reserved); copied > 0) {
                 r.fileSpecNumber = copied;
-                names.append({attachmentKey(p, count), copied});
+                names.append({keys[p - 1], copied});
                 continue;
             }
         }
@@ -213,7 +205,7 @@ void QPDFWriter::writeEmbeddedFiles(QVector<AttachmentRecord>& records)
         writeBytes("\nendstream\nendobj\n");
         addXrefEntry(length, true);
         xprintf("%lld\nendobj\n", static_cast<long long>(body.bytes.size()));
-        names.append({attachmentKey(p, count), f});
+        names.append({keys[p - 1], f});
     }
     // A name tree's keys stand in byte order.
     std::stable_sort(names.begin(), names.end(),

@@ -23,6 +23,19 @@ utf8-names.pdf  one 300 x 200 page. Names written with bytes above 0x7E
   has the key /Gr#C3#BCn; the information dictionary a custom key
   /Gr#C3#BCn.
 
+portfolio.pdf  one page; a portfolio: the catalog's /Collection (/View /D)
+  shows first the file under the key "Report" (/D (Report)); the
+  /EmbeddedFiles tree holds (Intro) a.txt ("INTRO-BYTES") and (Report)
+  b.txt ("REPORT-BYTES"); the /OpenAction is a GoToE to (Report).
+
+cycles.pdf  one page whose kept objects name each other in rings: the
+  /OpenAction is a script (object 6) whose /Next is another (7) whose
+  /Next is 6 again; the page's /AA /O, the Square annotation's /A (object
+  11) and the text field "group"'s /AA /K (object 8, two widgets 9 and 10
+  its kids, each naming it as /Parent) all name 6; the page's /PieceInfo
+  private data (5) has a /Next (15) whose /Prev and /Next are 5. A hostile
+  pair of fields (12, 13) list each other as kids.
+
 threads.pdf  two 612 x 792 pages and one article thread ("Story", its /I
   a /Title) of two beads: [50 50 300 700] on page 1, [310 50 560 700] on
   page 2, linked into a ring (/N and /V), each page's /B naming its bead.
@@ -110,7 +123,50 @@ def threads():
     write_pdf("threads.pdf", objects)
 
 
+def portfolio():
+    objects = Objects()
+    add = objects.add
+    add(b"<< /Type /Catalog /Pages 2 0 R /Collection << /Type /Collection /View /D /D (Report) >> "
+        b"/Names << /EmbeddedFiles << /Names [(Intro) 5 0 R (Report) 7 0 R] >> >> "
+        b"/OpenAction << /S /GoToE /NewWindow false /T << /R /C /N (Report) >> >> >>")  # 1
+    add(b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")                                 # 2
+    add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>")  # 3
+    add((b"<< /Length LEN >>", b""))                                                  # 4
+    add(b"<< /Type /Filespec /F (a.txt) /UF (a.txt) /EF << /F 6 0 R >> >>")          # 5
+    add((b"<< /Type /EmbeddedFile /Length LEN >>", b"INTRO-BYTES\n"))                # 6
+    add(b"<< /Type /Filespec /F (b.txt) /UF (b.txt) /EF << /F 8 0 R >> >>")          # 7
+    add((b"<< /Type /EmbeddedFile /Length LEN >>", b"REPORT-BYTES\n"))               # 8
+    write_pdf("portfolio.pdf", objects)
+
+
+def cycles():
+    objects = Objects()
+    add = objects.add
+    add(b"<< /Type /Catalog /Pages 2 0 R /OpenAction 6 0 R /AcroForm << /Fields [8 0 R 12 0 R] >> >>")  # 1
+    add(b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")                                 # 2
+    add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        b"/Annots [9 0 R 10 0 R 11 0 R] /AA << /O 6 0 R >> "
+        b"/PieceInfo << /Quill << /LastModified (D:20240101000000Z) /Private 5 0 R >> >> >>")  # 3
+    add((b"<< /Length LEN >>", b""))                                                  # 4
+    add(b"<< /Name (one) /Next 15 0 R >>")                                            # 5
+    add(b"<< /S /JavaScript /JS (first\\(\\)) /Next 7 0 R >>")                        # 6
+    add(b"<< /S /JavaScript /JS (second\\(\\)) /Next 6 0 R >>")                       # 7
+    add(b"<< /T (group) /FT /Tx /V (shared) /Kids [9 0 R 10 0 R] /AA << /K 6 0 R >> >>")  # 8
+    add(b"<< /Type /Annot /Subtype /Widget /Parent 8 0 R /Rect [50 700 250 730] /F 4 /P 3 0 R >>")  # 9
+    add(b"<< /Type /Annot /Subtype /Widget /Parent 8 0 R /Rect [50 600 250 630] /F 4 /P 3 0 R >>")  # 10
+    add(b"<< /Type /Annot /Subtype /Square /Rect [300 400 400 450] /C [0 0 1] /F 4 /A 6 0 R "
+        b"/AP << /N 14 0 R >> >>")                                                    # 11
+    add(b"<< /T (loop) /FT /Tx /Kids [13 0 R] >>")                                    # 12
+    add(b"<< /T (back) /Parent 12 0 R /Kids [12 0 R] >>")                             # 13
+    add((b"<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length LEN >>",
+         b"0 0 1 RG 2 w 1 1 98 48 re S"))                                             # 14
+    add(b"<< /Name (two) /Prev 5 0 R /Next 5 0 R >>")                                 # 15
+    write_pdf("cycles.pdf", objects)
+
+
 shared_square()
 named_targets()
+cycles()
+portfolio()
 threads()
 utf8_names()

@@ -22,6 +22,14 @@
 #                     in the middle of a run (ABC reads "MIDDLE"), an empty
 #                     one around a soft hyphen, and one reading "STRADDLE"
 #                     whose glyphs straddle a mark of "On".
+#   in-glyph.pdf     a Type 3 font whose glyph procedures mark parts "Off":
+#                     "a" (d0) paints its left part blue and, marked, its
+#                     right part red; "b" (d1, shown in red) fills its whole
+#                     box inside the mark, and nothing outside it.
+#   in-mask.pdf      content drawn to pixels: a soft mask whose group is
+#                     white on the left half and, inside a mark of "Off",
+#                     on the right; under it a red square on the right
+#                     (masked away) and, marked "Off", one on the left.
 #   hostile-expressions.pdf  visibility expressions that a reader must bound:
 #                     one whose terms fan out 64 ways through 8 levels of
 #                     shared arrays (HIDDEN, red), one that names itself
@@ -53,7 +61,8 @@ def pdf(name, objects, streams):
         f.write(out)
 
 
-def page(name, content, properties="", xobjects="", resources="", extra_objects=None, extra_streams=None):
+def page(name, content, properties="", xobjects="", resources="", extra_objects=None, extra_streams=None,
+         fonts=""):
     objects = {
         1: "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [5 0 R]"
            " /Order [5 0 R 6 0 R] >> >> >>",
@@ -61,9 +70,9 @@ def page(name, content, properties="", xobjects="", resources="", extra_objects=
         3: "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         5: "<< /Type /OCG /Name (Off) >>",
         6: "<< /Type /OCG /Name (On) >>",
-        10: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >>"
+        10: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R%s >>"
             " /Properties << /off 5 0 R /on 6 0 R %s >> /XObject << %s >> %s >> /Contents 11 0 R >>"
-            % (properties, xobjects, resources),
+            % ((" " + fonts) if fonts else "", properties, xobjects, resources),
         11: "",
     }
     streams = {11: content}
@@ -117,6 +126,27 @@ page("spans.pdf",
      b"BT /F1 20 Tf 20 80 Td (SOFT) Tj /Span << /ActualText () >> BDC (\\255) Tj EMC (WARE) Tj ET\n"
      b"/Span << /ActualText (STRADDLE) >> BDC BT /F1 20 Tf 20 40 Td (PQ) Tj /OC /on BDC (RS) Tj EMC ET EMC\n"
      b"/OC /off BDC " + SQUARE + b"EMC\n")
+
+page("in-glyph.pdf",
+     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
+     b"BT /T3 40 Tf 20 60 Td 1 0 0 rg (ab) Tj ET\n",
+     fonts="/T3 20 0 R",
+     extra_objects={
+         20: "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
+             " /CharProcs << /a 21 0 R /b 22 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >>"
+             " /FirstChar 97 /LastChar 98 /Widths [1000 1000] /Resources << /Properties << /off 5 0 R >> >> >>",
+         21: "", 22: ""},
+     extra_streams={
+         21: b"1000 0 d0 0 0 1 rg 0 0 400 1000 re f /OC /off BDC 1 0 0 rg 500 0 500 1000 re f EMC",
+         22: b"1000 0 0 0 1000 1000 d1 /OC /off BDC 0 0 1000 1000 re f EMC 0 0 0 0 re f"})
+
+page("in-mask.pdf",
+     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
+     b"/GS1 gs 1 0 0 rg 220 20 60 60 re f /OC /off BDC 20 20 60 60 re f EMC\n",
+     resources="/ExtGState << /GS1 << /SMask << /S /Luminosity /G 20 0 R >> >> >>",
+     extra_objects={20: "/Type /XObject /Subtype /Form /BBox [0 0 300 200]"
+                        " /Group << /S /Transparency /CS /DeviceGray >> /Resources << /Properties << /off 5 0 R >> >>"},
+     extra_streams={20: b"0 g 0 0 300 200 re f 1 g 0 0 150 200 re f /OC /off BDC 150 0 150 200 re f EMC\n"})
 
 fan = {}
 for level in range(8):
