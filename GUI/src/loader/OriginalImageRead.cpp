@@ -65,6 +65,16 @@ int linkedKind(const PdfObject* dict)
     return 0;
 }
 
+// An optional-content group or membership dictionary.
+bool isOptionalContentGroup(const PdfObject* dict)
+{
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return false;
+    const PdfObject* type = GetDictValue(dict, "Type");
+    const QString t = type && type->GetTag() == PdfTypeName ? PdfObject::GetText(type) : QString();
+    return t == QLatin1String("OCG") || t == QLatin1String("OCMD");
+}
+
 // Entries of an image dictionary that reach the copy (the others: see
 // droppedEntry, or data of no use to a reader of the image).
 bool imageEntry(const QString& key)
@@ -235,7 +245,7 @@ public:
     // An annotation's entries into m_out->dictionary, but /P, /Rect, /AP
     // and the entries of points, which go into `kept`; false when it
     // cannot be copied.
-    bool annotation(PdfObject* dict, int number, AsReadDictionary* kept)
+    bool annotation(PdfObject* dict, int number, AsReadDictionary* kept, bool withAppearances = true)
     {
         if (!dict || dict->GetTag() != PdfTypeDictionary)
             return false;
@@ -259,7 +269,7 @@ public:
             entries += '\n';
             guard(entries, from, it.value());
         }
-        ok = ok && appearances(dict, kept);
+        ok = ok && (!withAppearances || appearances(dict, kept));
         if (number > 0)
             m_open.remove(number);
         if (!ok || (m_textBytes += entries.size()) > m_maxText)
@@ -668,6 +678,10 @@ private:
                     out += mark + QByteArray::number(number) + mark;
                     return true;
                 }
+                // A layer (an action's /State, /OCGs): the one object the
+                // save writes for it, which the document's layer list names.
+                if (isOptionalContentGroup(target.get()) && !m_open.contains(number))
+                    return keptObject(out, target.get(), number, depth);
                 if (m_open.contains(number))
                     return false;
             }
@@ -968,7 +982,8 @@ bool readFiniteRect(PdfObject* annotation, QRectF* rect)
 
 } // namespace
 
-AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage)
+AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage,
+                                       bool withAppearances)
 {
     if (!reader || !reader->SourceFile() || !annotation || annotation->GetTag() != PdfTypeDictionary)
         return nullptr;
@@ -983,7 +998,7 @@ AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation,
     auto original = std::make_shared<OriginalImage>();
     original->source = reader->SourceFile();
     Copier copier(reader, original.get(), bounds::kMaxCopiedAnnotationStreams, bounds::kMaxCopiedAnnotationText);
-    if (!copier.annotation(annotation, kept->objectNumber, kept.get()))
+    if (!copier.annotation(annotation, kept->objectNumber, kept.get(), withAppearances))
         return nullptr;
     kept->copied = std::move(original);
     return kept;
