@@ -190,6 +190,15 @@ void QPDFParser::keepWidgetDictionary(pdf_field_prop_t& rec, PdfObject* widget, 
         return;
     auto kept = rec.asRead ? std::make_shared<AsReadDictionary>(*rec.asRead) : std::make_shared<AsReadDictionary>();
     kept->unlisted = unlisted;
+    const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
+    // A face that cannot be copied is drawn anew from the record: the
+    // dictionary is not kept either.
+    if (copy && !button && !keepWidgetFacesOf(m_reader, widget, kept.get())) {
+        kept->faces.reset();
+        kept->appearances.clear();
+        if (GetDictValue(widget, "AP"))
+            copy.reset();
+    }
     if (copy) {
         kept->widget = copy->copied;
         kept->objectNumber = copy->objectNumber;
@@ -197,9 +206,6 @@ void QPDFParser::keepWidgetDictionary(pdf_field_prop_t& rec, PdfObject* widget, 
         kept->coordinates = copy->coordinates;
         kept->rect = copy->rect;
         kept->toPage = copy->toPage;
-        const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
-        if (!button && !keepWidgetFacesOf(m_reader, widget, kept.get()))
-            kept->faces.reset();
         pdf_field_prop_t loaded = rec;
         loaded.asRead.reset();
         loaded.rotation = (rec.rotation + shownTurn(kept->toPage)) % 360;

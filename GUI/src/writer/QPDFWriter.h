@@ -544,7 +544,7 @@ public:
     // optional-content group it was read in (its /OC), null for none.
     void writeFormField(pdf_field_prop_t& field, int appearanceObject = -1, const OriginalImagePtr& group = nullptr);
     // Whether writeFormField keeps the face `field`'s widget or link was
-    // read with (then it needs no face drawn for it).
+    // read with, or its lack of one (then it needs no face drawn for it).
     static bool keepsWidgetFace(const pdf_field_prop_t& field);
 
     // Objects drawn between beginContentForm and endContentForm (the usual

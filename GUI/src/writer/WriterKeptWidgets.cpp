@@ -161,9 +161,9 @@ bool QPDFWriter::keepsWidgetFace(const pdf_field_prop_t& field)
     using P = pdf_field_prop_t;
     const AsReadDictionary* kept = keptWidget(field);
     // A check box's or radio button's faces hold every state: kept by
-    // writeKeptButtonFaces, which lets the state change.
-    if (!kept || !kept->faces || kept->appearances.isEmpty() || field.kind == P::KindCheckBox
-        || field.kind == P::KindRadioButton)
+    // writeKeptButtonFaces, which lets the state change. A widget read
+    // without a face stays without one: readers make theirs as they did.
+    if (!kept || field.kind == P::KindCheckBox || field.kind == P::KindRadioButton)
         return false;
     return !widgetEdits(field, *kept).face;
 }
@@ -187,7 +187,7 @@ QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const As
                              * QTransform::fromTranslate(field.rect.x() - read.x(), field.rect.y() - read.y())
                              * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
     QByteArray face;
-    if (keepsWidgetFace(field)) {
+    if (keepsWidgetFace(field) && kept.faces && !kept.appearances.isEmpty()) {
         QVector<int> faceStreams;
         if (copyOriginalStreams(*kept.faces, &faceStreams)) {
             const QVector<int> faces = placedFaces(kept.appearances, faceStreams, place, place.mapRect(kept.rect),
