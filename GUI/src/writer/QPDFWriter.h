@@ -683,7 +683,7 @@ public:
     // when its streams cannot be read again (then `made` stands).
     QByteArray keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                  const WidgetEdits& edits, const QByteArray& made, int object,
-                                 const OriginalImagePtr& group);
+                                 const OriginalImagePtr& group, bool standsAlone);
     // The entries of a dictionary kept as read (`asRead`, resolved) set
     // beside those drawn from the record (`made`): the kept ones but the
     // keys `saved` and `edited` (a dictionary the record holds in part, such
@@ -691,8 +691,11 @@ public:
     // `saved` and `edited` and those a field standing alone needs that the
     // kept one lacks; /AP and /OC are left to the caller. `madeValues`
     // gets the made entries by key.
+    // `standsAlone`: a widget read as a kid sharing its parent's field,
+    // written as a field of its own, takes the made entries it inherited.
     static QByteArray mergedEntries(const QByteArray& asRead, const QByteArray& made, const QSet<QByteArray>& edited,
-                                    const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues);
+                                    const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues,
+                                    bool standsAlone = false);
     // The kept record's entries of points (/QuadPoints, ...) placed by `place`.
     static QByteArray keptCoordinatesEntries(const AsReadDictionary& kept, const QTransform& place);
     // Widget objects written from kept dictionaries, so that a second

@@ -254,7 +254,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     // Read from a file: what the user changed, told before the record takes
     // the defaults below.
     const AsReadDictionary* read = keptWidget(field);
-    const WidgetEdits edits = read ? widgetEdits(field, *read) : WidgetEdits();
+    WidgetEdits edits = read ? widgetEdits(field, *read) : WidgetEdits();
     const bool keptFace = read && keepsWidgetFace(field);
     const bool button = kind == P::KindCheckBox || kind == P::KindRadioButton;
     // A check box's or radio button's faces as read, written before the
@@ -297,6 +297,13 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     // the first kid, before the kid's object begins).
     const int ff = flagsForKind(kind, field.fieldFlags);
     FieldGroup* group = fieldGroupFor(field, ff, defaultAppearance);
+    // A kid of a shared field written as a field of its own: the field's
+    // actions and scripts come with it from the record.
+    const bool standsAlone = read && !group && read->loaded->sharesField;
+    if (standsAlone) {
+        edits.actions = true;
+        edits.keys += {"A", "AA"};
+    }
 
     // Actions as read stay in the kept dictionary.
     QString actionEntries;
@@ -559,7 +566,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
         writeBytes("\n");
     }
     captured = nullptr;
-    const QByteArray keptBody = read ? keptWidgetEntries(field, *read, edits, made, W, layer) : QByteArray();
+    const QByteArray keptBody = read ? keptWidgetEntries(field, *read, edits, made, W, layer, standsAlone) : QByteArray();
     addXrefEntry(W, true);
     if (!keptBody.isEmpty()) {
         writeBytes("<<\n" + keptBody);

@@ -65,11 +65,14 @@ QByteArray mergedDictionary(const QByteArray& base, const QByteArray& over)
 } // namespace
 
 QByteArray QPDFWriter::mergedEntries(const QByteArray& asRead, const QByteArray& made, const QSet<QByteArray>& edited,
-                                     const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues)
+                                     const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues,
+                                     bool standsAlone)
 {
     // What a widget that stood as a kid needs when it is written as a field
-    // of its own: its type, name, value and states.
+    // of its own: its type, name, value and states, and (`standsAlone`, the
+    // field it shared is not written) what it took from that field.
     static const QSet<QByteArray> structural = {"Type", "Subtype", "FT", "Ff", "T", "V", "AS", "Opt"};
+    static const QSet<QByteArray> inherited = {"MaxLen", "Q", "DA", "TU", "I", "TM", "DV", "A", "AA"};
     // Dictionaries whose entries the record holds only in part: the others
     // (a button's icon and caption layout) stay.
     static const QSet<QByteArray> merged = {"MK", "BS"};
@@ -96,7 +99,8 @@ QByteArray QPDFWriter::mergedEntries(const QByteArray& asRead, const QByteArray&
             continue;
         const bool take = saved.contains(key)
                           || (edited.contains(key) && !(merged.contains(key) && keptKeys.contains(key)))
-                          || (structural.contains(key) && !keptKeys.contains(key));
+                          || ((structural.contains(key) || (standsAlone && inherited.contains(key)))
+                              && !keptKeys.contains(key));
         if (take)
             out += '/' + key + ' ' + madeValues->value(key) + '\n';
     }
@@ -170,7 +174,7 @@ bool QPDFWriter::keepsWidgetFace(const pdf_field_prop_t& field)
 
 QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                          const WidgetEdits& edits, const QByteArray& made, int object,
-                                         const OriginalImagePtr& group)
+                                         const OriginalImagePtr& group, bool standsAlone)
 {
     const OriginalImage& copy = *kept.widget;
     QVector<int> streams;
@@ -201,7 +205,7 @@ QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const As
     static const QSet<QByteArray> saved = {"Rect", "P", "Parent", "AP", "OC"};
     const QByteArray asRead = resolveCopiedEntries(copy.dictionary, streams, copy.strings, copy.source.get(), object);
     QHash<QByteArray, QByteArray> madeValues;
-    QByteArray out = mergedEntries(asRead, made, edits.keys, saved, &madeValues);
+    QByteArray out = mergedEntries(asRead, made, edits.keys, saved, &madeValues, standsAlone);
     if (!madeValues.contains("P") && pageIndex > 0)
         out += "/P " + QByteArray::number(pageObjects.value(pageIndex - 1)) + " 0 R\n";
     out += keptCoordinatesEntries(kept, place);
