@@ -152,7 +152,8 @@ QPDFWriter::WidgetEdits QPDFWriter::widgetEdits(const pdf_field_prop_t& f, const
         mark(f.borderWidth != l.borderWidth || f.borderStyle != l.borderStyle, {"BS"}, true);
     mark(f.highlightMode != l.highlightMode, {"H"}, false);
     e.actions = !sameActionRecords(f.actions, l.actions);
-    mark(e.actions, {"A", "AA"}, false);
+    // A link's own destination is its activation too.
+    mark(e.actions, {"A", "AA", "Dest"}, false);
     // A face fitted to another size shows the field otherwise.
     const QRectF read = kept.toPage.mapRect(kept.rect);
     if (std::abs(f.rect.width() - read.width()) >= 0.5 || std::abs(f.rect.height() - read.height()) >= 0.5)
