@@ -7,6 +7,7 @@
 #include "QPDFWriter.h"
 
 #include "AsReadDictionary.h"
+#include "KeptForm.h"
 
 namespace {
 
@@ -53,7 +54,13 @@ void QPDFWriter::writeFieldGroups()
     for (const FieldGroup& g : std::as_const(fieldGroups)) {
         const P& f = g.field;
         const QByteArray kept = keptFieldEntries(f, g.object);
-        addXrefEntry(g.object, true);
+        // A field read from a file starts from its dictionary as read; the
+        // one drawn from the record gives what the user changed.
+        const AsReadDictionary* read = keptWidget(f);
+        const KeptForm* form = this->kept && this->kept->form ? this->kept->form.get() : nullptr;
+        const bool asRead = read && form && read->fieldSource == form->source && form->parents.contains(read->fieldObject);
+        QByteArray made;
+        captured = &made;
         switch (g.kind) {
         case P::KindTextField: xprintf("<</FT/Tx/Ff %d/T", g.fieldFlags); break;
         case P::KindComboBox:
@@ -109,6 +116,20 @@ void QPDFWriter::writeFieldGroups()
         writeBytes("/Kids[");
         for (int kid : g.kids)
             xprintf("%d 0 R ", kid);
-        writeBytes("]" + g.actionEntries + ">>\nendobj\n");
+        writeBytes("]" + g.actionEntries);
+        captured = nullptr;
+        if (asRead) {
+            QSet<QByteArray> edited = widgetEdits(f, *read).keys;
+            // The widget's own entries are the kids'.
+            for (const char* key : {"A", "AA", "MK", "BS", "F", "H", "AS"})
+                edited.remove(QByteArray(key));
+            if (!sameActionRecords(f.parentActions, read->loaded->parentActions))
+                edited += {"A", "AA"};
+            const QByteArray entries = keptEntries(form->parents.value(read->fieldObject).entries, g.object);
+            QHash<QByteArray, QByteArray> madeValues;
+            made = "<<\n" + mergedEntries(entries, made, edited, {"Kids", "Parent"}, &madeValues);
+        }
+        addXrefEntry(g.object, true);
+        writeBytes(made + ">>\nendobj\n");
     }
 }
