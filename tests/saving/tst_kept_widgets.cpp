@@ -7,7 +7,8 @@
 // faces of a signature and of a list with two entries chosen, every key of
 // a link's action (a layer toggle naming the saved layer, a GoToR's
 // /NewWindow, a Launch's /Win), a link's /QuadPoints, missing /Border and
-// layer, and widgets no form lists staying out of it. An edit replaces what
+// layer, widgets no form lists staying out of it, and a radio group's /Opt
+// one entry a saved kid. An edit replaces what
 // it changed: a field's value and face, a note's text and its rich text.
 
 #include "DocPage.h"
@@ -104,14 +105,16 @@ private slots:
 void KeptWidgetsTest::keptThroughSave_data()
 {
     QTest::addColumn<QStringList>("command");   // after the saved file's name
-    QTest::newRow("saved") << QStringList{"save"};
-    QTest::newRow("page 2 deleted") << QStringList{"pages-edit", "--delete", "2"};
-    QTest::newRow("page 1 turned") << QStringList{"pages-edit", "--rotate", "1:90"};
+    QTest::addColumn<int>("radios");            // the radio group's kids saved
+    QTest::newRow("saved") << QStringList{"save"} << 3;
+    QTest::newRow("page 2 deleted") << QStringList{"pages-edit", "--delete", "2"} << 2;
+    QTest::newRow("page 1 turned") << QStringList{"pages-edit", "--rotate", "1:90"} << 3;
 }
 
 void KeptWidgetsTest::keptThroughSave()
 {
     QFETCH(QStringList, command);
+    QFETCH(int, radios);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString saved = scratch(tag + QStringLiteral(".pdf"));
     QVERIFY(savedThrough(command, kFixture, saved));
@@ -175,6 +178,25 @@ void KeptWidgetsTest::keptThroughSave()
     QCOMPARE(frame.value("/F").toInt(), 768);
     for (const QJsonValue& f : q.resolve(form.value("/Fields")).toArray())
         QVERIFY(qpdfText(q.dict(f).value("/T")) != QStringLiteral("frame"));
+
+    // The radio group's /Opt: one entry a kid, each the export value its
+    // kid was read with (state n had the n-th entry), whatever the order
+    // the kids are saved in and however many are left.
+    QJsonObject size;
+    for (const QJsonValue& f : q.resolve(form.value("/Fields")).toArray())
+        if (qpdfText(q.dict(f).value("/T")) == QStringLiteral("size"))
+            size = q.dict(f);
+    const QJsonArray kids = q.resolve(size.value("/Kids")).toArray();
+    const QJsonArray opt = q.resolve(size.value("/Opt")).toArray();
+    QCOMPARE(kids.size(), radios);
+    QCOMPARE(opt.size(), radios);
+    const QStringList exports{"S", "M", "L"};
+    for (qsizetype k = 0; k < kids.size(); ++k) {
+        QStringList states = q.dict(q.dict(q.dict(kids.at(k)).value("/AP")).value("/N")).keys();
+        states.removeAll(QStringLiteral("/Off"));
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(qpdfText(q.resolve(opt.at(k))), exports.value(states.first().mid(1).toInt()));
+    }
 
     // The faces: a signature's stamp, a list's two bars (on a turned page,
     // a form that draws them turned).

@@ -106,9 +106,18 @@ qsizetype objectEnd(const QByteArray& t, qsizetype i)
 
 } // namespace
 
-QList<QPair<QByteArray, QByteArray>> dictionaryEntries(const QByteArray& text)
+namespace {
+
+// Each entry of `text` as (key, value's start, value's end).
+struct EntrySpan {
+    QByteArray key;
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+QList<EntrySpan> entrySpans(const QByteArray& text)
 {
-    QList<QPair<QByteArray, QByteArray>> entries;
+    QList<EntrySpan> entries;
     qsizetype i = skipSpace(text, 0);
     if (text.mid(i, 2) == "<<")
         i += 2;
@@ -121,8 +130,46 @@ QList<QPair<QByteArray, QByteArray>> dictionaryEntries(const QByteArray& text)
         const qsizetype valueEnd = objectEnd(text, valueStart);
         if (keyEnd == i + 1 || valueEnd < 0)
             break;
-        entries.append({text.mid(i + 1, keyEnd - i - 1), text.mid(valueStart, valueEnd - valueStart)});
+        entries.append({text.mid(i + 1, keyEnd - i - 1), valueStart, valueEnd});
         i = valueEnd;
     }
     return entries;
+}
+
+} // namespace
+
+QList<QPair<QByteArray, QByteArray>> dictionaryEntries(const QByteArray& text)
+{
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (const EntrySpan& e : entrySpans(text))
+        entries.append({e.key, text.mid(e.from, e.to - e.from)});
+    return entries;
+}
+
+bool replaceEntryValue(QByteArray& text, const QByteArray& key, const QByteArray& value)
+{
+    for (const EntrySpan& e : entrySpans(text))
+        if (e.key == key) {
+            text.replace(e.from, e.to - e.from, value);
+            return true;
+        }
+    return false;
+}
+
+std::optional<QList<QByteArray>> arrayItems(const QByteArray& value)
+{
+    qsizetype i = skipSpace(value, 0);
+    if (i >= value.size() || value[i] != '[')
+        return std::nullopt;
+    QList<QByteArray> items;
+    for (++i;;) {
+        i = skipSpace(value, i);
+        if (i < value.size() && value[i] == ']')
+            return items;
+        const qsizetype end = objectEnd(value, i);
+        if (end < 0)
+            return std::nullopt;
+        items.append(value.mid(i, end - i));
+        i = end;
+    }
 }

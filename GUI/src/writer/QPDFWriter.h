@@ -687,6 +687,9 @@ public:
         int fieldFlags = 0;
         QByteArray onState;    // name bytes of the checked kid's state, empty for none
         QVector<int> kids;
+        // The object number each kid was read as, 0 for one not read from
+        // the file.
+        QVector<int> kidSources;
         QByteArray actionEntries;  // the group's own /A and /AA entries
         QString tooltip;           // the first tool tip a kid carries
         // Text, combo and list fields: the field's value, options, alignment
@@ -696,6 +699,12 @@ public:
         QByteArray defaultAppearance;
     };
     QVector<FieldGroup> fieldGroups;
+    // A check box's or radio group's /Opt in `entries` (the group's
+    // dictionary as written) made one entry a kid saved, in the order of
+    // its /Kids: readers give the n-th kid the n-th entry. Left as it was
+    // unless the file gave one entry to each kid it listed and every kid
+    // saved is one of them.
+    void keepOptionsWithKids(QByteArray& entries, const FieldGroup& g) const;
     // Scripts of a field kept as read (AsReadDictionary::fieldScripts) that
     // the next writeActions adds to the /AA it writes.
     OriginalImagePtr pendingFieldScripts;

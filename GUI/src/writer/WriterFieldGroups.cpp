@@ -7,6 +7,7 @@
 #include "QPDFWriter.h"
 
 #include "AsReadDictionary.h"
+#include "DictionaryEntries.h"
 #include "KeptForm.h"
 
 namespace {
@@ -46,6 +47,33 @@ QPDFWriter::FieldGroup* QPDFWriter::fieldGroupFor(const pdf_field_prop_t& field,
     g.actionEntries = entries.toLatin1();
     fieldGroups.append(g);
     return &fieldGroups.last();
+}
+
+void QPDFWriter::keepOptionsWithKids(QByteArray& entries, const FieldGroup& g) const
+{
+    // The kids as the file listed them under the field.
+    const AsReadDictionary* read = g.field.asRead.get();
+    const KeptForm* form = kept && kept->form ? kept->form.get() : nullptr;
+    if (!read || !form || read->fieldSource != form->source || !form->parents.contains(read->fieldObject))
+        return;
+    const QVector<int>& readKids = form->parents.value(read->fieldObject).kids;
+    for (const auto& [key, value] : dictionaryEntries(entries)) {
+        if (key != "Opt")
+            continue;
+        const std::optional<QList<QByteArray>> items = arrayItems(value);
+        // An /Opt that did not give one entry a kid is left as it was.
+        if (!items || items->size() != readKids.size())
+            return;
+        QByteArray opt = "[";
+        for (const int source : g.kidSources) {
+            const qsizetype at = source > 0 ? readKids.indexOf(source) : -1;
+            if (at < 0)
+                return;   // a kid the file did not list there: no entry to give it
+            opt += items->at(at) + ' ';
+        }
+        replaceEntryValue(entries, key, opt + ']');
+        return;
+    }
 }
 
 void QPDFWriter::writeFieldGroups()
@@ -129,6 +157,8 @@ void QPDFWriter::writeFieldGroups()
             QHash<QByteArray, QByteArray> madeValues;
             made = "<<\n" + mergedEntries(entries, made, edited, {"Kids", "Parent"}, &madeValues);
         }
+        if (g.kind == P::KindCheckBox || g.kind == P::KindRadioButton)
+            keepOptionsWithKids(made, g);
         addXrefEntry(g.object, true);
         writeBytes(made + ">>\nendobj\n");
     }

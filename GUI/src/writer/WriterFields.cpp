@@ -387,6 +387,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     int fieldObject = W;
     if (group) {
         group->kids.append(W);
+        group->kidSources.append(read ? read->objectNumber : 0);
         // The tool tip is the field's: the kids' widgets carry none.
         if (group->tooltip.isEmpty())
             group->tooltip = field.tooltip;

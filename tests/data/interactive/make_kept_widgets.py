@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fixtures of tests/saving tst_kept_widgets.
 
-kept-widgets.pdf  two pages; page 2 is blank (deleted by a page operation
-in the tests). The form: /DA (/Helv 0 Tf 0 g), /Q 1, /SigFlags 3.
+kept-widgets.pdf  two pages; page 2 holds one radio button (deleted by a
+page operation in the tests). The form: /DA (/Helv 0 Tf 0 g), /Q 1, /SigFlags 3.
   sig    a signed signature field whose face (/AP /N) is a red stamp.
   name   a text field without /DV or /Q of its own, /TU (Your name), a CMYK
          /DA (/Helv 12 Tf 0 0 1 0 k) and a colour of 0.9; its face shows
@@ -21,6 +21,9 @@ in the tests). The form: /DA (/Helv 0 Tf 0 g), /Q 1, /SigFlags 3.
   a GoToR with /NewWindow true; a Launch with /Win; each link in the layer
   too (/OC).
   note   a text note with /Contents and rich text /RC, no /CreationDate.
+  size   a radio group whose /Opt [(S) (M) (L)] gives its kids' export
+         values by their place in /Kids, the kids' states named by number
+         (/0 /1 /2): the first and third kid on page 1, the second on page 2.
 unlisted-widgets.pdf  one page, no /AcroForm: a push button widget /F 768
   that no form lists, with a face (a grey square).
 
@@ -96,16 +99,28 @@ def kept_widgets():
     note = add(b"<< /Type /Annot /Subtype /Text /Rect [500 700 520 720] /Contents (old words)"
                b" /RC (<body><p>old words</p></body>) /T (Ann) >>")
 
+    dot_on = pdf.form(b"0 0 20 20", b"0 g 5 5 10 10 re f\n")
+    dot_off = pdf.form(b"0 0 20 20", b"")
+    size = reserve()
+
+    def radio(page, x, state):
+        return add(b"<< /Type /Annot /Subtype /Widget /P %d 0 R /F 4 /Rect [%d 300 %d 320] /Parent %d 0 R"
+                   b" /AS /%s /AP << /N << /%s %d 0 R /Off %d 0 R >> >> >>"
+                   % (page, x, x + 20, size, b"0" if state == b"0" else b"Off", state, dot_on, dot_off))
+    radios = [radio(page1, 50, b"0"), radio(page2, 80, b"1"), radio(page1, 110, b"2")]
+    put(size, b"<< /FT /Btn /Ff 49152 /T (size) /V /0 /Opt [(S) (M) (L)] /Kids [%s] >>"
+        % b" ".join(b"%d 0 R" % n for n in radios))
+
     put(page1, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Annots [%s] >>"
         % (pages, b" ".join(b"%d 0 R" % n for n in (sig, name, kid1, kid2, pick, play, lay, frame, toggle,
-                                                     remote, launch, note))))
-    put(page2, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] >>" % pages)
+                                                     remote, launch, note, radios[0], radios[2]))))
+    put(page2, b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Annots [%d 0 R] >>" % (pages, radios[1]))
     put(pages, b"<< /Type /Pages /Kids [%d 0 R %d 0 R] /Count 2 >>" % (page1, page2))
     put(catalog, b"<< /Type /Catalog /Pages %d 0 R"
         b" /OCProperties << /OCGs [%d 0 R] /D << /Order [%d 0 R] >> >>"
         b" /AcroForm << /Fields [%s] /DA (/Helv 0 Tf 0 g) /Q 1 /SigFlags 3"
         b" /DR << /Font << /Helv %d 0 R >> >> >> >>"
-        % (pages, layer, layer, b" ".join(b"%d 0 R" % n for n in (sig, name, addr, pick, play, lay)), helv))
+        % (pages, layer, layer, b" ".join(b"%d 0 R" % n for n in (sig, name, addr, pick, play, lay, size)), helv))
     write_pdf("kept-widgets.pdf", pdf, catalog)
 
 
