@@ -284,7 +284,10 @@ void AppearanceObjectsTest::buttonWidgetsOfOneField()
         QCOMPARE(w.value("/Subtype").toString(), QStringLiteral("/Widget"));
         QCOMPARE(w.value("/Parent").toString(), fieldRef);
         QVERIFY(!w.contains("/T") && !w.contains("/FT"));
-        QVERIFY(q.dict(w.value("/AP")).contains("/N"));
+        // The kid read with a face keeps it; the one read without stays
+        // without, so that other readers make theirs as they did.
+        const bool readWithFace = q.dict(w.value("/MK")).value("/CA").toString() == QLatin1String("u:Go");
+        QCOMPARE(q.dict(w.value("/AP")).contains("/N"), readWithFace);
         QCOMPARE(q.dict(w.value("/A")).value("/URI").toString(), QStringLiteral("u:https://example.org/go"));
     }
     const QJsonArray listed = q.resolve(q.dict(q.catalog().value("/AcroForm")).value("/Fields")).toArray();

@@ -90,8 +90,12 @@ private slots:
             // Check boxes and radio buttons: the widgets with an on and an off state.
             if (o.value("/Subtype") == QStringLiteral("/Widget") && o.contains("/AS")) {
                 ++buttons;
+                // An on-state character, or the faces of both states as
+                // the file gave them (nothing is added to a widget kept as
+                // read).
                 const QString ca = q.dict(o.value("/MK")).value("/CA").toString();
-                QVERIFY2(ca.size() > 2, qPrintable(QStringLiteral("empty /MK /CA: ") + ca));
+                const QJsonObject normal = q.dict(q.dict(o.value("/AP")).value("/N"));
+                QVERIFY2(ca.size() > 2 || normal.size() >= 2, qPrintable(QStringLiteral("empty /MK /CA: ") + ca));
             }
         }
         QCOMPARE(buttons, 3);

@@ -28,11 +28,20 @@ QString scratch(const QString& name)
 }
 
 // The destination array of a link: its /Dest, else its action's /D.
+// A link's view: its own, or the one its named destination names in the
+// catalog's name tree (one leaf, as this program writes it).
 QJsonArray linkDestination(const QpdfObjects& q, const QJsonObject& link)
 {
-    if (link.contains("/Dest"))
-        return q.resolve(link.value("/Dest")).toArray();
-    return q.resolve(q.dict(link.value("/A")).value("/D")).toArray();
+    const QJsonValue d = link.contains("/Dest") ? q.resolve(link.value("/Dest"))
+                                                : q.resolve(q.dict(link.value("/A")).value("/D"));
+    if (d.isArray())
+        return d.toArray();
+    const QJsonObject names = q.dict(q.dict(q.catalog().value("/Names")).value("/Dests"));
+    const QJsonArray pairs = q.resolve(names.value("/Names")).toArray();
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+        if (qpdfText(pairs.at(i)) == qpdfText(d))
+            return q.resolve(pairs.at(i + 1)).toArray();
+    return QJsonArray();
 }
 
 } // namespace

@@ -161,8 +161,12 @@ private slots:
         if (name == QLatin1String("txt")) {
             QCOMPARE(field.value("/MaxLen").toInt(), 30);
             QCOMPARE(field.value("/TU").toString(), QStringLiteral("u:Your name"));
-            QVERIFY2(field.value("/DA").toString().endsWith(QLatin1String(" 12 Tf 0.000000 0.000000 1.000000 rg")),
-                     qPrintable(field.value("/DA").toString()));
+            // As the fixture wrote it, or as the record writes it for a
+            // field that no longer shares it.
+            const QString da = field.value("/DA").toString();
+            QVERIFY2(da == QLatin1String("u:/Helv 12 Tf 0 0 1 rg")
+                         || da.endsWith(QLatin1String(" 12 Tf 0.000000 0.000000 1.000000 rg")),
+                     qPrintable(da));
             const QJsonObject focus = q.dict(q.dict(field.value("/AA")).value("/Fo"));
             QCOMPARE(focus.value("/URI").toString(), QStringLiteral("u:https://example.org/focus"));
         }

@@ -258,9 +258,10 @@ private slots:
                 f[QStringLiteral("partialname")] = QStringLiteral("fullname");
             } else if (f.value(QStringLiteral("fullname")) == QStringLiteral("agree")) {
                 QCOMPARE(f.value(QStringLiteral("value")).toString(), QStringLiteral("/Yes"));
-                // The on state is the field's value and its default value.
+                // The on state is the field's value; the file gave it no
+                // default value, and the save makes none.
+                QVERIFY(f.value(QStringLiteral("defaultvalue")).isNull());
                 f[QStringLiteral("value")] = QStringLiteral("/Agreed");
-                f[QStringLiteral("defaultvalue")] = QStringLiteral("/Agreed");
                 QJsonObject annotation = f.value(QStringLiteral("annotation")).toObject();
                 annotation[QStringLiteral("appearancestate")] = QStringLiteral("/Agreed");
                 f[QStringLiteral("annotation")] = annotation;
@@ -301,6 +302,10 @@ private slots:
         before[QStringLiteral("/T")] = after.value(QStringLiteral("/T"));
         before[QStringLiteral("/MaxLen")] = 40;
         before[QStringLiteral("/DA")] = da;
+        // Edited, the field gets a face showing its new look (it was read
+        // without one, and the unedited save keeps none).
+        QVERIFY(after.value(QStringLiteral("/AP")).toObject().contains(QStringLiteral("/N")));
+        before[QStringLiteral("/AP")] = after.value(QStringLiteral("/AP"));
         QCOMPARE(QJsonDocument(after).toJson(), QJsonDocument(before).toJson());
 
         // pdftoppm draws the text field with its new size: its area changes.
@@ -572,14 +577,13 @@ private slots:
 
     // Choice fields whose value (/V) names the chosen entry without an index
     // (/I): the window shows that entry, or the value itself when no entry
-    // holds it, and a save keeps /V with an /I that names the same entry,
-    // or none at all.
+    // holds it, and a save keeps /V and makes no /I.
     void valueWithoutIndexKeepsItsEntry_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("value");   // /V
-        QTest::addColumn<int>("index");       // /I, -1 for none
+        QTest::addColumn<int>("index");       // the entry shown, -1 for none
         QTest::newRow("combo, entry by its text") << "pick" << "b" << "b" << 1;
         QTest::newRow("combo, entry by its export value") << "pairs" << "two" << "2" << 1;
         QTest::newRow("editable combo, a value no entry holds") << "typed" << "zz" << "zz" << -1;
@@ -611,10 +615,8 @@ private slots:
         QVERIFY(!ref.isEmpty());
         const QJsonObject dict = objectDict(saved, ref);
         QCOMPARE(dict.value(QStringLiteral("/V")).toString().mid(2), value);
-        if (index < 0)
-            QVERIFY(!dict.contains(QStringLiteral("/I")));
-        else
-            QCOMPARE(dict.value(QStringLiteral("/I")).toArray(), QJsonArray{index});
+        // The file gave no /I: a save with no edit makes none.
+        QVERIFY(!dict.contains(QStringLiteral("/I")));
     }
 
     void unshownValuesSavedAsLoaded()

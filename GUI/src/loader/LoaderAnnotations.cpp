@@ -114,7 +114,7 @@ void QPDFParser::readAnnotation(PdfObject* annotation, int number)
         m_annotationNumber = saved;
         return;
     }
-    readFormField(annotation);
+    readFormField(annotation, number);
 }
 
 bool QPDFParser::staysUpright(PdfObject* annotation) const

@@ -181,7 +181,42 @@ void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field, bool 
         rec.asRead = std::move(kept);
 }
 
-void QPDFParser::readFormField(PdfObject* a)
+void QPDFParser::keepWidgetDictionary(pdf_field_prop_t& rec, PdfObject* widget, int number, int top)
+{
+    using P = pdf_field_prop_t;
+    const bool unlisted = m_listedFieldsKnown && rec.kind != P::KindLink && !m_listedFields.contains(top);
+    // Without /AP: the faces are a copy of their own (`faces`), written
+    // only while what they show is as read.
+    AsReadDictionaryPtr copy = asReadAnnotationOf(m_reader, widget, number, pageSpaceToPage(), false);
+    if (!copy && !unlisted)
+        return;
+    auto kept = rec.asRead ? std::make_shared<AsReadDictionary>(*rec.asRead) : std::make_shared<AsReadDictionary>();
+    kept->unlisted = unlisted;
+    const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
+    // A face that cannot be copied is drawn anew from the record: the
+    // dictionary is not kept either.
+    if (copy && !button && !keepWidgetFacesOf(m_reader, widget, kept.get())) {
+        kept->faces.reset();
+        kept->appearances.clear();
+        if (GetDictValue(widget, "AP"))
+            copy.reset();
+    }
+    if (copy) {
+        kept->widget = copy->copied;
+        kept->objectNumber = copy->objectNumber;
+        kept->subtype = copy->subtype;
+        kept->coordinates = copy->coordinates;
+        kept->rect = copy->rect;
+        kept->toPage = copy->toPage;
+        pdf_field_prop_t loaded = rec;
+        loaded.asRead.reset();
+        loaded.rotation = (rec.rotation + shownTurn(kept->toPage)) % 360;
+        kept->loaded = std::make_shared<const pdf_field_prop_t>(std::move(loaded));
+    }
+    rec.asRead = std::move(kept);
+}
+
+void QPDFParser::readFormField(PdfObject* a, int number)
 {
     pdf_field_prop_t rec;
     rec.reset();
@@ -462,6 +497,8 @@ void QPDFParser::readFormField(PdfObject* a)
     keepFieldEntries(rec, shared ? fieldDict : a, shared);
     if (rec.kind == pdf_field_prop_t::KindCheckBox || rec.kind == pdf_field_prop_t::KindRadioButton)
         keepButtonFaces(rec, a);
+    const int top = ancestors.empty() ? number : ancestors.back().get()->GetObjectNumber();
+    keepWidgetDictionary(rec, a, number, top);
     shape.props = rec;
     shape.setRect(rect);
     if (shape.type == PdfShape::PushButton && !hidden)

@@ -86,8 +86,11 @@ private:
 
 std::shared_ptr<const KeptForm> QPDFParser::readFormTree()
 {
+    m_listedFields.clear();
     if (!m_reader->SourceFile())
         return nullptr;
+    // From here every widget is told whether the form lists its field.
+    m_listedFieldsKnown = true;
     HeldObject acroForm(m_reader->GetAcroForm());
     if (!acroForm.isDict())
         return nullptr;
@@ -95,6 +98,9 @@ std::shared_ptr<const KeptForm> QPDFParser::readFormTree()
     PdfArray* top = fields.array();
     if (!top)
         return nullptr;
+    for (int i = 0; i < top->GetSize() && i < bounds::kMaxFormTreeFields; ++i)
+        if (PdfObject* f = top->At(i); f && f->IsReference())
+            m_listedFields.insert(f->GetObjectNumber());
     // The annotations every page lists.
     QSet<int> shown;
     for (int i = 0; i < m_reader->GetPageCount(); ++i) {
@@ -123,7 +129,16 @@ std::shared_ptr<const KeptForm> QPDFParser::readFormTree()
                 form->calculationOrder.append(f->GetObjectNumber());
         }
     }
-    if (form->parents.isEmpty() && form->unshown.isEmpty() && form->calculationOrder.isEmpty())
+    static const char* const kFormWritten[] = {"Fields", "CO", "DR", "NeedAppearances", "XFA", nullptr};
+    form->entries = keptEntriesOf(m_reader, acroForm.get(), kFormWritten);
+    HeldObject resources(m_reader, acroForm.entry("DR"));
+    if (resources.isDict()) {
+        HeldObject fonts(m_reader, resources.entry("Font"));
+        if (fonts.isDict())
+            form->fonts = keptEntriesOf(m_reader, fonts.get(), nullptr);
+    }
+    if (form->parents.isEmpty() && form->unshown.isEmpty() && form->calculationOrder.isEmpty() && !form->entries
+        && !form->fonts)
         return nullptr;
     return form;
 }

@@ -260,7 +260,7 @@ public:
     // An annotation's entries into m_out->dictionary, but /P, /Rect, /AP
     // and the entries of points, which go into `kept`; false when it
     // cannot be copied.
-    bool annotation(PdfObject* dict, int number, AsReadDictionary* kept)
+    bool annotation(PdfObject* dict, int number, AsReadDictionary* kept, bool withAppearances = true)
     {
         if (!dict || dict->GetTag() != PdfTypeDictionary)
             return false;
@@ -269,11 +269,16 @@ public:
             m_open.insert(number);
         QByteArray entries;
         bool ok = true;
+        // A widget's /Parent is the field tree's link, which the save makes
+        // itself: never looked up (a form's kids all name one parent).
+        const PdfObject* subtype = GetDictValue(dict, "Subtype");
+        const bool widget = subtype && subtype->GetTag() == PdfTypeName
+                            && PdfObject::GetText(subtype) == QLatin1String("Widget");
         const auto& all = static_cast<const PdfDictionary*>(dict)->Entries();
         for (auto it = all.constBegin(); ok && it != all.constEnd(); ++it) {
             const QString& key = it.key();
             if (droppedInteractiveEntry(key) || key == QLatin1String("P") || key == QLatin1String("AP")
-                || key == QLatin1String("Rect"))
+                || key == QLatin1String("Rect") || (widget && key == QLatin1String("Parent")))
                 continue;
             if (points(key, it.value(), kept))
                 continue;
@@ -284,7 +289,7 @@ public:
             entries += '\n';
             guard(entries, from, it.value());
         }
-        ok = ok && appearances(dict, kept);
+        ok = ok && (!withAppearances || appearances(dict, kept));
         if (number > 0)
             m_open.remove(number);
         if (!ok || (m_textBytes += entries.size()) > m_maxText)
@@ -714,6 +719,10 @@ private:
                     out += mark + QByteArray::number(number) + mark;
                     return true;
                 }
+                // A layer (an action's /State, /OCGs): the one object the
+                // save writes for it, which the document's layer list names.
+                if (isOptionalContentGroup(target.get()) && !m_open.contains(number))
+                    return keptObject(out, target.get(), number, depth);
                 if (m_open.contains(number)) {
                     m_metCycle = true;   // copied again, its objects as objects
                     return false;
@@ -1055,7 +1064,8 @@ bool readFiniteRect(PdfObject* annotation, QRectF* rect)
 
 } // namespace
 
-AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage)
+AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage,
+                                       bool withAppearances)
 {
     if (!reader || !reader->SourceFile() || !annotation || annotation->GetTag() != PdfTypeDictionary)
         return nullptr;
@@ -1076,7 +1086,7 @@ AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation,
         Copier copier(reader, original.get(), bounds::kMaxCopiedAnnotationStreams, bounds::kMaxCopiedAnnotationText);
         if (asObjects)
             copier.referencesAsObjects();
-        if (copier.annotation(annotation, kept->objectNumber, &attempt)) {
+        if (copier.annotation(annotation, kept->objectNumber, &attempt, withAppearances)) {
             *kept = std::move(attempt);
             kept->copied = std::move(original);
             return kept;

@@ -46,7 +46,9 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
 // object number (0 when given directly) and `toPage` its page space to page
 // units; null when it cannot be copied (a file in memory, a /Rect that is
 // not numbers, past the annotation copy bounds of the bounds header).
-AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage);
+// Without `withAppearances` its /AP is left out and `appearances` empty.
+AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage,
+                                       bool withAppearances = true);
 // The appearance streams of a check box's or radio button's widget (every
 // state of its /AP /N, /R and /D) into `kept` (AsReadDictionary::faces,
 // appearances and rect), copied as an annotation's are; false, with `kept`

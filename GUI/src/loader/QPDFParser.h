@@ -385,7 +385,12 @@ private:
     // widget (AsReadDictionary::faces) on rec.asRead, with the record as
     // read, when its normal appearance holds its on state.
     void keepButtonFaces(pdf_field_prop_t& rec, PdfObject* widget);
-    void readFormField(PdfObject* annotation);
+    // `number`: the widget's or link's object number (0 for a direct one).
+    void readFormField(PdfObject* annotation, int number);
+    // Keeps the widget's or link's own dictionary (AsReadDictionary::widget)
+    // on rec.asRead, with the record as read; `top` is the object number of
+    // the topmost field above it (its own for a field without parent).
+    void keepWidgetDictionary(pdf_field_prop_t& rec, PdfObject* widget, int number, int top);
     // A choice field's /Opt (`value`, as the field holds it) into
     // rec.items and rec.exportValues.
     void readChoiceOptions(PdfObject* value, pdf_field_prop_t& rec);
@@ -450,6 +455,11 @@ private:
     qsizetype m_keptPagesText = 0;
     // The fields widgets name as their parents (FieldParents.h).
     std::unique_ptr<FieldParents> m_fieldParents;
+    // The fields the form's /Fields lists (readFormTree), and whether the
+    // list was looked for: a widget whose topmost field is not in it is
+    // kept out of the form by a save.
+    QSet<int> m_listedFields;
+    bool m_listedFieldsKnown = false;
     // cachePicture's pictures, and their numbers from the oldest.
     QHash<int, PreparedPicture> m_pictures;
     QList<int> m_pictureOrder;

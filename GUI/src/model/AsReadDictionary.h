@@ -106,6 +106,17 @@ struct AsReadDictionary {
     QString partialName;
     QString parentName;
     QString readName;
+    // On a widget or link: its own dictionary as read, copied as an
+    // annotation's is (`objectNumber`, `appearances`, `coordinates`, `rect`
+    // and `toPage` describe it, the appearances indexing widget->streams
+    // unless `faces` holds a button's), the field tree's link (/Parent) left
+    // to the save. `loaded` is then the record as read. A save starts from
+    // it and replaces only the entries the user changed
+    // (QPDFWriter::writeFormField). Null when it cannot be copied.
+    OriginalImagePtr widget;
+    // A widget no field of the form's /Fields reaches (an animation's frame,
+    // a tool tip): written back without joining the form.
+    bool unlisted = false;
 };
 
 // The clockwise turn, in degrees (0, 90, 180 or 270), that `toPage` gives

@@ -48,6 +48,12 @@ struct KeptForm {
     QVector<KeptFormField> unshown;
     // The form's /CO: the fields whose values are calculated, in order.
     QVector<int> calculationOrder;
+    // The form dictionary's own entries but /Fields, /CO, /DR,
+    // /NeedAppearances and /XFA (its /DA, /Q, /SigFlags, ...), and the fonts
+    // of its /DR /Font, one entry a font: written back beside what the save
+    // adds.
+    OriginalImagePtr entries;
+    OriginalImagePtr fonts;
 };
 
 using KeptFormPtr = std::shared_ptr<const KeptForm>;

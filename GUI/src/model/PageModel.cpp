@@ -6,6 +6,8 @@
 
 #include "PageModel.h"
 
+#include "AsReadDictionary.h"
+
 #include "GoToView.h"
 
 #include <utility>
@@ -192,9 +194,11 @@ void PageModel::clearNewFlags()
 
 bool PageModel::hasFormFields() const
 {
-    // A link is an annotation, not a field: a page of links has no form.
+    // A link is an annotation, not a field: a page of links has no form; nor
+    // has a page of widgets no form listed.
     for (const PdfShape& s : shapes) {
-        if (s.interactive && s.isContent && s.type != PdfShape::Link)
+        if (s.interactive && s.isContent && s.type != PdfShape::Link
+            && !(s.props->asRead && s.props->asRead->unlisted))
             return true;
     }
     return false;

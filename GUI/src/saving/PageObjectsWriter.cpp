@@ -351,6 +351,13 @@ void reserveKeptAnnotations(const PageModel& page, QPDFWriter* writer)
     if (!writer)
         return;
     for (const PdfShape& a : page.shapes) {
+        // Widgets and links read from a file, which kept dictionaries and
+        // actions may name.
+        if (a.interactive && a.isContent && a.props->asRead && a.props->asRead->widget) {
+            const AsReadDictionary& kept = *a.props->asRead;
+            writer->reserveKeptObject(kept.widget->source.get(), kept.objectNumber);
+            continue;
+        }
         if (!writtenAsRead(a))
             continue;
         const AsReadDictionary& kept = *a.props->asRead;
@@ -386,15 +393,19 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
             writer->markContent(nullptr);
             // Form fields, buttons, signature fields and links. The record
             // goes as a copy, with the object's own rectangle.
-            int face = -1;
-            if (s.type == PdfShape::PushButton && s.annotKey != -1)
-                face = writeButtonFace(*writer, shapes, s);
-            else if (s.type == PdfShape::PushButton && s.props->keptFace)
-                face = writeKeptFace(*writer, *s.props->keptFace);
             pdf_field_prop_t record = *s.props;
             record.rect = s.unzoomedRect;
             record.sharesField = shared && shared->writtenTogether(record);
-            writer->writeFormField(record, face);
+            // A face kept as read needs none drawn from the page's objects.
+            int face = -1;
+            if (QPDFWriter::keepsWidgetFace(record)) {
+                // none
+            } else if (s.type == PdfShape::PushButton && s.annotKey != -1) {
+                face = writeButtonFace(*writer, shapes, s);
+            } else if (s.type == PdfShape::PushButton && s.props->keptFace) {
+                face = writeKeptFace(*writer, *s.props->keptFace);
+            }
+            writer->writeFormField(record, face, s.optionalContent ? s.optionalContent->group : nullptr);
             continue;
         }
         writeContentObject(*writer, s, colours);

@@ -393,10 +393,11 @@ private:
     int addColourImage(const QImage& image, bool lossless, bool interpolate = false);
     // One kept dictionary as object `object`, placed by `place` (its page
     // space to this file's), with the lines of `replaced` (whole entries)
-    // in place of its own entries of those keys; `streams` the objects of
-    // its copied streams.
+    // in place of its own entries of those keys and its entries of the keys
+    // `dropped` left out; `streams` the objects of its copied streams.
     void writeKeptDictionary(const AsReadDictionary& kept, int object, const QTransform& place,
-                             const QByteArray& replaced, const QVector<int>& streams);
+                             const QByteArray& replaced, const QVector<int>& streams,
+                             const QList<QByteArray>& dropped = {});
     // The faces of a kept record's appearances (`streams` the objects of its
     // copied streams): the copied streams themselves unless `moved`, else
     // each drawn by a form of box `rect` (this file's page space) that
@@ -601,7 +602,15 @@ public:
     // Text fields, combo and list boxes, signature fields and push buttons
     // without such a form get a face drawn from the record
     // (FieldAppearance.h).
-    void writeFormField(pdf_field_prop_t& field, int appearanceObject = -1);
+    // A widget or link read from a file (record.asRead->widget set) starts
+    // from the dictionary it was read from: only the entries the user
+    // changed are written from the record, the face it came with kept while
+    // what it shows is as read (WriterKeptWidgets.cpp). `group`: the
+    // optional-content group it was read in (its /OC), null for none.
+    void writeFormField(pdf_field_prop_t& field, int appearanceObject = -1, const OriginalImagePtr& group = nullptr);
+    // Whether writeFormField keeps the face `field`'s widget or link was
+    // read with, or its lack of one (then it needs no face drawn for it).
+    static bool keepsWidgetFace(const pdf_field_prop_t& field);
 
     // Objects drawn between beginContentForm and endContentForm (the usual
     // drawing calls, page coordinates) go into a form XObject instead of
@@ -692,6 +701,9 @@ public:
         int fieldFlags = 0;
         QByteArray onState;    // name bytes of the checked kid's state, empty for none
         QVector<int> kids;
+        // The object number each kid was read as, 0 for one not read from
+        // the file.
+        QVector<int> kidSources;
         QByteArray actionEntries;  // the group's own /A and /AA entries
         QString tooltip;           // the first tool tip a kid carries
         // Text, combo and list fields: the field's value, options, alignment
@@ -701,6 +713,12 @@ public:
         QByteArray defaultAppearance;
     };
     QVector<FieldGroup> fieldGroups;
+    // A check box's or radio group's /Opt in `entries` (the group's
+    // dictionary as written) made one entry a kid saved, in the order of
+    // its /Kids: readers give the n-th kid the n-th entry. Left as it was
+    // unless the file gave one entry to each kid it listed and every kid
+    // saved is one of them.
+    void keepOptionsWithKids(QByteArray& entries, const FieldGroup& g) const;
     // Scripts of a field kept as read (AsReadDictionary::fieldScripts) that
     // the next writeActions adds to the /AA it writes.
     OriginalImagePtr pendingFieldScripts;
@@ -722,6 +740,49 @@ public:
     // names the field (a ResetForm's /Fields, a Hide's /T) names it; a
     // fresh number for a field made here.
     int keptFieldObject(const pdf_field_prop_t& field);
+
+    // ---- widgets and links kept as read (WriterKeptWidgets.cpp) -------------
+    // What the user changed of a widget or link read from a file: the keys
+    // of its dictionary that the record now decides, whether its face shows
+    // something else, whether its actions changed.
+    struct WidgetEdits {
+        QSet<QByteArray> keys;
+        bool face = false;
+        bool actions = false;
+        // /MK edited for its turn (/R) alone: its other entries stay as read.
+        bool turnOnly = false;
+    };
+    // Two action lists equal but for the numbers the writer gives them.
+    static bool sameActionRecords(QVector<pdf_action_t> a, QVector<pdf_action_t> b);
+    // The kept dictionary of `field`'s widget, null for none.
+    static const AsReadDictionary* keptWidget(const pdf_field_prop_t& field);
+    static WidgetEdits widgetEdits(const pdf_field_prop_t& field, const AsReadDictionary& kept);
+    // The entries of the widget object `object`: its kept entries, those of
+    // `made` (the dictionary drawn from the record) for the keys edited
+    // and the ones the save decides (/Rect, /P, /Parent), its points and its
+    // face placed where the record now puts it, `group` as its /OC; `edits`
+    // as widgetEdits told them before the record took the writer's
+    // defaults. Empty
+    // when its streams cannot be read again (then `made` stands).
+    QByteArray keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
+                                 const WidgetEdits& edits, const QByteArray& made, int object,
+                                 const OriginalImagePtr& group, bool standsAlone);
+    // The entries of a dictionary kept as read (`asRead`, resolved) set
+    // beside those drawn from the record (`made`): the kept ones but the
+    // keys `saved` and `edited` (a dictionary the record holds in part, such
+    // as /MK, merged with the record's), then the made ones of the keys
+    // `saved` and `edited` and those a field standing alone needs that the
+    // kept one lacks; /AP and /OC are left to the caller. `madeValues`
+    // gets the made entries by key.
+    // `standsAlone`: a widget read as a kid sharing its parent's field,
+    // written as a field of its own, takes the made entries it inherited.
+    static QByteArray mergedEntries(const QByteArray& asRead, const QByteArray& made, const QSet<QByteArray>& edited,
+                                    const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues,
+                                    bool standsAlone = false);
+    // The kept record's entries of points (/QuadPoints, ...) placed by `place`.
+    static QByteArray keptCoordinatesEntries(const AsReadDictionary& kept, const QTransform& place);
+    // While set, what the writer writes goes here instead of the file.
+    QByteArray* captured = nullptr;
 
     // ---- the form's field tree kept as read (WriterFieldTree.cpp) -----------
     // A field written from its widgets' records goes back where the file's

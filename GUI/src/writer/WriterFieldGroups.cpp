@@ -7,6 +7,8 @@
 #include "QPDFWriter.h"
 
 #include "AsReadDictionary.h"
+#include "DictionaryEntries.h"
+#include "KeptForm.h"
 
 namespace {
 
@@ -47,13 +49,46 @@ QPDFWriter::FieldGroup* QPDFWriter::fieldGroupFor(const pdf_field_prop_t& field,
     return &fieldGroups.last();
 }
 
+void QPDFWriter::keepOptionsWithKids(QByteArray& entries, const FieldGroup& g) const
+{
+    // The kids as the file listed them under the field.
+    const AsReadDictionary* read = g.field.asRead.get();
+    const KeptForm* form = kept && kept->form ? kept->form.get() : nullptr;
+    if (!read || !form || read->fieldSource != form->source || !form->parents.contains(read->fieldObject))
+        return;
+    const QVector<int>& readKids = form->parents.value(read->fieldObject).kids;
+    for (const auto& [key, value] : dictionaryEntries(entries)) {
+        if (key != "Opt")
+            continue;
+        const std::optional<QList<QByteArray>> items = arrayItems(value);
+        // An /Opt that did not give one entry a kid is left as it was.
+        if (!items || items->size() != readKids.size())
+            return;
+        QByteArray opt = "[";
+        for (const int source : g.kidSources) {
+            const qsizetype at = source > 0 ? readKids.indexOf(source) : -1;
+            if (at < 0)
+                return;   // a kid the file did not list there: no entry to give it
+            opt += items->at(at) + ' ';
+        }
+        replaceEntryValue(entries, key, opt + ']');
+        return;
+    }
+}
+
 void QPDFWriter::writeFieldGroups()
 {
     using P = pdf_field_prop_t;
     for (const FieldGroup& g : std::as_const(fieldGroups)) {
         const P& f = g.field;
         const QByteArray kept = keptFieldEntries(f, g.object);
-        addXrefEntry(g.object, true);
+        // A field read from a file starts from its dictionary as read; the
+        // one drawn from the record gives what the user changed.
+        const AsReadDictionary* read = keptWidget(f);
+        const KeptForm* form = this->kept && this->kept->form ? this->kept->form.get() : nullptr;
+        const bool asRead = read && form && read->fieldSource == form->source && form->parents.contains(read->fieldObject);
+        QByteArray made;
+        captured = &made;
         switch (g.kind) {
         case P::KindTextField: xprintf("<</FT/Tx/Ff %d/T", g.fieldFlags); break;
         case P::KindComboBox:
@@ -109,6 +144,22 @@ void QPDFWriter::writeFieldGroups()
         writeBytes("/Kids[");
         for (int kid : g.kids)
             xprintf("%d 0 R ", kid);
-        writeBytes("]" + g.actionEntries + ">>\nendobj\n");
+        writeBytes("]" + g.actionEntries);
+        captured = nullptr;
+        if (asRead) {
+            QSet<QByteArray> edited = widgetEdits(f, *read).keys;
+            // The widget's own entries are the kids'.
+            for (const char* key : {"A", "AA", "MK", "BS", "F", "H", "AS"})
+                edited.remove(QByteArray(key));
+            if (!sameActionRecords(f.parentActions, read->loaded->parentActions))
+                edited += {"A", "AA"};
+            const QByteArray entries = keptEntries(form->parents.value(read->fieldObject).entries, g.object);
+            QHash<QByteArray, QByteArray> madeValues;
+            made = "<<\n" + mergedEntries(entries, made, edited, {"Kids", "Parent"}, &madeValues);
+        }
+        if (g.kind == P::KindCheckBox || g.kind == P::KindRadioButton)
+            keepOptionsWithKids(made, g);
+        addXrefEntry(g.object, true);
+        writeBytes(made + ">>\nendobj\n");
     }
 }

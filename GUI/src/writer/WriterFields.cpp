@@ -247,7 +247,7 @@ QByteArray QPDFWriter::choiceIndexEntry(const pdf_field_prop_t& field)
     return "/I[ " + QByteArray::number(i) + "]";
 }
 
-void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
+void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, const OriginalImagePtr& layer)
 {
     using P = pdf_field_prop_t;
     if (!begun || ended || pageIndex == 0 || failed()) {
@@ -259,10 +259,15 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         qWarning("QPDFWriter::writeFormField: unknown field kind %d; left out", kind);
         return;
     }
+    // Read from a file: what the user changed, told before the record takes
+    // the defaults below.
+    const AsReadDictionary* read = keptWidget(field);
+    WidgetEdits edits = read ? widgetEdits(field, *read) : WidgetEdits();
+    const bool keptFace = read && keepsWidgetFace(field);
     const bool button = kind == P::KindCheckBox || kind == P::KindRadioButton;
     // A check box's or radio button's faces as read, written before the
     // widget begins (WriterButtonFaces.cpp).
-    const QByteArray keptFaces = button ? writeKeptButtonFaces(field) : QByteArray();
+    const QByteArray keptButtonFaces = button ? writeKeptButtonFaces(field) : QByteArray();
     const bool usesFont = kind != P::KindLink && !button;
     const QString bf = baseFontName(field.fontName);
     if (field.fontSize < 0)
@@ -300,11 +305,22 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     // the first kid, before the kid's object begins).
     const int ff = flagsForKind(kind, field.fieldFlags);
     FieldGroup* group = fieldGroupFor(field, ff, defaultAppearance);
+    // A kid of a shared field written as a field of its own: the field's
+    // actions and scripts come with it from the record.
+    const bool standsAlone = read && !group && read->loaded->sharesField;
+    if (standsAlone) {
+        edits.actions = true;
+        edits.keys += {"A", "AA"};
+    }
 
+    // Actions as read stay in the kept dictionary.
     QString actionEntries;
-    if (!group && field.asRead && !field.asRead->copied)
+    const bool actionsAsRead = read && !edits.actions;
+    if (!group && !actionsAsRead && field.asRead && !field.asRead->copied)
         pendingFieldScripts = field.asRead->fieldScripts;
-    if (group || field.parentActions.isEmpty()) {
+    if (actionsAsRead) {
+        // written with the rest of the kept entries
+    } else if (group || field.parentActions.isEmpty()) {
         writeActions(actionEntries, field.actions);
     } else {
         QVector<pdf_action_t> actions = withParentActions(field);
@@ -314,8 +330,9 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
 
     // Fields whose look follows their record get a face drawn from it; a
     // push button keeps the face it came with when it has one.
-    const bool facedFromRecord = kind == P::KindTextField || kind == P::KindComboBox || kind == P::KindListBox
-                                 || kind == P::KindSignature || (kind == P::KindPushButton && appearanceObject <= 0);
+    const bool facedFromRecord = !keptFace
+                                 && (kind == P::KindTextField || kind == P::KindComboBox || kind == P::KindListBox
+                                     || kind == P::KindSignature || (kind == P::KindPushButton && appearanceObject <= 0));
     FieldFace face;
     if (facedFromRecord)
         face = drawFieldFace(field, daFont, symbolic(daBase) ? nullptr : &standardFontMetrics(daBase));
@@ -323,9 +340,16 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
 
     // The field's entries kept as read go on the field: this widget unless
     // it is a kid of a grouped field.
-    const int W = group ? reserveObjectNumber() : keptFieldObject(field);
+    // A widget read from a file keeps the number the kept copier gives its
+    // source object, which other kept dictionaries name.
+    const int W = read && read->objectNumber > 0 ? claimKeptObject(read->widget->source.get(), read->objectNumber)
+                  : group                        ? reserveObjectNumber()
+                                                 : keptFieldObject(field);
     const QByteArray kept = group ? QByteArray() : keptFieldEntries(field, W);
-    addXrefEntry(W, true);
+    // The dictionary drawn from the record, set beside the kept one before
+    // it is written.
+    QByteArray made;
+    captured = &made;
     // Hidden (bit 2) has no flag of its own in the record: kept from the
     // flags read.
     const int F = (field.printable ? 4 : 0) + (field.visible ? 0 : 32) + (field.locked ? 128 : 0)
@@ -363,6 +387,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     int fieldObject = W;
     if (group) {
         group->kids.append(W);
+        group->kidSources.append(read ? read->objectNumber : 0);
         // The tool tip is the field's: the kids' widgets carry none.
         if (group->tooltip.isEmpty())
             group->tooltip = field.tooltip;
@@ -479,8 +504,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         xprintf("\n/R %d \n", field.rotation);
         writeMkColours();
         writeBytes(">>\n");
-        if (!keptFaces.isEmpty()) {
-            writeBytes(keptFaces + ' ');
+        if (!keptButtonFaces.isEmpty()) {
+            writeBytes(keptButtonFaces + ' ');
         } else {
             appearance = reserveObjectNumber();
             reserveObjectNumber();
@@ -548,6 +573,17 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
         writeLiteralBytes(defaultAppearance, W);
         writeBytes("\n");
     }
+    captured = nullptr;
+    const QByteArray keptBody = read ? keptWidgetEntries(field, *read, edits, made, W, layer, standsAlone) : QByteArray();
+    addXrefEntry(W, true);
+    if (!keptBody.isEmpty()) {
+        writeBytes("<<\n" + keptBody);
+    } else {
+        writeBytes(made);
+        const QByteArray reference = layer ? keptEntries(layer, 0).trimmed() : QByteArray();
+        if (!reference.isEmpty())
+            writeBytes("/OC " + reference + '\n');
+    }
     writeBytes(">>\nendobj\n");
 
     if (appearance > 0) {
@@ -562,29 +598,49 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject)
     // font cannot show; a hidden field shows nothing either way.
     if (facedFromRecord && !face.drawn && (F & (2 | 32)) == 0)
         fieldWithoutAppearance = true;
-    if (kind != P::KindLink && !formFields.contains(place.listed))
+    // A widget the form did not list stays out of it.
+    const bool unlisted = field.asRead && field.asRead->unlisted;
+    if (kind != P::KindLink && !unlisted && !formFields.contains(place.listed))
         formFields.append(place.listed);
 }
 
 void QPDFWriter::writeFormDictionary()
 {
+    // The form's own entries as read (its default appearance, alignment,
+    // signature flags) stand; its fonts join those the save adds. What
+    // they name is written before the form begins.
+    const KeptForm* form = kept && kept->form ? kept->form.get() : nullptr;
+    const QByteArray keptForm = form ? keptEntries(form->entries, acroFormObject) : QByteArray();
+    QByteArray keptFonts;
+    if (form) {
+        for (const QByteArray& line : keptEntries(form->fonts, acroFormObject).split('\n')) {
+            bool ours = false;
+            for (const auto& font : std::as_const(formFonts))
+                ours = ours || line.startsWith('/' + pdfNameBytes(font.first) + ' ');
+            if (line.startsWith('/') && !ours)
+                keptFonts += line + '\n';
+        }
+    }
     addXrefEntry(acroFormObject, true);
     writeBytes("<</Fields [ ");
     for (int f : std::as_const(formFields))
         xprintf("%d 0 R ", f);
     writeBytes("] " + calculationOrderEntry());
-    if (!formFonts.isEmpty()) {
+    writeBytes(keptForm);
+    if (!formFonts.isEmpty() || !keptFonts.isEmpty()) {
         // The form's default font: the first text font, the symbol font
         // only when there is no other.
-        QString first = formFonts.first().first;
-        for (const auto& font : std::as_const(formFonts))
-            if (font.first != QLatin1String(kSymbolResource)) {
-                first = font.first;
-                break;
-            }
-        writeBytes("/DA");
-        writeLiteralBytes("/" + pdfNameBytes(first) + " 0 Tf 0 g ", acroFormObject);
-        writeBytes("/DR<</Font<<");
+        if (!formFonts.isEmpty() && !keptHas(keptForm, "DA")) {
+            QString first = formFonts.first().first;
+            for (const auto& font : std::as_const(formFonts))
+                if (font.first != QLatin1String(kSymbolResource)) {
+                    first = font.first;
+                    break;
+                }
+            writeBytes("/DA");
+            writeLiteralBytes("/" + pdfNameBytes(first) + " 0 Tf 0 g ", acroFormObject);
+        }
+        writeBytes("/DR<</Font<<" + keptFonts);
         for (const auto& font : std::as_const(formFonts)) {
             writeBytes("/");
             writeName(font.first);

@@ -140,8 +140,26 @@ QByteArray QPDFWriter::appearanceEntry(const QList<AsReadDictionary::Appearance>
     return out + ">>";
 }
 
+QByteArray QPDFWriter::keptCoordinatesEntries(const AsReadDictionary& kept, const QTransform& place)
+{
+    QByteArray out;
+    for (const AsReadDictionary::Coordinates& c : kept.coordinates) {
+        out += '/' + c.key + ' ';
+        if (c.nested) {
+            out += '[';
+            for (const QVector<double>& list : c.lists)
+                out += pointsText(list, place);
+            out += "]\n";
+        } else {
+            out += pointsText(c.lists.value(0), place) + '\n';
+        }
+    }
+    return out;
+}
+
 void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, const QTransform& place,
-                                     const QByteArray& replaced, const QVector<int>& streams)
+                                     const QByteArray& replaced, const QVector<int>& streams,
+                                     const QList<QByteArray>& dropped)
 {
     // The appearances: the copied streams themselves while the annotation
     // stays where it was read; else each placed anew.
@@ -150,7 +168,7 @@ void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, c
 
     addXrefEntry(object, true);
     writeBytes("<<\n");
-    const QList<QByteArray> keys = replacedKeys(replaced);
+    const QList<QByteArray> keys = replacedKeys(replaced) + dropped;
     const QByteArray entries = resolveCopiedEntries(kept.copied->dictionary, streams, kept.copied->strings,
                                                     kept.copied->source.get(), object);
     for (const QByteArray& line : entries.split('\n'))
@@ -160,17 +178,7 @@ void QPDFWriter::writeKeptDictionary(const AsReadDictionary& kept, int object, c
     if (pageIndex > 0)
         xprintf("/P %d 0 R\n", pageObjects.value(pageIndex - 1));
     writeBytes("/Rect" + rectText(rect) + '\n');
-    for (const AsReadDictionary::Coordinates& c : kept.coordinates) {
-        writeBytes('/' + c.key + ' ');
-        if (c.nested) {
-            writeBytes("[");
-            for (const QVector<double>& list : c.lists)
-                writeBytes(pointsText(list, place));
-            writeBytes("]\n");
-        } else {
-            writeBytes(pointsText(c.lists.value(0), place) + '\n');
-        }
-    }
+    writeBytes(keptCoordinatesEntries(kept, place));
     if (!kept.appearances.isEmpty())
         writeBytes(appearanceEntry(kept.appearances, faces) + '\n');
     writeBytes(">>\nendobj\n");
@@ -242,15 +250,20 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
         replaced += '/' + QByteArray(key) + " \x02" + QByteArray::number(strings.size()) + "\x02\n";
         strings.append(bytes);
     };
-    if (record.caption != loaded.caption)
+    // New text replaces the rich text that showed the old one.
+    QList<QByteArray> dropped;
+    if (record.caption != loaded.caption) {
         text("Contents", record.caption, true);
+        dropped.append("RC");
+    }
     if (record.author != loaded.author)
         text("T", record.author, true);
     if (record.name != loaded.name)
         text("Subj", record.name, true);
     if (record.value != loaded.value)
         text("M", record.value, false);
-    if (record.creationDate != loaded.creationDate)
+    // A date the file did not give is not made up by an edit.
+    if (record.creationDate != loaded.creationDate && !loaded.creationDate.isEmpty())
         text("CreationDate", record.creationDate, false);
     if (record.annotFlags != loaded.annotFlags || record.locked != loaded.locked) {
         const int flags = record.locked ? record.annotFlags | 128 : record.annotFlags & ~128;
@@ -268,7 +281,7 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
     if (popup && !firstCopy)
         replaced += "/Popup " + QByteArray::number(popupObject) + " 0 R\n";
     replaced = resolveCopiedEntries(replaced, streams, strings, source, object);
-    writeKeptDictionary(kept, object, place, replaced, streams);
+    writeKeptDictionary(kept, object, place, replaced, streams, dropped);
 
     if (popup) {
         QByteArray entries;

@@ -18,6 +18,10 @@
 void QPDFWriter::writeRaw(const char* data, qint64 length)
 {
     if (failed() || length <= 0) return;
+    if (captured) {
+        captured->append(data, length);
+        return;
+    }
     if (file->write(data, length) != length) {
         fail(QCoreApplication::translate("QPDFWriter", "Can't save to the file:") + QLatin1Char(' ') + fileName
              + QLatin1String(": ") + file->errorString());
