@@ -3,11 +3,14 @@
 // make_faces.py there):
 // - fadings: a luminosity soft mask placed by the matrix in force where the
 //   state is set, turned by the mask group's /Matrix and by what its content
-//   does, never by what the painting does after the state;
+//   does, never by what the painting does after the state; a shear or an
+//   unequal scale keeps the fading's lines of one gray parallel to where
+//   the mask group's own space puts them;
 // - faces: a label filled after its face's shading while the face's clip
 //   (a sheared rectangle) is still open stays over the shading. Before,
 //   the shading waited in the clip's layer and became an object only when
-//   the clip ended, after the label, and covered it.
+//   the clip ended, after the label, and covered it. A face's shading
+//   under a soft mask reaches the whole face, however the face is sheared.
 #include "render_compare.h"
 
 #include <QDir>
@@ -55,9 +58,13 @@ private slots:
         QTest::newRow("transparency group under a turned fading") << "fadings.pdf" << 6;
         QTest::newRow("fading through nested box forms") << "fadings.pdf" << 7;
         QTest::newRow("ball form under a fitted fading") << "fadings.pdf" << 8;
+        QTest::newRow("fading squeezed then turned with a flat ellipse") << "fadings.pdf" << 9;
+        QTest::newRow("fading set under a shear") << "fadings.pdf" << 10;
         QTest::newRow("label over a sheared shaded face") << "faces.pdf" << 1;
         QTest::newRow("face and label inside a form") << "faces.pdf" << 3;
         QTest::newRow("face and label inside a transparency group") << "faces.pdf" << 4;
+        QTest::newRow("masked shading on a sheared face") << "faces.pdf" << 2;
+        QTest::newRow("masked shading on a narrowed side face") << "faces.pdf" << 5;
     }
 
     // At most a few hundred pixels off, along the edges, where the two
