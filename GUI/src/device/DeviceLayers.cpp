@@ -748,7 +748,10 @@ void SplashQPainter::beginCapture(rect bounds)
     frame.capture = true;
     frame.masked = true;   // everything drawn until endCapture goes to pixels
     if (!stackFull()) {
-        const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_raster->scissor);
+        // Cut to the page, not to the clip in force: what is captured is
+        // drawn elsewhere afterwards (a pattern's tile, made at the page's
+        // corner), and the clip applies where it lands.
+        const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_pageBox);
         // Not pooled: the layer is handed to the caller.
         pixmap* layer = newLayer(colorspace_device_rgb, b, false);
         if (layer) {

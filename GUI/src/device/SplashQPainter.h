@@ -326,6 +326,10 @@ public:
     int layerDepth() const { return m_raster ? m_raster->top : 0; }
     bool rasterPending() const { return m_rasterPending; }
     bool softMaskActive() const { return m_softMask; }
+    // True while drawings become pixels of a layer rather than objects (a
+    // soft mask or its masked content, a capture), outside the annotation
+    // pass.
+    bool drawsInPixels() const { return forcesPixels(); }
 
 private:
     // What one push recorded, so that its pop undoes exactly that.

@@ -22,6 +22,10 @@ gray shading, white (opaque) at its start, black (clear) at its end:
     the fading unequally before the turn
  10 the state set under a shear: the fading's lines of one gray stay
     parallel to the sheared sides
+ 11 a tiling pattern of plain blue cells under a fading: the cells meet
+    without seams, so the page looks as 12 does
+ 12 a plain blue square under the same fading
+ 13 as 11, the cells turned by 30 degrees
 """
 import math
 import os
@@ -141,6 +145,17 @@ def fixture():
     # 10: sheared at the state, the fading running up the sheared sides
     pages.append((b"q 1 0 .6 1 40 50 cm /F gs 1 0 0 rg 0 0 100 100 re f Q\n",
                   b"<< /ExtGState << %s >> >>" % mask_group(b"0 0 100 100", b"/S sh\n", axial(0, 0, 0, 100))))
+    # 11 to 13: cells 7.3 pt wide, so that their sides fall inside pixels
+    def cells(matrix):
+        return pdf.stream(b"/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 7.3 7.3] "
+                          b"/XStep 7.3 /YStep 7.3 /Matrix [%s] /Resources << >>" % matrix,
+                          b"0 0 .8 rg 0 0 7.3 7.3 re f\n")
+    fading = mask_group(b"0 0 160 160", b"/S sh\n", axial(0, 0, 160, 0))
+    for paint, pattern in ((b"/Pattern cs /P scn", cells(b"1 0 0 1 0 0")), (b"0 0 .8 rg", None),
+                           (b"/Pattern cs /P scn", cells(TURN + b" 0 0"))):
+        pages.append((b"q 1 0 0 1 20 20 cm /F gs " + paint + b" 0 0 160 160 re f Q\n",
+                      b"<< /ExtGState << %s >> %s >>"
+                      % (fading, b"/Pattern << /P %d 0 R >>" % pattern if pattern else b"")))
     pdf.write("fadings.pdf", pages, 200)
 
 
