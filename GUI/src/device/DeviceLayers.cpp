@@ -180,6 +180,16 @@ bool SplashQPainter::forcesPixels() const
     return (m_softMask || m_maskedLayer) && !annotationPass;
 }
 
+bool SplashQPainter::drawsUnderSoftMask() const
+{
+    if (!forcesPixels())
+        return false;
+    for (const Frame& f : m_frames)
+        if (f.mask || f.softMasked)
+            return true;
+    return false;
+}
+
 bool SplashQPainter::atPageLevel() const
 {
     if (!m_raster || m_softMask || m_maskedLayer || !isPageSized(m_raster->dest))
@@ -660,6 +670,7 @@ void SplashQPainter::endMask()
     if (mask)
         m_raster->layerBytes += pixmapBytes(mask);
     frame.masked = true;
+    frame.softMasked = true;
     const bbox b = mask ? pixmap_int_bounds(mask) : bbox{0, 0, 0, 0};
     pixmap* layer = mask ? newLayer(destSpace(), b) : nullptr;
     if (mask && !layer) {
