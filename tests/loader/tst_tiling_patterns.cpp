@@ -118,20 +118,28 @@ private slots:
     // A fill needing more cells than allowed is drawn as one Image of the
     // repeated cell inside the fill's clip, in the pattern's phase: a 2 x 2
     // cell with a 1 x 1 red square at its origin over 200 x 200 (10,000
-    // cells). Points are in user space (y up) on the 200 x 200 page.
+    // cells). Points are in user space (y up) on the 200 x 200 page; the
+    // picture covers at least `covers` (page pixels, y down).
     void manyCellsBecomeOnePicture_data()
     {
         QTest::addColumn<QByteArray>("fill");
         QTest::addColumn<QList<QPointF>>("red");
         QTest::addColumn<QList<QPointF>>("clear");
+        QTest::addColumn<QRectF>("covers");
         const QList<QPointF> red{{0.5, 0.5}, {2.5, 2.5}, {100.5, 50.5}, {198.5, 198.5}};
         const QList<QPointF> clear{{1.5, 0.5}, {0.5, 1.5}, {101.5, 51.5}, {199.5, 199.5}};
-        QTest::newRow("square") << QByteArray("0 0 200 200 re f") << red << clear;
+        const QRectF page(0, 0, 200, 200);
+        QTest::newRow("square") << QByteArray("0 0 200 200 re f") << red << clear << page;
         QTest::newRow("pattern moved by its matrix")
             << QByteArray("0 0 200 200 re f") << QList<QPointF>{{1.5, 0.5}, {101.5, 50.5}}
-            << QList<QPointF>{{0.5, 0.5}, {100.5, 50.5}};
+            << QList<QPointF>{{0.5, 0.5}, {100.5, 50.5}} << page;
         QTest::newRow("triangle") << QByteArray("0 0 m 200 0 l 0 200 l h f") << QList<QPointF>{{0.5, 0.5}, {50.5, 100.5}}
-                                  << QList<QPointF>{{1.5, 0.5}};
+                                  << QList<QPointF>{{1.5, 0.5}} << page;
+        // The cell is drawn at the page's corner first, outside this fill's
+        // clip.
+        QTest::newRow("square away from the page's top left corner")
+            << QByteArray("20 0 180 180 re f") << QList<QPointF>{{20.5, 0.5}, {100.5, 50.5}, {198.5, 178.5}}
+            << QList<QPointF>{{21.5, 0.5}, {101.5, 51.5}} << QRectF(20, 20, 180, 180);
     }
 
     void manyCellsBecomeOnePicture()
@@ -139,6 +147,7 @@ private slots:
         QFETCH(QByteArray, fill);
         QFETCH(QList<QPointF>, red);
         QFETCH(QList<QPointF>, clear);
+        QFETCH(QRectF, covers);
         const QByteArray moved = QTest::currentDataTag() == QByteArray("pattern moved by its matrix")
                                      ? " /Matrix [1 0 0 1 1 0]"
                                      : "";
@@ -150,7 +159,7 @@ private slots:
         QCOMPARE(s.type, PdfShape::Image);
         QVERIFY(!s.unzoomedClipPath.isEmpty());
         const QRectF r = s.unzoomedRect;
-        QVERIFY2(r.contains(QRectF(0, 0, 200, 200)), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y())
+        QVERIFY2(r.contains(covers), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y())
                                                                     .arg(r.width()).arg(r.height())));
         const QImage img = s.image.convertToFormat(QImage::Format_ARGB32);
         auto at = [&](QPointF user) {

@@ -185,6 +185,16 @@ bool SplashQPainter::hiddenPaint() const
     return isHiddenContent(DocumentModel::buildOptionalContent());
 }
 
+bool SplashQPainter::drawsUnderSoftMask() const
+{
+    if (!forcesPixels())
+        return false;
+    for (const Frame& f : m_frames)
+        if (f.mask || f.softMasked)
+            return true;
+    return false;
+}
+
 bool SplashQPainter::atPageLevel() const
 {
     if (!m_raster || m_softMask || m_maskedLayer || !isPageSized(m_raster->dest))
@@ -665,6 +675,7 @@ void SplashQPainter::endMask()
     if (mask)
         m_raster->layerBytes += pixmapBytes(mask);
     frame.masked = true;
+    frame.softMasked = true;
     const bbox b = mask ? pixmap_int_bounds(mask) : bbox{0, 0, 0, 0};
     pixmap* layer = mask ? newLayer(destSpace(), b) : nullptr;
     if (mask && !layer) {
@@ -753,7 +764,10 @@ void SplashQPainter::beginCapture(rect bounds)
     frame.capture = true;
     frame.masked = true;   // everything drawn until endCapture goes to pixels
     if (!stackFull()) {
-        const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_raster->scissor);
+        // Cut to the page, not to the clip in force: what is captured is
+        // drawn elsewhere afterwards (a pattern's tile, made at the page's
+        // corner), and the clip applies where it lands.
+        const bbox b = intersect(roundOut(rect_transform(m_pageMatrix, bounds)), m_pageBox);
         // Not pooled: the layer is handed to the caller.
         pixmap* layer = newLayer(colorspace_device_rgb, b, false);
         if (layer) {

@@ -326,6 +326,9 @@ public:
     int layerDepth() const { return m_raster ? m_raster->top : 0; }
     bool rasterPending() const { return m_rasterPending; }
     bool softMaskActive() const { return m_softMask; }
+    // True while drawings become pixels of a soft mask or of the content
+    // it masks (outside the annotation pass).
+    bool drawsUnderSoftMask() const;
 
 private:
     // What one push recorded, so that its pop undoes exactly that.
@@ -333,6 +336,7 @@ private:
         bool clip = false;    // a ClipEntry was pushed
         bool layer = false;   // a LayerStackEntry was pushed
         bool mask = false;    // beginMask, until endMask
+        bool softMasked = false; // the content a soft mask masks, from endMask
         bool masked = false;  // endMask: the masked painting, until popClip
         bool capture = false; // beginCapture, until endCapture (drawn as masked: pixels only)
     };

@@ -164,7 +164,7 @@ void runCells(QPDFParser* loader, InterpreterState* s, TilingPattern* pattern, m
     delete fetched;
 }
 
-// Past the cell cap: the pattern is rasterised over one tile of whole
+// Past the cell cap, or under a fading: the pattern is rasterised over one tile of whole
 // periods (neighbouring cells that reach into it included) and that tile is
 // repeated as the pixels of one picture over the cell range, drawn as an
 // Image inside the clip the caller set. The picture has the device's
@@ -276,7 +276,11 @@ void show_pattern(QPDFParser* loader, InterpreterState* s, TilingPattern* patter
     const matrix P = matrix_multiply(pattern->patternMatrix, s->baseMatrix);
     PatternCellRange range;
     bool draw = pattern_cell_range(pattern, P, area, &range);
-    if (draw && range.count() > bounds::kMaxPatternCells) {
+    // Cells drawn one by one into the pixels of a fading each smooth their
+    // own edges, and where two meet the background shows through as a
+    // seam: there one tile is drawn and repeated.
+    const bool faded = draw && loader->device() && loader->device()->drawsUnderSoftMask() && range.count() > 1;
+    if (draw && (range.count() > bounds::kMaxPatternCells || faded)) {
         drawCellPicture(loader, s, pattern, P, range, base);
         draw = false;
     }

@@ -11,6 +11,9 @@ One 200 x 200 pt page per case:
   3 the front face inside a form XObject, the label drawn by the page
     after the form's shading but inside the form's clip
   4 the front face inside a transparency group
+  5 a side face, narrowed and sheared upwards as the box's right side is:
+    a black fill, then the shading under a soft mask that fades along
+    the face's width, which reaches the whole face
 """
 import os
 import sys
@@ -46,6 +49,15 @@ def fixture():
     group = pdf.stream(b"/Type /XObject /Subtype /Form /BBox [0 0 100 80] /Group << /S /Transparency >> "
                        b"/Resources << %s >>" % res, FACE + b"/S sh " + LABEL)
     pages.append((b"q " + SHEAR + b"/X Do Q\n", b"<< /XObject << /X %d 0 R >> >>" % group))
+    side_shade = pdf.add(b"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Function %d 0 R "
+                         b"/Extend [true true] >>" % gray)
+    side_mask = pdf.stream(b"/Type /XObject /Subtype /Form /BBox [0 0 100 80] "
+                           b"/Group << /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /M %d 0 R >> >>"
+                           % side_shade, b"/M sh\n")
+    side = (b"/Shading << /S %d 0 R >> /ExtGState << /F << /SMask << /S /Luminosity /G %d 0 R >> >> >>"
+            % (shade, side_mask))
+    pages.append((b"q .5 .45 0 1 60 40 cm 0 g 0 0 100 80 re f " + FACE + b"q /F gs /S sh Q " + LABEL + b"Q\n",
+                  b"<< %s >>" % side))
     pdf.write("faces.pdf", pages, 200)
 
 

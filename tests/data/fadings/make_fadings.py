@@ -16,6 +16,16 @@ gray shading, white (opaque) at its start, black (clear) at its end:
   5 the state set, then a smaller scale for the ellipse: the mask keeps
     the place it had at the state
   6 a transparency group form drawn under the mask, all under the turn
+  7 the mask group turns and places a box form of its own
+  8 a ball drawn through a plain form under a fading fitted to its box
+  9 a fading fitted to a flat ellipse: the mask group's /Matrix scales
+    the fading unequally before the turn
+ 10 the state set under a shear: the fading's lines of one gray stay
+    parallel to the sheared sides
+ 11 a tiling pattern of plain blue cells under a fading: the cells meet
+    without seams, so the page looks as 12 does
+ 12 a plain blue square under the same fading
+ 13 as 11, the cells turned by 30 degrees
 """
 import math
 import os
@@ -124,6 +134,28 @@ def fixture():
     pages.append((b"q 1 0 0 1 100 100 cm /F gs " + ellipse(0, 0, 80, 80) + b" W n /G Do Q\n",
                   b"<< /XObject << /G %d 0 R >> /ExtGState << /F << /SMask << /S /Luminosity /G %d 0 R >> >> >> >>"
                   % (ball_form, south)))
+    # 9: a round fading squeezed to half its height, then turned, as the
+    # ellipse is
+    squeezed = b"%.5f %.5f %.5f %.5f" % (C, S, -S * 0.5, C * 0.5)
+    pages.append((b"q 1 0 0 1 100 100 cm /F gs " + TURN + b" 0 0 cm 1 0 0 .5 0 0 cm 1 0 0 rg "
+                  + ellipse(0, 0, 80, 80) + b" f Q\n",
+                  b"<< /ExtGState << %s >> >>"
+                  % mask_group(b"-80 -80 80 80", b"/S sh\n", axial(-80, -80, 80, 80),
+                               b"/Matrix [" + squeezed + b" 0 0] ")))
+    # 10: sheared at the state, the fading running up the sheared sides
+    pages.append((b"q 1 0 .6 1 40 50 cm /F gs 1 0 0 rg 0 0 100 100 re f Q\n",
+                  b"<< /ExtGState << %s >> >>" % mask_group(b"0 0 100 100", b"/S sh\n", axial(0, 0, 0, 100))))
+    # 11 to 13: cells 7.3 pt wide, so that their sides fall inside pixels
+    def cells(matrix):
+        return pdf.stream(b"/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 7.3 7.3] "
+                          b"/XStep 7.3 /YStep 7.3 /Matrix [%s] /Resources << >>" % matrix,
+                          b"0 0 .8 rg 0 0 7.3 7.3 re f\n")
+    fading = mask_group(b"0 0 160 160", b"/S sh\n", axial(0, 0, 160, 0))
+    for paint, pattern in ((b"/Pattern cs /P scn", cells(b"1 0 0 1 0 0")), (b"0 0 .8 rg", None),
+                           (b"/Pattern cs /P scn", cells(TURN + b" 0 0"))):
+        pages.append((b"q 1 0 0 1 20 20 cm /F gs " + paint + b" 0 0 160 160 re f Q\n",
+                      b"<< /ExtGState << %s >> %s >>"
+                      % (fading, b"/Pattern << /P %d 0 R >>" % pattern if pattern else b"")))
     pdf.write("fadings.pdf", pages, 200)
 
 

@@ -240,9 +240,17 @@ void shading_paint(const shading* shade, matrix ctm, pixmap* dst, bbox area)
         const point p0 = point_transform(local, {shade->mesh[0], shade->mesh[1]});
         const point p1 = point_transform(local, {shade->mesh[3], shade->mesh[4]});
         const point d = {p1.x - p0.x, p1.y - p0.y};
-        const float angle = std::atan2(d.y, d.x) + 1.5707963f;
-        const point P0 = polar_point(p0.x, p0.y, kFar, angle), P1 = polar_point(p1.x, p1.y, kFar, angle);
-        const point Q0 = polar_point(p0.x, p0.y, -kFar, angle), Q1 = polar_point(p1.x, p1.y, -kFar, angle);
+        // The lines of one colour stand at right angles to the axis in the
+        // shading's own space; a shear or an unequal scale tilts them on the
+        // device, so their direction is taken there and carried over.
+        const float ax = shade->mesh[3] - shade->mesh[0], ay = shade->mesh[4] - shade->mesh[1];
+        const point across = {-ay * local.a + ax * local.c, -ay * local.b + ax * local.d};
+        const float length = std::hypot(across.x, across.y);
+        if (!(length > 0.0f) || !std::isfinite(length))
+            break;
+        const point far0 = {across.x / length * kFar, across.y / length * kFar};
+        const point P0 = {p0.x + far0.x, p0.y + far0.y}, P1 = {p1.x + far0.x, p1.y + far0.y};
+        const point Q0 = {p0.x - far0.x, p0.y - far0.y}, Q1 = {p1.x - far0.x, p1.y - far0.y};
         quad_fill(target, P0, P1, Q0, Q1, 0, 255, 0, 255, area);
         const point far = {kFar * d.x, kFar * d.y};
         if (shade->extend[0])
