@@ -83,87 +83,88 @@ def page(name, content, properties="", xobjects="", resources="", extra_objects=
 
 SQUARE = b"1 0 0 rg 220 20 60 60 re f\n"
 
-page("in-text.pdf",
-     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN ) Tj 1 0 0 rg /OC /off BDC (HIDDEN) Tj EMC 0 g ( AFTER) Tj ET\n"
-     b"BT /F1 20 Tf 20 110 Td /OC /off BDC 1 0 0 rg (HIDDEN) Tj EMC ET\n"
-     b"BT /F1 20 Tf 0 g 20 60 Td (PLAIN) Tj ET\n"
-     b"/OC /off BDC BT /F1 20 Tf 1 0 0 rg 20 20 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n")
+if __name__ == "__main__":
+    page("in-text.pdf",
+         b"0 g BT /F1 20 Tf 20 160 Td (SHOWN ) Tj 1 0 0 rg /OC /off BDC (HIDDEN) Tj EMC 0 g ( AFTER) Tj ET\n"
+         b"BT /F1 20 Tf 20 110 Td /OC /off BDC 1 0 0 rg (HIDDEN) Tj EMC ET\n"
+         b"BT /F1 20 Tf 0 g 20 60 Td (PLAIN) Tj ET\n"
+         b"/OC /off BDC BT /F1 20 Tf 1 0 0 rg 20 20 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n")
 
-page("expression.pdf",
-     b"/OC /not BDC 1 0 0 rg BT /F1 20 Tf 20 110 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n"
-     b"/OC /or BDC 0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET EMC\n"
-     b"/OC /and BDC 0 g BT /F1 20 Tf 20 60 Td (AFTER) Tj ET EMC\n",
-     properties="/not 20 0 R /or 21 0 R /and 22 0 R",
-     extra_objects={
-         20: "<< /Type /OCMD /VE [/Not 6 0 R] >>",
-         21: "<< /Type /OCMD /OCGs [5 0 R] /P /AllOn /VE [/Or 5 0 R [/Not 5 0 R]] >>",
-         22: "<< /Type /OCMD /VE [/And 6 0 R [/Not 5 0 R]] >>",
-     })
+    page("expression.pdf",
+         b"/OC /not BDC 1 0 0 rg BT /F1 20 Tf 20 110 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n"
+         b"/OC /or BDC 0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET EMC\n"
+         b"/OC /and BDC 0 g BT /F1 20 Tf 20 60 Td (AFTER) Tj ET EMC\n",
+         properties="/not 20 0 R /or 21 0 R /and 22 0 R",
+         extra_objects={
+             20: "<< /Type /OCMD /VE [/Not 6 0 R] >>",
+             21: "<< /Type /OCMD /OCGs [5 0 R] /P /AllOn /VE [/Or 5 0 R [/Not 5 0 R]] >>",
+             22: "<< /Type /OCMD /VE [/And 6 0 R [/Not 5 0 R]] >>",
+         })
 
-page("in-place.pdf",
-     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
-     b"/OC /md BDC 1 0 0 rg BT /F1 20 Tf 20 110 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n",
-     properties="/md << /Type /OCMD /OCGs [5 0 R] /P /AnyOn >>")
+    page("in-place.pdf",
+         b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
+         b"/OC /md BDC 1 0 0 rg BT /F1 20 Tf 20 110 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n",
+         properties="/md << /Type /OCMD /OCGs [5 0 R] /P /AnyOn >>")
 
-page("in-form.pdf",
-     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n/Fm1 Do\n",
-     xobjects="/Fm1 20 0 R",
-     extra_objects={20: "/Type /XObject /Subtype /Form /BBox [0 0 300 200]"
-                        " /Resources << /Font << /F1 3 0 R >> /Properties << /hide 5 0 R >> >>"},
-     extra_streams={20: b"BT /F1 20 Tf 20 110 Td 0 g (FORM ) Tj /OC /hide BDC 1 0 0 rg (HIDDEN) Tj EMC ET\n"
-                        b"/OC /hide BDC " + SQUARE + b"EMC\n"})
+    page("in-form.pdf",
+         b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n/Fm1 Do\n",
+         xobjects="/Fm1 20 0 R",
+         extra_objects={20: "/Type /XObject /Subtype /Form /BBox [0 0 300 200]"
+                            " /Resources << /Font << /F1 3 0 R >> /Properties << /hide 5 0 R >> >>"},
+         extra_streams={20: b"BT /F1 20 Tf 20 110 Td 0 g (FORM ) Tj /OC /hide BDC 1 0 0 rg (HIDDEN) Tj EMC ET\n"
+                            b"/OC /hide BDC " + SQUARE + b"EMC\n"})
 
-page("in-pattern.pdf",
-     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n/Pattern cs /P1 scn 200 10 90 90 re f\n",
-     resources="/Pattern << /P1 20 0 R >>",
-     extra_objects={20: "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20]"
-                        " /XStep 20 /YStep 20 /Resources << /Properties << /off 5 0 R >> >>"},
-     extra_streams={20: b"0 0 1 rg 0 0 10 10 re f /OC /off BDC 1 0 0 rg 10 10 10 10 re f EMC"})
+    page("in-pattern.pdf",
+         b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n/Pattern cs /P1 scn 200 10 90 90 re f\n",
+         resources="/Pattern << /P1 20 0 R >>",
+         extra_objects={20: "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20]"
+                            " /XStep 20 /YStep 20 /Resources << /Properties << /off 5 0 R >> >>"},
+         extra_streams={20: b"0 0 1 rg 0 0 10 10 re f /OC /off BDC 1 0 0 rg 10 10 10 10 re f EMC"})
 
-page("spans.pdf",
-     b"0 g BT /F1 20 Tf 20 160 Td /Span << /ActualText (INSIDE) >> BDC (XYZ) Tj EMC ET\n"
-     b"BT /F1 20 Tf 20 120 Td (ONE ) Tj /Span << /ActualText (MIDDLE) >> BDC (ABC) Tj EMC ( TWO) Tj ET\n"
-     b"BT /F1 20 Tf 20 80 Td (SOFT) Tj /Span << /ActualText () >> BDC (\\255) Tj EMC (WARE) Tj ET\n"
-     b"/Span << /ActualText (STRADDLE) >> BDC BT /F1 20 Tf 20 40 Td (PQ) Tj /OC /on BDC (RS) Tj EMC ET EMC\n"
-     b"/OC /off BDC " + SQUARE + b"EMC\n")
+    page("spans.pdf",
+         b"0 g BT /F1 20 Tf 20 160 Td /Span << /ActualText (INSIDE) >> BDC (XYZ) Tj EMC ET\n"
+         b"BT /F1 20 Tf 20 120 Td (ONE ) Tj /Span << /ActualText (MIDDLE) >> BDC (ABC) Tj EMC ( TWO) Tj ET\n"
+         b"BT /F1 20 Tf 20 80 Td (SOFT) Tj /Span << /ActualText () >> BDC (\\255) Tj EMC (WARE) Tj ET\n"
+         b"/Span << /ActualText (STRADDLE) >> BDC BT /F1 20 Tf 20 40 Td (PQ) Tj /OC /on BDC (RS) Tj EMC ET EMC\n"
+         b"/OC /off BDC " + SQUARE + b"EMC\n")
 
-page("in-glyph.pdf",
-     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
-     b"BT /T3 40 Tf 20 60 Td 1 0 0 rg (ab) Tj ET\n",
-     fonts="/T3 20 0 R",
-     extra_objects={
-         20: "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
-             " /CharProcs << /a 21 0 R /b 22 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >>"
-             " /FirstChar 97 /LastChar 98 /Widths [1000 1000] /Resources << /Properties << /off 5 0 R >> >> >>",
-         21: "", 22: ""},
-     extra_streams={
-         21: b"1000 0 d0 0 0 1 rg 0 0 400 1000 re f /OC /off BDC 1 0 0 rg 500 0 500 1000 re f EMC",
-         22: b"1000 0 0 0 1000 1000 d1 /OC /off BDC 0 0 1000 1000 re f EMC 0 0 0 0 re f"})
+    page("in-glyph.pdf",
+         b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
+         b"BT /T3 40 Tf 20 60 Td 1 0 0 rg (ab) Tj ET\n",
+         fonts="/T3 20 0 R",
+         extra_objects={
+             20: "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
+                 " /CharProcs << /a 21 0 R /b 22 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >>"
+                 " /FirstChar 97 /LastChar 98 /Widths [1000 1000] /Resources << /Properties << /off 5 0 R >> >> >>",
+             21: "", 22: ""},
+         extra_streams={
+             21: b"1000 0 d0 0 0 1 rg 0 0 400 1000 re f /OC /off BDC 1 0 0 rg 500 0 500 1000 re f EMC",
+             22: b"1000 0 0 0 1000 1000 d1 /OC /off BDC 0 0 1000 1000 re f EMC 0 0 0 0 re f"})
 
-page("in-mask.pdf",
-     b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
-     b"/GS1 gs 1 0 0 rg 220 20 60 60 re f /OC /off BDC 20 20 60 60 re f EMC\n",
-     resources="/ExtGState << /GS1 << /SMask << /S /Luminosity /G 20 0 R >> >> >>",
-     extra_objects={20: "/Type /XObject /Subtype /Form /BBox [0 0 300 200]"
-                        " /Group << /S /Transparency /CS /DeviceGray >> /Resources << /Properties << /off 5 0 R >> >>"},
-     extra_streams={20: b"0 g 0 0 300 200 re f 1 g 0 0 150 200 re f /OC /off BDC 150 0 150 200 re f EMC\n"})
+    page("in-mask.pdf",
+         b"0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET\n"
+         b"/GS1 gs 1 0 0 rg 220 20 60 60 re f /OC /off BDC 20 20 60 60 re f EMC\n",
+         resources="/ExtGState << /GS1 << /SMask << /S /Luminosity /G 20 0 R >> >> >>",
+         extra_objects={20: "/Type /XObject /Subtype /Form /BBox [0 0 300 200]"
+                            " /Group << /S /Transparency /CS /DeviceGray >> /Resources << /Properties << /off 5 0 R >> >>"},
+         extra_streams={20: b"0 g 0 0 300 200 re f 1 g 0 0 150 200 re f /OC /off BDC 150 0 150 200 re f EMC\n"})
 
-fan = {}
-for level in range(8):
-    inner = "5 0 R" if level == 7 else "%d 0 R" % (31 + level)
-    fan[30 + level] = "[/And " + " ".join([inner] * 64) + "]"
-deep = "5 0 R"
-for _ in range(40):
-    deep = "[/Not " + deep + "]"
-fan.update({
-    20: "<< /Type /OCMD /OCGs [5 0 R] /VE 30 0 R >>",
-    21: "<< /Type /OCMD /OCGs [6 0 R] /VE 40 0 R >>",
-    22: "<< /Type /OCMD /OCGs [5 0 R] /VE " + deep + " >>",
-    40: "[/Not 40 0 R]",
-})
-page("hostile-expressions.pdf",
-     b"/OC /fan BDC 1 0 0 rg BT /F1 20 Tf 20 110 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n"
-     b"/OC /self BDC 0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET EMC\n"
-     b"/OC /deep BDC 1 0 0 rg BT /F1 20 Tf 20 60 Td (HIDDEN) Tj ET EMC\n",
-     properties="/fan 20 0 R /self 21 0 R /deep 22 0 R",
-     extra_objects=fan)
+    fan = {}
+    for level in range(8):
+        inner = "5 0 R" if level == 7 else "%d 0 R" % (31 + level)
+        fan[30 + level] = "[/And " + " ".join([inner] * 64) + "]"
+    deep = "5 0 R"
+    for _ in range(40):
+        deep = "[/Not " + deep + "]"
+    fan.update({
+        20: "<< /Type /OCMD /OCGs [5 0 R] /VE 30 0 R >>",
+        21: "<< /Type /OCMD /OCGs [6 0 R] /VE 40 0 R >>",
+        22: "<< /Type /OCMD /OCGs [5 0 R] /VE " + deep + " >>",
+        40: "[/Not 40 0 R]",
+    })
+    page("hostile-expressions.pdf",
+         b"/OC /fan BDC 1 0 0 rg BT /F1 20 Tf 20 110 Td (HIDDEN) Tj ET " + SQUARE + b"EMC\n"
+         b"/OC /self BDC 0 g BT /F1 20 Tf 20 160 Td (SHOWN) Tj ET EMC\n"
+         b"/OC /deep BDC 1 0 0 rg BT /F1 20 Tf 20 60 Td (HIDDEN) Tj ET EMC\n",
+         properties="/fan 20 0 R /self 21 0 R /deep 22 0 R",
+         extra_objects=fan)

@@ -15,30 +15,9 @@
 #   tagged.pdf      one page showing Tagged; a structure tree and an XMP packet
 #                   claiming PDF/A-2a (as attributes), PDF/UA-1 (as elements)
 #                   and a custom property.
-import zlib
 
 
-def pdf(name, objects, streams):
-    out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
-    offsets = {}
-    for n in sorted(objects):
-        offsets[n] = len(out)
-        out += b"%d 0 obj\n" % n
-        if n in streams:
-            body = zlib.compress(streams[n])
-            out += ("<< %s /Length %d /Filter /FlateDecode >>\nstream\n" % (objects[n], len(body))).encode("latin-1")
-            out += body + b"\nendstream"
-        else:
-            out += objects[n].encode("latin-1")
-        out += b"\nendobj\n"
-    size = max(objects) + 1
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % size
-    for n in range(1, size):
-        out += b"%010d 00000 n \n" % offsets[n] if n in offsets else b"0000000000 65535 f \n"
-    out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)).encode("latin-1")
-    with open(name, "wb") as f:
-        f.write(out)
+from make import pdf  # the file writer the layer fixtures share
 
 
 FONT = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
