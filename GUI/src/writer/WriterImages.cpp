@@ -120,6 +120,18 @@ QByteArray hexText(const QByteArray& bytes)
     return '<' + bytes.toHex() + '>';
 }
 
+// Where a copied stream's bytes lie in its source file.
+PdfStreamPlace placeOf(const CopiedStream& s)
+{
+    PdfStreamPlace place;
+    place.offset = s.offset;
+    place.length = s.length;
+    place.objectNumber = s.objectNumber;
+    place.generation = s.generation;
+    place.encrypted = s.encrypted;
+    return place;
+}
+
 } // namespace
 
 bool QPDFWriter::drawOriginalImage(const QRectF& target, const OriginalImage& original, PictureTurn turn, bool nested,
@@ -293,14 +305,8 @@ QByteArray QPDFWriter::keptEntries(const OriginalImagePtr& kept, int object)
         const CopiedStream& s = kept->streams[i];
         if (s.plain || !s.held.isEmpty() || copiedStreams.contains(qMakePair(kept->source.get(), qint64(s.offset))))
             continue;
-        PdfStreamPlace place;
-        place.offset = s.offset;
-        place.length = s.length;
-        place.objectNumber = s.objectNumber;
-        place.generation = s.generation;
-        place.encrypted = s.encrypted;
         QByteArray data;
-        if (!kept->source->read(place, &data))
+        if (!kept->source->read(placeOf(s), &data))
             unreadable.insert(int(i));
     }
     QList<QByteArray> leftOut;
@@ -339,13 +345,7 @@ bool QPDFWriter::copyOriginalStreams(const OriginalImage& original, QVector<int>
         } else if (!written(s) && !s.held.isEmpty()) {
             data = s.held;
         } else if (!written(s)) {
-            PdfStreamPlace place;
-            place.offset = s.offset;
-            place.length = s.length;
-            place.objectNumber = s.objectNumber;
-            place.generation = s.generation;
-            place.encrypted = s.encrypted;
-            if (!original.source->read(place, &data))
+            if (!original.source->read(placeOf(s), &data))
                 return false;
         }
         bytes.append(data);
