@@ -3,6 +3,7 @@
 // encrypted flag (fixtures in tests/data/security, made by make.sh there).
 #include "PdfInfo.h"
 #include "PdfParser.h"
+#include "XmpInfo.h"
 
 #include <QtTest>
 
@@ -178,6 +179,31 @@ private slots:
         PdfInfo none;
         PdfParser tree(fixture("pagetree.pdf"), QString());
         QVERIFY(!tree.ReadInfo(none));
+    }
+
+    // A metadata packet's dates as PDF date texts: their zone kept as read,
+    // none invented for a date without one.
+    void xmpDates_data()
+    {
+        QTest::addColumn<QString>("xmp");
+        QTest::addColumn<QString>("pdf");
+        QTest::newRow("zone east") << "2021-03-04T05:06:07+02:00" << "D:20210304050607+02'00'";
+        QTest::newRow("zone west") << "2021-03-04T05:06:07-05:30" << "D:20210304050607-05'30'";
+        QTest::newRow("UTC") << "2022-01-02T03:04:05Z" << "D:20220102030405Z";
+        QTest::newRow("no zone") << "2022-01-02T03:04:05" << "D:20220102030405";
+        QTest::newRow("fraction dropped") << "2022-01-02T03:04:05.25Z" << "D:20220102030405Z";
+        QTest::newRow("to the minute") << "2022-01-02T03:04+01:00" << "D:20220102030400+01'00'";
+        QTest::newRow("date only") << "2022-01-02" << "D:20220102";
+        QTest::newRow("year only") << "2022" << "D:2022";
+        QTest::newRow("not a date") << "yesterday" << "";
+        QTest::newRow("hour without minutes") << "2022-01-02T03" << "";
+    }
+
+    void xmpDates()
+    {
+        QFETCH(QString, xmp);
+        QFETCH(QString, pdf);
+        QCOMPARE(xmpDateToPdfDate(xmp), pdf);
     }
 
     void encryptedFlag_data()

@@ -247,6 +247,13 @@ void TestObjectModel::stringText_data()
     QTest::newRow("utf16be lone surrogate") << QByteArray("\xfe\xff\xd8\x3d\x00" "A", 6) << QString::fromUtf8("\xef\xbf\xbd" "A");
     QTest::newRow("utf16be zero unit") << QByteArray("\xfe\xff\x00" "A\x00\x00\x00" "B", 8) << QString("AB");
     QTest::newRow("marker only") << QByteArray("\xfe\xff") << QString();
+    // UTF-8 after its mark; without the mark the same bytes are PDFDocEncoding.
+    QTest::newRow("utf8") << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80")
+                          << QString::fromUtf8("Caf\u00e9 \u20ac \xf0\x9f\x98\x80");
+    QTest::newRow("utf8 malformed and zero") << QByteArray("\xef\xbb\xbf" "A\xc3\x00" "B", 7)
+                                             << QString::fromUtf8("A\ufffdB");
+    QTest::newRow("utf8 without its mark") << QByteArray("Caf\xc3\xa9") << QString::fromUtf8("Caf\u00c3\u00a9");
+    QTest::newRow("utf8 mark only") << QByteArray("\xef\xbb\xbf") << QString();
 }
 
 void TestObjectModel::stringText()

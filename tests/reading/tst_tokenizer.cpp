@@ -38,6 +38,7 @@ private slots:
     void numberReprintOfPlainTokens();
     void numberReprintSweep();
     void longTokens();
+    void headerVersion_data();
     void headerVersion();
     void startXRefTakesLast();
     void startXRefMissing();
@@ -262,17 +263,29 @@ void TestTokenizer::longTokens()
     QCOMPARE(t2.Bytes().size(), 100000);
 }
 
+void TestTokenizer::headerVersion_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("version");   // empty: no header found
+    QTest::addColumn<int>("pos");           // where the reader stands after
+    QTest::newRow("after blanks") << QByteArray(300, ' ') + "%PDF-1.6\n1 0 obj" << "1.6" << 300;
+    QTest::newRow("second edition") << QByteArray("%PDF-2.0\n1 0 obj") << "2.0" << 0;
+    QTest::newRow("after a false start") << QByteArray("%PDF-x %PDF-3.0 %PDF-2.0\n") << "2.0" << 16;
+    QTest::newRow("unknown edition") << QByteArray("%PDF-3.0\n1 0 obj") << "" << 0;
+    QTest::newRow("behind a zero byte") << QByteArray("ab\0cd", 5) + "%PDF-1.4" << "" << 0;
+}
+
 void TestTokenizer::headerVersion()
 {
-    std::unique_ptr<PdfDevice> d(memoryDevice(QByteArray(300, ' ') + "%PDF-1.6\n1 0 obj"));
+    QFETCH(QByteArray, file);
+    QFETCH(QString, version);
+    QFETCH(int, pos);
+    std::unique_ptr<PdfDevice> d(memoryDevice(file));
     PdfTokenizer t(d.get());
-    QCOMPARE(t.GetHeaderVersion(), QString("1.6"));
-    QCOMPARE(t.Pos(), 300);
-
-    std::unique_ptr<PdfDevice> z(memoryDevice(QByteArray("ab\0cd", 5) + "%PDF-1.4"));
-    PdfTokenizer tz(z.get());
-    QTest::ignoreMessage(QtDebugMsg, "PdfTokenizer::GetStartXref: PDF header signature not found.");
-    QCOMPARE(tz.GetHeaderVersion(), QString());
+    if (version.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, "PdfTokenizer::GetStartXref: PDF header signature not found.");
+    QCOMPARE(t.GetHeaderVersion(), version);
+    QCOMPARE(int(t.Pos()), pos);
 }
 
 void TestTokenizer::startXRefTakesLast()

@@ -36,6 +36,8 @@ private slots:
     void xmpPacketParses();
     void keptXmpClaims_data();
     void keptXmpClaims();
+    void xmpOwnPropertiesAsRead_data();
+    void xmpOwnPropertiesAsRead();
 };
 
 static const double inf = std::numeric_limits<double>::infinity();
@@ -314,6 +316,60 @@ void WriterFormatsTest::keptXmpClaims()
     QVERIFY2(kept.contains("<quill:Batch>B-4711</quill:Batch>"), kept.constData());
     QVERIFY2(!kept.contains("pdfuaid"), kept.constData());
     QCOMPARE(kept.contains("pdfaid"), pdfaKept);
+}
+
+// An own property whose value the document still has stays as the file
+// wrote it (with its other languages); a changed one is written anew, once;
+// an empty one not at all.
+void WriterFormatsTest::xmpOwnPropertiesAsRead_data()
+{
+    QTest::addColumn<unsigned>("asRead");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArrayList>("present");
+    QTest::addColumn<QByteArrayList>("absent");
+    QTest::newRow("unchanged") << unsigned(XmpTitle | XmpCreatorTool) << "Report" << "Press"
+                               << QByteArrayList{"xml:lang=\"fr\">Rapport</rdf:li>", "<xmp:CreatorTool>Press<"}
+                               << QByteArrayList{};
+    QTest::newRow("title changed") << unsigned(XmpCreatorTool) << "New" << "Press"
+                                   << QByteArrayList{"xml:lang=\"x-default\">New</rdf:li>", "<xmp:CreatorTool>Press<"}
+                                   << QByteArrayList{"Rapport", ">Report<"};
+    QTest::newRow("emptied") << 0u << "" << ""
+                             << QByteArrayList{}
+                             << QByteArrayList{"dc:title", "CreatorTool", "Rapport"};
+}
+
+void WriterFormatsTest::xmpOwnPropertiesAsRead()
+{
+    QFETCH(unsigned, asRead);
+    QFETCH(QString, title);
+    QFETCH(QString, tool);
+    QFETCH(QByteArrayList, present);
+    QFETCH(QByteArrayList, absent);
+    const QByteArray packet =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title><rdf:Alt>"
+        "<rdf:li xml:lang=\"x-default\">Report</rdf:li><rdf:li xml:lang=\"fr\">Rapport</rdf:li></rdf:Alt></dc:title>"
+        "</rdf:Description><rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+        "<xmp:CreatorTool>Press</xmp:CreatorTool></rdf:Description></rdf:RDF></x:xmpmeta>";
+    XmpFields fields;
+    fields.title = title;
+    fields.creator = tool;
+    fields.producer = QStringLiteral("Quillmark - 1.9.20");
+    fields.created = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    fields.pdfaIdentification = false;
+    fields.asRead = asRead;
+    fields.kept = keptXmpProperties(packet, false, asRead);
+    const QByteArray written = buildXmpPacket(fields);
+    QXmlStreamReader xml(written);
+    while (!xml.atEnd())
+        xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (const QByteArray& p : present)
+        QVERIFY2(written.count(p) == 1, p.constData());
+    for (const QByteArray& a : absent)
+        QVERIFY2(!written.contains(a), a.constData());
+    QCOMPARE(written.count("<dc:title>"), title.isEmpty() ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(WriterFormatsTest)

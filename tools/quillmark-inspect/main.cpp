@@ -108,8 +108,9 @@ QByteArray box(const float b[4])
     return number(b[0]) + ' ' + number(b[1]) + ' ' + number(b[2]) + ' ' + number(b[3]);
 }
 
-// Version, page count, encryption, then the eight information strings in
-// the order ReadInfo reads them.
+// Version (the header's), page count, encryption, then the eight
+// information strings in the order ReadInfo reads them (from /Info, else
+// from the XMP metadata).
 int cmdInfo(PdfParser& parser, const Request&)
 {
     QByteArray out = "Version: " + parser.GetVersion().toUtf8() + '\n';

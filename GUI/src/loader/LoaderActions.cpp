@@ -25,31 +25,8 @@ QString QPDFParser::textStringToQString(const PdfObject* object)
 {
     if (!object || object->GetTag() != PdfTypeString)
         return QStringLiteral("");
+    // The one decoding of text strings, made when the string was read.
     const PdfString* s = static_cast<const PdfString*>(object);
-    const QByteArray& bytes = s->GetBytes();
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n >= 2 && u[0] == 0xFE && u[1] == 0xFF) {
-        // UTF-16BE after the mark; a lone surrogate is dropped, an odd last
-        // byte ignored.
-        QString out;
-        for (qsizetype i = 2; i + 1 < n; i += 2) {
-            const char16_t unit = char16_t((u[i] << 8) | u[i + 1]);
-            if (QChar::isHighSurrogate(unit) && i + 3 < n) {
-                const char16_t low = char16_t((u[i + 2] << 8) | u[i + 3]);
-                if (QChar::isLowSurrogate(low)) {
-                    out.append(QChar(unit));
-                    out.append(QChar(low));
-                    i += 2;
-                    continue;
-                }
-            }
-            if (QChar::isSurrogate(unit))
-                continue;
-            out.append(QChar(unit));
-        }
-        return out;
-    }
     const QString t = s->GetText();
     return t.isNull() ? QStringLiteral("") : t;
 }

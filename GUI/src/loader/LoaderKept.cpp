@@ -11,6 +11,7 @@
 #include "PdfLog.h"
 #include "PdfObject.h"
 #include "PdfParser.h"
+#include "PdfText.h"
 #include "input_bounds.h"
 
 #include <utility>
@@ -25,9 +26,10 @@ namespace {
 // model does not hold and the associated files (/AF) are kept entry by
 // entry (LoaderKeptNames.cpp). The layers (/OCProperties) are a record of
 // their own, within bounds of their own. A portfolio's /Collection names an
-// embedded file by its key, which may go with the file: kept apart.
+// embedded file by its key, which may go with the file: kept apart. The
+// version is the higher of the header's and the catalog's, kept apart too.
 const char* const kCatalogModelled[] = {
-    "Type", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
+    "Type", "Version", "Pages", "PageLabels", "Metadata", "PageMode", "Outlines", "AcroForm", "Names", "Dests", "AF",
     "OpenAction", "StructTreeRoot", "MarkInfo", "Perms", "Legal", "OCProperties", "Threads", "Collection", nullptr};
 
 // The entries of /Collection the save writes itself: the file shown first.
@@ -70,6 +72,15 @@ void QPDFParser::readKeptDocument()
     readEmbeddedFileObjects();
     kept->catalog = keptEntriesOf(m_reader, catalog, kCatalogModelled, &m_embeddedFileObjects);
     kept->layers = keptLayersOf(m_reader, catalog);
+    {
+        kept->version = m_reader->GetVersion();
+        HeldObject version(m_reader, GetDictValue(catalog, "Version"));
+        if (version.get() && version.get()->GetTag() == PdfTypeName) {
+            const QString named = PdfObject::GetText(version.get());
+            if (pdfVersionNumber(named) > pdfVersionNumber(kept->version))
+                kept->version = named;
+        }
+    }
     {
         HeldObject collection(m_reader, GetDictValue(catalog, "Collection"));
         if (collection.isDict()) {
@@ -172,11 +183,26 @@ void QPDFParser::keepPageEntries(int index)
     page->sourceObject = m_reader->GetPageObjectNumber(m_sourceIndex);
     page->sourceToPage = pageSpaceToPage();
     page->keptBoxes.clear();
+    // Each box on the page as shown, by the road the crop box takes.
+    const double dx = m_mediaBox[0] < 0 ? -m_mediaBox[0] : 0.0;
+    const double dy = m_mediaBox[1] < 0 ? -m_mediaBox[1] : 0.0;
+    const auto shownBox = [&](const char* name, const double b[4]) {
+        const QRectF shown(b[0] + dx, m_pageHeight - (b[3] + dy), b[2] - b[0], b[3] - b[1]);
+        const QRectF turned = pageRotateRect(shown, m_pageHeight, m_pageWidth, m_rotation);
+        KeptPageBox box;
+        box.name = name;
+        box.left = float(turned.left());
+        box.top = float(turned.top());
+        box.right = float(turned.right());
+        box.bottom = float(turned.bottom());
+        return box;
+    };
+    // The page reaches from 0 0 to the media box's far corner: a media box
+    // that starts further in is kept, for the saved page to start there too.
+    if ((m_mediaBox[0] > 0 || m_mediaBox[1] > 0) && m_mediaBox[2] > m_mediaBox[0] && m_mediaBox[3] > m_mediaBox[1])
+        page->keptBoxes.append(shownBox("MediaBox", m_mediaBox));
     if (!dict || dict->GetTag() != PdfTypeDictionary)
         return;
-    // Each box on the page as shown, by the road the crop box takes.
-    const double dx = m_mediaOrigin[0] < 0 ? -m_mediaOrigin[0] : 0.0;
-    const double dy = m_mediaOrigin[1] < 0 ? -m_mediaOrigin[1] : 0.0;
     for (const char* name : kPageBoxes) {
         HeldObject value(m_reader, static_cast<PdfDictionary*>(dict)->Get(name));
         if (!value.get() || value.get()->GetTag() != PdfTypeArray)
@@ -192,14 +218,7 @@ void QPDFParser::keepPageEntries(int index)
             usable = usable && v == v && qAbs(v) <= float(bounds::kMaxPageSide) * 2;
         if (!usable)
             continue;
-        const QRectF shown(b[0] + dx, m_pageHeight - (b[3] + dy), double(b[2]) - b[0], double(b[3]) - b[1]);
-        const QRectF turned = pageRotateRect(shown, m_pageHeight, m_pageWidth, m_rotation);
-        KeptPageBox box;
-        box.name = name;
-        box.left = float(turned.left());
-        box.top = float(turned.top());
-        box.right = float(turned.right());
-        box.bottom = float(turned.bottom());
-        page->keptBoxes.append(box);
+        const double read[4] = {b[0], b[1], b[2], b[3]};
+        page->keptBoxes.append(shownBox(name, read));
     }
 }

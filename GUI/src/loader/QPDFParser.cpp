@@ -303,8 +303,8 @@ void QPDFParser::setupPage(bool addPage, int index)
     // page reaching to the box's far edges.
     const double dx = media[0] < 0 ? -media[0] : 0.0;
     const double dy = media[1] < 0 ? -media[1] : 0.0;
-    m_mediaOrigin[0] = media[0];
-    m_mediaOrigin[1] = media[1];
+    for (int k = 0; k < 4; ++k)
+        m_mediaBox[k] = media[k];
     m_contentMatrix = matrix_translation(float(dx), float(dy));
     const double W = media[2] + dx;
     const double H = media[3] + dy;

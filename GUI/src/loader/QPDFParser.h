@@ -440,7 +440,8 @@ private:
     int m_rotation = 0;
     PdfParser* m_reader = nullptr;
     QByteArray m_content;
-    double m_mediaOrigin[2] = {0, 0};
+    // The current page's MediaBox as read (cut to the page bounds).
+    double m_mediaBox[4] = {0, 0, 0, 0};
     double m_pageWidth = 0;
     double m_pageHeight = 0;
     matrix m_contentMatrix = matrix_identity;

@@ -84,6 +84,9 @@ struct KeptDocument {
     // (their dictionary text is unused).
     QVector<KeptAssociatedFile> associatedFiles;
     OriginalImagePtr associatedCopies;
+    // The version of the format the file says it follows: the higher of its
+    // header's and its catalog's /Version ("1.4", "2.0").
+    QString version;
     // Information entries but the eight the program edits.
     OriginalImagePtr info;
     // The metadata packet as the file held it (decoded), empty when none or
@@ -112,8 +115,9 @@ struct KeptDocument {
 using KeptDocumentPtr = std::shared_ptr<const KeptDocument>;
 
 // A page box the program keeps beside its crop box (/TrimBox, /BleedBox,
-// /ArtBox): its name and its edges in page units, top-down as the page's
-// contents box, turned with the page.
+// /ArtBox, and /MediaBox where it does not start at the page's origin 0 0):
+// its name and its edges in page units, top-down as the page's contents box,
+// turned with the page.
 struct KeptPageBox {
     QByteArray name;
     float left = 0, top = 0, right = 0, bottom = 0;

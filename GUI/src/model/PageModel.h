@@ -154,8 +154,9 @@ public:
     double pageHeight = 0;
     page_margin_t marginBox;
     // The page dictionary's entries the program does not model, written back
-    // as read (KeptDocument.h), and its trim, bleed and art boxes, which
-    // turn with the page as marginBox does. Null and empty for a new page.
+    // as read (KeptDocument.h), and its trim, bleed and art boxes (and a
+    // media box that does not start at 0 0), which turn with the page as
+    // marginBox does. Null and empty for a new page.
     OriginalImagePtr keptEntries;
     QVector<KeptPageBox> keptBoxes;
     // The page object the page was read from, which a kept annotation's

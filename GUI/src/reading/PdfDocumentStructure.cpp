@@ -9,6 +9,7 @@
 #include "PdfParser.h"
 
 #include "PdfInfo.h"
+#include "XmpInfo.h"
 #include "PdfLog.h"
 #include "input_bounds.h"
 
@@ -363,6 +364,25 @@ PdfObject* PdfParser::GetDests()
 }
 
 bool PdfParser::ReadInfo(PdfInfo& info)
+{
+    const bool fromInfo = ReadInfoDictionary(info);
+    // What the dictionary lacks, the metadata packet may tell.
+    PdfObject* metadataValue = asDict(m_catalog) ? asDict(m_catalog)->Get("Metadata") : nullptr;
+    PdfObject* metadata = Resolve(metadataValue);
+    bool fromXmp = false;
+    if (metadata && metadata->GetTag() == PdfTypeStream) {
+        QByteArray packet;
+        static_cast<PdfStream*>(metadata)->GetData(packet);
+        if (!packet.isEmpty() && packet.size() <= bounds::kMaxKeptXmpBytes) {
+            fillMissingInfo(info, xmpDocumentInfo(packet));
+            fromXmp = true;
+        }
+    }
+    pdfReleaseResolved(metadata, metadataValue);
+    return fromInfo || fromXmp;
+}
+
+bool PdfParser::ReadInfoDictionary(PdfInfo& info)
 {
     PdfObject* infoValue = m_trailer ? m_trailer->Get("Info") : nullptr;
     PdfObject* resolved = Resolve(infoValue);

@@ -1,7 +1,6 @@
 #include "PdfObject.h"
 
 #include "PdfDevice.h"
-#include "PdfDocEncoding.h"
 #include "PdfText.h"
 
 #include <algorithm>
@@ -96,17 +95,7 @@ double PdfObject::NumberValue(const PdfObject* obj)
 PdfString::PdfString(const char* bytes, int& length) : PdfObject(PdfTypeString)
 {
     if (bytes && length > 0) m_bytes = QByteArray(bytes, length);
-    const int n = int(m_bytes.size());
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(m_bytes.constData());
-    if (n >= 2 && u[0] == 0xFE && u[1] == 0xFF) {
-        // The whole string is converted, whatever its length.
-        QByteArray utf8(utf16beToUtf8Capacity(n - 2), '\0');
-        utf16beToUtf8(utf8.data(), u + 2, n - 2);
-        m_text = QString::fromUtf8(utf8.constData());
-    } else {
-        const int zero = int(m_bytes.indexOf('\0'));
-        m_text = pdfDocEncodingToText(m_bytes.constData(), zero >= 0 ? zero : n);
-    }
+    m_text = pdfTextStringToText(m_bytes);
 }
 
 const char* PdfString::GetData(int& length) const

@@ -97,8 +97,9 @@ public:
     PdfObject* GetOutlines();
     PdfObject* GetPageLabels();   // the /PageLabels number tree; caller-owned when loaded
     PdfObject* GetMetadata();     // the catalog's /Metadata stream; caller-owned when loaded
-    // Fills the eight information strings present in /Info; false when the
-    // trailer has no /Info dictionary.
+    // Fills the eight information strings present in /Info, and those /Info
+    // lacks from the catalog's XMP /Metadata (XmpInfo.h); false when the file
+    // has neither.
     bool ReadInfo(PdfInfo& info);
 
     // ---- cross-reference reading (newest section first, then /Prev) ----
@@ -246,6 +247,7 @@ private:
     // of the file finds, in file order: in a rebuilt file, and in one not
     // known damaged (a damaged one is rebuilt first).
     bool ReadCatalogAndPages();
+    bool ReadInfoDictionary(PdfInfo& info);
     bool ReadScannedPages();
     bool ScannedPagesAllowed() const;
     void ReleasePages();

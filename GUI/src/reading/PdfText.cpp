@@ -1,5 +1,7 @@
 #include "PdfText.h"
 
+#include "PdfDocEncoding.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -54,6 +56,38 @@ void utf16beToUtf8(char* out, const unsigned char* in, int length)
         }
     }
     *o = 0;
+}
+
+QString pdfTextStringToText(const QByteArray& bytes)
+{
+    const int n = int(bytes.size());
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (n >= 2 && u[0] == 0xFE && u[1] == 0xFF) {
+        // The whole string is converted, whatever its length.
+        QByteArray utf8(utf16beToUtf8Capacity(n - 2), '\0');
+        utf16beToUtf8(utf8.data(), u + 2, n - 2);
+        return QString::fromUtf8(utf8.constData());
+    }
+    if (n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
+        QString text = QString::fromUtf8(bytes.constData() + 3, n - 3);
+        text.remove(QChar(0));
+        return text;
+    }
+    const int zero = int(bytes.indexOf('\0'));
+    return pdfDocEncodingToText(bytes.constData(), zero >= 0 ? zero : n);
+}
+
+int pdfVersionNumber(const QString& text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot + 1 >= text.size())
+        return 0;
+    bool majorOk = false, minorOk = false;
+    const int major = text.left(dot).toInt(&majorOk);
+    const int minor = text.mid(dot + 1).toInt(&minorOk);
+    if (!majorOk || !minorOk || major < 1 || major > 9 || minor < 0 || minor > 99)
+        return 0;
+    return major * 100 + minor;
 }
 
 QByteArray md5OfText(const QString& text)

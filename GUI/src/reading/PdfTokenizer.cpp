@@ -460,7 +460,11 @@ QString PdfTokenizer::GetHeaderVersion()
     head.resize(got > 0 ? got : 0);
     const int zero = int(head.indexOf('\0'));
     if (zero >= 0) head.truncate(zero);
-    const int i = int(head.indexOf("%PDF-1."));
+    // "%PDF-" and a version of the first or second edition of the format.
+    int i = -1;
+    for (int at = int(head.indexOf("%PDF-")); at >= 0 && i < 0; at = int(head.indexOf("%PDF-", at + 1)))
+        if (at + 6 < head.size() && (head[at + 5] == '1' || head[at + 5] == '2') && head[at + 6] == '.')
+            i = at;
     if (i < 0) {
         m_device->Seek(0);
         pdfLog("PdfTokenizer::GetStartXref: PDF header signature not found.");

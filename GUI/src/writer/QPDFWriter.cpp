@@ -7,6 +7,7 @@
 #include "NumberFormat.h"
 #include "security/PdfEncrypt.h"
 #include "PdfStrings.h"
+#include "PdfText.h"
 #include "input_bounds.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,9 @@
 #include <QtDebug>
 
 namespace {
+
+// The version the header names.
+constexpr char kHeaderVersion[] = "1.6";
 
 QString tr(const char* text)
 {
@@ -68,7 +72,7 @@ bool QPDFWriter::begin(bool acroForm, bool outlines, bool embeddedFiles)
 
 void QPDFWriter::writeHeader()
 {
-    writeBytes("%PDF-1.6\n%QLK-1920\n");
+    writeBytes("%PDF-" + QByteArray(kHeaderVersion) + "\n%QLK-1920\n");
     writeInfo();
 
     // Every object the catalog names is numbered first, the pages too,
@@ -109,6 +113,10 @@ void QPDFWriter::writeHeader()
 
     addXrefEntry(catalogObject, true);
     xprintf("<<\n/Type /Catalog\n/Pages %d 0 R\n", pageTreeObject);
+    // A file of a later version than the header says stays of its version.
+    const int version = kept ? pdfVersionNumber(kept->version) : 0;
+    if (version > pdfVersionNumber(QString::fromLatin1(kHeaderVersion)))
+        xprintf("/Version /%d.%d\n", version / 100, version % 100);
     writeBytes(keptCatalog);
     writeBytes(keptLayers);
     writeBytes(associated);
@@ -159,22 +167,24 @@ void QPDFWriter::writeInfo()
     addXrefEntry(infoObject, true);
     writeBytes("<<\n");
     writeBytes(keptInfo);
-    writeBytes("/Title ");
-    writeString(title, infoObject);
-    writeBytes("\n/Author ");
-    writeString(author, infoObject);
-    writeBytes("\n/Subject ");
-    writeString(subject, infoObject);
-    writeBytes("\n/Keywords ");
-    writeString(keywords, infoObject);
-    writeBytes("\n/Creator ");
-    writeString(creator, infoObject);
-    writeBytes("\n/Producer ");
-    writeString(producer.isEmpty() ? QString::fromLatin1(kDefaultProducer) : producer, infoObject);
+    // A property without a value has no entry.
+    const auto entry = [this](const char* key, const QString& value) {
+        if (value.isEmpty())
+            return;
+        writeBytes('/' + QByteArray(key) + ' ');
+        writeString(value, infoObject);
+        writeBytes("\n");
+    };
+    entry("Title", title);
+    entry("Author", author);
+    entry("Subject", subject);
+    entry("Keywords", keywords);
+    entry("Creator", creator);
+    entry("Producer", producer.isEmpty() ? QString::fromLatin1(kDefaultProducer) : producer);
     // The document was created when the original says; it was modified now.
     const QByteArray now = pdfDateText(creationTime);
     const QByteArray created = settings.creation_date.isEmpty() ? now : settings.creation_date.toLatin1();
-    writeBytes("\n/CreationDate ");
+    writeBytes("/CreationDate ");
     writeDate(created);
     writeBytes("\n/ModDate ");
     writeDate(now);
@@ -406,16 +416,32 @@ void QPDFWriter::writePage()
     addXrefEntry(pageObjects[pageIndex - 1], true);
     xprintf("<<\n/Type /Page\n/Parent %d 0 R\n/Contents %d 0 R\n/Resources %d 0 R\n/Annots %d 0 R\n",
             pageTreeObject, n, n + 2, n + 3);
-    writeBytes("/MediaBox [0 0 " + fixedSix(page.width) + ' ' + fixedSix(page.height) + "]\n");
-    const bool fullCrop = page.cropX == 0 && page.cropY == 0 && page.cropX + page.cropWidth == page.width
-                          && page.cropY + page.cropHeight == page.height;
-    if (!fullCrop)
-        writeBytes("/CropBox [" + fixedSix(page.cropX) + ' ' + fixedSix(page.cropY) + ' '
-                   + fixedSix(page.cropX + page.cropWidth) + ' ' + fixedSix(page.cropY + page.cropHeight) + "]\n");
     const double s = resolution == 72 || resolution <= 0 ? 1.0 : 72.0 / resolution;
+    // A kept box as the page dictionary writes it: its edges bottom-up.
+    const auto edges = [&](double left, double bottom, double right, double top) {
+        return '[' + fixedSix(left) + ' ' + fixedSix(bottom) + ' ' + fixedSix(right) + ' ' + fixedSix(top) + ']';
+    };
+    const auto boxText = [&](const KeptPageBox& box) {
+        return edges(box.left * s, page.height - box.bottom * s, box.right * s, page.height - box.top * s);
+    };
+    // The media box reaches from 0 0 unless the page kept one that starts
+    // further in.
+    QByteArray media;
     for (const KeptPageBox& box : std::as_const(pageKeptBoxes))
-        writeBytes('/' + box.name + " [" + fixedSix(box.left * s) + ' ' + fixedSix(page.height - box.bottom * s) + ' '
-                   + fixedSix(box.right * s) + ' ' + fixedSix(page.height - box.top * s) + "]\n");
+        if (box.name == "MediaBox")
+            media = boxText(box);
+    if (media.isEmpty()) {
+        writeBytes("/MediaBox [0 0 " + fixedSix(page.width) + ' ' + fixedSix(page.height) + "]\n");
+        media = edges(0, 0, page.width, page.height);
+    } else {
+        writeBytes("/MediaBox " + media + '\n');
+    }
+    const QByteArray crop = edges(page.cropX, page.cropY, page.cropX + page.cropWidth, page.cropY + page.cropHeight);
+    if (crop != media)
+        writeBytes("/CropBox " + crop + '\n');
+    for (const KeptPageBox& box : std::as_const(pageKeptBoxes))
+        if (box.name != "MediaBox")
+            writeBytes('/' + box.name + ' ' + boxText(box) + '\n');
     writeBytes(kept);
     const QVector<int> beads = pageBeads.value(pageIndex);
     if (!beads.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include "security/PdfEncrypt.h"
 #include "PdfStrings.h"
+#include "XmpInfo.h"
 #include "XmpPacket.h"
 
 #include <QCoreApplication>
@@ -92,9 +93,23 @@ void QPDFWriter::writeXmpMetadata()
     fields.modified = creationTime;
     // An encrypted file cannot be PDF/A-1: it does not claim to be.
     fields.pdfaIdentification = pdfA && !encrypt;
-    // The file's own packet keeps what the program does not write.
-    if (kept && !kept->xmp.isEmpty())
-        fields.kept = keptXmpProperties(kept->xmp, fields.pdfaIdentification);
+    // The file's own packet keeps what the program does not write, and
+    // the properties it holds with the values the document still has, as
+    // they are (a title's other languages, a date's zone).
+    if (kept && !kept->xmp.isEmpty()) {
+        const PdfInfo read = xmpDocumentInfo(kept->xmp);
+        const auto same = [](const QString& asRead, const QString& now) { return !asRead.isEmpty() && asRead == now; };
+        fields.asRead = (same(read.Title, fields.title) ? XmpTitle : 0u)
+                        | (same(read.Subject, fields.subject) ? XmpDescription : 0u)
+                        | (same(read.Author, fields.author) ? XmpAuthor : 0u)
+                        | (same(read.Producer, fields.producer) ? XmpProducer : 0u)
+                        | (same(read.Keywords, fields.keywords) ? XmpKeywords : 0u)
+                        | (same(read.Creator, fields.creator) ? XmpCreatorTool : 0u);
+        const QDateTime readCreated = pdfDateToUtc(read.CreationDate);
+        if (!read.CreationDate.isEmpty() && readCreated.isValid() && readCreated == fields.created)
+            fields.asRead |= XmpCreateDate;
+        fields.kept = keptXmpProperties(kept->xmp, fields.pdfaIdentification, fields.asRead);
+    }
     QByteArray packet = buildXmpPacket(fields);
     if (encryptor)
         encryptor->Encrypt(metadataObject, 0, packet);

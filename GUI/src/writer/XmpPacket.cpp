@@ -23,20 +23,28 @@ const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#
 const QString kPdfaId = QStringLiteral("http://www.aiim.org/pdfa/ns/id/");
 const QString kPdfuaId = QStringLiteral("http://www.aiim.org/pdfua/ns/id/");
 
-// A property the packet the program writes holds itself.
-bool ownProperty(QStringView ns, QStringView name, bool identification)
+// A property the packet the program writes holds itself (unless it is
+// kept as read: `asRead`).
+bool ownProperty(QStringView ns, QStringView name, bool identification, unsigned asRead)
 {
-    static const char* const own[][2] = {
-        {"http://purl.org/dc/elements/1.1/", "title"},   {"http://purl.org/dc/elements/1.1/", "description"},
-        {"http://purl.org/dc/elements/1.1/", "creator"}, {"http://ns.adobe.com/pdf/1.3/", "Producer"},
-        {"http://ns.adobe.com/pdf/1.3/", "Keywords"},    {"http://ns.adobe.com/xap/1.0/", "CreatorTool"},
-        {"http://ns.adobe.com/xap/1.0/", "CreateDate"},  {"http://ns.adobe.com/xap/1.0/", "ModifyDate"},
-        {"http://ns.adobe.com/xap/1.0/", "MetadataDate"}};
+    static const struct {
+        const char* ns;
+        const char* name;
+        unsigned bit;
+    } own[] = {{"http://purl.org/dc/elements/1.1/", "title", XmpTitle},
+               {"http://purl.org/dc/elements/1.1/", "description", XmpDescription},
+               {"http://purl.org/dc/elements/1.1/", "creator", XmpAuthor},
+               {"http://ns.adobe.com/pdf/1.3/", "Producer", XmpProducer},
+               {"http://ns.adobe.com/pdf/1.3/", "Keywords", XmpKeywords},
+               {"http://ns.adobe.com/xap/1.0/", "CreatorTool", XmpCreatorTool},
+               {"http://ns.adobe.com/xap/1.0/", "CreateDate", XmpCreateDate},
+               {"http://ns.adobe.com/xap/1.0/", "ModifyDate", 0},
+               {"http://ns.adobe.com/xap/1.0/", "MetadataDate", 0}};
     if (identification && ns == kPdfaId)
         return true;
     for (const auto& p : own)
-        if (ns == QLatin1String(p[0]) && name == QLatin1String(p[1]))
-            return true;
+        if (ns == QLatin1String(p.ns) && name == QLatin1String(p.name))
+            return (asRead & p.bit) == 0;
     return false;
 }
 
@@ -97,13 +105,13 @@ bool claimsTaggedPdfA(const QByteArray& packet)
 
 } // namespace
 
-QByteArray keptXmpProperties(const QByteArray& packet, bool identification)
+QByteArray keptXmpProperties(const QByteArray& packet, bool identification, unsigned asRead)
 {
     // A save never writes a structure tree: a claim to PDF/UA, or to a PDF/A
     // level that needs tags, would be false of the saved file.
     const bool dropPdfA = identification || claimsTaggedPdfA(packet);
     const auto dropped = [&](QStringView ns, QStringView name) {
-        return ns == kPdfuaId || (dropPdfA && ns == kPdfaId) || ownProperty(ns, name, identification);
+        return ns == kPdfuaId || (dropPdfA && ns == kPdfaId) || ownProperty(ns, name, identification, asRead);
     };
     // First the namespaces and the properties given as attributes.
     QList<QPair<QString, QString>> namespaces;   // uri, prefix
@@ -212,37 +220,51 @@ QByteArray buildXmpPacket(const XmpFields& f)
         p += line(3, "<pdfaid:conformance>A</pdfaid:conformance>");
         p += line(2, "</rdf:Description>");
     }
-    p += line(2, "<rdf:Description rdf:about=\"\"");
-    p += line(5, "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">");
-    p += line(4, "<dc:title>");
-    p += line(5, "<rdf:Alt>");
-    p += line(6, "<rdf:li xml:lang=\"x-default\">" + xmlElementText(f.title) + "</rdf:li>");
-    p += line(5, "</rdf:Alt>");
-    p += line(4, "</dc:title>");
-    p += line(4, "<dc:description>");
-    p += line(8, "<rdf:Alt>");
-    p += line(9, "<rdf:li xml:lang=\"x-default\">" + xmlElementText(f.subject) + "</rdf:li>");
-    p += line(8, "</rdf:Alt>");
-    p += line(7, "</dc:description>");
-    if (!f.author.isEmpty()) {
-        p += line(4, "<dc:creator>");
-        p += line(5, "<rdf:Seq>");
-        p += line(6, "<rdf:li>" + xmlElementText(f.author) + "</rdf:li>");
-        p += line(5, "</rdf:Seq>");
-        p += line(4, "</dc:creator>");
+    // A property is written when it has a value the file's packet does not
+    // hold as it is.
+    const auto wanted = [&f](unsigned bit, const QString& value) { return !(f.asRead & bit) && !value.isEmpty(); };
+    if (wanted(XmpTitle, f.title) || wanted(XmpDescription, f.subject) || wanted(XmpAuthor, f.author)) {
+        p += line(2, "<rdf:Description rdf:about=\"\"");
+        p += line(5, "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">");
+        if (wanted(XmpTitle, f.title)) {
+            p += line(4, "<dc:title>");
+            p += line(5, "<rdf:Alt>");
+            p += line(6, "<rdf:li xml:lang=\"x-default\">" + xmlElementText(f.title) + "</rdf:li>");
+            p += line(5, "</rdf:Alt>");
+            p += line(4, "</dc:title>");
+        }
+        if (wanted(XmpDescription, f.subject)) {
+            p += line(4, "<dc:description>");
+            p += line(8, "<rdf:Alt>");
+            p += line(9, "<rdf:li xml:lang=\"x-default\">" + xmlElementText(f.subject) + "</rdf:li>");
+            p += line(8, "</rdf:Alt>");
+            p += line(7, "</dc:description>");
+        }
+        if (wanted(XmpAuthor, f.author)) {
+            p += line(4, "<dc:creator>");
+            p += line(5, "<rdf:Seq>");
+            p += line(6, "<rdf:li>" + xmlElementText(f.author) + "</rdf:li>");
+            p += line(5, "</rdf:Seq>");
+            p += line(4, "</dc:creator>");
+        }
+        p += line(2, "</rdf:Description>");
     }
-    p += line(2, "</rdf:Description>");
-    p += line(2, "<rdf:Description rdf:about=\"\"");
-    p += line(5, "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">");
-    p += line(3, "<pdf:Producer>" + xmlElementText(f.producer) + "</pdf:Producer>");
-    p += line(3, "<pdf:Keywords>" + xmlElementText(f.keywords) + "</pdf:Keywords>");
-    p += line(2, "</rdf:Description>");
+    if (wanted(XmpProducer, f.producer) || wanted(XmpKeywords, f.keywords)) {
+        p += line(2, "<rdf:Description rdf:about=\"\"");
+        p += line(5, "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">");
+        if (wanted(XmpProducer, f.producer))
+            p += line(3, "<pdf:Producer>" + xmlElementText(f.producer) + "</pdf:Producer>");
+        if (wanted(XmpKeywords, f.keywords))
+            p += line(3, "<pdf:Keywords>" + xmlElementText(f.keywords) + "</pdf:Keywords>");
+        p += line(2, "</rdf:Description>");
+    }
     p += line(2, "<rdf:Description rdf:about=\"\"");
     p += line(4, "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">");
-    const QString tool = f.creator.isEmpty() ? QStringLiteral("Quillmark") : f.creator;
-    p += line(3, "<xmp:CreatorTool>" + xmlElementText(tool) + "</xmp:CreatorTool>");
-    p += line(3, "<xmp:CreateDate>" + f.created.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
-                     + "</xmp:CreateDate>");
+    if (wanted(XmpCreatorTool, f.creator))
+        p += line(3, "<xmp:CreatorTool>" + xmlElementText(f.creator) + "</xmp:CreatorTool>");
+    if (!(f.asRead & XmpCreateDate))
+        p += line(3, "<xmp:CreateDate>" + f.created.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
+                         + "</xmp:CreateDate>");
     if (f.modified.isValid())
         p += line(3, "<xmp:ModifyDate>" + f.modified.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
                          + "</xmp:ModifyDate>");

@@ -8,16 +8,31 @@
 #include <QDateTime>
 #include <QString>
 
+// The program's own properties, as bits of XmpFields::asRead.
+enum XmpOwnProperty : unsigned {
+    XmpTitle = 1u << 0,        // dc:title
+    XmpDescription = 1u << 1,  // dc:description
+    XmpAuthor = 1u << 2,       // dc:creator
+    XmpProducer = 1u << 3,     // pdf:Producer
+    XmpKeywords = 1u << 4,     // pdf:Keywords
+    XmpCreatorTool = 1u << 5,  // xmp:CreatorTool
+    XmpCreateDate = 1u << 6,   // xmp:CreateDate
+};
+
 struct XmpFields {
+    // Each text property is left out when empty.
     QString title;
     QString subject;
     QString producer;   // already defaulted by the caller
     QString keywords;
-    QString author;     // dc:creator; left out when empty
-    QString creator;    // the information dictionary's Creator: the creator tool; empty: ours
+    QString author;     // dc:creator
+    QString creator;    // the information dictionary's Creator: the creator tool
     QDateTime created;  // UTC
     QDateTime modified; // UTC; left out when not valid
     bool pdfaIdentification = true;
+    // The own properties (XmpOwnProperty bits) the file's packet holds with
+    // the values above: written as read among `kept`, not here.
+    unsigned asRead = 0;
     // Further properties, kept from the file's own packet
     // (keptXmpProperties): written after the program's own.
     QByteArray kept;
@@ -27,12 +42,13 @@ struct XmpFields {
 // write, as one rdf:Description with the namespaces they use: a PDF/A
 // identification, rights, custom schemas... The title, description,
 // creator, producer, keywords, creator tool and dates are the program's
-// (and the identification too when `identification`). Claims the saved
+// (and the identification too when `identification`), but for those
+// `asRead` names (XmpOwnProperty bits), kept as they are. Claims the saved
 // file cannot keep are left out: PDF/UA identification, and a PDF/A
 // identification of a level that needs tags (conformance A), since a save
 // writes no structure tree. Empty when nothing is left or the packet is not
 // well-formed XML.
-QByteArray keptXmpProperties(const QByteArray& packet, bool identification);
+QByteArray keptXmpProperties(const QByteArray& packet, bool identification, unsigned asRead = 0);
 
 // The time a PDF date text ("D:YYYYMMDDHHmmSSOHH'mm'", every part after the
 // year optional) stands for, in UTC; not valid when the text is not a date.
