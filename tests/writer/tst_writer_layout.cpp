@@ -60,7 +60,9 @@ void WriterLayoutTest::onePagePlainFile()
         w.newPage(0, 0, 420, 595, 0, 0, 420, 595);
         w.drawPath(QBrush(Qt::red), Qt::NoPen, rectPath(10, 10, 100, 50), 4, false, strokeOf(1));
     });
-    QVERIFY(pdf.startsWith("%PDF-1.6\n%QLK-1920\n1 0 obj\n<<\n/Title ()"));
+    // A document without properties has no empty entries for them.
+    QVERIFY(pdf.startsWith("%PDF-1.6\n%QLK-1920\n1 0 obj\n<<\n/Producer ("));
+    QVERIFY(!objectText(pdf, 1).contains("/Title"));
     QVERIFY(objectText(pdf, 2).startsWith("<<\n/Type /Catalog\n/Pages 3 0 R\n>>\n"));
     QVERIFY(objectText(pdf, 3).startsWith("<<\n/Type /Pages\n/Kids \n[\n4 0 R\n]\n/Count 1\n"));
     QCOMPARE(objectText(pdf, 4), QByteArray("<<\n/Type /Page\n/Parent 3 0 R\n/Contents 8 0 R\n/Resources 10 0 R\n"
@@ -98,13 +100,14 @@ void WriterLayoutTest::informationStrings()
     };
     const QByteArray plain = writeWith("info.pdf", 0, info(false), [](QPDFWriter&) {});
     QVERIFY(plain.contains(QByteArray("/Title (\xFE\xFF\x00\xE9)\n/Author (\xFE\xFF\x00" "a\x00\\(\x00" "b)", 27)));
-    QVERIFY(plain.contains("/Subject ()\n"));
+    QVERIFY(!plain.contains("/Subject"));
     // An empty producer is written as ours.
     QVERIFY(plain.contains("/Producer (" + utf16beTextBytes(QString::fromLatin1(kDefaultProducer)) + ")"));
     QVERIFY(QRegularExpression("/CreationDate \\(D:\\d{14}Z\\)\\n/ModDate \\(D:\\d{14}Z\\)\\n").match(QString::fromLatin1(plain)).hasMatch());
 
     const QByteArray pdfa = writeWith("info-a.pdf", 0, info(true), [](QPDFWriter&) {});
-    QVERIFY(pdfa.contains("/Title <FEFF00E9>\n/Author <FEFF006100280062>\n/Subject <>\n"));
+    QVERIFY(pdfa.contains("/Title <FEFF00E9>\n/Author <FEFF006100280062>\n/Producer <"));
+    QVERIFY(!pdfa.contains("/Subject"));
     QVERIFY(QRegularExpression("/ID \\[ <([0-9A-F]{32})> <\\1> \\]\\n").match(QString::fromLatin1(pdfa)).hasMatch());
 }
 

@@ -171,7 +171,8 @@ void WriterSecurityTest::metadataPacket()
             found << xml.readElementText();
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(found, QStringList({"A", QString::fromUtf8("Caf\xC3\xA9 & bar"), "", "Quillmark - 1.9.20", "<k>"}));
+    // No description: the document has none.
+    QCOMPARE(found, QStringList({"A", QString::fromUtf8("Caf\xC3\xA9 & bar"), "Quillmark - 1.9.20", "<k>"}));
     // The information dictionary keeps the title as it was.
     QVERIFY(pdf.contains("/Title <FEFF00430061006600E90020002600200062006100720001>"));
 }

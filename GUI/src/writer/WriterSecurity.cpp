@@ -86,7 +86,10 @@ void QPDFWriter::writeXmpMetadata()
     fields.producer = producer.isEmpty() ? QString::fromLatin1(kDefaultProducer) : producer;
     fields.keywords = keywords;
     fields.author = author;
-    fields.creator = creator;
+    // A packet made anew names the program as the tool where nothing else
+    // is named; a file's own packet gains no tool it did not name.
+    const bool ownPacket = kept && !kept->xmp.isEmpty();
+    fields.creator = creator.isEmpty() && !ownPacket ? QStringLiteral("Quillmark") : creator;
     // The packet tells the same dates as the information dictionary.
     const QDateTime original = pdfDateToUtc(settings.creation_date);
     fields.created = original.isValid() ? original : creationTime;
@@ -96,7 +99,7 @@ void QPDFWriter::writeXmpMetadata()
     // The file's own packet keeps what the program does not write, and
     // the properties it holds with the values the document still has, as
     // they are (a title's other languages, a date's zone).
-    if (kept && !kept->xmp.isEmpty()) {
+    if (ownPacket) {
         const PdfInfo read = xmpDocumentInfo(kept->xmp);
         const auto same = [](const QString& asRead, const QString& now) { return !asRead.isEmpty() && asRead == now; };
         fields.asRead = (same(read.Title, fields.title) ? XmpTitle : 0u)
