@@ -205,6 +205,7 @@ void QPDFParser::keepWidgetDictionary(pdf_field_prop_t& rec, PdfObject* widget, 
         kept->objectNumber = copy->objectNumber;
         kept->subtype = copy->subtype;
         kept->coordinates = copy->coordinates;
+        kept->leftOut = copy->leftOut;
         kept->rect = copy->rect;
         kept->toPage = copy->toPage;
         pdf_field_prop_t loaded = rec;

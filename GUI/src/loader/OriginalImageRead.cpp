@@ -772,6 +772,11 @@ private:
             m_open.remove(number);
             return ok;
         }
+        // The keyword null as the parser leaves it.
+        if (v->IsLiteral() && static_cast<const PdfLiteral*>(v)->GetText() == QLatin1String("null")) {
+            out += "null";
+            return true;
+        }
         switch (v->GetTag()) {
         case PdfTypeNull:
             out += "null";
