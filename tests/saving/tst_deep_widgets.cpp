@@ -5,8 +5,8 @@
 // that face, its icon, page scripts and /Contents; one whose face names an
 // object the file does not have keeps its dictionary and gets a face drawn;
 // a field in a membership of layers whose face cannot be copied is written
-// whole, each object before the next begins; a face past the copy bounds
-// leaves the dictionary kept; one widget that two pages list stays one
+// whole, each object before the next begins; a face or an entry past the
+// copy bounds leaves the rest of the dictionary kept; one widget that two pages list stays one
 // field; a page lists its annotations in the order read.
 
 #include "inspect_save.h"
@@ -144,8 +144,12 @@ void DeepWidgetsTest::keptWhole()
     QCOMPARE(q.resolve(membership.value("/OCGs")).toArray(), groups);
     QCOMPARE(qpdfText(layered.value("/V")), QStringLiteral("in layer"));
 
-    // The face past the copy bounds takes nothing else with it.
-    QCOMPARE(qpdfText(annotNamed(q, "hostile").value("/Contents")), QStringLiteral("Hostile"));
+    // A face and an icon past the copy bounds take nothing else with them:
+    // the /MK the icon was in comes from the record.
+    const QJsonObject hostile = annotNamed(q, "hostile");
+    QCOMPARE(qpdfText(hostile.value("/Contents")), QStringLiteral("Hostile"));
+    QVERIFY(isScript(q, q.dict(hostile.value("/AA")).value("/PO")));
+    QCOMPARE(qpdfText(q.dict(hostile.value("/MK")).value("/CA")), QStringLiteral("Boom"));
 }
 
 void DeepWidgetsTest::oneField_data()

@@ -16,8 +16,9 @@ deep-widgets.pdf  three 612 x 792 pages, one /AcroForm listing the fields
   layered a text field in an optional-content membership (/OC an /OCMD of
           the document's group "Layer"), its /AP /N naming the missing 9998.
   both    a text field listed in the /Annots of pages 1 and 2 (/P page 1).
-  hostile a push button whose face nests 600 forms deep (past the copy bounds), /Contents
-          (Hostile); no form lists it.
+  hostile a push button whose face, and the icon of its /MK (/CA (Boom)),
+          nest 600 forms deep (past the copy bounds); /AA /PO a script,
+          /Contents (Hostile); no form lists it.
   Page 2 lists `both` alone; page 3 is blank (moved or deleted by the
   tests' page operations).
 
@@ -76,7 +77,8 @@ def deep_widgets():
                b"/P %d 0 R /DA (/Helv 10 Tf 0 g) /AP << /N %d 0 R >> >>" % (page1, both_face))
     hostile_face = form_chain(pdf, HOSTILE, b"1 0 0 rg 0 0 100 40 re f")
     hostile = add(b"<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (hostile) /Rect [400 400 500 440] "
-                  b"/F 4 /P %d 0 R /Contents (Hostile) /AP << /N %d 0 R >> >>" % (page1, hostile_face))
+                  b"/F 4 /P %d 0 R /Contents (Hostile) /MK << /I %d 0 R /CA (Boom) >> /AA << /PO %d 0 R >> "
+                  b"/AP << /N %d 0 R >> >>" % (page1, hostile_face, script, hostile_face))
 
     annots1 = b" ".join(b"%d 0 R" % n for n in (square, deep, note, lost, layered, both, hostile))
     put(catalog, b"<< /Type /Catalog /Pages %d 0 R /AcroForm << /Fields [%d 0 R %d 0 R %d 0 R %d 0 R] "
