@@ -399,8 +399,9 @@ inline constexpr int kMaxKeptAnnotationPoints = 65536;
 // The catalog's, the information dictionary's and each page's entries
 // that a save writes back as read are copied while what they name comes to
 // at most kMaxKeptObjects objects and streams, kMaxKeptStrings strings and
-// kMaxKeptText bytes of text; an entry past any is left out of the save. A metadata packet past kMaxKeptXmpBytes
-// is made anew from the information the program holds.
+// kMaxKeptText bytes of text; an entry past any is left out of the save. A
+// metadata packet past kMaxKeptXmpBytes is made anew from the information
+// the program holds.
 inline constexpr int kMaxKeptObjects = 4096;
 inline constexpr int kMaxKeptStrings = 8192;
 // The pages' own entries of one file come to at most kMaxKeptPagesText
