@@ -9,11 +9,15 @@
 // copy bounds leaves the rest of the dictionary kept; one widget that two pages list stays one
 // field; a page lists its annotations in the order read.
 
+#include "DocumentSave.h"
+#include "FileSettings.h"
+#include "OpenedDocument.h"
 #include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "scratch_file.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -89,6 +93,8 @@ private slots:
     void keptWhole();
     void oneField_data();
     void oneField();
+    void layeredWrittenWhole_data();
+    void layeredWrittenWhole();
 };
 
 void DeepWidgetsTest::keptWhole_data()
@@ -193,6 +199,48 @@ void DeepWidgetsTest::oneField()
         QCOMPARE(refs.at(at), listed.first());
     }
     QCOMPARE(listing, pages);
+}
+
+// The field in a membership of layers, written from its record once the
+// file changed on disk (its kept dictionary names a stream that cannot be
+// read again): the membership is written before the widget that names it.
+void DeepWidgetsTest::layeredWrittenWhole_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unchanged") << false;
+    QTest::newRow("changed on disk") << true;
+}
+
+void DeepWidgetsTest::layeredWrittenWhole()
+{
+    QFETCH(bool, changed);
+    const QString source = scratch("layered-source");
+    const QString saved = scratch("layered");
+    QFile::remove(source);
+    QFile::remove(saved);
+    QVERIFY(QFile::copy(kFixture, source));
+    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+    PdfSaveResult result;
+    {
+        OpenedDocument o(source);
+        QCOMPARE(o.result, 0);
+        if (changed) {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write("% written again\n") > 0);
+        }
+        result = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
+    }
+    QVERIFY(result.saved);
+    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY2(!(check.out + check.err).contains("WARNING"), check.out.constData());
+    const QpdfObjects q(saved);
+    const QJsonObject layered = annotNamed(q, "layered");
+    QCOMPARE(q.dict(layered.value("/OC")).value("/Type").toString(), QStringLiteral("/OCMD"));
+    QCOMPARE(qpdfText(layered.value("/V")), QStringLiteral("in layer"));
+    // Only as read does it keep the icon the changed file cannot give.
+    QCOMPARE(q.dict(layered.value("/MK")).contains("/I"), !changed);
 }
 
 QTEST_MAIN(DeepWidgetsTest)

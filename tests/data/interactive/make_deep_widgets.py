@@ -14,7 +14,9 @@ deep-widgets.pdf  three 612 x 792 pages, one /AcroForm listing the fields
           not have, and whose /AA /PC does too; /MK /I an icon form, /AA /PO
           a script, /Contents (Lost face).
   layered a text field in an optional-content membership (/OC an /OCMD of
-          the document's group "Layer"), its /AP /N naming the missing 9998.
+          the document's group "Layer"), its /AP /N naming the missing 9998;
+          its /MK /I names a stream (the icon form), which a save cannot
+          read again once the file changed on disk.
   both    a text field listed in the /Annots of pages 1 and 2 (/P page 1).
   hostile a push button whose face, and the icon of its /MK (/CA (Boom)),
           nest 600 forms deep (past the copy bounds); /AA /PO a script,
@@ -69,7 +71,8 @@ def deep_widgets():
                b"/P %d 0 R /Contents (Lost face) /MK << /I %d 0 R /CA (Lost) >> "
                b"/AA << /PO %d 0 R /PC 9999 0 R >> /AP << /N 9999 0 R >> >>" % (page1, icon, script))
     layered = add(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (layered) /V (in layer) /Rect [50 500 250 520] "
-                  b"/F 4 /P %d 0 R /DA (/Helv 10 Tf 0 g) /OC %d 0 R /AP << /N 9998 0 R >> >>" % (page1, ocmd))
+                  b"/F 4 /P %d 0 R /DA (/Helv 10 Tf 0 g) /MK << /I %d 0 R >> /OC %d 0 R /AP << /N 9998 0 R >> >>"
+                  % (page1, icon, ocmd))
     both_face = add((b"<< /Type /XObject /Subtype /Form /BBox [0 0 200 20] "
                      b"/Resources << /Font << /Helv %d 0 R >> >> /Length LEN >>" % helv,
                      b"/Tx BMC BT /Helv 10 Tf 2 5 Td (twice) Tj ET EMC"))
