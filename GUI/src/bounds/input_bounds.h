@@ -399,9 +399,9 @@ inline constexpr int kMaxKeptAnnotationPoints = 65536;
 // The catalog's, the information dictionary's and each page's entries
 // that a save writes back as read are copied while what they name comes to
 // at most kMaxKeptObjects objects and streams, kMaxKeptStrings strings and
-// kMaxKeptText bytes of text, nested at most kMaxKeptDepth deep; an entry
-// past any is left out of the save. A metadata packet past kMaxKeptXmpBytes
-// is made anew from the information the program holds.
+// kMaxKeptText bytes of text; an entry past any is left out of the save. A
+// metadata packet past kMaxKeptXmpBytes is made anew from the information
+// the program holds.
 inline constexpr int kMaxKeptObjects = 4096;
 inline constexpr int kMaxKeptStrings = 8192;
 // The pages' own entries of one file come to at most kMaxKeptPagesText
@@ -409,7 +409,14 @@ inline constexpr int kMaxKeptStrings = 8192;
 // for each); the pages past it keep none.
 inline constexpr long long kMaxKeptPagesText = 32LL << 20;
 inline constexpr int kMaxKeptText = 4 << 20;
-inline constexpr int kMaxKeptDepth = 32;
+// A copy of a kept object (an annotation and its faces, a kept entry, an
+// image and what it names) is bounded by what it costs: the objects and
+// streams, strings and bytes of its record, the objects it has open at once
+// counting as objects. Only the stack is guarded by depth: values nested
+// kMaxCopyNesting deep (arrays, dictionaries and references together, about
+// four to a form naming a form; real files nest forms some twenty deep) end
+// the branch like a bound.
+inline constexpr int kMaxCopyNesting = 1024;
 // The document's layers (optional-content groups): the catalog's
 // /OCProperties is kept by a save as a record of its own, of at most
 // kMaxKeptLayers objects and strings and kMaxKeptLayerText bytes of text, and

@@ -193,19 +193,19 @@ void QPDFParser::keepWidgetDictionary(pdf_field_prop_t& rec, PdfObject* widget, 
     auto kept = rec.asRead ? std::make_shared<AsReadDictionary>(*rec.asRead) : std::make_shared<AsReadDictionary>();
     kept->unlisted = unlisted;
     const bool button = rec.kind == P::KindCheckBox || rec.kind == P::KindRadioButton;
-    // A face that cannot be copied is drawn anew from the record: the
-    // dictionary is not kept either.
+    // A face that cannot be copied (past the copy bounds, naming what the
+    // file does not have) is drawn anew by the save; the dictionary stays.
     if (copy && !button && !keepWidgetFacesOf(m_reader, widget, kept.get())) {
         kept->faces.reset();
         kept->appearances.clear();
-        if (GetDictValue(widget, "AP"))
-            copy.reset();
+        kept->faceLost = GetDictValue(widget, "AP") != nullptr;
     }
     if (copy) {
         kept->widget = copy->copied;
         kept->objectNumber = copy->objectNumber;
         kept->subtype = copy->subtype;
         kept->coordinates = copy->coordinates;
+        kept->leftOut = copy->leftOut;
         kept->rect = copy->rect;
         kept->toPage = copy->toPage;
         pdf_field_prop_t loaded = rec;

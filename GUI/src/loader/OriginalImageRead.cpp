@@ -153,7 +153,6 @@ public:
     void keepObjects(int maxStrings = bounds::kMaxKeptStrings)
     {
         m_keepObjects = true;
-        m_maxDepth = bounds::kMaxKeptDepth;
         m_maxStrings = maxStrings;
     }
 
@@ -283,9 +282,23 @@ public:
             if (points(key, it.value(), kept))
                 continue;
             const qsizetype from = entries.size();
+            const qsizetype streams = m_out->streams.size(), strings = m_out->strings.size();
+            const qsizetype text = m_textBytes;
             appendName(entries, key);
             entries += ' ';
-            ok = value(entries, it.value(), false, 1);
+            if (!value(entries, it.value(), false, 1)) {
+                // A ring is copied again, its objects as objects
+                // (referencesAsObjects); past a bound only this entry goes,
+                // with what its copy took, for the save to write it from
+                // the record.
+                ok = !m_metCycle;
+                entries.truncate(from);
+                dropFrom(streams);
+                m_out->strings.resize(strings);
+                m_textBytes = text;
+                kept->leftOut.append(key.toLatin1());
+                continue;
+            }
             entries += '\n';
             guard(entries, from, it.value());
         }
@@ -312,7 +325,7 @@ public:
     // whose dictionary keeps only the entries a reader of images uses.
     int stream(PdfObject* stream, bool image, int depth)
     {
-        if (!stream || stream->GetTag() != PdfTypeStream || depth > m_maxDepth)
+        if (!stream || stream->GetTag() != PdfTypeStream || depth > bounds::kMaxCopyNesting)
             return -1;
         const int number = stream->GetObjectNumber();
         if (number > 0) {
@@ -422,8 +435,6 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 12;
-
     // An entry of points (a flat list of numbers, or /InkList's lists of
     // them) into `kept`; false for any other entry, or one that is not a
     // list of numbers (copied as it is then).
@@ -667,7 +678,7 @@ private:
     {
         // Whether an array reached here holds keys and values in turn.
         const bool paired = std::exchange(m_pairedArray, false);
-        if (!v || depth > m_maxDepth || out.size() > m_maxText)
+        if (!v || depth > bounds::kMaxCopyNesting || out.size() > m_maxText)
             return false;
         if (v->IsReference()) {
             const int number = v->GetObjectNumber();
@@ -699,9 +710,17 @@ private:
                 out += '\x03' + QByteArray::number(number) + '\x03';
                 return true;
             }
-            ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
-            if (!target)
+            // A chain of objects each naming the next costs one object a
+            // link, whichever way it nests.
+            if (m_open.size() >= m_maxStreams)
                 return false;
+            ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
+            if (!target) {
+                // An object the file does not have: a reference to it is
+                // null to every reader, and stays so.
+                out += "null";
+                return true;
+            }
             if (marksPages() && !m_destinationPages.contains(number))
                 m_destinationPages.insert(number, destinationPageOf(target.get()));
             // An annotation or a field named by a kept dictionary (a Hide or
@@ -752,6 +771,11 @@ private:
             const bool ok = value(out, target.get(), false, depth + 1);
             m_open.remove(number);
             return ok;
+        }
+        // The keyword null as the parser leaves it.
+        if (v->IsLiteral() && static_cast<const PdfLiteral*>(v)->GetText() == QLatin1String("null")) {
+            out += "null";
+            return true;
         }
         switch (v->GetTag()) {
         case PdfTypeNull:
@@ -967,7 +991,6 @@ private:
     bool m_referencesAsObjects = false;
     bool m_metCycle = false;
     const QSet<int>* m_ownObjects = nullptr;
-    int m_maxDepth = kMaxDepth;
     int m_maxStrings = kMaxStrings;
     QHash<int, int> m_streams;   // object number -> index in m_out->streams
     QSet<int> m_open;            // objects being copied (a cycle ends the copy)

@@ -45,8 +45,11 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
 // An annotation as the file holds it (AsReadDictionary.h), `number` its
 // object number (0 when given directly) and `toPage` its page space to page
 // units; null when it cannot be copied (a file in memory, a /Rect that is
-// not numbers, past the annotation copy bounds of the bounds header).
-// Without `withAppearances` its /AP is left out and `appearances` empty.
+// not numbers, an appearance or the whole past the annotation copy bounds of
+// the bounds header). An entry past those bounds is left out alone, its key
+// in `leftOut`; a reference to an object the file does not have is copied
+// as null. Without `withAppearances` its /AP is left out and `appearances`
+// empty.
 AsReadDictionaryPtr asReadAnnotationOf(PdfParser* reader, PdfObject* annotation, int number, const QTransform& toPage,
                                        bool withAppearances = true);
 // The appearance streams of a check box's or radio button's widget (every

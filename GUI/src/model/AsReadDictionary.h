@@ -62,6 +62,10 @@ struct AsReadDictionary {
         bool nested = false;
     };
     QList<Coordinates> coordinates;
+    // The keys of entries that could not be copied (past the copy bounds):
+    // left out of `copied` or `widget`, a save writes them from the record
+    // where it holds them.
+    QList<QByteArray> leftOut;
     // /Rect in the file's page space, normalised.
     QRectF rect;
     // The file's page space to page units (y down) as the page is now: the
@@ -114,6 +118,10 @@ struct AsReadDictionary {
     // it and replaces only the entries the user changed
     // (QPDFWriter::writeFormField). Null when it cannot be copied.
     OriginalImagePtr widget;
+    // The widget had a face (/AP) that could not be copied (past the copy
+    // bounds, or naming an object the file does not have): the save draws
+    // one anew, the rest of `widget` kept all the same.
+    bool faceLost = false;
     // A widget no field of the form's /Fields reaches (an animation's frame,
     // a tool tip): written back without joining the form.
     bool unlisted = false;

@@ -33,6 +33,8 @@
 
 #include <stroke_style.h>
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSet>
 
@@ -379,7 +381,18 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
     const auto leftOutHidden = [&](const PdfShape& s) {
         return writer->leaveOutHiddenContent && s.optionalContent && s.optionalContent->hidden;
     };
-    for (const PdfShape& s : shapes) {
+    // The page lists its annotations in the order it holds them (as read,
+    // new ones after), fields and markup alike: what each shape's write
+    // adds to the list, by the shape's place.
+    QVector<int>& listed = writer->currentPage->annotations;
+    const qsizetype listedBefore = listed.size();
+    QVector<QPair<qsizetype, int>> byShape;
+    const auto noteListed = [&](qsizetype shape) {
+        for (qsizetype k = listedBefore + byShape.size(); k < listed.size(); ++k)
+            byShape.append({shape, listed[k]});
+    };
+    for (qsizetype i = 0; i < shapes.size(); noteListed(i), ++i) {
+        const PdfShape& s = shapes[i];
         if (drawsAppearance(s) || leftOutHidden(s))
             continue;   // part of an annotation's or a button's appearance, or hidden
         if (s.type3Mark != 0 && type3AsFont.contains(s.type3Mark)) {
@@ -396,6 +409,9 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
             pdf_field_prop_t record = *s.props;
             record.rect = s.unzoomedRect;
             record.sharesField = shared && shared->writtenTogether(record);
+            // Listed by a page written before: that page's object.
+            if (writer->listWrittenWidget(record))
+                continue;
             // A face kept as read needs none drawn from the page's objects.
             int face = -1;
             if (QPDFWriter::keepsWidgetFace(record)) {
@@ -414,7 +430,8 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
 
     // Second pass: each annotation's record object, then its appearance from
     // the objects of its group.
-    for (const PdfShape& a : shapes) {
+    for (qsizetype i = 0; i < shapes.size(); noteListed(i), ++i) {
+        const PdfShape& a = shapes[i];
         if (!a.interactive || a.isContent || a.annotKey == -1 || leftOutHidden(a))
             continue;
         if (writtenAsRead(a) && writer->writeKeptAnnotation(*a.props, a.unzoomedRect,
@@ -422,4 +439,9 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
             continue;
         writeMarkupAnnotation(*writer, shapes, a);
     }
+    std::stable_sort(byShape.begin(), byShape.end(),
+                     [](const QPair<qsizetype, int>& a, const QPair<qsizetype, int>& b) { return a.first < b.first; });
+    listed.resize(listedBefore);
+    for (const auto& entry : std::as_const(byShape))
+        listed.append(entry.second);
 }

@@ -365,6 +365,9 @@ public:
         int popup = 0;
     };
     QHash<QPair<const void*, int>, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
+    // The widgets read from files written so far (by source file and object
+    // number): the object each was written as.
+    QHash<QPair<const void*, int>, int> keptWidgetsWritten;
     // The pages of this file by the page objects they were read from
     // (source file, object number): each one's number here (from 1) and its
     // source page space to page units as the page is now. A kept
@@ -611,6 +614,11 @@ public:
     // Whether writeFormField keeps the face `field`'s widget or link was
     // read with, or its lack of one (then it needs no face drawn for it).
     static bool keepsWidgetFace(const pdf_field_prop_t& field);
+    // A widget read from a file whose object this save has written already
+    // (another page lists it too): the current page lists that object, and
+    // true; the widget is one field whatever pages list it. False for any
+    // other record, which writeFormField then writes.
+    bool listWrittenWidget(const pdf_field_prop_t& field);
 
     // Objects drawn between beginContentForm and endContentForm (the usual
     // drawing calls, page coordinates) go into a form XObject instead of

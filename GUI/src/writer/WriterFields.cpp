@@ -575,14 +575,15 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     }
     captured = nullptr;
     const QByteArray keptBody = read ? keptWidgetEntries(field, *read, edits, made, W, layer, standsAlone) : QByteArray();
+    // The layer's objects are written before the widget's begins.
+    const QByteArray layerReference = keptBody.isEmpty() && layer ? keptEntries(layer, 0).trimmed() : QByteArray();
     addXrefEntry(W, true);
     if (!keptBody.isEmpty()) {
         writeBytes("<<\n" + keptBody);
     } else {
         writeBytes(made);
-        const QByteArray reference = layer ? keptEntries(layer, 0).trimmed() : QByteArray();
-        if (!reference.isEmpty())
-            writeBytes("/OC " + reference + '\n');
+        if (!layerReference.isEmpty())
+            writeBytes("/OC " + layerReference + '\n');
     }
     writeBytes(">>\nendobj\n");
 
@@ -594,6 +595,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
         writeFieldFace(normalFace, face, daFont, daFontObject);
     if (!currentPage->annotations.contains(W))
         currentPage->annotations.append(W);
+    if (read && read->objectNumber > 0)
+        keptWidgetsWritten.insert({read->widget->source.get(), read->objectNumber}, W);
     // Readers are asked to make faces only for a shown field whose text its
     // font cannot show; a hidden field shows nothing either way.
     if (facedFromRecord && !face.drawn && (F & (2 | 32)) == 0)

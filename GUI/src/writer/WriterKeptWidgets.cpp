@@ -180,6 +180,11 @@ QPDFWriter::WidgetEdits QPDFWriter::widgetEdits(const pdf_field_prop_t& f, const
     const QRectF read = kept.toPage.mapRect(kept.rect);
     if (std::abs(f.rect.width() - read.width()) >= 0.5 || std::abs(f.rect.height() - read.height()) >= 0.5)
         e.face = true;
+    // Entries the copy could not hold come from the record.
+    for (const QByteArray& key : kept.leftOut) {
+        e.keys.insert(key);
+        e.actions = e.actions || key == "A" || key == "AA";
+    }
     return e;
 }
 
@@ -190,9 +195,23 @@ bool QPDFWriter::keepsWidgetFace(const pdf_field_prop_t& field)
     // A check box's or radio button's faces hold every state: kept by
     // writeKeptButtonFaces, which lets the state change. A widget read
     // without a face stays without one: readers make theirs as they did.
-    if (!kept || field.kind == P::KindCheckBox || field.kind == P::KindRadioButton)
+    // One whose face could not be copied gets one drawn.
+    if (!kept || kept->faceLost || field.kind == P::KindCheckBox || field.kind == P::KindRadioButton)
         return false;
     return !widgetEdits(field, *kept).face;
+}
+
+bool QPDFWriter::listWrittenWidget(const pdf_field_prop_t& field)
+{
+    const AsReadDictionary* kept = keptWidget(field);
+    if (!kept || kept->objectNumber <= 0 || !currentPage)
+        return false;
+    const int object = keptWidgetsWritten.value({kept->widget->source.get(), kept->objectNumber}, 0);
+    if (object <= 0)
+        return false;
+    if (!currentPage->annotations.contains(object))
+        currentPage->annotations.append(object);
+    return true;
 }
 
 QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
