@@ -83,6 +83,10 @@ struct AsReadDictionary {
     OriginalImagePtr fieldEntries;
     OriginalImagePtr fieldScripts;
     OriginalImagePtr fieldValue;
+    // On a widget of a shared field: that field's own /DA, /Q, /MaxLen and
+    // /TU as read, which the widget takes when a save writes it as a field
+    // of its own (its field's other widgets gone).
+    OriginalImagePtr fieldLook;
     QString readValue;
     QString readExport;
     int readIndex = 0;

@@ -363,6 +363,8 @@ public:
         QTransform place;
         int object = 0;
         int popup = 0;
+        // The entries its page's record changed (with their strings).
+        QByteArray edits;
     };
     QHash<QPair<const void*, int>, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
     // The pages of this file by the page objects they were read from
@@ -762,11 +764,13 @@ public:
     // and the ones the save decides (/Rect, /P, /Parent), its points and its
     // face placed where the record now puts it, `group` as its /OC; `edits`
     // as widgetEdits told them before the record took the writer's
-    // defaults. Empty
-    // when its streams cannot be read again (then `made` stands).
+    // defaults. `standsAlone` and `underParent` as mergedEntries takes
+    // them; a widget standing alone takes its field's look as read
+    // (AsReadDictionary::fieldLook) for what it lacks. Empty when its
+    // streams cannot be read again (then `made` stands).
     QByteArray keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                  const WidgetEdits& edits, const QByteArray& made, int object,
-                                 const OriginalImagePtr& group, bool standsAlone);
+                                 const OriginalImagePtr& group, bool standsAlone, bool underParent);
     // The entries of a dictionary kept as read (`asRead`, resolved) set
     // beside those drawn from the record (`made`): the kept ones but the
     // keys `saved` and `edited` (a dictionary the record holds in part, such
@@ -775,10 +779,14 @@ public:
     // kept one lacks; /AP and /OC are left to the caller. `madeValues`
     // gets the made entries by key.
     // `standsAlone`: a widget read as a kid sharing its parent's field,
-    // written as a field of its own, takes the made entries it inherited.
+    // written as a field of its own, takes the made entries it inherited
+    // but its look (/DA, /Q, /MaxLen, /TU), which only an edit gives.
+    // `underParent`: a field written under the parent it was read under,
+    // which holds what it inherits (/FT, /Ff, /V, /Opt): those come from
+    // the record only when edited.
     static QByteArray mergedEntries(const QByteArray& asRead, const QByteArray& made, const QSet<QByteArray>& edited,
                                     const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues,
-                                    bool standsAlone = false);
+                                    bool standsAlone = false, bool underParent = false);
     // The kept record's entries of points (/QuadPoints, ...) placed by `place`.
     static QByteArray keptCoordinatesEntries(const AsReadDictionary& kept, const QTransform& place);
     // While set, what the writer writes goes here instead of the file.
