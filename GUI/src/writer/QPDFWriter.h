@@ -765,9 +765,9 @@ public:
     // face placed where the record now puts it, `group` as its /OC; `edits`
     // as widgetEdits told them before the record took the writer's
     // defaults. `standsAlone` and `underParent` as mergedEntries takes
-    // them; a widget standing alone takes its field's look as read
-    // (AsReadDictionary::fieldLook) for what it lacks. Empty when its
-    // streams cannot be read again (then `made` stands).
+    // them; a widget standing alone takes its field's entries as read
+    // (AsReadDictionary::standAloneEntries) for what it lacks. Empty when
+    // its streams cannot be read again (then `made` stands).
     QByteArray keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                  const WidgetEdits& edits, const QByteArray& made, int object,
                                  const OriginalImagePtr& group, bool standsAlone, bool underParent);

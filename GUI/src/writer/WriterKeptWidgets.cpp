@@ -235,13 +235,13 @@ QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const As
     // field tree's link, the face and the layer.
     static const QSet<QByteArray> saved = {"Rect", "P", "Parent", "AP", "OC"};
     QByteArray asRead = resolveCopiedEntries(copy.dictionary, streams, copy.strings, copy.source.get(), object);
-    // Standing alone, the widget carries its field's look where it had
-    // none of its own.
-    if (standsAlone && kept.fieldLook) {
+    // Standing alone, the widget carries its field's entries as read where
+    // it has none of its own.
+    if (standsAlone && kept.standAloneEntries) {
         QSet<QByteArray> own;
         for (const auto& e : dictionaryEntries(asRead))
             own.insert(e.first);
-        for (const auto& [key, value] : dictionaryEntries(keptEntries(kept.fieldLook, object)))
+        for (const auto& [key, value] : dictionaryEntries(keptEntries(kept.standAloneEntries, object)))
             if (!own.contains(key))
                 asRead += '/' + key + ' ' + value + '\n';
     }
