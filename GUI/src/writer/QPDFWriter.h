@@ -897,6 +897,9 @@ private:
     void writeNamedDestinations();
     // One destination array "[P 0 R /Fit ...]" of page `page` (from 1).
     void writeDestinationArray(const NamedDestinationRow& row);
+    // The form dictionary: the one read (kept->form) with /Fields made of
+    // the fields written, the fonts and encodings this save adds joined to
+    // its /DR, and /NeedAppearances true only where a field needs it.
     void writeFormDictionary();
     void writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject);
     // A face drawn from a field's record (FieldAppearance.h) as form object
