@@ -165,8 +165,9 @@ void FieldTreeTest::treeKeptThroughSave()
     const QJsonObject name = tree.fields.value("person.name");
     QCOMPARE(name.value("/FT").toString(), QStringLiteral("/Tx"));
     QCOMPARE(name.value("/Ff").toInt(), 4096);
-    // A kid written from its record keeps the flags it inherited.
-    QCOMPARE(tree.fields.value("addr.street").value("/Ff").toInt(), 2);
+    // A kid leaves the flags it inherits (2, above) on its parent.
+    QVERIFY(!tree.fields.value("addr.street").contains("/Ff"));
+    QCOMPARE(tree.fields.value("addr.street").value("/FT").toString(), QStringLiteral("/Tx"));
     // A parent left with no kids is gone.
     QCOMPARE(tree.fields.contains("gone"), terminals.contains("gone.x"));
 

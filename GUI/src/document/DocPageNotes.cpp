@@ -162,6 +162,11 @@ void DocPage::applyPopupEditor(PdfShape& note)
             step.append(i, shapes[i], false);
     }
 
+    // Only a new colour recolours the note: a note drawn from the face its
+    // file gave keeps that face (its icon) through an edit of its text,
+    // whatever its colour entry holds (none, for many).
+    const bool recoloured = colour != held.fillColor && colour.isValid();
+
     // Written only now: the step holds the record as it was.
     pdf_field_prop_t& record = *note.props;
     record.fillColor = colour;
@@ -175,7 +180,7 @@ void DocPage::applyPopupEditor(PdfShape& note)
         record.creationDate = now;
     record.value = now;
 
-    if (record.subtype != QLatin1String("Stamp")) {
+    if (recoloured && record.subtype != QLatin1String("Stamp")) {
         for (PdfShape& s : shapes) {
             if (group == -1 || s.annotKey != group || !s.isContent)
                 continue;

@@ -30,6 +30,7 @@ struct KeptFieldShare {
     OriginalImagePtr fieldEntries;
     OriginalImagePtr fieldScripts;
     OriginalImagePtr fieldValue;
+    OriginalImagePtr standAloneEntries;
     int fieldParent = 0;
     QString parentName;
     QString partialName;

@@ -152,6 +152,11 @@ void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field, bool 
             static const char* const kValue[] = {"V", "I", nullptr};
             read.fieldValue = keptEntriesNamed(m_reader, field, kValue);
         }
+        // A shared field's own entries, for a widget written as the field
+        // itself.
+        static const char* const kOwn[] = {"FT", "Ff", "T", "V", "Opt", "DA", "Q", "MaxLen", "TU", nullptr};
+        if (shared)
+            read.standAloneEntries = keptEntriesNamed(m_reader, field, kOwn);
         // Its place in the field tree, which a save writes again.
         PdfObject* up = GetDictValue(field, "Parent");
         if (up && up->IsReference()) {
@@ -168,6 +173,7 @@ void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field, bool 
     kept->fieldEntries = known->fieldEntries;
     kept->fieldScripts = known->fieldScripts;
     kept->fieldValue = known->fieldValue;
+    kept->standAloneEntries = known->standAloneEntries;
     kept->readValue = rec.value;
     kept->readExport = rec.exportValue;
     kept->readIndex = rec.selectedIndex;
@@ -177,7 +183,7 @@ void QPDFParser::keepFieldEntries(pdf_field_prop_t& rec, PdfObject* field, bool 
     kept->parentName = known->parentName;
     kept->partialName = known->partialName;
     kept->readName = rec.name;
-    if (kept->fieldEntries || kept->fieldScripts || kept->fieldValue || kept->fieldObject > 0)
+    if (kept->fieldEntries || kept->fieldScripts || kept->fieldValue || kept->standAloneEntries || kept->fieldObject > 0)
         rec.asRead = std::move(kept);
 }
 

@@ -94,11 +94,12 @@ std::shared_ptr<const KeptForm> QPDFParser::readFormTree()
     HeldObject acroForm(m_reader->GetAcroForm());
     if (!acroForm.isDict())
         return nullptr;
+    // A form without a list of fields (or with an empty one) is a form
+    // still: its own entries are kept.
     HeldObject fields(m_reader, acroForm.entry("Fields"));
     PdfArray* top = fields.array();
-    if (!top)
-        return nullptr;
-    for (int i = 0; i < top->GetSize() && i < bounds::kMaxFormTreeFields; ++i)
+    const int listed = top ? top->GetSize() : 0;
+    for (int i = 0; i < listed && i < bounds::kMaxFormTreeFields; ++i)
         if (PdfObject* f = top->At(i); f && f->IsReference())
             m_listedFields.insert(f->GetObjectNumber());
     // The annotations every page lists.
@@ -115,7 +116,7 @@ std::shared_ptr<const KeptForm> QPDFParser::readFormTree()
     auto form = std::make_shared<KeptForm>();
     form->source = m_reader->SourceFile();
     FormTreeWalk walk(m_reader, form.get(), std::move(shown));
-    for (int i = 0; i < top->GetSize() && i < bounds::kMaxFormTreeFields; ++i) {
+    for (int i = 0; i < listed && i < bounds::kMaxFormTreeFields; ++i) {
         PdfObject* f = top->At(i);
         if (f && f->IsReference())
             form->fields.append(f->GetObjectNumber());
@@ -129,16 +130,18 @@ std::shared_ptr<const KeptForm> QPDFParser::readFormTree()
                 form->calculationOrder.append(f->GetObjectNumber());
         }
     }
-    static const char* const kFormWritten[] = {"Fields", "CO", "DR", "NeedAppearances", "XFA", nullptr};
+    static const char* const kFormWritten[] = {"Fields", "CO", "DR", "XFA", nullptr};
     form->entries = keptEntriesOf(m_reader, acroForm.get(), kFormWritten);
     HeldObject resources(m_reader, acroForm.entry("DR"));
     if (resources.isDict()) {
+        static const char* const kMerged[] = {"Font", "Encoding", nullptr};
+        form->resources = keptEntriesOf(m_reader, resources.get(), kMerged);
         HeldObject fonts(m_reader, resources.entry("Font"));
         if (fonts.isDict())
             form->fonts = keptEntriesOf(m_reader, fonts.get(), nullptr);
+        HeldObject encodings(m_reader, resources.entry("Encoding"));
+        if (encodings.isDict())
+            form->encodings = keptEntriesOf(m_reader, encodings.get(), nullptr);
     }
-    if (form->parents.isEmpty() && form->unshown.isEmpty() && form->calculationOrder.isEmpty() && !form->entries
-        && !form->fonts)
-        return nullptr;
     return form;
 }

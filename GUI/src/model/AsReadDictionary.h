@@ -87,6 +87,11 @@ struct AsReadDictionary {
     OriginalImagePtr fieldEntries;
     OriginalImagePtr fieldScripts;
     OriginalImagePtr fieldValue;
+    // On a widget of a shared field: that field's own /FT, /Ff, /T, /V,
+    // /Opt, /DA, /Q, /MaxLen and /TU as read, which the widget takes where
+    // it has none of its own when a save writes it as the field itself
+    // (its field's other widgets gone).
+    OriginalImagePtr standAloneEntries;
     QString readValue;
     QString readExport;
     int readIndex = 0;

@@ -13,8 +13,8 @@
 // /Kids made of the objects it writes for its kids now, and leaves out a
 // parent none of whose kids is written.
 //
-// Made by the loader when a file is opened (LoaderFormTree.cpp); shared and
-// never changed.
+// Made by the loader when a file with a form dictionary is opened
+// (LoaderFormTree.cpp); shared and never changed.
 
 #include "OriginalImage.h"
 
@@ -48,12 +48,16 @@ struct KeptForm {
     QVector<KeptFormField> unshown;
     // The form's /CO: the fields whose values are calculated, in order.
     QVector<int> calculationOrder;
-    // The form dictionary's own entries but /Fields, /CO, /DR,
-    // /NeedAppearances and /XFA (its /DA, /Q, /SigFlags, ...), and the fonts
-    // of its /DR /Font, one entry a font: written back beside what the save
-    // adds.
+    // The form dictionary's own entries but /Fields, /CO, /DR and /XFA (its
+    // /DA, /Q, /SigFlags, /NeedAppearances, ...); of its /DR, the entries
+    // but /Font and /Encoding (/XObject, /ColorSpace, /ExtGState, ...), and
+    // the fonts of /Font and the encodings of /Encoding, one entry each:
+    // written back beside what the save adds. A form is kept whatever it
+    // holds, an empty /Fields included.
     OriginalImagePtr entries;
+    OriginalImagePtr resources;
     OriginalImagePtr fonts;
+    OriginalImagePtr encodings;
 };
 
 using KeptFormPtr = std::shared_ptr<const KeptForm>;

@@ -116,9 +116,10 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         hasForms = hasForms || document.pageModel(i)->hasFormFields();
         shared.count(*document.pageModel(i));
     }
-    // Fields no page shows keep the form.
+    // A form read from the file stays, whatever fields it has left (none
+    // included), with its own entries.
     const KeptDocumentPtr keptDocument = document.keptDocument();
-    hasForms = hasForms || (keptDocument && keptDocument->form && !keptDocument->form->unshown.isEmpty());
+    hasForms = hasForms || (keptDocument && keptDocument->form);
     if (keptDocument && keptDocument->form)
         shared.countUnshown(*keptDocument->form);
     // The whole document carries the outline and the embedded files.

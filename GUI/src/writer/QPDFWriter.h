@@ -363,6 +363,8 @@ public:
         QTransform place;
         int object = 0;
         int popup = 0;
+        // The entries its page's record changed (with their strings).
+        QByteArray edits;
     };
     QHash<QPair<const void*, int>, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
     // The widgets read from files written so far (by source file and object
@@ -770,11 +772,13 @@ public:
     // and the ones the save decides (/Rect, /P, /Parent), its points and its
     // face placed where the record now puts it, `group` as its /OC; `edits`
     // as widgetEdits told them before the record took the writer's
-    // defaults. Empty
-    // when its streams cannot be read again (then `made` stands).
+    // defaults. `standsAlone` and `underParent` as mergedEntries takes
+    // them; a widget standing alone takes its field's entries as read
+    // (AsReadDictionary::standAloneEntries) for what it lacks. Empty when
+    // its streams cannot be read again (then `made` stands).
     QByteArray keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                  const WidgetEdits& edits, const QByteArray& made, int object,
-                                 const OriginalImagePtr& group, bool standsAlone);
+                                 const OriginalImagePtr& group, bool standsAlone, bool underParent);
     // The entries of a dictionary kept as read (`asRead`, resolved) set
     // beside those drawn from the record (`made`): the kept ones but the
     // keys `saved` and `edited` (a dictionary the record holds in part, such
@@ -783,10 +787,14 @@ public:
     // kept one lacks; /AP and /OC are left to the caller. `madeValues`
     // gets the made entries by key.
     // `standsAlone`: a widget read as a kid sharing its parent's field,
-    // written as a field of its own, takes the made entries it inherited.
+    // written as a field of its own, takes the made entries it inherited
+    // but its look (/DA, /Q, /MaxLen, /TU), which only an edit gives.
+    // `underParent`: a field written under the parent it was read under,
+    // which holds what it inherits (/FT, /Ff, /V, /Opt): those come from
+    // the record only when edited.
     static QByteArray mergedEntries(const QByteArray& asRead, const QByteArray& made, const QSet<QByteArray>& edited,
                                     const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues,
-                                    bool standsAlone = false);
+                                    bool standsAlone = false, bool underParent = false);
     // The kept record's entries of points (/QuadPoints, ...) placed by `place`.
     static QByteArray keptCoordinatesEntries(const AsReadDictionary& kept, const QTransform& place);
     // While set, what the writer writes goes here instead of the file.
@@ -897,6 +905,9 @@ private:
     void writeNamedDestinations();
     // One destination array "[P 0 R /Fit ...]" of page `page` (from 1).
     void writeDestinationArray(const NamedDestinationRow& row);
+    // The form dictionary: the one read (kept->form) with /Fields made of
+    // the fields written, the fonts and encodings this save adds joined to
+    // its /DR, and /NeedAppearances true only where a field needs it.
     void writeFormDictionary();
     void writeCheckAppearance(int object, const pdf_field_prop_t& field, bool on, int fontObject);
     // A face drawn from a field's record (FieldAppearance.h) as form object

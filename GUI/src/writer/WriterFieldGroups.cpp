@@ -87,6 +87,8 @@ void QPDFWriter::writeFieldGroups()
         const AsReadDictionary* read = keptWidget(f);
         const KeptForm* form = this->kept && this->kept->form ? this->kept->form.get() : nullptr;
         const bool asRead = read && form && read->fieldSource == form->source && form->parents.contains(read->fieldObject);
+        // A field read from a file gets no value nor default it did not have.
+        const bool fromFile = f.asRead && !f.asRead->copied;
         QByteArray made;
         captured = &made;
         switch (g.kind) {
@@ -105,9 +107,11 @@ void QPDFWriter::writeFieldGroups()
         }
         switch (g.kind) {
         case P::KindTextField:
-            writeBytes("/V");
-            writeString(f.value, g.object);
-            if (!keptHas(kept, "DV")) {
+            if (!fromFile || !f.value.isEmpty() || (read && widgetEdits(f, *read).keys.contains("V"))) {
+                writeBytes("/V");
+                writeString(f.value, g.object);
+            }
+            if (!fromFile && !keptHas(kept, "DV")) {
                 writeBytes("/DV");
                 writeString(f.value, g.object);
             }
@@ -123,7 +127,7 @@ void QPDFWriter::writeFieldGroups()
                 writeBytes(choiceIndexEntry(f) + "/V");
                 writeString(value, g.object);
             }
-            if (!keptHas(kept, "DV")) {
+            if (!fromFile && !keptHas(kept, "DV")) {
                 writeBytes("/DV");
                 writeString(value, g.object);
             }

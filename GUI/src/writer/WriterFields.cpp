@@ -6,6 +6,7 @@
 #include "QPDFWriter.h"
 
 #include "AsReadDictionary.h"
+#include "DictionaryEntries.h"
 #include "FieldAppearance.h"
 #include "FieldColours.h"
 #include "NumberFormat.h"
@@ -263,6 +264,8 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     // the defaults below.
     const AsReadDictionary* read = keptWidget(field);
     WidgetEdits edits = read ? widgetEdits(field, *read) : WidgetEdits();
+    // A field read from a file gets no value nor default it did not have.
+    const bool fromFile = field.asRead && !field.asRead->copied;
     const bool keptFace = read && keepsWidgetFace(field);
     const bool button = kind == P::KindCheckBox || kind == P::KindRadioButton;
     // A check box's or radio button's faces as read, written before the
@@ -429,9 +432,11 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
         }
         xprintf("\n/FT/Tx \n/Ff %d\n/F %d\n/T", ff, F);
         writeString(place.name, W);
-        writeBytes("\n/V");
-        writeString(field.value, W);
-        if (!keptHas(kept, "DV")) {
+        if (!fromFile || !field.value.isEmpty() || edits.keys.contains("V")) {
+            writeBytes("\n/V");
+            writeString(field.value, W);
+        }
+        if (!fromFile && !keptHas(kept, "DV")) {
             writeBytes("\n/DV");
             writeString(field.value, W);
         }
@@ -496,7 +501,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
             writeBytes("\n");
             writeTooltip();
             if (field.checked)
-                writeBytes((keptHas(kept, "DV") ? QByteArray() : "/DV /" + on) + " /V /" + on + "\n");
+                writeBytes((fromFile || keptHas(kept, "DV") ? QByteArray() : "/DV /" + on) + " /V /" + on + "\n");
         }
         writeBorderStyle();
         writeBytes("\n/MK<<\n/CA");
@@ -543,7 +548,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
             writeBytes("\n" + choiceIndexEntry(field) + " /V");
             writeString(choiceValue(field), W);
         }
-        if (!keptHas(kept, "DV")) {
+        if (!fromFile && !keptHas(kept, "DV")) {
             writeBytes("/DV");
             writeString(choiceValue(field), W);
         }
@@ -574,7 +579,11 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
         writeBytes("\n");
     }
     captured = nullptr;
-    const QByteArray keptBody = read ? keptWidgetEntries(field, *read, edits, made, W, layer, standsAlone) : QByteArray();
+    // A field of its own under the parent it was read under finds there
+    // what it inherits.
+    const bool underParent = !group && !standsAlone && place.parent > 0;
+    const QByteArray keptBody =
+        read ? keptWidgetEntries(field, *read, edits, made, W, layer, standsAlone, underParent) : QByteArray();
     // The layer's objects are written before the widget's begins.
     const QByteArray layerReference = keptBody.isEmpty() && layer ? keptEntries(layer, 0).trimmed() : QByteArray();
     addXrefEntry(W, true);
@@ -610,52 +619,75 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
 void QPDFWriter::writeFormDictionary()
 {
     // The form's own entries as read (its default appearance, alignment,
-    // signature flags) stand; its fonts join those the save adds. What
-    // they name is written before the form begins.
+    // signature flags, whether readers make the faces) stand; /Fields is
+    // made of the fields written now, and the fonts and encodings the save
+    // adds join those of its resources. What they name is written before
+    // the form begins.
     const KeptForm* form = kept && kept->form ? kept->form.get() : nullptr;
-    const QByteArray keptForm = form ? keptEntries(form->entries, acroFormObject) : QByteArray();
-    QByteArray keptFonts;
-    if (form) {
-        for (const QByteArray& line : keptEntries(form->fonts, acroFormObject).split('\n')) {
-            bool ours = false;
-            for (const auto& font : std::as_const(formFonts))
-                ours = ours || line.startsWith('/' + pdfNameBytes(font.first) + ' ');
-            if (line.startsWith('/') && !ours)
-                keptFonts += line + '\n';
-        }
-    }
+    QByteArray keptForm = form ? keptEntries(form->entries, acroFormObject) : QByteArray();
+    const QByteArray keptResources = form ? keptEntries(form->resources, acroFormObject) : QByteArray();
+    // The kept entries of a merged dictionary whose keys the save does not
+    // give itself.
+    const auto keptBeside = [&](const OriginalImagePtr& entries, const QSet<QByteArray>& ours) {
+        QByteArray out;
+        if (!form)
+            return out;
+        for (const auto& [key, value] : dictionaryEntries(keptEntries(entries, acroFormObject)))
+            if (!ours.contains(key))
+                out += '/' + key + ' ' + value + '\n';
+        return out;
+    };
+    QSet<QByteArray> ourFonts;
+    for (const auto& font : std::as_const(formFonts))
+        ourFonts.insert(pdfNameBytes(font.first));
+    const QByteArray keptFonts = keptBeside(form ? form->fonts : nullptr, ourFonts);
+    const QByteArray keptEncodings =
+        keptBeside(form ? form->encodings : nullptr,
+                   formEncodingObject >= 0 ? QSet<QByteArray>{"PDFDocEncoding"} : QSet<QByteArray>());
+    // Readers that honour the request also make new faces for the fields
+    // that carry one (a push button's own picture would be lost): asked
+    // only when a field was written without its appearance, or when the
+    // file asked.
+    if (fieldWithoutAppearance && !replaceEntryValue(keptForm, "NeedAppearances", "true"))
+        keptForm += "/NeedAppearances true\n";
     addXrefEntry(acroFormObject, true);
     writeBytes("<</Fields [ ");
     for (int f : std::as_const(formFields))
         xprintf("%d 0 R ", f);
     writeBytes("] " + calculationOrderEntry());
     writeBytes(keptForm);
-    if (!formFonts.isEmpty() || !keptFonts.isEmpty()) {
-        // The form's default font: the first text font, the symbol font
-        // only when there is no other.
-        if (!formFonts.isEmpty() && !keptHas(keptForm, "DA")) {
-            QString first = formFonts.first().first;
-            for (const auto& font : std::as_const(formFonts))
-                if (font.first != QLatin1String(kSymbolResource)) {
-                    first = font.first;
-                    break;
-                }
-            writeBytes("/DA");
-            writeLiteralBytes("/" + pdfNameBytes(first) + " 0 Tf 0 g ", acroFormObject);
+    // The form's default font: the first text font, the symbol font only
+    // when there is no other.
+    if (!formFonts.isEmpty() && !keptHas(keptForm, "DA")) {
+        QString first = formFonts.first().first;
+        for (const auto& font : std::as_const(formFonts))
+            if (font.first != QLatin1String(kSymbolResource)) {
+                first = font.first;
+                break;
+            }
+        writeBytes("/DA");
+        writeLiteralBytes("/" + pdfNameBytes(first) + " 0 Tf 0 g ", acroFormObject);
+    }
+    const bool fonts = !formFonts.isEmpty() || !keptFonts.isEmpty();
+    const bool encodings = formEncodingObject >= 0 || !keptEncodings.isEmpty();
+    if (fonts || encodings || !keptResources.isEmpty()) {
+        writeBytes("/DR<<" + keptResources);
+        if (fonts) {
+            writeBytes("/Font<<" + keptFonts);
+            for (const auto& font : std::as_const(formFonts)) {
+                writeBytes("/");
+                writeName(font.first);
+                xprintf(" %d 0 R", font.second);
+            }
+            writeBytes(">>");
         }
-        writeBytes("/DR<</Font<<" + keptFonts);
-        for (const auto& font : std::as_const(formFonts)) {
-            writeBytes("/");
-            writeName(font.first);
-            xprintf(" %d 0 R", font.second);
+        if (encodings) {
+            writeBytes("/Encoding<<" + keptEncodings);
+            if (formEncodingObject >= 0)
+                xprintf("/PDFDocEncoding %d 0 R", formEncodingObject);
+            writeBytes(">>");
         }
-        writeBytes(">>");
-        if (formEncodingObject >= 0)
-            xprintf("/Encoding<</PDFDocEncoding %d 0 R>>", formEncodingObject);
         writeBytes(">> ");
     }
-    // Readers that honour the request also make new faces for the fields
-    // that carry one (a push button's own picture would be lost): asked
-    // only when a field was written without its appearance.
-    writeBytes(fieldWithoutAppearance ? QByteArray("/NeedAppearances true>>\nendobj\n") : QByteArray(">>\nendobj\n"));
+    writeBytes(">>\nendobj\n");
 }

@@ -202,35 +202,6 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
     const QTransform place = kept.toPage * userMove(kept.toPage.mapRect(kept.rect), shapeRect)
                              * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
 
-    // Listed by another page already, placed alike: that page's object.
-    const QPair<const void*, int> key(source, kept.objectNumber);
-    QVector<KeptAnnotationCopy>* copies = kept.objectNumber > 0 ? &keptAnnotationCopies[key] : nullptr;
-    if (copies) {
-        for (const KeptAnnotationCopy& c : std::as_const(*copies)) {
-            if (!samePlace(c.place, place))
-                continue;
-            for (const int n : {c.object, c.popup})
-                if (n > 0 && !currentPage->annotations.contains(n))
-                    currentPage->annotations.append(n);
-            return true;
-        }
-    }
-    const bool firstCopy = !copies || copies->isEmpty();
-    const int object = kept.objectNumber > 0 ? claimKeptObject(source, kept.objectNumber) : reserveObjectNumber();
-    const int popupObject = !popup ? 0
-                            : popup->objectNumber > 0 ? claimKeptObject(source, popup->objectNumber)
-                                                      : reserveObjectNumber();
-
-    // Every stream is read before anything is written. On failure the
-    // numbers stay unwritten: end() writes them as null.
-    QVector<int> streams, popupStreams;
-    if (!copyOriginalStreams(*kept.copied, &streams) || (popup && !copyOriginalStreams(*popup->copied, &popupStreams))) {
-        qWarning("QPDFWriter::writeKeptAnnotation: the file changed since it was opened; written from its record");
-        return false;
-    }
-    if (copies)
-        copies->append({place, object, popupObject});
-
     // The entries the user changed, in full, their strings marked as the
     // copied ones are (and encrypted for this object the same way).
     const pdf_field_prop_t loaded = kept.loaded ? *kept.loaded : record;
@@ -269,6 +240,45 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
         const int flags = record.locked ? record.annotFlags | 128 : record.annotFlags & ~128;
         replaced += "/F " + QByteArray::number(flags) + '\n';
     }
+    QByteArray popupEntries;
+    if (popup && record.visible != loaded.visible)
+        popupEntries = record.visible ? "/Open true\n" : "/Open false\n";
+    // What tells this copy's edits from another page's.
+    QByteArray editsKey = replaced + '\0' + dropped.join(' ') + '\0' + popupEntries;
+    for (const QByteArray& bytes : std::as_const(strings))
+        editsKey += '\0' + bytes;
+
+    // Listed by another page already, placed alike and with the same
+    // edits: that page's object. A page whose copy the user edited writes
+    // its own, and the other pages keep the original.
+    const QPair<const void*, int> key(source, kept.objectNumber);
+    QVector<KeptAnnotationCopy>* copies = kept.objectNumber > 0 ? &keptAnnotationCopies[key] : nullptr;
+    if (copies) {
+        for (const KeptAnnotationCopy& c : std::as_const(*copies)) {
+            if (!samePlace(c.place, place) || c.edits != editsKey)
+                continue;
+            for (const int n : {c.object, c.popup})
+                if (n > 0 && !currentPage->annotations.contains(n))
+                    currentPage->annotations.append(n);
+            return true;
+        }
+    }
+    const bool firstCopy = !copies || copies->isEmpty();
+    const int object = kept.objectNumber > 0 ? claimKeptObject(source, kept.objectNumber) : reserveObjectNumber();
+    const int popupObject = !popup ? 0
+                            : popup->objectNumber > 0 ? claimKeptObject(source, popup->objectNumber)
+                                                      : reserveObjectNumber();
+
+    // Every stream is read before anything is written. On failure the
+    // numbers stay unwritten: end() writes them as null.
+    QVector<int> streams, popupStreams;
+    if (!copyOriginalStreams(*kept.copied, &streams) || (popup && !copyOriginalStreams(*popup->copied, &popupStreams))) {
+        qWarning("QPDFWriter::writeKeptAnnotation: the file changed since it was opened; written from its record");
+        return false;
+    }
+    if (copies)
+        copies->append({place, object, popupObject, editsKey});
+
     // The copy leaves the file's /OC out; the group goes back as the object
     // the rest of the saved file names for it.
     if (group) {
@@ -284,9 +294,7 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
     writeKeptDictionary(kept, object, place, replaced, streams, dropped);
 
     if (popup) {
-        QByteArray entries;
-        if (record.visible != loaded.visible)
-            entries = record.visible ? "/Open true\n" : "/Open false\n";
+        QByteArray entries = popupEntries;
         if (!firstCopy)
             entries += "/Parent " + QByteArray::number(object) + " 0 R\n";
         writeKeptDictionary(*popup, popupObject, place, entries, popupStreams);

@@ -83,13 +83,17 @@ QByteArray turnOnlyLook(const QByteArray& made)
 
 QByteArray QPDFWriter::mergedEntries(const QByteArray& asRead, const QByteArray& made, const QSet<QByteArray>& edited,
                                      const QSet<QByteArray>& saved, QHash<QByteArray, QByteArray>* madeValues,
-                                     bool standsAlone)
+                                     bool standsAlone, bool underParent)
 {
     // What a widget that stood as a kid needs when it is written as a field
     // of its own: its type, name, value and states, and (`standsAlone`, the
-    // field it shared is not written) what it took from that field.
+    // field it shared is not written) what it took from that field: its
+    // entries as read (the default, the scripts, the chosen entry). Its look
+    // the caller gives as read; the record's drawing of it is no substitute.
     static const QSet<QByteArray> structural = {"Type", "Subtype", "FT", "Ff", "T", "V", "AS", "Opt"};
-    static const QSet<QByteArray> inherited = {"MaxLen", "Q", "DA", "TU", "I", "TM", "DV", "A", "AA"};
+    static const QSet<QByteArray> inherited = {"I", "TM", "DV", "A", "AA"};
+    // What a field under its parent as read finds there.
+    static const QSet<QByteArray> fromParent = {"FT", "Ff", "V", "Opt"};
     // Dictionaries whose entries the record holds only in part: the others
     // (a button's icon and caption layout) stay.
     static const QSet<QByteArray> merged = {"MK", "BS"};
@@ -114,10 +118,11 @@ QByteArray QPDFWriter::mergedEntries(const QByteArray& asRead, const QByteArray&
     for (const QByteArray& key : std::as_const(madeOrder)) {
         if (key == "AP" || key == "OC")
             continue;
+        const bool needed = (structural.contains(key) && !(underParent && fromParent.contains(key)))
+                            || (standsAlone && inherited.contains(key));
         const bool take = saved.contains(key)
                           || (edited.contains(key) && !(merged.contains(key) && keptKeys.contains(key)))
-                          || ((structural.contains(key) || (standsAlone && inherited.contains(key)))
-                              && !keptKeys.contains(key));
+                          || (needed && !keptKeys.contains(key));
         if (take)
             out += '/' + key + ' ' + madeValues->value(key) + '\n';
     }
@@ -216,7 +221,7 @@ bool QPDFWriter::listWrittenWidget(const pdf_field_prop_t& field)
 
 QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                          const WidgetEdits& edits, const QByteArray& made, int object,
-                                         const OriginalImagePtr& group, bool standsAlone)
+                                         const OriginalImagePtr& group, bool standsAlone, bool underParent)
 {
     const OriginalImage& copy = *kept.widget;
     QVector<int> streams;
@@ -248,10 +253,20 @@ QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const As
     // Written by this save whatever the file held: the page, the place, the
     // field tree's link, the face and the layer.
     static const QSet<QByteArray> saved = {"Rect", "P", "Parent", "AP", "OC"};
-    const QByteArray asRead = resolveCopiedEntries(copy.dictionary, streams, copy.strings, copy.source.get(), object);
+    QByteArray asRead = resolveCopiedEntries(copy.dictionary, streams, copy.strings, copy.source.get(), object);
+    // Standing alone, the widget carries its field's entries as read where
+    // it has none of its own.
+    if (standsAlone && kept.standAloneEntries) {
+        QSet<QByteArray> own;
+        for (const auto& e : dictionaryEntries(asRead))
+            own.insert(e.first);
+        for (const auto& [key, value] : dictionaryEntries(keptEntries(kept.standAloneEntries, object)))
+            if (!own.contains(key))
+                asRead += '/' + key + ' ' + value + '\n';
+    }
     QHash<QByteArray, QByteArray> madeValues;
     QByteArray out = mergedEntries(asRead, edits.turnOnly ? turnOnlyLook(made) : made, edits.keys, saved,
-                                   &madeValues, standsAlone);
+                                   &madeValues, standsAlone, underParent);
     if (!madeValues.contains("P") && pageIndex > 0)
         out += "/P " + QByteArray::number(pageObjects.value(pageIndex - 1)) + " 0 R\n";
     out += keptCoordinatesEntries(kept, place);
