@@ -42,6 +42,28 @@ private slots:
         QCOMPARE(uint(agl_lookup(name.constData())), unicode);
     }
 
+    // The names of the ZapfDingbats font are its own; any other name reads
+    // as the glyph list says.
+    void dingbatsLookups_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<uint>("unicode");
+        QTest::newRow("first") << QByteArray("a1") << 0x2701u;
+        QTest::newRow("check mark, not a number") << QByteArray("a19") << 0x2713u;
+        QTest::newRow("a name that is a letter's number elsewhere") << QByteArray("a65") << 0x2746u;
+        QTest::newRow("ornament with a character of its own") << QByteArray("a89") << 0x2768u;
+        QTest::newRow("last") << QByteArray("a191") << 0x27BEu;
+        QTest::newRow("space from the glyph list") << QByteArray("space") << 0x20u;
+        QTest::newRow("past the font's names") << QByteArray("a207") << 207u;
+        QTest::newRow("unknown") << QByteArray("notaglyph") << 0u;
+    }
+    void dingbatsLookups()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(uint, unicode);
+        QCOMPARE(uint(dingbats_lookup(name.constData())), unicode);
+    }
+
     void duplicatesAndEncodings()
     {
         const char* const* names = nullptr;

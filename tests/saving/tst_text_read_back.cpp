@@ -10,7 +10,14 @@
 //   pdftotext;
 // - a font whose /Widths or /W disagree with its glyphs' own advances is
 //   saved with the widths the document set: pdftotext reads the saved line
-//   whole, with its words where the original has them.
+//   whole, with its words where the original has them;
+// - one glyph drawn for two characters (A and Greek alpha, space and
+//   no-break space) and the dingbats and Greek letters of the standard
+//   symbolic fonts, not embedded, keep their characters through a save;
+// - word spacing moves one-byte spaces only: a two-byte <0020> keeps its
+//   place in the window and in the saved file;
+// - a run whose text is all deleted in the in-place editor is deleted: gone
+//   from the saved file, back after undo.
 
 #include "DocumentExport.h"
 #include "DocumentSave.h"
@@ -62,6 +69,17 @@ QString pdfText(const QString& file)
         .simplified();
 }
 
+// pdftotext's lines of a file, without blank ones.
+QStringList pdfLines(const QString& file)
+{
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).out);
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
 struct WordBox {
     QString text;
     double x0, y0, x1, y1;
@@ -101,10 +119,26 @@ QStringList docxParagraphs(const QString& docx)
     return paragraphs;
 }
 
-void key(QWidget* to, int k, const QString& text = QString())
+void key(QWidget* to, int k, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
     QCoreApplication::sendEvent(to, &press);
+}
+
+// Every word pdftotext finds in `saved` where it finds it in `original`.
+void sameWordBoxes(const QString& original, const QString& saved)
+{
+    const QList<WordBox> before = wordBoxes(original);
+    const QList<WordBox> after = wordBoxes(saved);
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const WordBox& a = before[i];
+        const WordBox& b = after[i];
+        QCOMPARE(b.text, a.text);
+        const double shift = std::max({std::fabs(a.x0 - b.x0), std::fabs(a.x1 - b.x1), std::fabs(a.y0 - b.y0),
+                                       std::fabs(a.y1 - b.y1)});
+        QVERIFY2(shift <= kMostShift, qPrintable(QStringLiteral("%1 moved %2 pt").arg(a.text).arg(shift)));
+    }
 }
 
 const QString kSpaced = QStringLiteral("letter-spacing.pdf");
@@ -214,17 +248,94 @@ private slots:
         const QString out = saved(doc, file);
         QVERIFY(!out.isEmpty());
         QCOMPARE(pdfText(out), QStringLiteral("Widths disagree here"));
-        const QList<WordBox> before = wordBoxes(kData + file);
-        const QList<WordBox> after = wordBoxes(out);
-        QCOMPARE(after.size(), before.size());
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            const WordBox& a = before[i];
-            const WordBox& b = after[i];
-            QCOMPARE(b.text, a.text);
-            const double shift = std::max({std::fabs(a.x0 - b.x0), std::fabs(a.x1 - b.x1), std::fabs(a.y0 - b.y0),
-                                           std::fabs(a.y1 - b.y1)});
-            QVERIFY2(shift <= kMostShift, qPrintable(QStringLiteral("%1 moved %2 pt").arg(a.text).arg(shift)));
-        }
+        sameWordBoxes(kData + file, out);
+    }
+
+    // Each line reads as the original's fonts say, in the window, in the
+    // saved file as pdftotext reads it (which reads a no-break space as a
+    // space) and in the saved file opened again.
+    void charactersKeptThroughSave_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one glyph for A and Greek alpha, one for space and no-break space")
+            << QStringLiteral("shared-glyph.pdf") << QStringLiteral("xAy x\u0391y z\u00A0z");
+        QTest::newRow("ZapfDingbats in its own encoding")
+            << QStringLiteral("standard-symbolic.pdf") << QStringLiteral("\u2713\u2714\u2715\u2716");
+        QTest::newRow("ZapfDingbats with Differences of its names")
+            << QStringLiteral("standard-symbolic.pdf") << QStringLiteral("\u2713\u2714");
+        QTest::newRow("Symbol") << QStringLiteral("standard-symbolic.pdf") << QStringLiteral("\u03B1\u03B2\u03B3");
+    }
+    void charactersKeptThroughSave()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, line);
+        const QString shown = QString(line).replace(QChar(0xA0), QLatin1Char(' '));
+        QVERIFY2(pdfLines(kData + file).contains(shown), "the original does not read so");
+        OpenedDocument doc(kData + file);
+        QCOMPARE(doc.result, 0);
+        QVERIFY(doc.document.page(0));
+        QVERIFY2(runTexts(doc.document.page(0)).contains(line),
+                 qPrintable(runTexts(doc.document.page(0)).join(QLatin1String(" | "))));
+        const QString out = saved(doc, file);
+        QVERIFY(!out.isEmpty());
+        QVERIFY2(pdfLines(out).contains(shown), qPrintable(pdfLines(out).join(QLatin1String(" | "))));
+        OpenedDocument again(out);
+        QCOMPARE(again.result, 0);
+        QVERIFY(again.document.page(0));
+        QVERIFY2(runTexts(again.document.page(0)).contains(line),
+                 qPrintable(runTexts(again.document.page(0)).join(QLatin1String(" | "))));
+    }
+
+    // Under 30 Tw the two-byte <0020> of a Type0 font is a glyph that word
+    // spacing leaves alone and the one-byte spaces of a simple font are
+    // widened: the saved words stand where pdftotext finds the original's.
+    void wordSpacingOnOneByteSpaces()
+    {
+        const QString file = QStringLiteral("two-byte-space.pdf");
+        OpenedDocument doc(kData + file);
+        QCOMPARE(doc.result, 0);
+        const QString out = saved(doc, file);
+        QVERIFY(!out.isEmpty());
+        QCOMPARE(pdfText(out), QStringLiteral("Two byte spaces One byte spaces"));
+        sameWordBoxes(kData + file, out);
+    }
+
+    // Deleting all of a run's text in the in-place editor deletes the run,
+    // as one undo step: gone from the saved file, back after undo.
+    void emptiedRunDeleted()
+    {
+        const QString file = QStringLiteral("two-byte-space.pdf");
+        const QString line = QStringLiteral("One byte spaces");
+        OpenedDocument doc(kData + file);
+        QCOMPARE(doc.result, 0);
+        DocPage* page = doc.document.page(0);
+        QVERIFY(page);
+        const int runs = int(page->model().shapes.size());
+        const int index = findText(page, line);
+        QVERIFY(index >= 0);
+        const qsizetype steps = page->model().undoStack.size();
+        page->setCurrentShape(index);
+        page->editText();
+        QVERIFY(page->textEditor());
+        QPDFPlainTextEdit* edit = page->textEditor()->textEdit();
+        key(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+        key(edit, Qt::Key_Delete);
+        key(edit, Qt::Key_Escape);
+        QVERIFY(!page->textEditor());
+        QCOMPARE(page->model().shapes.size(), runs - 1);
+        QCOMPARE(findText(page, line), -1);
+        QCOMPARE(page->model().undoStack.size(), steps + 1);
+        const QString without = saved(doc, QStringLiteral("emptied.pdf"));
+        QVERIFY(!without.isEmpty());
+        QCOMPARE(pdfText(without), QStringLiteral("Two byte spaces"));
+
+        doc.document.undo();
+        QCOMPARE(page->model().shapes.size(), runs);
+        QCOMPARE(findText(page, line), index);
+        const QString with = saved(doc, QStringLiteral("emptied-undone.pdf"));
+        QVERIFY(!with.isEmpty());
+        QCOMPARE(pdfText(with), QStringLiteral("Two byte spaces One byte spaces"));
     }
 };
 

@@ -166,6 +166,8 @@ private slots:
     void widthEntries();
     void toUnicodeMap_data();
     void toUnicodeMap();
+    void codesPerCharacter_data();
+    void codesPerCharacter();
     void subsetReloads_data();
     void subsetReloads();
     void subsetTagNotDoubled_data();
@@ -434,14 +436,70 @@ void FontSubsetTest::toUnicodeMap()
     QFETCH(QStringList, absent);
     QFontSubset subset(nullptr, 0, 5);
     for (int i = 0; i < characters.size(); ++i) QCOMPARE(subset.addGlyph(100 + i, characters[i]), i + 1);
-    // A glyph shown again keeps its index and its first character.
-    if (!characters.isEmpty()) QCOMPARE(subset.addGlyph(100, 0x7A), 1);
+    // A glyph shown again for its character keeps its index.
+    if (!characters.isEmpty()) QCOMPARE(subset.addGlyph(100, characters.first()), 1);
     const QByteArray map = subset.createToUnicodeMap();
     QVERIFY(map.startsWith("/CIDInit /ProcSet findresource begin\n"));
     QVERIFY(map.endsWith("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"));
     for (const QString& s : present) QVERIFY2(map.contains(s.toLatin1()), qPrintable(s));
     for (const QString& s : absent) QVERIFY2(!map.contains(s.toLatin1()), qPrintable(s));
     QCOMPARE(map.count("beginbfrange"), map.count("endbfrange"));
+}
+
+namespace {
+
+// One glyph shown: face glyph, character, the characters after it (a
+// ligature's), the document's width (0 none).
+struct Shown {
+    int glyph;
+    uint character;
+    QList<uint> more;
+    int width;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Shown>)
+
+void FontSubsetTest::codesPerCharacter_data()
+{
+    QTest::addColumn<QList<Shown>>("shown");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QStringList>("map");  // in the ToUnicode map
+    QTest::newRow("one glyph for A and Greek capital alpha")
+        << QList<Shown>{{36, 0x41, {}, 0}, {36, 0x391, {}, 0}, {36, 0x41, {}, 0}, {36, 0x391, {}, 0}}
+        << QList<int>{1, 2, 1, 2} << QStringList{"<0001> <0002> [<0041> <0391> ]\n"};
+    QTest::newRow("one space for space and no-break space")
+        << QList<Shown>{{3, 0x20, {}, 0}, {3, 0xA0, {}, 0}} << QList<int>{1, 2}
+        << QStringList{"<0001> <0002> [<0020> <00A0> ]\n"};
+    QTest::newRow("same character, another width")
+        << QList<Shown>{{36, 0x41, {}, 600}, {36, 0x41, {}, 700}, {36, 0x41, {}, 600}, {36, 0x41, {}, 0}}
+        << QList<int>{1, 2, 1, 3} << QStringList{"<0001> <0003> [<0041> <0041> <0041> ]\n"};
+    QTest::newRow("a ligature's letters tell it apart")
+        << QList<Shown>{{90, 0x66, {0x69}, 0}, {90, 0x66, {0x6C}, 0}, {90, 0x66, {}, 0}, {90, 0x66, {0x69}, 0}}
+        << QList<int>{1, 2, 3, 1}
+        << QStringList{"<0001> <0001> <00660069>\n", "<0002> <0002> <0066006C>\n", "<0003> <0003> <0066>\n"};
+    QTest::newRow("missing glyph per character and width")
+        << QList<Shown>{{0, 0x78, {}, 0}, {0, 0x79, {}, 0}, {0, 0x78, {}, 0}, {0, 0x78, {}, 500}}
+        << QList<int>{1, 2, 1, 3} << QStringList{"<0001> <0003> [<0078> <0079> <0078> ]\n"};
+}
+
+void FontSubsetTest::codesPerCharacter()
+{
+    QFETCH(QList<Shown>, shown);
+    QFETCH(QList<int>, codes);
+    QFETCH(QStringList, map);
+    QFontSubset subset(nullptr, 0, 5);
+    QList<int> given;
+    for (const Shown& s : shown) {
+        QList<std::uint32_t> more;
+        for (uint c : s.more) more << c;
+        given << subset.addGlyph(s.glyph, s.character, more, s.width);
+    }
+    QCOMPARE(given, codes);
+    QCOMPARE(subset.glyphCount(), 1 + *std::max_element(codes.cbegin(), codes.cend()));
+    const QByteArray written = subset.createToUnicodeMap();
+    for (const QString& entry : map) QVERIFY2(written.contains(entry.toLatin1()), written.constData());
 }
 
 void FontSubsetTest::subsetReloads_data()

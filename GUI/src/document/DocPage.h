@@ -457,6 +457,9 @@ private:
     void openEditor();
     // Deletes the objects `doomed` picks, one undo step (see the .cpp).
     template <typename Pick> void deleteShapesWhere(Pick doomed, bool fromPanel);
+    // Deletes the one object of that id alone (not its annotation group),
+    // one undo step; nothing becomes current in its place.
+    void deleteShapeById(const QString& objectId);
     void closeNoteEditor(const QString& objectId);
     // Applies a text-style change to every chosen object it accepts as one
     // undo step; see DocPageTextStyle.cpp.

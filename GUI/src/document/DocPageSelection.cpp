@@ -296,6 +296,12 @@ void DocPage::deleteShapeForNo(int index)
     deleteShapesWhere([group](const PdfShape& s) { return s.annotKey == group; }, false);
 }
 
+void DocPage::deleteShapeById(const QString& objectId)
+{
+    m_currentIndex = -1;
+    deleteShapesWhere([&objectId](const PdfShape& s) { return s.objectId == objectId; }, false);
+}
+
 bool DocPage::deleteAttachmentShape(int attachmentNo)
 {
     for (int i = 0; i < shapes.size(); ++i) {

@@ -1,7 +1,8 @@
 // Text edited where it stands: the page lays the in-place editor over a text
 // object (or over the click point for a new text), hands it the object's
 // font, glyphs, colours and matrix, and when editing ends writes the
-// editor's runs back into the object, or into a new one, as one undo step.
+// editor's runs back into the object, or into a new one, as one undo step;
+// a run whose text was all deleted is deleted, as one undo step too.
 
 #include "DocPage.h"
 
@@ -179,6 +180,11 @@ void DocPage::textedit_exit_event(const int& code)
     }
     disconnect(m_textEditor, &QPDFTextWidget::exit_event, this, &DocPage::textedit_exit_event);
     disconnect(m_textEditor, &QPDFTextWidget::format_changed, this, &DocPage::textedit_format_changed);
+    // A run whose text was all deleted is deleted with it; a new text left
+    // empty never was an object.
+    const QString emptied = code > 0 && m_editIndex >= 0 && m_editIndex < shapes.size() && m_textEditor->isEmptied()
+                                ? shapes[m_editIndex].objectId
+                                : QString();
     if (code > 0 && m_textEditor->isModified())
         commitTextEdit();
     m_editIndex = -1;
@@ -189,7 +195,10 @@ void DocPage::textedit_exit_event(const int& code)
     done->hide();
     done->deleteLater();
     update();
-    emit reloadDoc();
+    if (!emptied.isEmpty())
+        deleteShapeById(emptied);  // which tells the document
+    else
+        emit reloadDoc();
 }
 
 void DocPage::textedit_format_changed()

@@ -108,6 +108,11 @@ bool QPDFTextWidget::isModified() const
     return editor->document()->isModified();
 }
 
+bool QPDFTextWidget::isEmptied() const
+{
+    return editor->document()->isModified() && editor->document()->toPlainText().isEmpty();
+}
+
 void QPDFTextWidget::fitAndClean()
 {
     textChanged();

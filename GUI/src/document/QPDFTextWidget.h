@@ -91,6 +91,8 @@ public:
     // False when there is no text, else whether it changed since the last
     // fitAndClean.
     bool isModified() const;
+    // Whether the text was all deleted since the last fitAndClean.
+    bool isEmptied() const;
     // Sizes the frame to the text and marks it unchanged.
     void fitAndClean();
     QPoint framePosition() const { return framePos; }

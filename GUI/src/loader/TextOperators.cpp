@@ -339,7 +339,9 @@ void show_string(QPDFParser* loader, InterpreterState* s, const unsigned char* b
         const int cid = cmap_lookup(f->encoding, code);
         if (cid >= 0)
             show_glyph(loader, s, cid);
-        if (code == 32) {
+        // Word spacing belongs to the one-byte code 32 alone: a two-byte
+        // <0020> is a glyph like any other.
+        if (code == 32 && n == 1) {
             text_advance(loader, s, s->gs().wordSpacing);
             // The word spacing is part of the advance the run sets.
             if (cid >= 0 && s->haveGlyphEnd)

@@ -130,48 +130,38 @@ QFontSubset::QFontSubset(FT_Face face, int fontIndex, int objectNumber)
 
 int QFontSubset::addGlyph(int glyph, std::uint32_t character)
 {
-    // Characters the face has no glyph for are shown as glyph 0; each keeps
-    // a code of its own, so that its text survives.
-    if (glyph == 0 && character != 0) {
-        const auto missing = indexOfMissing.constFind(character);
-        if (missing != indexOfMissing.constEnd()) return missing.value();
-        if (glyphIds.size() >= bounds::kMaxSubsetGlyphs) return 0;
-        const int index = int(glyphIds.size());
-        glyphIds.append(0);
-        characters.append(character);
-        indexOfMissing.insert(character, index);
-        return index;
-    }
-    return addSizedGlyph(glyph, character, 0);
+    return addGlyph(glyph, character, {}, 0);
 }
 
-int QFontSubset::addSizedGlyph(int glyph, std::uint32_t character, int width)
+bool QFontSubset::standsFor(int index, std::uint32_t character, const QList<std::uint32_t>& more) const
 {
-    const std::uint64_t key = glyphKey(glyph, width);
-    const auto found = indexOfGlyph.constFind(key);
-    if (found != indexOfGlyph.constEnd()) return found.value();
-    if (glyphIds.size() >= bounds::kMaxSubsetGlyphs) return 0;
-    const int index = int(glyphIds.size());
-    glyphIds.append(glyph);
-    characters.append(character);
-    indexOfGlyph.insert(key, index);
-    if (width > 0)
-        givenWidths.insert(index, width);
-    return index;
+    if (characters[index] != character)
+        return false;
+    const auto found = moreCharacters.constFind(index);
+    return found == moreCharacters.constEnd() ? more.isEmpty() : found.value() == more;
 }
 
 int QFontSubset::addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth)
 {
     const int width = takenWidth(wantedWidth);
-    const bool missing = glyph == 0 && character != 0;
-    const bool known = missing ? indexOfMissing.contains(character) : indexOfGlyph.contains(glyphKey(glyph, width));
-    const int index = missing ? addGlyph(glyph, character) : addSizedGlyph(glyph, character, width);
-    if (known || index <= 0)
-        return index;
+    const std::uint64_t key = glyphKey(glyph, width);
+    for (auto it = indexOfGlyph.constFind(key); it != indexOfGlyph.constEnd() && it.key() == key; ++it)
+        if (standsFor(it.value(), character, more))
+            return it.value();
+    if (glyphIds.size() >= bounds::kMaxSubsetGlyphs)
+        return 0;
+    const int index = int(glyphIds.size());
+    glyphIds.append(glyph);
+    characters.append(character);
+    indexOfGlyph.insert(key, index);
     if (!more.isEmpty())
         moreCharacters.insert(index, more);
-    if (missing && width > 0)
+    // Glyph 0 shown for a character is a glyph the face lacks: its code
+    // takes the room the document gives it as its own advance.
+    if (width > 0 && glyph == 0 && character != 0)
         missingWidths.insert(index, width);
+    else if (width > 0)
+        givenWidths.insert(index, width);
     return index;
 }
 

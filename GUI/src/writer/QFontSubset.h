@@ -35,18 +35,21 @@ public:
     QFontSubset(const QFontSubset&) = delete;
     QFontSubset& operator=(const QFontSubset&) = delete;
 
-    // The glyph's index in the subset, which is the code the content shows;
-    // a glyph met for the first time is appended with `character` (a Unicode
-    // code point, 0 for none), which stays its ToUnicode value. Glyph 0 shown
-    // for a character gets a code of its own per character. Past
-    // bounds::kMaxSubsetGlyphs glyphs, new glyphs are shown as glyph 0.
+    // The code the content shows for `glyph` standing for `character` (a
+    // Unicode code point, 0 for none): its index in the subset. A glyph is
+    // appended the first time it is met for a character, which stays that
+    // code's ToUnicode value; the same glyph met for another character gets
+    // a code of its own, so that every use keeps its text. Glyph 0 shown for
+    // a character is such a glyph too. Past bounds::kMaxSubsetGlyphs glyphs,
+    // new codes are glyph 0.
     int addGlyph(int glyph, std::uint32_t character);
     // The same for a glyph that stands for more than one character (a
-    // ligature): `more` follows `character` in its ToUnicode value.
-    // `wantedWidth` (thousandths of an em, when above 0) is the width the
-    // document gives the glyph: the width entries give its code that width
-    // (glyph 0 met for a character takes it as its advance too), and the
-    // glyph shown with another width gets a code of its own.
+    // ligature): `more` follows `character` in its ToUnicode value and is
+    // part of what tells its codes apart. `wantedWidth` (thousandths of an
+    // em, when above 0) is the width the document gives the glyph: the width
+    // entries give its code that width (glyph 0 met for a character takes it
+    // as its advance too), and the glyph shown with another width gets a
+    // code of its own.
     int addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth = 0);
     int glyphCount() const { return int(glyphIds.size()); }
     // The advance the width entries will give `code` (a subset index),
@@ -91,7 +94,7 @@ public:
     double lineWidth = 0;          // underline thickness, face units
     bool bold = false, italic = false;
     QList<int> glyphIds;               // face glyph of each subset glyph; [0] is glyph 0
-    QList<std::uint32_t> characters;   // code point each subset glyph was first shown for
+    QList<std::uint32_t> characters;   // code point each subset glyph stands for (0 none)
     QHash<int, QList<std::uint32_t>> moreCharacters;  // subset glyph -> characters after its first
     QList<int> widths;                 // advances on the 2048 em, filled by toTruetype
 
@@ -99,14 +102,14 @@ private:
     FT_Face face;
     bool scalable = true;
     int strikeIndex = -1;           // a bitmap face: the strike read
-    // (face glyph, document width or 0) -> subset index
-    QHash<std::uint64_t, int> indexOfGlyph;
+    // (face glyph, document width or 0) -> the subset indices showing it,
+    // one per character (with `more`) it was met for
+    QMultiHash<std::uint64_t, int> indexOfGlyph;
     QHash<int, int> givenWidths;    // subset index -> document width, thousandths of an em
-    QHash<std::uint32_t, int> indexOfMissing;  // character shown as glyph 0 -> subset index
-    QHash<int, int> missingWidths;  // subset index of such a glyph -> advance, thousandths of an em
+    QHash<int, int> missingWidths;  // subset index of glyph 0 with a character -> advance, thousandths of an em
     QHash<int, int> writtenWidths;  // subset index -> writtenWidth, once asked
-    // addGlyph for a glyph the face has, with the document's width (0 none).
-    int addSizedGlyph(int glyph, std::uint32_t character, int width);
+    // Whether subset index `index` stands for exactly these characters.
+    bool standsFor(int index, std::uint32_t character, const QList<std::uint32_t>& more) const;
     static std::uint64_t glyphKey(int glyph, int width)
     {
         return std::uint64_t(std::uint32_t(glyph)) << 32 | std::uint32_t(width);

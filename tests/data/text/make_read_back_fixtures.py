@@ -21,6 +21,17 @@
 #   widths-narrow.pdf    the same at 0.7 times
 #   widths-cid.pdf       a Type0 font (Identity-H, with ToUnicode) whose /W
 #                        are 1.3 times the glyphs' advances
+#   shared-glyph.pdf     a Type0 font (Identity-H, CIDToGIDMap stream) that
+#                        draws one glyph "A" for two codes the ToUnicode
+#                        reads as "A" and Greek capital alpha, and one
+#                        space glyph for space and no-break space
+#   standard-symbolic.pdf ZapfDingbats and Symbol, not embedded: dingbats by
+#                        the font's own encoding and by /Differences of its
+#                        glyph names, Greek letters in Symbol
+#   two-byte-space.pdf   under 30 Tw, a Type0 font (Identity-H) whose code
+#                        <0020> is the space glyph, which word spacing does
+#                        not move, and a simple font whose one-byte spaces
+#                        it does
 # Needs Debian's python3 with python3-fonttools, fonts-dejavu-core and
 # fonts-urw-base35. Run from this folder:
 #   /usr/bin/python3 make_read_back_fixtures.py
@@ -241,6 +252,74 @@ def widths_cid():
               type0(b"QMWCID+DejaVuSans", codes, widths, None, font_bytes(font), to_unicode=to_unicode))
 
 
+def cid_table(font, glyph_of):
+    """A CIDToGIDMap stream: CID -> the glyph of glyph_of[CID] (a character)."""
+    order = font.getGlyphOrder()
+    cmap = font.getBestCmap()
+    table = bytearray(2 * (max(glyph_of) + 1))
+    for cid, char in glyph_of.items():
+        gid = order.index(cmap[ord(char)])
+        table[2 * cid] = gid >> 8
+        table[2 * cid + 1] = gid & 0xFF
+    return bytes(table)
+
+
+def to_unicode_map(values):
+    """A ToUnicode CMap of two-byte codes: code -> one character."""
+    entries = [b"<%04X> <%04X>" % (code, ord(char)) for code, char in sorted(values.items())]
+    return (b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+            b"/CMapName /Read-UCS def\n1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+            b"%d beginbfchar\n" % len(entries) + b"\n".join(entries)
+            + b"\nendbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n")
+
+
+def shared_glyph():
+    # CID -> the character whose glyph it draws, and the character the
+    # ToUnicode gives it: A and the space each drawn for two characters.
+    drawn = {1: "x", 2: "A", 3: "y", 4: " ", 5: "A", 6: "z", 7: " "}
+    read = {1: "x", 2: "A", 3: "y", 4: " ", 5: "\u0391", 6: "z", 7: "\u00a0"}
+    font = subset_font(DEJAVU, "xAyz ")
+    shown = [1, 2, 3, 4, 1, 5, 3, 4, 6, 7, 6]   # xAy xAy z z
+    widths = b" ".join(b"%d [%d]" % (cid, round(advance(font, c))) for cid, c in sorted(drawn.items()))
+    codes = b"".join(b"%04X" % cid for cid in shown)
+    write_pdf("shared-glyph.pdf", type0(b"QMSHAR+DejaVuSans", codes, widths, cid_table(font, drawn),
+                                        font_bytes(font), to_unicode=to_unicode_map(read)))
+
+
+def standard_symbolic():
+    content = (b"BT /F1 20 Tf 20 180 Td (3456) Tj ET\n"
+               b"BT /F2 20 Tf 20 120 Td (3A) Tj ET\n"
+               b"BT /F3 20 Tf 20 60 Td (abg) Tj ET\n")
+    objs = page(content, b"/F1 5 0 R /F2 6 0 R /F3 7 0 R")
+    objs += [
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>",
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats /Encoding << /Differences [65 /a20] >> >>",
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>",
+    ]
+    write_pdf("standard-symbolic.pdf", objs)
+
+
+def two_byte_space():
+    text = "Two byte spaces"
+    font = subset_font(DEJAVU, text + "One")
+    glyph_of = {ord(c): c for c in set(text)}
+    widths = b" ".join(b"%d [%d]" % (ord(c), round(advance(font, c))) for c in sorted(set(text)))
+    codes = b"".join(b"%04X" % ord(c) for c in text)
+    content = (b"BT 30 Tw /F1 16 Tf 20 160 Td <" + codes + b"> Tj ET\n"
+               b"BT 30 Tw /F2 16 Tf 20 100 Td (One byte spaces) Tj ET\n")
+    ttf = font_bytes(font)
+    objs = page(content, b"/F1 5 0 R /F2 11 0 R")
+    # The Type0 font's objects 5 to 10 as type0() numbers them, less its page.
+    objs += type0(b"QMTWOB+DejaVuSans", codes, widths, cid_table(font, glyph_of), ttf,
+                  to_unicode=to_unicode_map(glyph_of))[4:]
+    objs += [
+        b"<< /Type /Font /Subtype /TrueType /BaseFont /QMTWOB+DejaVuSans /FirstChar 32 /LastChar 126 "
+        b"/Widths [" + simple_widths(font) + b"] /Encoding /WinAnsiEncoding /FontDescriptor 12 0 R >>",
+        descriptor(b"QMTWOB+DejaVuSans", 32, b"FontFile2", 8),
+    ]
+    write_pdf("two-byte-space.pdf", objs)
+
+
 letter_spacing()
 no_map_cid()
 no_map_gids()
@@ -248,3 +327,6 @@ no_map_truetype()
 widths_simple("widths-wide.pdf", 1.4)
 widths_simple("widths-narrow.pdf", 0.7)
 widths_cid()
+shared_glyph()
+standard_symbolic()
+two_byte_space()

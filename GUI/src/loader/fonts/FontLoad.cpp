@@ -27,15 +27,20 @@ QByteArray textOf(const PdfObject* obj)
     return PdfObject::GetText(obj).toLatin1();
 }
 
-// A font program without a family name of its own (a TrueType subset whose
-// name table was left out) is known by the name the file gives it, less
-// its subset tag (six capitals and "+"), rather than by no name at all.
-void nameFromFile(font* core, QByteArray name)
+// A font name less a subset tag (six capitals and "+").
+QByteArray untagged(const QByteArray& name)
 {
     const bool tagged = name.size() > 7 && name.at(6) == '+'
                         && std::all_of(name.cbegin(), name.cbegin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
-    if (tagged)
-        name.remove(0, 7);
+    return tagged ? name.mid(7) : name;
+}
+
+// A font program without a family name of its own (a TrueType subset whose
+// name table was left out) is known by the name the file gives it, less
+// its subset tag, rather than by no name at all.
+void nameFromFile(font* core, const QByteArray& given)
+{
+    const QByteArray name = untagged(given);
     if (!name.isEmpty())
         str_copy_bounded(core->name, name.constData(), sizeof core->name);
 }
@@ -76,6 +81,19 @@ void chooseCharmap(FT_Face face, FontKind kind)
     }
     if (FT_Set_Charmap(face, pick) != 0)
         pdfLog("ERROR: freetype could not set cmap");
+}
+
+bool isDingbats(const QByteArray& baseFont)
+{
+    return baseFont.toLower().contains("dingbats");
+}
+
+// Symbol and ZapfDingbats are symbolic whatever their flags say: their own
+// encoding, not StandardEncoding, lies under their Differences.
+bool standardSymbolic(const QByteArray& baseFont)
+{
+    const QByteArray name = untagged(baseFont);
+    return name == "Symbol" || name.startsWith("Symbol,") || isDingbats(name);
 }
 
 unsigned glyphByName(FT_Face face, const QByteArray& name)
@@ -248,6 +266,7 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
     const bool type3 = GetDictValue(fontDict, "CharProcs") != nullptr;
     ResolvedObject baseObj(parser, GetDictValue(fontDict, "BaseFont"));
     const QByteArray baseFont = textOf(baseObj.get());
+    names.dingbats = isDingbats(baseFont);
 
     font_record* f = font_record_create();
     ResolvedObject descriptor(parser, GetDictValue(fontDict, "FontDescriptor"));
@@ -308,7 +327,7 @@ int load_simple_font(QPDFParser* loader, font_record** out, PdfObject* fontDict)
         PdfObject* base = GetDictValue(enc, "BaseEncoding");
         if (base && (base->GetTag() == PdfTypeName || base->GetTag() == PdfTypeString))
             builtin_encoding_table(names, textOf(base).constData());
-        else if (!(f->flags & FontSymbolic) && !f->is_embedded && !type3)
+        else if (!(f->flags & FontSymbolic) && !standardSymbolic(baseFont) && !f->is_embedded && !type3)
             builtin_encoding_table(names, "StandardEncoding");
         ResolvedObject differences(parser, GetDictValue(enc, "Differences"));
         if (PdfObject::IsArray(differences.get()) && differences)
@@ -449,7 +468,9 @@ int load_to_unicode(QPDFParser* loader, font_record* f, const GlyphNames& names,
             return -1;
         f->cid_to_ucs_len = 256;
         for (int c = 0; c < 256; ++c)
-            f->cid_to_ucs[c] = names.names[c].isEmpty() ? 0 : agl_lookup(names.names[c].constData());
+            f->cid_to_ucs[c] = names.names[c].isEmpty() ? 0
+                               : names.dingbats   ? dingbats_lookup(names.names[c].constData())
+                                                  : agl_lookup(names.names[c].constData());
     }
     return 0;
 }

@@ -20,6 +20,9 @@ class QPDFParser;
 struct GlyphNames {
     QByteArray names[256];
     bool empty = true;   // true for the CID fonts, which have no names
+    // The font is ZapfDingbats (by its name), whose glyph names ("a1" ...)
+    // are its own: their characters come from its list, not the Adobe one.
+    bool dingbats = false;
 };
 
 int load_font(QPDFParser* loader, font_record** out, PdfObject* resources, PdfObject* fontDict);

@@ -22,6 +22,21 @@ std::uint32_t digits(const char* p, int base)
     return v;
 }
 
+// The value of `name` in a list sorted by the names' bytes, 0 when absent.
+std::uint32_t listed(const char* name, const glyph_list_entry* list, int size)
+{
+    int l = 0, r = size - 1;
+    while (l <= r) {
+        const int m = (l + r) / 2;
+        const int c = std::strcmp(name, list[m].name);
+        if (c == 0)
+            return list[m].unicode;
+        if (c < 0) r = m - 1;
+        else l = m + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::uint32_t agl_lookup(const char* name)
@@ -33,15 +48,8 @@ std::uint32_t agl_lookup(const char* name)
     copy[sizeof copy - 1] = 0;
     if (char* dot = std::strchr(copy, '.')) *dot = 0;
     if (char* us = std::strchr(copy, '_')) *us = 0;
-    int l = 0, r = kGlyphListSize - 1;
-    while (l <= r) {
-        const int m = (l + r) / 2;
-        const int c = std::strcmp(copy, kGlyphList[m].name);
-        if (c == 0)
-            return kGlyphList[m].unicode;
-        if (c < 0) r = m - 1;
-        else l = m + 1;
-    }
+    if (const std::uint32_t u = listed(copy, kGlyphList, kGlyphListSize))
+        return u;
     if (std::strncmp(copy, "uni", 3) == 0)
         return digits(copy + 3, 16);
     if (copy[0] == 'u')
@@ -49,6 +57,15 @@ std::uint32_t agl_lookup(const char* name)
     if (copy[0] == 'a' && std::strlen(copy) >= 3)
         return digits(copy + 1, 10);
     return 0;
+}
+
+std::uint32_t dingbats_lookup(const char* name)
+{
+    if (!name)
+        return 0;
+    if (const std::uint32_t u = listed(name, kDingbatsList, kDingbatsListSize))
+        return u;
+    return agl_lookup(name);
 }
 
 int agl_duplicates(std::uint32_t u, const char* const** names)
