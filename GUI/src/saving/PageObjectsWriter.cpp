@@ -375,9 +375,11 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         return;
     TextColourState colours;
     const QSet<quint32> type3AsFont = type3RunsAsFont(*writer, shapes);
-    // Content in a hidden layer whose /OCProperties the save cannot write.
+    // Content hidden as read that the save cannot keep hidden (its layers'
+    // /OCProperties or the membership that hides it cannot be written).
+    // A field or an annotation writes only its own /OC.
     const auto leftOutHidden = [&](const PdfShape& s) {
-        return writer->leaveOutHiddenContent && s.optionalContent && s.optionalContent->hidden;
+        return !writer->keepsHidden(s.optionalContent, s.interactive);
     };
     for (const PdfShape& s : shapes) {
         if (drawsAppearance(s) || leftOutHidden(s))

@@ -391,6 +391,25 @@ void QPDFWriter::markContent(const OptionalContentPtr& innermost)
     }
 }
 
+bool QPDFWriter::keepsHidden(const OptionalContentPtr& innermost, bool innermostOnly)
+{
+    if (!isHiddenContent(innermost))
+        return true;
+    if (leaveOutHiddenContent)
+        return false;
+    // A mark is hidden by its own membership or by one around it: the
+    // outermost hidden mark hides by its own.
+    const OptionalContent* hiding = innermost.get();
+    qsizetype depth = 1;
+    for (const OptionalContent* m = hiding->outer.get(); m && m->hidden; m = m->outer.get()) {
+        hiding = m;
+        ++depth;
+    }
+    if (innermostOnly ? depth > 1 : depth > kMaxWrittenMarks)
+        return false;
+    return hiding->group && !keptEntries(hiding->group, 0).trimmed().isEmpty();
+}
+
 void QPDFWriter::writePage()
 {
     if (pageObjects.isEmpty() || pageIndex == 0) return;
