@@ -271,11 +271,15 @@ void TestLayersSaved::configurationKept()
     const QpdfObjects q(out);
     const QJsonValue entry = q.catalog().value("/OCProperties");
     QCOMPARE(describe(q, entry), properties);
-    // Each group once, by one object.
+    // Each group once, by one object, which every list names.
     QSet<QString> groups;
     for (const QJsonValue& g : q.dict(entry).value("/OCGs").toArray())
         groups.insert(g.toString());
     QCOMPARE(groups.size(), q.dict(entry).value("/OCGs").toArray().size());
+    int groupObjects = 0;
+    for (const QJsonObject& d : q.dictionaries())
+        groupObjects += d.value("/Type").toString() == QLatin1String("/OCG");
+    QCOMPARE(groupObjects, groups.size());
 
     const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).out);
     for (const QString& word : shownWords)

@@ -407,7 +407,14 @@ bool QPDFWriter::keepsHidden(const OptionalContentPtr& innermost, bool innermost
     }
     if (innermostOnly ? depth > 1 : depth > kMaxWrittenMarks)
         return false;
-    return hiding->group && !keptEntries(hiding->group, 0).trimmed().isEmpty();
+    if (!hiding->group)
+        return false;
+    const auto known = hidingGroupWritten.constFind(hiding->group.get());
+    if (known != hidingGroupWritten.constEnd())
+        return *known;
+    const bool written = !keptEntries(hiding->group, 0).trimmed().isEmpty();
+    hidingGroupWritten.insert(hiding->group.get(), written);
+    return written;
 }
 
 void QPDFWriter::writePage()

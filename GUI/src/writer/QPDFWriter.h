@@ -394,6 +394,9 @@ public:
     // save. `innermostOnly`: only the innermost mark's group is written (an
     // annotation's or a field's /OC). True for content that is not hidden.
     bool keepsHidden(const OptionalContentPtr& innermost, bool innermostOnly = false);
+    // By group record (held by the document through the save): whether
+    // keepsHidden found it written.
+    QHash<const OriginalImage*, bool> hidingGroupWritten;
     // The keys ("/Key") of the kept entries left out so far because what
     // they name could not be read again from their file, each once.
     QList<QByteArray> keptLeftOut;
