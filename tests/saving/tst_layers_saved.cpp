@@ -61,6 +61,16 @@ int imageStreams(const QpdfObjects& q)
     return n;
 }
 
+// pdftotext of `pdf` holds every word of `shown` and none of `hidden`.
+void verifyWords(const QString& pdf, const QStringList& shown, const QStringList& hidden)
+{
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out);
+    for (const QString& word : shown)
+        QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" missing: ") + text));
+    for (const QString& word : hidden)
+        QVERIFY2(!text.contains(word), qPrintable(word + QStringLiteral(" shown: ") + text));
+}
+
 // A value of the saved file as text: a group by its /Name, a string in
 // parentheses, a name without its slash, arrays in brackets, dictionaries
 // as <<Key=value ...>> in key order.
@@ -173,11 +183,9 @@ void TestLayersSaved::hiddenStaysHidden()
         QVERIFY2(c.hidden == 0, qPrintable(QStringLiteral("page %1: %2 pixels of hidden colours").arg(page).arg(c.hidden)));
         QVERIFY2(c.dark > 0, qPrintable(QStringLiteral("page %1 shows nothing").arg(page)));
     }
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).out);
-    for (const QString& word : shownWords)
-        QVERIFY2(text.contains(word), qPrintable(text));
-    for (const QString& word : hiddenWords)
-        QVERIFY2(!text.contains(word), qPrintable(text));
+    verifyWords(out, shownWords, hiddenWords);
+    if (QTest::currentTestFailed())
+        return;
 
     // Each picture once.
     QCOMPARE(imageStreams(QpdfObjects(out)), pictures);
@@ -281,11 +289,7 @@ void TestLayersSaved::configurationKept()
         groupObjects += d.value("/Type").toString() == QLatin1String("/OCG");
     QCOMPARE(groupObjects, groups.size());
 
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).out);
-    for (const QString& word : shownWords)
-        QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" missing: ") + text));
-    for (const QString& word : hiddenWords)
-        QVERIFY2(!text.contains(word), qPrintable(word + QStringLiteral(" shown: ") + text));
+    verifyWords(out, shownWords, hiddenWords);
 }
 
 // Content hidden as read whose hiding mark a save cannot write as read (a
@@ -316,10 +320,7 @@ void TestLayersSaved::unwritableHiddenLeftOut()
     QVERIFY2(saved.exitCode == 0, saved.err.constData());
     QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}).exitCode, 0);
 
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).out);
-    QVERIFY2(!text.contains(QLatin1String("HIDDENWORD")), qPrintable(text));
-    for (const QString& word : shownWords)
-        QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" missing: ") + text));
+    verifyWords(out, shownWords, {QStringLiteral("HIDDENWORD")});
 }
 
 QTEST_GUILESS_MAIN(TestLayersSaved)
