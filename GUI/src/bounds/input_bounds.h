@@ -421,8 +421,10 @@ inline constexpr int kMaxCopyNesting = 1024;
 // /OCProperties is kept by a save as a record of its own, of at most
 // kMaxKeptLayers objects and strings and kMaxKeptLayerText bytes of text, and
 // the default configuration's lists of groups are read up to kMaxKeptLayers
-// entries. Past the first, content drawn in the groups the document hides is
-// left out of a save with the entry, so that no reader shows it.
+// entries (a group whose state lies past them is off, as is a membership
+// over more groups). Past the first, content drawn in the groups the
+// document hides is left out of a save with the entry, so that no reader
+// shows it.
 inline constexpr int kMaxKeptLayers = 65536;
 inline constexpr int kMaxKeptLayerText = 16 << 20;
 inline constexpr int kMaxKeptXmpBytes = 1 << 20;

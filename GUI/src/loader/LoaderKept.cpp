@@ -96,8 +96,10 @@ void QPDFParser::readKeptDocument()
         kept->layersLeftOut = true;
         pdfLog("kept dictionary: entry /OCProperties left out; the content of the layers it hides goes with it");
     }
-    if (kept->layers)
+    if (kept->layers) {
         kept->layerGroups = m_optionalContent.listedGroups();
+        kept->layerParts = keptLayerPartsOf(m_reader, catalog);
+    }
     if (catalog && catalog->GetTag() == PdfTypeDictionary)
         kept->structureDropped = static_cast<PdfDictionary*>(catalog)->Get("StructTreeRoot") != nullptr;
     PdfDictionary* trailer = m_reader->GetTrailer();

@@ -14,9 +14,12 @@
 
 namespace {
 
-// The object numbers of a reference or an array of references.
-QList<int> groupNumbers(PdfParser* reader, PdfObject* value)
+// The object numbers of a reference or an array of references, up to
+// bounds::kMaxKeptLayers of them; *cut (when given) says the array held more.
+QList<int> groupNumbers(PdfParser* reader, PdfObject* value, bool* cut = nullptr)
 {
+    if (cut)
+        *cut = false;
     QList<int> numbers;
     if (!value)
         return numbers;
@@ -36,6 +39,8 @@ QList<int> groupNumbers(PdfParser* reader, PdfObject* value)
         if (item && item->IsReference())
             numbers.append(item->GetObjectNumber());
     }
+    if (cut)
+        *cut = PdfObject::GetArraySize(list.get()) > n;
     return numbers;
 }
 
@@ -52,6 +57,8 @@ void OptionalContentReading::read(PdfParser* reader)
     m_reader = reader;
     m_present = false;
     m_off.clear();
+    m_on.clear();
+    m_undecidedOff = false;
     m_byNumber.clear();
     m_xobjects.clear();
     m_directRead = 0;
@@ -67,16 +74,25 @@ void OptionalContentReading::read(PdfParser* reader)
     if (!config.isDict())
         return;
     // /BaseState /OFF turns every group off but those listed /ON; else the
-    // groups listed /OFF are off.
+    // groups listed /OFF are off. A list read only up to its bound leaves the
+    // groups past it undecided, and an undecided group is off: the bound
+    // never shows what the document hides.
+    bool cut = false;
     if (nameOf(reader, config.entry("BaseState")) == QLatin1String("OFF")) {
-        for (int n : groupNumbers(reader, properties.entry("OCGs")))
+        for (int n : groupNumbers(reader, properties.entry("OCGs"), &cut))
             m_off.insert(n);
-        for (int n : groupNumbers(reader, config.entry("ON")))
+        m_undecidedOff = cut;
+        for (int n : groupNumbers(reader, config.entry("ON"))) {
             m_off.remove(n);
+            m_on.insert(n);
+        }
     } else {
-        for (int n : groupNumbers(reader, config.entry("OFF")))
+        for (int n : groupNumbers(reader, config.entry("OFF"), &cut))
             m_off.insert(n);
+        m_undecidedOff = cut;
     }
+    if (m_undecidedOff)
+        pdfLog("optional content: groups past the layers' bound are read as off");
 }
 
 QVector<OptionalContentPtr> OptionalContentReading::listedGroups()
@@ -153,7 +169,11 @@ bool OptionalContentReading::membershipHidden(PdfObject* membership)
             return !*visible;
         pdfLog("optional content: a visibility expression that cannot be read: its groups decide");
     }
-    const QList<int> groups = groupNumbers(m_reader, GetDictValue(membership, "OCGs"));
+    bool cut = false;
+    const QList<int> groups = groupNumbers(m_reader, GetDictValue(membership, "OCGs"), &cut);
+    // Groups past the bound would decide unread: hidden.
+    if (cut)
+        return true;
     if (groups.isEmpty())
         return false;
     int on = 0;

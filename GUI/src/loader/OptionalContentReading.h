@@ -24,7 +24,9 @@ class PdfParser;
 class OptionalContentReading {
 public:
     // Reads the catalog's /OCProperties (its default configuration /D);
-    // forgets what an earlier document gave.
+    // forgets what an earlier document gave. The lists of groups are read
+    // up to bounds::kMaxKeptLayers entries; the groups whose state lies
+    // past that are off, as are the memberships over more groups.
     void read(PdfParser* reader);
     // The catalog has /OCProperties: marks and /OC entries are followed.
     bool present() const { return m_present; }
@@ -53,7 +55,12 @@ public:
     void startPage() { m_directRead = 0; }
 
 private:
-    bool groupOff(int number) const { return m_off.contains(number); }
+    // Off in the default configuration; a group whose state lies past the
+    // bound of the lists read (m_undecidedOff) is off unless listed /ON.
+    bool groupOff(int number) const
+    {
+        return m_off.contains(number) || (m_undecidedOff && !m_on.contains(number));
+    }
     // Whether a membership dictionary (resolved) hides its content.
     bool membershipHidden(PdfObject* membership);
     // The value of a visibility expression; none when it is malformed,
@@ -65,6 +72,8 @@ private:
     PdfParser* m_reader = nullptr;
     bool m_present = false;
     QSet<int> m_off;
+    QSet<int> m_on;
+    bool m_undecidedOff = false;
     QHash<int, OptionalContentPtr> m_byNumber;
     QHash<int, OptionalContentPtr> m_xobjects;
     int m_directRead = 0;

@@ -1228,6 +1228,76 @@ OriginalImagePtr keptLayersOf(PdfParser* reader, PdfObject* catalog)
         nullptr, KeptBounds{bounds::kMaxKeptLayers, bounds::kMaxKeptLayerText, bounds::kMaxKeptLayers});
 }
 
+KeptLayerPartsPtr keptLayerPartsOf(PdfParser* reader, PdfObject* catalog)
+{
+    ResolvedObject properties(reader, GetDictValue(catalog, "OCProperties"), ResolvedObject::dictionaryOnly);
+    if (!properties || properties->GetTag() != PdfTypeDictionary)
+        return nullptr;
+    ResolvedObject config(reader, GetDictValue(properties.get(), "D"), ResolvedObject::dictionaryOnly);
+    auto parts = std::make_shared<KeptLayerParts>();
+    static const char* const lists[] = {"ON", "OFF", "Order", "Locked"};
+    QByteArray* const listTexts[] = {&parts->on, &parts->off, &parts->order, &parts->locked};
+    parts->names = keptCopy(
+        reader,
+        [&](Copier& copier) -> std::optional<QByteArray> {
+            qsizetype total = 0;
+            const auto entriesBut = [&](PdfObject* dict, const char* const* but, QByteArray* out) {
+                const auto& all = static_cast<const PdfDictionary*>(dict)->Entries();
+                for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+                    bool skip = false;
+                    for (const char* const* b = but; *b && !skip; ++b)
+                        skip = it.key() == QLatin1String(*b);
+                    if (!skip && !copier.keptEntry(*out, it.key(), it.value()))
+                        return false;
+                }
+                total += out->size();
+                return true;
+            };
+            static const char* const propertiesBut[] = {"OCGs", "D", nullptr};
+            if (!entriesBut(properties.get(), propertiesBut, &parts->properties))
+                return std::nullopt;
+            if (!config || config->GetTag() != PdfTypeDictionary)
+                return QByteArray("parts");
+            static const char* const configurationBut[] = {"ON", "OFF", "Order", "Locked", nullptr};
+            if (!entriesBut(config.get(), configurationBut, &parts->configuration))
+                return std::nullopt;
+            for (int k = 0; k < 4; ++k) {
+                PdfObject* entry = GetDictValue(config.get(), lists[k]);
+                ResolvedObject list(reader, entry, ResolvedObject::dictionaryOnly);
+                if (!list || list->GetTag() != PdfTypeArray)
+                    continue;
+                parts->hasOrder = parts->hasOrder || k == 2;
+                QByteArray& text = *listTexts[k];
+                const int n = PdfObject::GetArraySize(list.get());
+                for (int i = 0; i < n; ++i) {
+                    if (!text.isEmpty())
+                        text += ' ';
+                    if (!copier.keptValue(text, PdfObject::GetArrayItem(list.get(), i))
+                        || total + text.size() > bounds::kMaxKeptLayerText)
+                        return std::nullopt;
+                }
+                total += text.size();
+            }
+            // The record's own text is unused; a record needs one.
+            return QByteArray("parts");
+        },
+        nullptr, KeptBounds{bounds::kMaxKeptLayers, bounds::kMaxKeptLayerText, bounds::kMaxKeptLayers});
+    if (!parts->names)
+        return nullptr;
+    if (config && config->GetTag() == PdfTypeDictionary) {
+        ResolvedObject base(reader, GetDictValue(config.get(), "BaseState"));
+        const QString state = base && base->GetTag() == PdfTypeName ? PdfObject::GetText(base.get()) : QString();
+        if (state == QLatin1String("OFF"))
+            parts->baseState = KeptLayerParts::BaseState::Off;
+        else if (state == QLatin1String("Unchanged"))
+            parts->baseState = KeptLayerParts::BaseState::Unchanged;
+        ResolvedObject name(reader, GetDictValue(config.get(), "Name"));
+        if (name && name->IsString())
+            parts->name = static_cast<PdfString*>(name.get())->GetText();
+    }
+    return parts;
+}
+
 OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value)
 {
     if (!value)

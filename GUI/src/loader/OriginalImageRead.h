@@ -4,6 +4,7 @@
 // and its dictionary as text. Nothing of the streams' data is read here.
 
 #include "AsReadDictionary.h"
+#include "KeptLayers.h"
 #include "OriginalImage.h"
 
 #include <QByteArray>
@@ -83,6 +84,10 @@ OriginalImagePtr keptValueOf(PdfParser* reader, PdfObject* value);
 // strings, bounds::kMaxKeptLayerText bytes); null when the catalog has none
 // or it cannot be copied (logged by the caller).
 OriginalImagePtr keptLayersOf(PdfParser* reader, PdfObject* catalog);
+// The same entry in parts (KeptLayers.h), within the same bounds, for a
+// save that adds other files' groups to it; null when the catalog has none
+// or it cannot be copied.
+KeptLayerPartsPtr keptLayerPartsOf(PdfParser* reader, PdfObject* catalog);
 // Several values by that road into one record, within one set of the kept
 // bounds: (*texts)[i] is the text of values[i], empty for one that cannot be
 // copied (logged). Null for a parser over memory or when none is copied.

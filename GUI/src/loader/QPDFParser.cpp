@@ -5,6 +5,7 @@
 #include "ContentRun.h"
 #include "DeviceConvert.h"
 #include "InterpreterState.h"
+#include "OriginalImageRead.h"
 #include "DocumentFontCache.h"
 #include "FieldParents.h"
 #include "SplashQPainter.h"
@@ -17,6 +18,7 @@
 #include "graphics_log.h"
 #include "input_bounds.h"
 
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -474,9 +476,16 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
     if (m_document) {
         m_document->endOpenEdits();
         // The new pages bring the groups their marks name, off as their
-        // file turns them off.
-        if (qMax(0, from) < qMin(to, count))
-            m_document->addInsertedLayerGroups(m_optionalContent.listedGroups());
+        // file turns them off, and that file's configuration of them.
+        if (qMax(0, from) < qMin(to, count) && m_optionalContent.present()) {
+            InsertedLayers layers;
+            layers.groups = m_optionalContent.listedGroups();
+            layers.parts = keptLayerPartsOf(m_reader, m_reader->GetCatalog());
+            layers.label = layers.parts && !layers.parts->name.isEmpty() ? layers.parts->name
+                                                                         : QFileInfo(fileName).fileName();
+            if (!layers.groups.isEmpty())
+                m_document->addInsertedLayers(layers);
+        }
     }
     const QVector<int> before = m_document ? m_document->pageIds() : QVector<int>();
     m_targetIndex = insertAfter;

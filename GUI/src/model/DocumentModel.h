@@ -28,6 +28,7 @@
 #include "BuildRecords.h"
 #include "DocFont.h"
 #include "FileSettings.h"
+#include "KeptLayers.h"
 #include "NamedDestination.h"
 #include "PageModel.h"
 #include "PdfBookmark.h"
@@ -247,11 +248,12 @@ public:
     // new document or an XPS package).
     KeptDocumentPtr keptDocument() const { return m_kept; }
     void setKeptDocument(KeptDocumentPtr kept) { m_kept = std::move(kept); }
-    // The optional-content groups of the files pages were inserted from, in
-    // the order inserted, off as their own files turn them off: the save
-    // lists them in /OCProperties beside the opened file's own.
-    QVector<OptionalContentPtr> insertedLayerGroups() const { return m_insertedLayerGroups; }
-    void addInsertedLayerGroups(const QVector<OptionalContentPtr>& groups) { m_insertedLayerGroups += groups; }
+    // The optional-content groups of the files pages were inserted from,
+    // one record a file in the order inserted, each group off as its own
+    // file turns it off (KeptLayers.h): the save lists them in
+    // /OCProperties beside the opened file's own.
+    QVector<InsertedLayers> insertedLayers() const { return m_insertedLayers; }
+    void addInsertedLayers(const InsertedLayers& layers) { m_insertedLayers.append(layers); }
     bool pdfA() const { return m_pdfA; }
     void setPdfA(bool on) { m_pdfA = on; }
     // Page units per inch.
@@ -315,7 +317,7 @@ private:
     QVector<AttachmentRecord> m_attachments;
     QVector<NamedDestination> m_namedDestinations;
     KeptDocumentPtr m_kept;
-    QVector<OptionalContentPtr> m_insertedLayerGroups;
+    QVector<InsertedLayers> m_insertedLayers;
     bool m_pdfA = false;
     int m_resolution = 72;
     qint32 m_permissions = 0;

@@ -10,6 +10,7 @@
 // Set by the loader when a file is opened; shared and never changed.
 
 #include "KeptForm.h"
+#include "KeptLayers.h"
 #include "OptionalContent.h"
 #include "OriginalImage.h"
 
@@ -68,6 +69,9 @@ struct KeptDocument {
     // the document turns it off: a save that lists other files' groups too
     // (pages inserted from them) lists these first.
     QVector<OptionalContentPtr> layerGroups;
+    // The same /OCProperties in parts (KeptLayers.h), which such a save
+    // writes with the other files' groups added; null without a kept one.
+    KeptLayerPartsPtr layerParts;
     // The catalog's /Collection (the file is a portfolio of its embedded
     // files): `collection` says it had one, `collectionEntries` holds its
     // entries but /D, and `collectionInitial` /D, the name-tree key of the

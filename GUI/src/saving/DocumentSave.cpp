@@ -94,7 +94,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     // The file's own dictionaries as read.
     writer->kept = document.keptDocument();
     // Inserted pages' groups, listed beside the file's own.
-    writer->insertedLayerGroups = document.insertedLayerGroups();
+    writer->insertedLayers = document.insertedLayers();
 
     // Pages taken out of a protected document stay protected, with the same
     // passwords and permissions.

@@ -377,9 +377,11 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         return;
     TextColourState colours;
     const QSet<quint32> type3AsFont = type3RunsAsFont(*writer, shapes);
-    // Content in a hidden layer whose /OCProperties the save cannot write.
+    // Content hidden as read that the save cannot keep hidden (its layers'
+    // /OCProperties or the membership that hides it cannot be written).
+    // A field or an annotation writes only its own /OC.
     const auto leftOutHidden = [&](const PdfShape& s) {
-        return writer->leaveOutHiddenContent && s.optionalContent && s.optionalContent->hidden;
+        return !writer->keepsHidden(s.optionalContent, s.interactive);
     };
     // The page lists its annotations in the order it holds them (as read,
     // new ones after), fields and markup alike: what each shape's write

@@ -401,6 +401,32 @@ void QPDFWriter::markContent(const OptionalContentPtr& innermost)
     }
 }
 
+bool QPDFWriter::keepsHidden(const OptionalContentPtr& innermost, bool innermostOnly)
+{
+    if (!isHiddenContent(innermost))
+        return true;
+    if (leaveOutHiddenContent)
+        return false;
+    // A mark is hidden by its own membership or by one around it: the
+    // outermost hidden mark hides by its own.
+    const OptionalContent* hiding = innermost.get();
+    qsizetype depth = 1;
+    for (const OptionalContent* m = hiding->outer.get(); m && m->hidden; m = m->outer.get()) {
+        hiding = m;
+        ++depth;
+    }
+    if (innermostOnly ? depth > 1 : depth > kMaxWrittenMarks)
+        return false;
+    if (!hiding->group)
+        return false;
+    const auto known = hidingGroupWritten.constFind(hiding->group.get());
+    if (known != hidingGroupWritten.constEnd())
+        return *known;
+    const bool written = !keptEntries(hiding->group, 0).trimmed().isEmpty();
+    hidingGroupWritten.insert(hiding->group.get(), written);
+    return written;
+}
+
 void QPDFWriter::writePage()
 {
     if (pageObjects.isEmpty() || pageIndex == 0) return;

@@ -150,8 +150,8 @@ public:
     // that file is written.
     QSet<QByteArray> embeddedFileKeysWritten;
     // The optional-content groups of the files pages were inserted from
-    // (DocumentModel::insertedLayerGroups), set before begin().
-    QVector<OptionalContentPtr> insertedLayerGroups;
+    // (DocumentModel::insertedLayers), set before begin().
+    QVector<InsertedLayers> insertedLayers;
 
     // ---- lifecycle ----------------------------------------------------------
     // Sets up encryption, stores the flags and writes the beginning of the
@@ -390,6 +390,18 @@ public:
     // or what it names could not be read again): the content drawn in the
     // layers the document hides is left out. Set by begin().
     bool leaveOutHiddenContent = false;
+    // False when content drawn inside `innermost` (OptionalContent.h) is
+    // hidden as read and the marks this save writes would not hide it from
+    // a reader: leaveOutHiddenContent, or the mark that hides it (the
+    // outermost hidden one) names a group or membership that cannot be
+    // copied (past the copy bounds, or its objects not readable again), or
+    // lies deeper than the marks written. Such content is left out of the
+    // save. `innermostOnly`: only the innermost mark's group is written (an
+    // annotation's or a field's /OC). True for content that is not hidden.
+    bool keepsHidden(const OptionalContentPtr& innermost, bool innermostOnly = false);
+    // By group record (held by the document through the save): whether
+    // keepsHidden found it written.
+    QHash<const OriginalImage*, bool> hidingGroupWritten;
     // The keys ("/Key") of the kept entries left out so far because what
     // they name could not be read again from their file, each once.
     QList<QByteArray> keptLeftOut;
@@ -579,10 +591,18 @@ public:
     // when no entry is written.
     QByteArray associatedFilesEntry();
     // The catalog's /OCProperties entry: `keptLayers` (the opened file's as
-    // read) while no inserted page brings groups; else one list of every
-    // file's groups, each once, with one default configuration that turns
-    // off those their own files turn off (WriterLayers.cpp).
+    // read) while no inserted page brings a group it does not list; else
+    // the opened file's entry with the new groups added (WriterLayers.cpp):
+    // to /OCGs, to its default configuration's /OFF (or /ON, by its base
+    // state) as their own files set them, to its /Locked where their files
+    // lock them, and to its /Order as one branch a file, labelled, holding
+    // that file's own /Order (or its groups). The rest of the opened file's
+    // entry, its other configurations included, stays as read.
     QByteArray layersEntry(const QByteArray& keptLayers);
+    // `text` (a kept record's text, its marks those of `names`) as this
+    // save writes it into object `object`, the objects it names written
+    // first; trimmed, empty when it cannot be written.
+    QByteArray keptText(const OriginalImagePtr& names, const QByteArray& text, int object);
     // The catalog's /OpenAction value as read while the document opens at
     // the page it names; empty otherwise (the settings' open page is
     // written then).
@@ -667,6 +687,8 @@ public:
     // hexadecimal and encrypted in an encrypted file, hexadecimal in a PDF/A
     // file, otherwise a literal of UTF-16BE bytes.
     void writeString(const QString& text, int objectNumber);
+    // The same value as bytes, for an object written later.
+    QByteArray textString(const QString& text, int objectNumber);
     // A single-byte literal string with its parentheses, in PDFDocEncoding
     // as the reader reads such strings (characters it does not hold become
     // "?"), encrypted with the object's key in an encrypted file.

@@ -84,21 +84,20 @@ void QPDFWriter::writeEncryptedHex(QByteArray bytes, int objectNumber)
 
 void QPDFWriter::writeString(const QString& text, int objectNumber)
 {
-    if (text.isEmpty()) {
-        writeBytes(encrypt || pdfA ? "<>" : "()");
-        return;
-    }
-    const QByteArray bytes = utf16beTextBytes(text);
+    writeBytes(textString(text, objectNumber));
+}
+
+QByteArray QPDFWriter::textString(const QString& text, int objectNumber)
+{
+    if (text.isEmpty())
+        return encrypt || pdfA ? "<>" : "()";
+    QByteArray bytes = utf16beTextBytes(text);
     if (encrypt || pdfA) {
-        writeBytes("<");
-        if (encrypt)
-            writeEncryptedHex(bytes, objectNumber);
-        else
-            writeBytes(upperHex(bytes));
-        writeBytes(">");
-        return;
+        if (encrypt && encryptor)
+            encryptor->Encrypt(objectNumber, 0, bytes);
+        return '<' + upperHex(bytes) + '>';
     }
-    writeBytes("(" + escapeLiteralBytes(bytes) + ")");
+    return '(' + escapeLiteralBytes(bytes) + ')';
 }
 
 void QPDFWriter::writeDocEncodedString(const QString& text, int objectNumber)
