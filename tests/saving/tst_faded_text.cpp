@@ -4,10 +4,13 @@
 // fading over a group that fades them again.
 //  - The window (`quillmark-inspect render`) and pdftoppm of the saved page
 //    show them as pdftoppm shows the fixture, within a few hundred pixels
-//    of glyph edges: faded, never at full strength.
+//    of glyph edges: faded, never at full strength; so does the page
+//    turned by the page operation.
 //  - The save keeps them text (pdftotext reads the word) under the mask the
 //    file gave, its group copied (a fading's shading is in the saved file);
 //    under masks within masks, under one made of their coverage.
+//  - Saved as XPS, the run is glyphs under an opacity mask that hides what
+//    the fading hides.
 //  - In the window they are text: found by search; typed into, the run keeps
 //    its mask, and the letters typed where the fading hides show nowhere.
 
@@ -20,6 +23,7 @@
 #include "process_run.h"
 #include "render_compare.h"
 #include "scratch_file.h"
+#include "ZipReader.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -76,6 +80,7 @@ private slots:
         QTest::newRow("turned by 30 degrees") << 3 << true;
         QTest::newRow("under an alpha mask") << 4 << true;
         QTest::newRow("under a fading within a fading") << 5 << false;
+        QTest::newRow("on a page the file turns") << 6 << true;
     }
 
     void shownAndSavedFaded()
@@ -113,6 +118,59 @@ private slots:
         const QByteArray bytes = savedFile.readAll();
         if (page != 4)
             QCOMPARE(bytes.contains("/ShadingType"), asRead);
+    }
+
+    // Page 1 turned by the page operation shows as page 6 (page 1 with
+    // /Rotate 90) does: the mask turns with the run.
+    void turnedWithThePage()
+    {
+        const QString saved = scratchIn(QStringLiteral("faded-text"), QStringLiteral("turned.pdf"));
+        const QString scratch = QFileInfo(saved).absolutePath() + QStringLiteral("/turned");
+        QVERIFY(QDir().mkpath(scratch + QStringLiteral("/saved")));
+        QFile::remove(saved);
+        const Run edit = run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("pages-edit"), kFixture, saved,
+                                                             QStringLiteral("--rotate"), QStringLiteral("1:90")});
+        QVERIFY2(edit.exitCode == 0, edit.err.constData());
+        const QImage theirs = renderWithPdftoppm(kFixture, 6, 72, scratch);
+        const QImage again = renderWithPdftoppm(saved, 1, 72, scratch + QStringLiteral("/saved"));
+        QVERIFY(!theirs.isNull() && !again.isNull());
+        const Off file = pixelsOffAround(again, theirs, 40);
+        QVERIFY2(file.pixels <= 300, qPrintable(offText("saved", file)));
+    }
+
+    // Saved as XPS, the run stays glyphs inside a canvas whose opacity mask
+    // shows it where the fading does and hides it past the fading's end.
+    void xpsPackageMasksTheRun()
+    {
+        const QString saved = scratchIn(QStringLiteral("faded-text"), QStringLiteral("p1.xps"));
+        QFile::remove(saved);
+        const Run save = run(QStringLiteral(QUILL_INSPECT),
+                             {QStringLiteral("save"), kFixture, saved, QStringLiteral("--pages"), QStringLiteral("1-1")});
+        QVERIFY2(save.exitCode == 0, save.err.constData());
+        ZipReader zip(saved);
+        const QString markup = QString::fromUtf8(zip.fileData(QStringLiteral("Documents/1/Pages/1.fpage")));
+        const QRegularExpression masked(QStringLiteral(
+            "<Canvas>\\s*<Canvas\\.OpacityMask>\\s*<ImageBrush ImageSource=\"/([^\"]+)\"[^>]*Transform=\"([^\"]+)\"/>"
+            "\\s*</Canvas\\.OpacityMask>\\s*<Glyphs [^>]*UnicodeString=\"Fading\""));
+        const QRegularExpressionMatch m = masked.match(markup);
+        QVERIFY2(m.hasMatch(), qPrintable(markup));
+        const QImage mask = QImage::fromData(zip.fileData(m.captured(1)));
+        QVERIFY(!mask.isNull());
+        const QStringList t = m.captured(2).split(QLatin1Char(','));
+        QCOMPARE(t.size(), 6);
+        bool invertible = false;
+        const QTransform toPixels = QTransform(t[0].toDouble(), t[1].toDouble(), t[2].toDouble(), t[3].toDouble(),
+                                               t[4].toDouble(), t[5].toDouble())
+                                        .inverted(&invertible);
+        QVERIFY(invertible);
+        // The page's y runs down: the words' middle lies 104 units from the top.
+        const auto alphaAt = [&](double x) {
+            const QPoint p = toPixels.map(QPointF(x, 104)).toPoint();
+            return mask.rect().contains(p) ? qAlpha(mask.pixel(p)) : 0;
+        };
+        QVERIFY2(alphaAt(90) > 200, qPrintable(QString::number(alphaAt(90))));
+        QVERIFY2(alphaAt(160) > 100 && alphaAt(160) < 160, qPrintable(QString::number(alphaAt(160))));
+        QCOMPARE(alphaAt(245), 0);
     }
 
     // Found by search, and typed into: the run keeps its mask, in the

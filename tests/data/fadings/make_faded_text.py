@@ -15,6 +15,7 @@ embedded subset), filled in blue:
     right half at opacity .3
   5 a fading across over a transparency group whose content sets a second
     fading, downwards, before the words: both masks reach them
+  6 page 1 on a page the file turns by 90 degrees (/Rotate 90)
 Needs Debian's python3 with python3-fonttools and fonts-dejavu-core.
 """
 import io
@@ -88,8 +89,9 @@ def fixture():
 
     pages = []
     # 1: upright
-    pages.append((b"q /M gs " + words(44, 80, 80) + b"Q\n",
-                  b"<< %s /ExtGState << /M %s >> >>" % (fonts, fading(b"0 0 300 200", 80, 0, 240, 0))))
+    upright = (b"q /M gs " + words(44, 80, 80) + b"Q\n",
+               b"<< %s /ExtGState << /M %s >> >>" % (fonts, fading(b"0 0 300 200", 80, 0, 240, 0)))
+    pages.append(upright)
     # 2: a reflection below a baseline at y 100, fading out downwards
     pages.append((b"q 1 0 0 -1 0 200 cm /M gs " + words(44, 80, 100) + b"Q\n",
                   b"<< %s /ExtGState << /M %s >> >>" % (fonts, fading(b"0 0 300 200", 0, 100, 0, 140))))
@@ -109,10 +111,12 @@ def fixture():
     pages.append((b"q /M gs /G Do Q\n",
                   b"<< /XObject << /G %d 0 R >> /ExtGState << /M %s >> >>"
                   % (inner, fading(b"0 0 300 200", 80, 0, 240, 0))))
+    # 6: page 1 turned by the page
+    pages.append(upright + (b"/Rotate 90 ",))
 
-    kids = [pdf.add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources %s /Contents %d 0 R >>"
-                    % (resources, stream(b"", content)))
-            for content, resources in pages]
+    kids = [pdf.add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] %s/Resources %s /Contents %d 0 R >>"
+                    % (page[2] if len(page) > 2 else b"", page[1], stream(b"", page[0])))
+            for page in pages]
     pdf.put(2, b"<< /Type /Pages /Kids [%s] /Count %d >>" % (b" ".join(b"%d 0 R" % k for k in kids), len(kids)))
     write_pdf("faded-text.pdf", pdf)
 
