@@ -3,6 +3,8 @@
 #include "SplashQPainter.h"
 
 #include "DeviceConvert.h"
+#include "PdfLog.h"
+#include "input_bounds.h"
 
 #include <QTransform>
 
@@ -43,9 +45,18 @@ TextSoftMaskPtr SplashQPainter::textSoftMask(bbox box, bool* hidden) const
         *hidden = true;
         return nullptr;
     }
-    QImage coverage(b.x1 - b.x0, b.y1 - b.y0, QImage::Format_Alpha8);
-    if (coverage.isNull())
+    // A run whose mask cannot be held stays on the page invisible rather
+    // than shown whole.
+    if (!bounds::fitsSamples(b.x1 - b.x0, b.y1 - b.y0, 1)) {
+        pdfLog("text under a soft mask too large to keep its mask: left invisible");
+        *hidden = true;
         return nullptr;
+    }
+    QImage coverage(b.x1 - b.x0, b.y1 - b.y0, QImage::Format_Alpha8);
+    if (coverage.isNull()) {
+        *hidden = true;
+        return nullptr;
+    }
     coverage.fill(255);
     for (int i = 0; i < m_raster->top; ++i) {
         const LayerStackEntry& e = m_raster->stack[i];

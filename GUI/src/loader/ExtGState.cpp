@@ -113,7 +113,11 @@ int applySoftMask(QPDFParser* loader, InterpreterState* s, PdfObject* value)
             g.softMaskBackdrop[i] = number(PdfObject::GetArrayItem(backdrop.get(), i));
     }
     g.softMaskLuminosity = GetDictLatin1(value, "S") == "Luminosity" ? 1 : 0;
-    g.softMaskAsRead = keptValueOf(reader, value);
+    // A group without resources of its own takes those of the content that
+    // sets it, which a copy of the entry would not carry: such a mask is
+    // written from its coverage instead.
+    if (GetDictValue(group.get(), "Resources"))
+        g.softMaskAsRead = keptValueOf(reader, value);
     return 0;
 }
 
