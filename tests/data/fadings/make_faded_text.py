@@ -18,44 +18,17 @@ embedded subset), filled in blue:
   6 page 1 on a page the file turns by 90 degrees (/Rotate 90)
 Needs Debian's python3 with python3-fonttools and fonts-dejavu-core.
 """
-import io
 import math
 import os
 import sys
 
-from fontTools import subset
-from fontTools.ttLib import TTFont
-
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "interactive"))
-from fixture_pdf import Objects, write_pdf  # noqa: E402
+from fixture_pdf import Objects, truetype_subset, write_pdf  # noqa: E402
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 WORD = b"Fading"
 C, S = math.cos(math.radians(30)), math.sin(math.radians(30))
-
-
-def font_subset():
-    # The font's own dates kept, so that the fixture is made again byte for
-    # byte.
-    font = TTFont(DEJAVU, recalcTimestamp=False)
-    options = subset.Options()
-    options.layout_features = []
-    options.name_IDs = ["*"]
-    options.notdef_outline = True
-    s = subset.Subsetter(options=options)
-    s.populate(text=WORD.decode())
-    s.subset(font)
-    out = io.BytesIO()
-    font.save(out)
-    font = TTFont(io.BytesIO(out.getvalue()))
-    upem = font["head"].unitsPerEm
-    cmap = font.getBestCmap()
-    widths = []
-    for code in range(32, 127):
-        glyph = cmap.get(code)
-        widths.append(round(font["hmtx"][glyph][0] * 1000 / upem) if glyph else 0)
-    return out.getvalue(), widths
 
 
 def fixture():
@@ -64,7 +37,7 @@ def fixture():
     def stream(entries, data):
         return pdf.add((b"<< " + entries + b" /Length LEN >>", data))
 
-    ttf, widths = font_subset()
+    ttf, widths = truetype_subset(DEJAVU, WORD.decode())
     descriptor = pdf.add(b"<< /Type /FontDescriptor /FontName /QMFADE+DejaVuSans-Bold /Flags 32 "
                          b"/FontBBox [-1069 -415 1975 1174] /ItalicAngle 0 /Ascent 928 /Descent -236 "
                          b"/CapHeight 729 /StemV 120 /FontFile2 %d 0 R >>"
