@@ -141,6 +141,61 @@ inline QString rgbText(QRgb c)
     return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
+// How many pixels of the common area differ by more than `tolerance` in a
+// channel from every pixel of the other picture within one pixel of them,
+// and where the first one lies: an edge one renderer rounds a pixel further
+// than the other is not counted, a wrong colour or a shape drawn where the
+// other has none is.
+struct Off {
+    int pixels = 0;
+    QPoint first;
+    QRgb ours = 0, theirs = 0;
+};
+
+inline bool nearAround(const QImage& image, int x, int y, QRgb colour, int tolerance)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height()
+                && nearRgb(image.pixel(nx, ny), colour, tolerance))
+                return true;
+        }
+    }
+    return false;
+}
+
+inline Off pixelsOffAround(const QImage& a, const QImage& b, int tolerance)
+{
+    const QImage ra = a.convertToFormat(QImage::Format_RGB32);
+    const QImage rb = b.convertToFormat(QImage::Format_RGB32);
+    Off off;
+    for (int y = 0; y < std::min(ra.height(), rb.height()); ++y) {
+        for (int x = 0; x < std::min(ra.width(), rb.width()); ++x) {
+            const QRgb pa = ra.pixel(x, y), pb = rb.pixel(x, y);
+            if (nearRgb(pa, pb, tolerance)
+                || (nearAround(rb, x, y, pa, tolerance) && nearAround(ra, x, y, pb, tolerance)))
+                continue;
+            if (off.pixels++ == 0) {
+                off.first = QPoint(x, y);
+                off.ours = pa;
+                off.theirs = pb;
+            }
+        }
+    }
+    return off;
+}
+
+inline QString offText(const char* what, const Off& off)
+{
+    return QStringLiteral("%1: %2 pixels off, first at %3,%4: %5 where pdftoppm gives %6")
+        .arg(QLatin1String(what))
+        .arg(off.pixels)
+        .arg(off.first.x())
+        .arg(off.first.y())
+        .arg(rgbText(off.ours), rgbText(off.theirs));
+}
+
 // The bounding boxes of the marks of a rendering: 8-connected areas of
 // pixels darker than three quarters white.
 inline QList<QRect> darkMarks(const QImage& image)

@@ -603,7 +603,8 @@ void SplashQPainter::clipImageMask(const pixmap* maskImage, const rect* bounds, 
 
 // ---- soft masks ------------------------------------------------------------------------
 
-void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop)
+void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop,
+                               OriginalImagePtr asRead, matrix space)
 {
     if (m_capture) {
         m_capture->refusePush();
@@ -623,6 +624,8 @@ void SplashQPainter::beginMask(rect bounds, int luminosity, const colorspace* ba
         LayerStackEntry& entry = pushEntry();
         entry.softMaskContent = true;
         entry.luminosity = luminosity;
+        entry.maskAsRead = std::move(asRead);
+        entry.maskSpace = space;
         entry.layer = layer;
         if (layer && luminosity) {
             float gray = 0.0f;
@@ -663,6 +666,8 @@ void SplashQPainter::endMask()
     LayerStackEntry& top = m_raster->stack[m_raster->top - 1];
     pixmap* maskLayer = top.layer;
     const int luminosity = top.luminosity;
+    OriginalImagePtr asRead = std::move(top.maskAsRead);
+    const matrix space = top.maskSpace;
     // Back to the state before beginMask, then the masked layer is pushed
     // in the mask entry's place.
     m_raster->scissor = top.scissor;
@@ -683,6 +688,9 @@ void SplashQPainter::endMask()
         mask = nullptr;
     }
     LayerStackEntry& entry = pushEntry();
+    entry.softMasked = true;
+    entry.maskAsRead = std::move(asRead);
+    entry.maskSpace = space;
     if (layer) {
         enterMaskedLayer(entry, mask, layer, b);
         m_raster->scissor = b;

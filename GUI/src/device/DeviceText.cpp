@@ -241,6 +241,12 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     const rect r = rect_transform(m_pageMatrix, bounds);
     const bbox b = rect_round_out(r);
     QRect box(QPoint(b.x0 - 5, b.y0 - 5), QPoint(b.x1 + 5, b.y1 + 5));
+    // Under a soft mask the run keeps the mask over its box; a mask that
+    // hides all of it leaves the words invisible, as a clip would.
+    bool maskedOut = false;
+    TextSoftMaskPtr softMask = textSoftMask(b, &maskedOut);
+    if (maskedOut)
+        mode = 3;
 
     const QColor fill = fillColor ? objectColor(fillCs, fillColor) : QColor(0, 0, 0, 255);
     const QColor stroke = strokeColor && mode >= 1 ? objectColor(strokeCs, strokeColor) : QColor(0, 0, 0, 255);
@@ -296,6 +302,8 @@ void SplashQPainter::addText(const rect& bounds, const text_span* span, matrix c
     // Type 3 font's outlines) is narrowed to the widths its glyphs keep.
     run.narrowGlyphs = span->font && (span->font->stands_in || span->font->program_id != 0);
     run.annotKey = annotKey;
+    if (mode != 3)
+        run.softMask = std::move(softMask);
     if (span->type3_mark != kType3MarkSpoiled)
         run.type3Mark = span->type3_mark;
     flushWaitingPixels();

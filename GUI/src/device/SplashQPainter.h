@@ -26,6 +26,7 @@
 #include "OriginalFont.h"
 #include "OriginalImage.h"
 #include "PreparedPicture.h"
+#include "TextSoftMask.h"
 #include "colorspace.h"
 #include "geometry.h"
 #include "path.h"
@@ -70,6 +71,12 @@ struct LayerStackEntry {
     int objectsAt = -1;
     bool group = false;
     bool softMaskContent = false;   // the entry of beginMask (its layer is the mask being drawn)
+    // The entry of endMask: `mask` (null when the mask covers nothing) is a
+    // soft mask, whose /SMask entry as read and user space were given to
+    // beginMask.
+    bool softMasked = false;
+    OriginalImagePtr maskAsRead;
+    matrix maskSpace = matrix_identity;
     // A clip that is not a rectangle whose mask and layer are not made yet:
     // its edges (owned), ready to be rasterised over `lazyBox` with the fill
     // rule. Null once they are made (makeClipMasks), and for every other
@@ -169,7 +176,11 @@ public:
     void clipImageMask(const pixmap* mask, const rect* bounds, matrix ctm);
     // Soft mask content: drawn into a gray layer over bounds (device space
     // of the page), started from the backdrop colour for a luminosity mask.
-    void beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop);
+    // `asRead` is the /SMask entry as the file gave it (null when it cannot
+    // be copied) and `space` the user space it was set in: text shown under
+    // the mask keeps both (TextSoftMask.h).
+    void beginMask(rect bounds, int luminosity, const colorspace* backdropCs, const float* backdrop,
+                   OriginalImagePtr asRead = nullptr, matrix space = matrix_identity);
     // The drawn mask becomes the mask of a new layer that receives the
     // masked painting, until popClip.
     void endMask();
@@ -301,6 +312,11 @@ public:
     // Every glyph position and the rectangle turned by the page rotation
     // (page height a, page width b).
     static void mapTextToPage(double a, double b, int rotation, QList<glyph_pos_t>& positions, QRect& bounds);
+
+    // The soft masks a text run over `box` (page pixels before the page
+    // turn) is shown under, as one record: null when it is under none.
+    // Sets *hidden when they hide all of the box.
+    TextSoftMaskPtr textSoftMask(bbox box, bool* hidden) const;
 
     // The object colour: converted to RGB, each component clamped to 0..1
     // and truncated to a byte; alpha 255.

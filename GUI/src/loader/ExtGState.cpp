@@ -1,6 +1,7 @@
 #include "ExtGState.h"
 
 #include "InterpreterState.h"
+#include "OriginalImageRead.h"
 #include "QPDFParser.h"
 #include "ResolvedObject.h"
 #include "TextOperators.h"
@@ -70,6 +71,7 @@ void clearSoftMask(GraphicsState& g)
 {
     drop_xobject(g.softMask);
     g.softMask = nullptr;
+    g.softMaskAsRead.reset();
 }
 
 int applySoftMask(QPDFParser* loader, InterpreterState* s, PdfObject* value)
@@ -111,6 +113,11 @@ int applySoftMask(QPDFParser* loader, InterpreterState* s, PdfObject* value)
             g.softMaskBackdrop[i] = number(PdfObject::GetArrayItem(backdrop.get(), i));
     }
     g.softMaskLuminosity = GetDictLatin1(value, "S") == "Luminosity" ? 1 : 0;
+    // A group without resources of its own takes those of the content that
+    // sets it, which a copy of the entry would not carry: such a mask is
+    // written from its coverage instead.
+    if (GetDictValue(group.get(), "Resources"))
+        g.softMaskAsRead = keptValueOf(reader, value);
     return 0;
 }
 

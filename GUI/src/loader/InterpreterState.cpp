@@ -87,6 +87,7 @@ void drop_state_references(GraphicsState& g)
     drop_paint(g.fillPaint);
     drop_xobject(g.softMask);
     g.softMask = nullptr;
+    g.softMaskAsRead.reset();
 }
 
 void set_dash_pattern(StrokeStyle& st, PdfObject* a, float phase)

@@ -10,6 +10,7 @@
 #include "stroke_style.h"
 
 #include "OptionalContent.h"
+#include "OriginalImage.h"
 
 #include <vector>
 
@@ -72,6 +73,9 @@ struct GraphicsState {
     // for an alpha mask.
     FormXObject* softMask = nullptr;
     matrix softMaskMatrix = matrix_identity;
+    // The /SMask entry as the file gave it, for text shown under the mask
+    // (null when it cannot be copied).
+    OriginalImagePtr softMaskAsRead;
     float softMaskBackdrop[32] = {};
     int softMaskLuminosity = 0;
 };

@@ -30,7 +30,7 @@ void begin_paint_effects(QPDFParser* loader, InterpreterState* s, rect bounds)
         g.fillPaint.alpha = 1.0f;
         g.strokePaint.alpha = 1.0f;
         g.blendMode = 0;
-        device->beginMask(maskBounds, g.softMaskLuminosity, mask->groupSpace, g.softMaskBackdrop);
+        device->beginMask(maskBounds, g.softMaskLuminosity, mask->groupSpace, g.softMaskBackdrop, g.softMaskAsRead, m);
         run_form_xobject(loader, s, nullptr, mask, matrix_identity);
         device->endMask();
         GraphicsState& after = s->gs();

@@ -155,7 +155,8 @@ int runForm(QPDFParser* loader, InterpreterState* s, PdfObject* resources, FormX
         const matrix saved = g.transformation;
         g.transformation = g.softMaskMatrix;
         device->beginMask(rect_transform(saved, form->bbox), g.softMaskLuminosity, groupMask->groupSpace,
-                          g.softMaskBackdrop);
+                          g.softMaskBackdrop, std::move(g.softMaskAsRead), g.softMaskMatrix);
+        g.softMaskAsRead.reset();
         run_form_xobject(loader, s, resources, groupMask, matrix_identity);
         device->endMask();
         s->gs().transformation = saved;

@@ -42,6 +42,8 @@ struct TextRun {
     // Glyphs wider in the face than their pdfWidth are drawn narrowed to it
     // (PdfShape::narrowGlyphs): false for a font the document embedded.
     bool narrowGlyphs = true;
+    // The soft mask the run was shown under (PdfShape::softMask).
+    TextSoftMaskPtr softMask;
 };
 
 // An image placed in a rectangle. With `placed` false the picture is

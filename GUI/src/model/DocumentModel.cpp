@@ -473,6 +473,7 @@ void DocumentModel::addText(TextRun run, int index)
                QRectF(b.left(), b.top(), double(b.right()) + 1 - b.left(), double(b.bottom()) + 1 - b.top()));
     s.text = std::move(run.text);
     s.unzoomedClipPath = std::move(run.clip);
+    s.softMask = std::move(run.softMask);
     s.fillColor = run.fill;
     s.strokeColor = run.stroke;
     s.zoom = 1.0;

@@ -230,6 +230,7 @@ QRectF PageModel::moveObject(const QString& id, const QRectF& newRect)
     }
     if (!s.unzoomedClipPath.isEmpty())
         s.unzoomedClipPath.translate(dx / z, dy / z);
+    s.softMask = mappedSoftMask(s.softMask, QTransform::fromTranslate(dx / z, dy / z));
     return before;
 }
 

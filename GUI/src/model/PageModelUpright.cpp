@@ -31,6 +31,7 @@ void PdfShape::shift(double dx, double dy)
                   unzoomedRect.height() * zoom);
     unzoomedPath.translate(dx, dy);
     unzoomedClipPath.translate(dx, dy);
+    softMask = mappedSoftMask(softMask, QTransform::fromTranslate(dx, dy));
     if (!glyphPositions.isEmpty())
         translateGlyphs(dx, dy);
 }

@@ -176,12 +176,23 @@ void drawTextShape(QPainter& painter, const PdfShape& shape, const PagePaintSett
         return;
     painter.save();
     setHints(painter, settings);
-    const QImage glyphs = shape.renderMode == 0 ? shape.renderGlyphsFill() : shape.renderGlyphsStroke();
+    QImage glyphs = shape.renderMode == 0 ? shape.renderGlyphsFill() : shape.renderGlyphsStroke();
     if (!glyphs.isNull()) {
         const QRect target = roundedRect(shape.rect);
         const QRect source = shape.imageRect.width() > 0 && shape.imageRect.height() > 0
                                  ? shape.imageRect
                                  : glyphs.rect();
+        if (shape.softMask && !source.isEmpty()) {
+            // The glyphs' pixels on the page: through the source rectangle
+            // onto the target, display pixels to page units.
+            const double z = shape.zoom > 0 ? shape.zoom : 1.0;
+            const QTransform toPage = QTransform::fromTranslate(-source.x(), -source.y())
+                                      * QTransform::fromScale(double(target.width()) / source.width(),
+                                                              double(target.height()) / source.height())
+                                      * QTransform::fromTranslate(target.x(), target.y())
+                                      * QTransform::fromScale(1.0 / z, 1.0 / z);
+            applySoftMask(glyphs, *shape.softMask, toPage);
+        }
         painter.drawImage(target, glyphs, source);
     }
     painter.restore();

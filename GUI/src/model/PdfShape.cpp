@@ -398,7 +398,9 @@ void PdfShape::rotateGlyphs(double width, double height, int angle)
     }
 }
 
-void PdfShape::rotatePathQuarter(double width, double height, int angle, QPainterPath& target)
+namespace {
+
+QTransform quarterTurn(double width, double height, int angle)
 {
     QTransform t;
     if (angle == 90)
@@ -408,7 +410,14 @@ void PdfShape::rotatePathQuarter(double width, double height, int angle, QPainte
     else if (angle == 180)
         t.translate(width, height);
     t.rotate(angle);
-    target = t.map(target);
+    return t;
+}
+
+} // namespace
+
+void PdfShape::rotatePathQuarter(double width, double height, int angle, QPainterPath& target)
+{
+    target = quarterTurn(width, height, angle).map(target);
 }
 
 namespace {
@@ -481,6 +490,7 @@ void PdfShape::rotate(int angle, double width, double height)
     // The display paths follow from the page-unit ones.
     rotatePathQuarter(width, height, angle, unzoomedPath);
     rotatePathQuarter(width, height, angle, unzoomedClipPath);
+    softMask = mappedSoftMask(softMask, quarterTurn(width, height, angle));
 
     // A form field turns with its page: its rotation entry (counterclockwise
     // degrees, as /MK /R has it) takes the page's clockwise turn, so its

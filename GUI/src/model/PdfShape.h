@@ -24,6 +24,7 @@
 #include "FilePicture.h"
 #include "PictureSource.h"
 #include "ShapeCopyCount.h"
+#include "TextSoftMask.h"
 #include "stroke_style.h"
 
 #include <QBrush>
@@ -211,6 +212,9 @@ public:
     // Turned off by the document's optional content: kept and saved, never
     // drawn, found, picked or exported.
     bool hidden() const { return isHiddenContent(optionalContent); }
+    // The soft mask a text run is shown through (TextSoftMask.h); null for
+    // a run shown whole and for every other kind of object.
+    TextSoftMaskPtr softMask;
 
     // A member of a markup annotation (the annotation or its appearance),
     // whose note a double click opens; a keyed push button is not.

@@ -18,6 +18,7 @@ void scaleShape(PdfShape& s, const QRectF& from, const QRectF& to)
         s.unzoomedPath = map.map(s.unzoomedPath);
     if (!s.unzoomedClipPath.isEmpty())
         s.unzoomedClipPath = map.map(s.unzoomedClipPath);
+    s.softMask = mappedSoftMask(s.softMask, map);
 
     if (s.pen.style() != Qt::NoPen)
         s.pen.setWidthF(s.pen.widthF() * mean);

@@ -59,6 +59,13 @@ ExportTextRun textRun(const PdfShape& s)
     r.colour = colour;
     r.bounds = s.unzoomedRect;
     r.clip = s.unzoomedClipPath;
+    if (s.softMask && !s.softMask->coverage.isNull()) {
+        QImage opacity(s.softMask->coverage.size(), QImage::Format_ARGB32);
+        opacity.fill(Qt::black);
+        opacity.setAlphaChannel(s.softMask->coverage);
+        r.opacity = opacity;
+        r.opacityPlacement = s.softMask->pixelsToPage;
+    }
     return r;
 }
 

@@ -77,9 +77,14 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     if (s.text.isEmpty())
         return;
     const bool clipped = !s.unzoomedClipPath.isEmpty();
+    // A run under a soft mask is written in a group of its own, the mask
+    // set after its colours (which reset it).
+    const bool masked = s.softMask && s.renderMode != 3;
     if (clipped)
         writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
                         s.strokeStyle->toStrokeStyle());
+    else if (masked)
+        writer.save();
     // A traced Type 3 glyph that strokes was drawn as an outline only in a
     // run that strokes in its fill colour: the copied font's procedures
     // stroke in the stroke colour, which goes with the run.
@@ -88,8 +93,11 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     const QColor& stroke = type3 ? s.fillColor : s.strokeColor;
     const std::uint8_t strokeAlpha = type3 ? s.alpha : s.strokeAlpha;
     colours.select(writer, s.fillColor, stroke, s.alpha, strokeAlpha, type3 ? 2 : s.renderMode);
-    writeGlyphs(writer, s, s.renderMode, clipped);
-    colours.written(s.fillColor, stroke, s.alpha, strokeAlpha, clipped);
+    // A mask that cannot be written leaves the words invisible rather than
+    // shown whole.
+    const int mode = masked && !writer.selectSoftMask(s.softMask) ? 3 : s.renderMode;
+    writeGlyphs(writer, s, mode, clipped || masked);
+    colours.written(s.fillColor, stroke, s.alpha, strokeAlpha, clipped || masked);
 }
 
 // A Type 3 run whose glyphs its font's procedures drew as pictures, on a

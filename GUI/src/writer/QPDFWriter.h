@@ -43,6 +43,7 @@
 #include "PdfAction.h"
 #include "PdfBookmark.h"
 #include "QFontSubset.h"
+#include "TextSoftMask.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -192,6 +193,14 @@ public:
     enum PathMode { ClipPath = 0, FillPath = 1, StrokePath = 2, FillStrokePath = 3, BrushPenPath = 4 };
     // "q\n".
     void save();
+    // Puts what is drawn next, until the group open now (save, or a clip)
+    // closes, under the soft mask of a text run (TextSoftMask.h): the
+    // /SMask the file gave, set in its own user space, where it can be
+    // copied; else a luminosity mask made of the coverage. Selecting a
+    // colour afterwards resets the mask (the default state has none): the
+    // caller selects colours first. False, with nothing written, when no
+    // mask could be written.
+    bool selectSoftMask(const TextSoftMaskPtr& mask);
     // The fill colour of the text that follows, and its transparency.
     void setFillColor(const QColor& fill);
     void setFillStrokeColor(const QColor& fill, const QColor& stroke);
@@ -298,6 +307,12 @@ public:
     // inline image of a file decodes to a picture of its own) share one
     // stream.
     QHash<QByteArray, int> stencilPlanes;
+    // The graphics states written for soft masks: by the /SMask as read
+    // (written once, set under each run's own matrix) and by the mask of a
+    // run written from its coverage. The records are held while the save
+    // runs, so that no key is reused.
+    QHash<const void*, int> softMaskStates;
+    QList<std::shared_ptr<const void>> softMaskKeys;
     // The image XObject of an original (see drawOriginalImage); 0 when its
     // streams cannot be read again, -1 when the save failed.
     int addOriginalImage(const OriginalImage& original);

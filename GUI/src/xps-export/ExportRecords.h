@@ -34,6 +34,11 @@ struct ExportTextRun {
     QColor colour;              // alpha included
     QRectF bounds;              // ink box, for reading order
     QPainterPath clip;          // empty: none
+    // The soft mask the run is shown through: a picture whose alpha is how
+    // much of the run shows, its pixel grid placed on the page by
+    // `opacityPlacement`; nothing of the run shows outside it. Null: none.
+    QImage opacity;
+    QTransform opacityPlacement;
 };
 
 // One vector path, filled by brush and stroked by pen (either may be none).

@@ -276,9 +276,38 @@ void XpsWriter::drawText(const ExportTextRun& run)
     }
     element += "/>\n";
     // A clip on a Glyphs element would be turned with the glyphs: the clip
-    // in page units goes on a canvas around them.
+    // in page units goes on a canvas around them, and so does a soft mask.
     const QByteArray clip = clipAttribute(run.clip);
-    m_pageMarkup += clip.isEmpty() ? element : "<Canvas" + clip + ">\n" + element + "</Canvas>\n";
+    const QByteArray mask = opacityMask(run);
+    if (clip.isEmpty() && mask.isEmpty())
+        m_pageMarkup += element;
+    else
+        m_pageMarkup += "<Canvas" + clip + ">\n" + mask + element + "</Canvas>\n";
+}
+
+QByteArray XpsWriter::opacityMask(const ExportTextRun& run)
+{
+    const QTransform& m = run.opacityPlacement;
+    if (run.opacity.isNull()
+        || !allFinite({m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()}) || !m.isAffine())
+        return QByteArray();
+    QByteArray extension;
+    const QByteArray bytes = encodePicture(run.opacity, true, &extension);
+    if (bytes.isEmpty())
+        return QByteArray();
+    ++m_imageCount;
+    const QString part = QStringLiteral("Documents/1/Resources/Images/%1.").arg(m_imageCount) +
+                         QString::fromLatin1(extension);
+    addPart(part, bytes);
+    m_pageResources.append(part);
+    // The picture's own pixels, carried onto the page by the brush's
+    // transform; outside it the brush is clear and hides the run.
+    const QByteArray W = QByteArray::number(run.opacity.width()), H = QByteArray::number(run.opacity.height());
+    return "<Canvas.OpacityMask>\n<ImageBrush ImageSource=\"/" + part.toLatin1() + "\" Viewbox=\"0,0," + W + ',' + H +
+           "\" TileMode=\"None\" ViewboxUnits=\"Absolute\" ViewportUnits=\"Absolute\" Viewport=\"0,0," + W + ',' + H +
+           "\" Transform=\"" + xmlNumber(m.m11(), 6) + ',' + xmlNumber(m.m12(), 6) + ',' + xmlNumber(m.m21(), 6) + ',' +
+           xmlNumber(m.m22(), 6) + ',' + xmlNumber(m.dx(), 6) + ',' + xmlNumber(m.dy(), 6) +
+           "\"/>\n</Canvas.OpacityMask>\n";
 }
 
 void XpsWriter::drawPath(const ExportPath& p)

@@ -67,6 +67,9 @@ private:
     // when the font list has no program for it.
     QString fontPart(int index);
     QByteArray clipAttribute(const QPainterPath& clip) const;
+    // The opacity mask of a run shown through a soft mask (its picture
+    // stored as a part), for the canvas around the run; empty for none.
+    QByteArray opacityMask(const ExportTextRun& run);
     // Filled circles of `radius` at `dots`: the round dots of a stroke.
     void drawDots(const QList<QPointF>& dots, double radius, const QColor& colour, const QPainterPath& clip);
 

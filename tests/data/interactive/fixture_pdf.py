@@ -38,3 +38,33 @@ class Objects(list):
 
     def put(self, n, body):
         self[n - 1] = body
+
+
+def truetype_subset(path, text):
+    """The TrueType program at `path` cut to the glyphs of `text` (python3-
+    fonttools), its own dates kept so that a fixture is made again byte for
+    byte, and the widths of codes 32 to 126 in thousandths of the em (0 for
+    a code it has no glyph for), as a simple font's /Widths gives them."""
+    import io
+
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+
+    font = TTFont(path, recalcTimestamp=False)
+    options = subset.Options()
+    options.layout_features = []
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    s = subset.Subsetter(options=options)
+    s.populate(text=text)
+    s.subset(font)
+    out = io.BytesIO()
+    font.save(out)
+    font = TTFont(io.BytesIO(out.getvalue()))
+    upem = font["head"].unitsPerEm
+    cmap = font.getBestCmap()
+    widths = []
+    for code in range(32, 127):
+        glyph = cmap.get(code)
+        widths.append(round(font["hmtx"][glyph][0] * 1000 / upem) if glyph else 0)
+    return out.getvalue(), widths
