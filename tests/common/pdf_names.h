@@ -1,7 +1,8 @@
 #pragma once
 // The named destinations of a PDF file as qpdf reads them: the catalog's
-// /Names /Dests tree walked from its root, each name with the text of the
-// page it leads to (pdf_targets.h) and its view, and the shape of the tree.
+// /Names /Dests tree walked from its root and the catalog's own /Dests
+// dictionary, each name with the text of the page it leads to
+// (pdf_targets.h) and its view, and the shape of the tree.
 
 #include "pdf_targets.h"
 
@@ -21,6 +22,7 @@ struct SavedNames {
     bool limitsTrue = true;  // every /Limits names its subtree's first and last key
     bool rootLimits = false; // the root has /Limits
     bool catalogDests = false;
+    QStringList catalogNames;   // the names of the catalog's /Dests (in `names` too)
 };
 
 namespace pdf_names_detail {
@@ -53,6 +55,17 @@ inline SavedNames readNames(const QString& pdf)
     r.catalogDests = catalog.contains(QStringLiteral("/Dests"));
     const QJsonValue tree =
         resolve(objects, resolve(objects, catalog.value(QStringLiteral("/Names"))).toObject().value(QStringLiteral("/Dests")));
+    // A name and the destination array it leads to into r.names and r.pages.
+    const auto describe = [&](const QString& key, const QJsonArray& dest) {
+        const int page = int(pageRefs.indexOf(dest.at(0).toString())) + 1;
+        r.pages.insert(key, page);
+        QStringList text{targets.textOf(page).isEmpty() ? QStringLiteral("no page") : targets.textOf(page)};
+        for (int k = 1; k < dest.size(); ++k)
+            text << (dest[k].isNull() ? QStringLiteral("null")
+                     : dest[k].isDouble() ? QString::number(dest[k].toDouble())
+                                          : dest[k].toString());
+        r.names.insert(key, text.join(QLatin1Char(' ')));
+    };
     QString last;
     bool first = true;
     // Returns the node's first and last key.
@@ -83,15 +96,7 @@ inline SavedNames readNames(const QString& pdf)
             for (int i = 0; i + 1 < pairs.size(); i += 2) {
                 const QString key = qpdfString(pairs[i]);
                 see(key);
-                const QJsonArray dest = resolve(objects, pairs[i + 1]).toArray();
-                const int page = int(pageRefs.indexOf(dest.at(0).toString())) + 1;
-                r.pages.insert(key, page);
-                QStringList text{targets.textOf(page).isEmpty() ? QStringLiteral("no page") : targets.textOf(page)};
-                for (int k = 1; k < dest.size(); ++k)
-                    text << (dest[k].isNull() ? QStringLiteral("null")
-                             : dest[k].isDouble() ? QString::number(dest[k].toDouble())
-                                                  : dest[k].toString());
-                r.names.insert(key, text.join(QLatin1Char(' ')));
+                describe(key, resolve(objects, pairs[i + 1]).toArray());
             }
         }
         if (node.contains(QStringLiteral("/Limits"))) {
@@ -107,6 +112,14 @@ inline SavedNames readNames(const QString& pdf)
     };
     if (tree.isObject())
         walk(tree.toObject(), 1);
+    const QJsonObject old = resolve(objects, catalog.value(QStringLiteral("/Dests"))).toObject();
+    for (auto it = old.begin(); it != old.end(); ++it) {
+        QJsonValue dest = resolve(objects, it.value());
+        if (dest.isObject())
+            dest = resolve(objects, dest.toObject().value(QStringLiteral("/D")));
+        r.catalogNames << it.key().mid(1);
+        describe(it.key().mid(1), dest.toArray());
+    }
     r.ok = true;
     return r;
 }

@@ -148,6 +148,10 @@ QHash<QString, QJsonArray> savedDestinations(const QpdfObjects& q)
     const QJsonArray names = q.resolve(tree.value("/Names")).toArray();
     for (int i = 0; i + 1 < names.size(); i += 2)
         out.insert(QStringLiteral("name ") + qpdfText(names.at(i)), q.resolve(names.at(i + 1)).toArray());
+    // The catalog's own /Dests keeps the names read from it.
+    const QJsonObject old = q.dict(q.catalog().value("/Dests"));
+    for (auto it = old.begin(); it != old.end(); ++it)
+        out.insert(QStringLiteral("name ") + it.key().mid(1), q.resolve(it.value()).toArray());
     return out;
 }
 

@@ -29,7 +29,8 @@ QString scratch(const QString& name)
 
 // The destination array of a link: its /Dest, else its action's /D.
 // A link's view: its own, or the one its named destination names in the
-// catalog's name tree (one leaf, as this program writes it).
+// catalog's name tree (one leaf, as this program writes it) or, as readers
+// look there too, in the catalog's own /Dests.
 QJsonArray linkDestination(const QpdfObjects& q, const QJsonObject& link)
 {
     const QJsonValue d = link.contains("/Dest") ? q.resolve(link.value("/Dest"))
@@ -41,7 +42,8 @@ QJsonArray linkDestination(const QpdfObjects& q, const QJsonObject& link)
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
         if (qpdfText(pairs.at(i)) == qpdfText(d))
             return q.resolve(pairs.at(i + 1)).toArray();
-    return QJsonArray();
+    const QString name = QLatin1Char('/') + qpdfText(d).remove(QRegularExpression(QStringLiteral("^/")));
+    return q.resolve(q.dict(q.catalog().value("/Dests")).value(name)).toArray();
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // save writes; a page's /AF naming the document's attachment; embedded
 // files keeping the keys a portfolio names them by; kept objects that name
 // each other in rings saved as rings; names whose bytes lie above 0x7E
-// written as they were read.
+// written as they were read; thread actions naming the threads and beads
+// the save writes.
 
 #include "inspect_save.h"
 #include "qpdf_objects.h"
@@ -137,7 +138,8 @@ private slots:
     // the page's /AA and of the opening action's /Next the Square the page
     // lists, the Square's ResetForm the field the form lists; the page's /AF
     // the file dictionary of the attachment, written once, and gone with
-    // its bytes once the attachment is deleted.
+    // its bytes once the attachment is deleted (and with it from the page's
+    // /AF).
     void namedTargets_data()
     {
         QTest::addColumn<QStringList>("command");
@@ -181,9 +183,9 @@ private slots:
             QCOMPARE(tree.size(), 2);
             QCOMPARE(pageFiles, QJsonArray{tree.at(1)});
         } else {
+            // The page's /AF leaves the deleted file out, never naming null.
             QVERIFY(tree.isEmpty());
-            for (const QJsonValue& file : pageFiles)
-                QVERIFY(q.resolve(file).isNull());
+            QCOMPARE(pageFiles, QJsonArray());
         }
     }
 
@@ -345,6 +347,75 @@ private slots:
         }
         QCOMPARE(bead, thread.value("/F").toString());
         QCOMPARE(got, beads);
+    }
+
+    // Thread actions kept as read (a link's, one through an action object,
+    // the page's /AA) name the threads and beads the save writes: no second
+    // thread, every bead on a page of the file. A bead on a deleted page
+    // goes from the action naming it; a thread with no bead left goes, and
+    // the link's action naming it with it.
+    void threadActions_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QStringList>("threads");   // titles in /Threads order
+        QTest::addColumn<int>("startBeadPage");      // the y 700 link's /B page, 0 for no /B
+        QTest::addColumn<bool>("asideLink");         // the y 600 link still starts Aside
+        QTest::newRow("save") << QStringList{"save"} << QStringList{"Story", "Aside"} << 2 << true;
+        QTest::newRow("delete page 2") << QStringList{"pages-edit", "--delete", "2"}
+                                       << QStringList{"Story", "Aside"} << 0 << true;
+        QTest::newRow("delete page 3") << QStringList{"pages-edit", "--delete", "3"} << QStringList{"Story"} << 2
+                                       << false;
+    }
+    void threadActions()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QStringList, threads);
+        QFETCH(int, startBeadPage);
+        QFETCH(bool, asideLink);
+        const QString saved = savedName("thread-actions");
+        QVERIFY(savedThrough(command, fixture("thread-actions.pdf"), saved));
+        QCOMPARE(numbersWrittenTwice(saved), QStringList());
+        const QpdfObjects q(saved);
+        const QJsonArray kids = pageKids(q);
+        const QJsonArray listed = q.resolve(q.catalog().value("/Threads")).toArray();
+        QHash<QString, QString> threadOf;   // title -> reference
+        for (const QJsonValue& t : listed)
+            threadOf.insert(qpdfText(q.dict(q.dict(t).value("/I")).value("/Title")), t.toString());
+        QCOMPARE(listed.size(), threads.size());
+        for (qsizetype i = 0; i < threads.size(); ++i)
+            QCOMPARE(listed.at(i).toString(), threadOf.value(threads.at(i)));
+        // Every thread and bead of the file is one the threads list holds,
+        // each bead on a page of the file.
+        QCOMPARE(objectsWith(q, "/Type", "/Thread"), int(threads.size()));
+        int beads = 0;
+        for (const QJsonObject& d : q.dictionaries()) {
+            if (d.value("/Type").toString() != QLatin1String("/Bead"))
+                continue;
+            ++beads;
+            QVERIFY2(kids.contains(d.value("/P")), "a bead on no page");
+            QVERIFY(listed.contains(d.value("/T")));
+        }
+        QCOMPARE(beads, int(kids.size()));
+
+        const QJsonValue page = kids.at(0);
+        QJsonObject start, aside;
+        for (const QJsonValue& ref : q.resolve(q.dict(page).value("/Annots")).toArray()) {
+            const QJsonObject link = q.dict(ref);
+            const int y = qRound(q.resolve(link.value("/Rect")).toArray().at(1).toDouble());
+            (y == 700 ? start : aside) = link;
+        }
+        const QJsonObject startAction = q.dict(start.value("/A"));
+        QCOMPARE(startAction.value("/S").toString(), QStringLiteral("/Thread"));
+        QCOMPARE(startAction.value("/D").toString(), threadOf.value("Story"));
+        if (startBeadPage > 0)
+            QCOMPARE(q.dict(startAction.value("/B")).value("/P").toString(), kids.at(startBeadPage - 1).toString());
+        else
+            QVERIFY(!startAction.contains("/B"));
+        const QJsonObject opened = q.dict(q.dict(q.dict(page).value("/AA")).value("/O"));
+        QCOMPARE(opened.value("/D").toString(), threadOf.value("Story"));
+        QCOMPARE(aside.contains("/A"), asideLink);
+        if (asideLink)
+            QCOMPARE(q.dict(aside.value("/A")).value("/D").toString(), threadOf.value("Aside"));
     }
 };
 

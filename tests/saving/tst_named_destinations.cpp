@@ -2,13 +2,16 @@
 // (a /Names /Dests tree under /Kids and the older catalog /Dests) are read
 // back by qpdf from the saved file, each on the page it named (the page is
 // told by its text) with the view it had; page operations carry them along
-// and a name whose page was deleted is gone. many.pdf's 300 names come back
+// and a name whose page was deleted is gone; the older dictionary's names
+// stay in it, where links naming them by name objects look (old-dests.pdf,
+// both-dests.pdf). many.pdf's 300 names come back
 // through a tree of several levels, with ordered keys and true /Limits, and
 // a second save of that file keeps them all.
 
 #include "pdf_names.h"
 #include "inspect_save.h"
 #include "process_run.h"
+#include "qpdf_objects.h"
 
 #include <QFile>
 #include <QtTest>
@@ -36,6 +39,41 @@ NameMap sourceNames()
         {QStringLiteral("old"), QStringLiteral("Page 4 /FitV 50")},
         {QStringLiteral("zeta"), QStringLiteral("Page 3 /XYZ null null null")},
     };
+}
+
+// The destination array `destination` (qpdf's JSON) leads to, looked up
+// as the format says and no further: an array is one, a name is a key of
+// the catalog's /Dests, a string a key of the /Names /Dests tree; a value
+// there may hold its array under /D. Empty for none.
+QJsonArray strictDestination(const QpdfObjects& q, const QJsonValue& destination)
+{
+    const auto arrayOf = [&](const QJsonValue& v) {
+        const QJsonValue r = q.resolve(v);
+        return r.isObject() ? q.resolve(r.toObject().value("/D")).toArray() : r.toArray();
+    };
+    const QJsonValue d = q.resolve(destination);
+    if (d.isArray())
+        return d.toArray();
+    const QString key = d.toString();
+    if (key.startsWith(QLatin1Char('/'))) {
+        const QJsonObject old = q.dict(q.catalog().value("/Dests"));
+        return old.contains(key) ? arrayOf(old.value(key)) : QJsonArray();
+    }
+    // A string: the tree's leaves, through its kids.
+    QList<QJsonObject> nodes{q.dict(q.dict(q.catalog().value("/Names")).value("/Dests"))};
+    for (int depth = 0; depth < 8 && !nodes.isEmpty(); ++depth) {
+        QList<QJsonObject> next;
+        for (const QJsonObject& node : std::as_const(nodes)) {
+            const QJsonArray pairs = q.resolve(node.value("/Names")).toArray();
+            for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+                if (pairs.at(i).toString() == key)
+                    return arrayOf(pairs.at(i + 1));
+            for (const QJsonValue& kid : q.resolve(node.value("/Kids")).toArray())
+                next << q.dict(kid);
+        }
+        nodes = next;
+    }
+    return QJsonArray();
 }
 
 } // namespace
@@ -78,8 +116,64 @@ private slots:
         QVERIFY(saved.ok);
         QCOMPARE(saved.names, names);
         QVERIFY(saved.ordered);
-        // The older dictionary's names went into the tree.
-        QVERIFY(!saved.catalogDests);
+        // The older dictionary's names stay there, where a link naming them
+        // by a name object looks.
+        QCOMPARE(saved.catalogNames, QStringList{QStringLiteral("old")});
+    }
+
+    // Links and outline items naming a destination by a name object (the
+    // catalog's own /Dests) or by a string (the /Names tree) reach their
+    // page in the saved file as a reader that keeps the two apart finds it,
+    // also with the same bytes in both and after another page is deleted.
+    void namesReachTheirPagesFromEitherDictionary_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<NameMap>("targets");   // holder -> its page's text
+        const NameMap old{{"link 200", "Page 4"},
+                          {"link 150", "Page 2"},
+                          {"outline target", "Page 4"},
+                          {"outline other", "Page 2"}};
+        NameMap both = old;
+        both.insert("link 100", "Page 2");
+        both.insert("outline tree", "Page 2");
+        const QStringList deleteThree{"pages-edit", "--delete", "3"};
+        QTest::newRow("old dictionary") << "old-dests.pdf" << QStringList{"save"} << old;
+        QTest::newRow("old dictionary, page 3 deleted") << "old-dests.pdf" << deleteThree << old;
+        QTest::newRow("both dictionaries") << "both-dests.pdf" << QStringList{"save"} << both;
+        QTest::newRow("both dictionaries, page 3 deleted") << "both-dests.pdf" << deleteThree << both;
+    }
+    void namesReachTheirPagesFromEitherDictionary()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, command);
+        QFETCH(NameMap, targets);
+        const QString out = scratch(QStringLiteral("names-") + fixture);
+        QVERIFY(savedThrough(command, QStringLiteral(QUILL_TEST_DATA "/names/") + fixture, out));
+        const PdfTargets pages = readTargets(out);
+        QVERIFY(pages.ok);
+        const QpdfObjects q(out);
+        const QJsonArray kids = q.resolve(q.dict(q.catalog().value("/Pages")).value("/Kids")).toArray();
+        const auto pageText = [&](const QJsonValue& destination) {
+            const QJsonArray d = strictDestination(q, destination);
+            return pages.textOf(int(kids.toVariantList().indexOf(d.at(0).toString())) + 1);
+        };
+        const auto target = [&](const QJsonObject& holder) {
+            return pageText(holder.contains("/Dest") ? holder.value("/Dest")
+                                                     : q.dict(holder.value("/A")).value("/D"));
+        };
+        NameMap found;
+        for (const QJsonValue& ref : q.resolve(q.dict(kids.at(0)).value("/Annots")).toArray()) {
+            const QJsonObject link = q.dict(ref);
+            const int y = qRound(q.resolve(link.value("/Rect")).toArray().at(1).toDouble());
+            found.insert(QStringLiteral("link %1").arg(y), target(link));
+        }
+        for (QJsonValue item = q.dict(q.catalog().value("/Outlines")).value("/First"); item.isString();) {
+            const QJsonObject o = q.dict(item);
+            found.insert(QStringLiteral("outline ") + qpdfText(o.value("/Title")), target(o));
+            item = o.value("/Next");
+        }
+        QCOMPARE(found, targets);
     }
 
     void manyNamesMakeATreeOfLevels()

@@ -90,7 +90,8 @@ DestinationRecord QPDFParser::lookUpDestination(PdfObject* destination)
 {
     DestinationRecord q;
     if (PdfObject::IsNameOrString(destination)) {
-        q = namedDestination(destinationKey(destination)).value_or(DestinationRecord());
+        q = namedDestination(destinationKey(destination), destination->GetTag() == PdfTypeName)
+                .value_or(DestinationRecord());
     } else if (PdfObject::IsArray(destination)) {
         readDestination(destination, q);
     }
@@ -227,7 +228,7 @@ void QPDFParser::readAction(PdfObject* action, QVector<pdf_action_t>& out, const
         if (r.kind == QLatin1String("GoTo")) {
             HeldObject d(m_reader, GetDictValue(a, "D") ? GetDictValue(a, "D") : GetDictValue(a, "Dest"));
             if (d && PdfObject::IsNameOrString(d.get())) {
-                if (const auto named = namedDestination(destinationKey(d.get())))
+                if (const auto named = namedDestination(destinationKey(d.get()), d.get()->GetTag() == PdfTypeName))
                     setGoTo(r, *named);
             } else if (d.array()) {
                 DestinationRecord q;

@@ -1,6 +1,8 @@
 // The document's named destinations as the model keeps them: every name of
 // the /Names /Dests tree and of the older catalog /Dests dictionary, with
-// its page and its whole view, so that a save can write them again. (The
+// its page and its whole view and the dictionary it stood in (a link names
+// the older ones by name objects, the tree's by strings), so that a save can
+// write them again where the links look. (The
 // links and the outline look names up in their own map; see
 // LoaderOutline.cpp.) The trees are walked within the name-tree bounds
 // (NameTreeWalk.h).
@@ -37,11 +39,12 @@ bool QPDFParser::readDestinationView(PdfObject* destination, NamedDestinationRow
 void QPDFParser::readDestinationNames()
 {
     namedDestinationRows.clear();
-    auto keep = [this](const QByteArray& name, PdfObject* value) {
+    auto keep = [this](const QByteArray& name, PdfObject* value, bool inCatalogDests) {
         if (!value)
             return;
         NamedDestinationRow row;
         row.name = name;
+        row.inCatalogDests = inCatalogDests;
         // A page itself: the page as the viewer shows it.
         if (value->IsReference()) {
             const int page = m_reader->FindPageIndex(value->GetObjectNumber());
@@ -79,18 +82,18 @@ void QPDFParser::readDestinationNames()
                         key = static_cast<const PdfString*>(e)->GetBytes();
                         haveKey = true;
                     } else if (haveKey) {
-                        keep(key, e);
+                        keep(key, e, false);
                     }
                 }
             },
             [&](PdfDictionary* dests) {
                 const auto& entries = dests->Entries();
                 for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-                    keep(it.key().toLatin1(), it.value());
+                    keep(it.key().toLatin1(), it.value(), true);
             });
     };
-    // The older catalog dictionary first: a name in both takes the tree's
-    // destination.
+    // The older catalog dictionary, then the tree (GetDests gives the older
+    // dictionary when the catalog has no /Names).
     if (GetDictValue(m_reader->GetCatalog(), "Names")) {
         HeldObject old(m_reader, GetDictValue(m_reader->GetCatalog(), "Dests"));
         walk(old.get());

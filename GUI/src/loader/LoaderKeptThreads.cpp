@@ -61,6 +61,8 @@ void QPDFParser::readKeptThreads(KeptDocument& kept)
         if (!thread.isDict())
             continue;
         KeptThread kt;
+        const PdfObject* listed = list->At(i);
+        kt.object = listed && listed->IsReference() ? listed->GetObjectNumber() : 0;
         if (PdfObject* info = thread.entry("I"))
             kt.info = keptValueOf(m_reader, info);
         // Around the ring by /N from /F, each bead once: a bead met again
@@ -78,6 +80,7 @@ void QPDFParser::readKeptThreads(KeptDocument& kept)
             if (!bead.isDict())
                 break;
             KeptBead b;
+            b.object = number;
             if (readBead(m_reader, bead.get(), &b)) {
                 kt.beads.append(b);
                 ++beads;

@@ -67,17 +67,18 @@ DestinationRecord QPDFParser::readNamedValue(PdfObject* value)
 void QPDFParser::readNamedDestinations()
 {
     m_namedDestinations.clear();
+    m_catalogDestinations.clear();
     m_namedDestinationsRead = true;
 
     // A referenced value that is not a page is read at its first look-up:
     // a document names far more destinations than one page uses.
-    auto keep = [this](const QString& key, PdfObject* value) {
+    auto keep = [this](const QString& key, PdfObject* value, bool inCatalogDests) {
         NamedDestination n;
         if (value && value->IsReference() && m_reader->FindPageIndex(value->GetObjectNumber()) == -1)
             n.object = value->GetObjectNumber();
         else
             n.record = readNamedValue(value);
-        m_namedDestinations.insert(key, n);
+        (inCatalogDests ? m_catalogDestinations : m_namedDestinations).insert(key, n);
     };
     auto walk = [&](PdfObject* root) {
         if (!root)
@@ -92,18 +93,18 @@ void QPDFParser::readNamedDestinations()
                     if (e && e->GetTag() == PdfTypeString)
                         key = destinationKey(e);
                     else
-                        keep(key, e);
+                        keep(key, e, false);
                 }
             },
             [&](PdfDictionary* dests) {
                 // The older catalog /Dests: names as keys.
                 const auto& entries = dests->Entries();
                 for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-                    keep(it.key(), it.value());
+                    keep(it.key(), it.value(), true);
             });
     };
     // With a /Names dictionary the catalog's own /Dests still names
-    // destinations: read first, so that a name in both takes the tree's.
+    // destinations.
     if (GetDictValue(m_reader->GetCatalog(), "Names")) {
         HeldObject old(m_reader, GetDictValue(m_reader->GetCatalog(), "Dests"));
         walk(old.get());
@@ -112,13 +113,18 @@ void QPDFParser::readNamedDestinations()
     walk(root.get());
 }
 
-std::optional<DestinationRecord> QPDFParser::namedDestination(const QString& name)
+std::optional<DestinationRecord> QPDFParser::namedDestination(const QString& name, bool asName)
 {
     if (!m_namedDestinationsRead)
         readNamedDestinations();
-    const auto it = m_namedDestinations.find(name);
-    if (it == m_namedDestinations.end())
+    // A name object is looked up in the catalog's /Dests, a string in the
+    // tree; one only the other holds is found there, as readers find it.
+    QHash<QString, NamedDestination>& first = asName ? m_catalogDestinations : m_namedDestinations;
+    QHash<QString, NamedDestination>& second = asName ? m_namedDestinations : m_catalogDestinations;
+    const bool inFirst = first.contains(name);
+    if (!inFirst && !second.contains(name))
         return std::nullopt;
+    const auto it = (inFirst ? first : second).find(name);
     if (it->object >= 0) {
         PdfIndirectReference reference(it->object, 0);
         it->object = -1;

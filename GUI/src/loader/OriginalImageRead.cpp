@@ -77,6 +77,31 @@ int linkedKind(const PdfObject* dict)
     return 0;
 }
 
+// An article thread or one of its beads: written by the save's threads
+// (KeptDocument.h), never copied into what names it. A bead without /Type
+// is known by its entries.
+bool isThreadOrBead(const PdfObject* dict)
+{
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return false;
+    const PdfObject* type = GetDictValue(dict, "Type");
+    if (type && type->GetTag() == PdfTypeName) {
+        const QString t = PdfObject::GetText(type);
+        return t == QLatin1String("Thread") || t == QLatin1String("Bead");
+    }
+    return !type && GetDictValue(dict, "T") && GetDictValue(dict, "N") && GetDictValue(dict, "V")
+           && GetDictValue(dict, "R");
+}
+
+// An action that starts reading an article thread (/S /Thread).
+bool isThreadAction(const PdfObject* dict)
+{
+    if (!dict || dict->GetTag() != PdfTypeDictionary)
+        return false;
+    const PdfObject* s = GetDictValue(dict, "S");
+    return s && s->GetTag() == PdfTypeName && PdfObject::GetText(s) == QLatin1String("Thread");
+}
+
 // Entries of an image dictionary that reach the copy (the others: see
 // droppedEntry, or data of no use to a reader of the image).
 bool imageEntry(const QString& key)
@@ -678,6 +703,8 @@ private:
     {
         // Whether an array reached here holds keys and values in turn.
         const bool paired = std::exchange(m_pairedArray, false);
+        // Whether this is a /Thread action's thread or bead.
+        const bool threadTarget = std::exchange(m_threadTarget, false);
         if (!v || depth > bounds::kMaxCopyNesting || out.size() > m_maxText)
             return false;
         if (v->IsReference()) {
@@ -723,6 +750,18 @@ private:
             }
             if (marksPages() && !m_destinationPages.contains(number))
                 m_destinationPages.insert(number, destinationPageOf(target.get()));
+            // A thread or a bead (a /Thread action's /D and /B) is the object
+            // the save's threads write for it, never a private copy.
+            if (marksPages()) {
+                if (threadTarget || isThreadOrBead(target.get()))
+                    m_plannedObjects.insert(number, number);
+                else if (!m_plannedObjects.contains(number))
+                    m_plannedObjects.insert(number, threadOfAction(target.get()));
+                if (m_plannedObjects.value(number) == number) {
+                    out += '\x03' + QByteArray::number(number) + '\x03';
+                    return true;
+                }
+            }
             // An annotation or a field named by a kept dictionary (a Hide or
             // ResetForm action of the catalog's or a page's own) is the
             // object the save writes for it.
@@ -820,6 +859,7 @@ private:
             out += "<<";
             const auto& entries = static_cast<const PdfDictionary*>(v)->Entries();
             const bool outerKids = m_throughKids;
+            const bool threadAction = isThreadAction(v);
             for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
                 if (dropped(it.key()))
                     continue;
@@ -827,6 +867,7 @@ private:
                 appendName(out, it.key());
                 out += ' ';
                 m_pairedArray = isTreeArrayKey(it.key());
+                m_threadTarget = threadAction && (it.key() == QLatin1String("D") || it.key() == QLatin1String("B"));
                 m_throughKids = it.key() == QLatin1String("Kids");
                 const bool ok = value(out, it.value(), false, depth + 1);
                 m_throughKids = outerKids;
@@ -928,11 +969,49 @@ private:
     // it does not write that page (OriginalImage.h).
     void guard(QByteArray& out, qsizetype from, PdfObject* v)
     {
-        const int page = destinationPage(v);
-        if (page <= 0)
-            return;
-        out.insert(from, '\x05' + QByteArray::number(page) + '\x05');
-        out += '\x06';
+        if (const int page = destinationPage(v); page > 0) {
+            out.insert(from, '\x05' + QByteArray::number(page) + '\x05');
+            out += '\x06';
+        }
+        // The same for an object the save writes by a road of its own that
+        // may leave it out: an embedded file, a thread, a bead.
+        if (const int object = plannedObject(v); object > 0) {
+            out.insert(from, '\x07' + QByteArray::number(object) + '\x07');
+            out += '\x06';
+        }
+    }
+
+    // The object of the file, written by a road of its own that decides
+    // whether it writes it (OriginalImage.h), that `v` names or whose
+    // going takes `v` with it: `v` itself when it is one, the thread of a
+    // /Thread action; 0 otherwise. Only the copies that mark pages look.
+    int plannedObject(PdfObject* v)
+    {
+        if (!v || !marksPages())
+            return 0;
+        if (!v->IsReference())
+            return threadOfAction(v);
+        const int number = v->GetObjectNumber();
+        if (m_keepObjects && m_ownObjects && m_ownObjects->contains(number))
+            return number;
+        if (m_reader->FindPageIndex(number) >= 1)
+            return 0;
+        const auto known = m_plannedObjects.constFind(number);
+        if (known != m_plannedObjects.constEnd())
+            return *known;
+        ResolvedObject target(m_reader, v, ResolvedObject::dictionaryOnly);
+        const int object = isThreadOrBead(target.get()) ? number : threadOfAction(target.get());
+        m_plannedObjects.insert(number, object);
+        return object;
+    }
+
+    // The thread a /Thread action names by reference; 0 for another value.
+    static int threadOfAction(const PdfObject* action)
+    {
+        if (!isThreadAction(action))
+            return 0;
+        const PdfObject* d = GetDictValue(action, "D");
+        return d && d->IsReference() ? d->GetObjectNumber() : 0;
     }
 
     // A dictionary or array named by reference, as an object of its own
@@ -995,6 +1074,8 @@ private:
     QHash<int, int> m_streams;   // object number -> index in m_out->streams
     QSet<int> m_open;            // objects being copied (a cycle ends the copy)
     QHash<int, int> m_destinationPages;   // object number -> destinationPage
+    QHash<int, int> m_plannedObjects;     // object number -> plannedObject
+    bool m_threadTarget = false;  // the next value copied is a /Thread action's /D or /B
     bool m_pairedArray = false;  // the next array copied is a tree node's keys and values
     bool m_throughKids = false;  // the value being copied is reached by a /Kids entry
     qsizetype m_textBytes = 0;

@@ -70,6 +70,7 @@ void QPDFParser::replaceReader(const QString& fileName, const QString& password)
     // Named destinations name objects of one file; a road that wants them
     // reads them again (open, importPages).
     m_namedDestinations.clear();
+    m_catalogDestinations.clear();
     m_namedDestinationsRead = true;
 }
 
@@ -271,6 +272,7 @@ int QPDFParser::open(const QString& fileName, const QString& password)
     // first page is shown without them (see loadPages).
     m_namedDestinationsRead = false;
     m_namedDestinations.clear();
+    m_catalogDestinations.clear();
     namedDestinationRows.clear();
     outline.clear();
     m_outlineRead = false;

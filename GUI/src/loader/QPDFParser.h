@@ -297,7 +297,9 @@ public:
     // first look-up after an open or import (a document's first page rarely
     // needs them), each named destination at its own first look-up. The
     // thread that runs the reader.
-    std::optional<DestinationRecord> namedDestination(const QString& name);
+    // `asName`: the destination is named by a name object (looked up in the
+    // catalog's /Dests first), else by a string (the /Names tree first).
+    std::optional<DestinationRecord> namedDestination(const QString& name, bool asName = false);
     void readOpenAction();
     // The outline into `outline`. The page loop reads it after the first
     // page is handed over (or, stopped before, before it ends) and then
@@ -418,7 +420,8 @@ private:
         int object = -1;   // read at the first look-up when >= 0
         DestinationRecord record;
     };
-    QHash<QString, NamedDestination> m_namedDestinations;
+    QHash<QString, NamedDestination> m_namedDestinations;    // the /Names /Dests tree
+    QHash<QString, NamedDestination> m_catalogDestinations;  // the catalog's /Dests
     bool m_namedDestinationsRead = false;
     // False from an open until the page loop has read the outline.
     bool m_outlineRead = true;

@@ -41,15 +41,20 @@ struct KeptAssociatedFile {
 struct KeptBead {
     int page = 0;
     QRectF rect;
+    int object = 0;   // the bead's own object in the source file
 };
 
 // An article thread: its information dictionary as read (/I; the record's
 // text is the value, null for none) and its beads in reading order. A save
 // writes the beads whose pages it writes, linked again into a ring, and
-// leaves out a thread none of whose beads it writes.
+// leaves out a thread none of whose beads it writes. The thread and its
+// beads are written as the objects every kept dictionary naming them (a
+// /Thread action's /D and /B) names: "\x03n\x03" marks, n the object here
+// (OriginalImage.h).
 struct KeptThread {
     OriginalImagePtr info;
     QVector<KeptBead> beads;
+    int object = 0;   // the thread's own object in the source file (0: direct)
 };
 
 struct KeptDocument {

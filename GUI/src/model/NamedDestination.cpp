@@ -68,16 +68,17 @@ QVector<NamedDestination> namedDestinationsOnPages(const QVector<NamedDestinatio
                                                    const QVector<int>& pageIds)
 {
     QVector<NamedDestination> out;
-    QHash<QByteArray, int> at;   // name -> position in out
+    QHash<QPair<QByteArray, bool>, int> at;   // name and dictionary -> position in out
     for (const NamedDestinationRow& row : rows) {
         if (row.page < 1 || row.page > pageIds.size())
             continue;
-        const NamedDestination n{row.name, pageIds[row.page - 1], row.view};
-        const auto it = at.constFind(row.name);
+        const NamedDestination n{row.name, pageIds[row.page - 1], row.view, row.inCatalogDests};
+        const QPair<QByteArray, bool> key(row.name, row.inCatalogDests);
+        const auto it = at.constFind(key);
         if (it != at.constEnd()) {
             out[*it] = n;
         } else {
-            at.insert(row.name, int(out.size()));
+            at.insert(key, int(out.size()));
             out.append(n);
         }
     }
@@ -94,18 +95,19 @@ QVector<NamedDestinationRow> namedDestinationsToWrite(const QVector<NamedDestina
     for (const NamedDestination& n : names) {
         const auto it = numberOf.constFind(n.pageId);
         if (it != numberOf.constEnd())
-            out.append({n.name, *it, n.view});
+            out.append({n.name, *it, n.view, n.inCatalogDests});
     }
     return sortedByName(out);
 }
 
 QVector<NamedDestinationRow> sortedByName(QVector<NamedDestinationRow> rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const NamedDestinationRow& a, const NamedDestinationRow& b) { return a.name < b.name; });
+    std::stable_sort(rows.begin(), rows.end(), [](const NamedDestinationRow& a, const NamedDestinationRow& b) {
+        return a.name < b.name || (a.name == b.name && a.inCatalogDests < b.inCatalogDests);
+    });
     QVector<NamedDestinationRow> unique;
     for (const NamedDestinationRow& r : std::as_const(rows)) {
-        if (!unique.isEmpty() && unique.last().name == r.name)
+        if (!unique.isEmpty() && unique.last().name == r.name && unique.last().inCatalogDests == r.inCatalogDests)
             unique.last() = r;
         else
             unique.append(r);

@@ -37,11 +37,16 @@ QByteArray destinationFitName(DestinationFit fit);
 // The fit of a PDF name; false (fit untouched) for an unknown name.
 bool destinationFitFromName(const QByteArray& name, DestinationFit* fit);
 
-// A name as the model keeps it.
+// A name as the model keeps it. A destination is named by a string, found in
+// the catalog's /Names /Dests tree, or (the older form) by a name object,
+// found in the catalog's own /Dests dictionary: a link or an action names it
+// the one way or the other, so a name keeps the dictionary it stood in and
+// two names of the same bytes, one of each, are two names.
 struct NamedDestination {
     QByteArray name;   // the name's bytes as the file stores them
     int pageId = -1;   // PageModel::pageId of its page
     DestinationView view;
+    bool inCatalogDests = false;   // a name object of the catalog's /Dests
 };
 
 // A name on a page given by number (from 1): what the loader reads and what
@@ -50,16 +55,17 @@ struct NamedDestinationRow {
     QByteArray name;
     int page = -1;
     DestinationView view;
+    bool inCatalogDests = false;
 };
 
 // The rows on the pages whose ids are `pageIds` (in page order): a row whose
-// page is not one of them is dropped, and of two rows with one name the
-// later stands.
+// page is not one of them is dropped, and of two rows with one name (in one
+// dictionary) the later stands.
 QVector<NamedDestination> namedDestinationsOnPages(const QVector<NamedDestinationRow>& rows,
                                                    const QVector<int>& pageIds);
 
-// The rows in byte order of their names, one per name: of equal names the
-// last given stands.
+// The rows in byte order of their names, one per name and dictionary: of
+// equal names the last given stands.
 QVector<NamedDestinationRow> sortedByName(QVector<NamedDestinationRow> rows);
 
 // The names a file of the pages at indexes first..end - 1 of `pageIds`

@@ -64,7 +64,11 @@ struct OriginalImage {
     // page as "\x04n\x04" (written as the objects this save writes for
     // them, one number each whichever names them, else null), and put a destination, or an entry
     // or item holding one, between "\x05n\x05" and "\x06", n its page:
-    // all of it is left out when the save does not write that page.
+    // all of it is left out when the save does not write that page. An
+    // entry or item naming an object whose own road may leave it out (an
+    // embedded file of the document, an article thread or bead, marked
+    // "\x03n\x03") goes between "\x07n\x07" and "\x06", n that object: left
+    // out when the save does not write it (QPDFWriter::keptObjectsPlanned).
     QList<CopiedStream> streams;
     QList<QByteArray> strings;     // decrypted bytes
     int width = 0;                 // the image's pixels

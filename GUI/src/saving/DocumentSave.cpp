@@ -129,6 +129,12 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         outline = document.outline();
         files = document.attachmentRecords();
         setAssociatedFiles(writer.get(), document.keptDocument().get(), files);
+        // The files read from the source are written as the objects kept
+        // dictionaries (a page's /AF) name; a deleted one is named by none.
+        for (const AttachmentRecord& r : std::as_const(files))
+            if (r.isEmbeddedFile && r.asRead && r.asRead->objectNumber > 0 && r.asRead->copied
+                && r.asRead->copied->source)
+                writer->keptObjectsPlanned.insert({r.asRead->copied->source.get(), r.asRead->objectNumber});
         for (const QByteArray& key : QPDFWriter::embeddedFileKeys(files))
             if (!key.isEmpty())
                 writer->embeddedFileKeysWritten.insert(key);

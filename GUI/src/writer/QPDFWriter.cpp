@@ -88,15 +88,20 @@ void QPDFWriter::writeHeader()
         outlinesObject = reserveObjectNumber();
     if (hasAcroForm)
         acroFormObject = reserveObjectNumber();
-    bool hasNamedDests = false;
-    for (const NamedDestinationRow& row : std::as_const(namedDestinations))
-        hasNamedDests = hasNamedDests || (row.page >= 1 && row.page <= pageCount);
+    bool hasNamedDests = false, hasCatalogDests = false;
+    for (const NamedDestinationRow& row : std::as_const(namedDestinations)) {
+        const bool written = row.page >= 1 && row.page <= pageCount;
+        (row.inCatalogDests ? hasCatalogDests : hasNamedDests) |= written;
+    }
     if (hasEmbeddedFiles)
         embeddedFilesObject = reserveObjectNumber();
     if (hasNamedDests)
         namedDestsObject = reserveObjectNumber();
+    if (hasCatalogDests)
+        catalogDestsObject = reserveObjectNumber();
     for (int i = 0; i < pageCount; ++i)
         pageObjects.append(reserveObjectNumber());
+    planKeptThreads();
 
     const QByteArray keptCatalog = kept ? keptEntries(kept->catalog, catalogObject) : QByteArray();
     const QByteArray ownLayers = kept ? keptEntries(kept->layers, catalogObject) : QByteArray();
@@ -127,6 +132,8 @@ void QPDFWriter::writeHeader()
     writePageLabels();
     if (outlinesObject > 0)
         xprintf("/Outlines %d 0 R\n", outlinesObject);
+    if (catalogDestsObject > 0)
+        xprintf("/Dests %d 0 R\n", catalogDestsObject);
     if (acroFormObject > 0)
         xprintf("/AcroForm %d 0 R\n", acroFormObject);
     if (embeddedFilesObject > 0 || namedDestsObject > 0 || !keptNames.isEmpty()) {
@@ -524,7 +531,7 @@ void QPDFWriter::writeTail()
     writePage();
     writeFonts();
     writePageTree();
-    if (namedDestsObject > 0)
+    if (namedDestsObject > 0 || catalogDestsObject > 0)
         writeNamedDestinations();
     writeUnwrittenKeptObjects();
     if (encrypt)

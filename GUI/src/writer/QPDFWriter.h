@@ -118,7 +118,9 @@ public:
     bool compress = true;           // Flate-compress streams
     // The named destinations, each on a page of the file (from 1; a row on
     // no page of it is left out), written by end() as the catalog's
-    // /Names /Dests tree (WriterNamedDestinations.cpp).
+    // /Names /Dests tree, and those read from the catalog's own /Dests as
+    // that dictionary, so that the links naming them by name objects still
+    // find them (WriterNamedDestinations.cpp).
     QVector<NamedDestinationRow> namedDestinations;
     // The opened file's own dictionaries (KeptDocument.h): the catalog's and
     // the information dictionary's other entries are written back as read,
@@ -352,6 +354,13 @@ public:
     QHash<QPair<const void*, int>, int> keptObjects;
     QVector<int> keptObjectOrder;
     QSet<int> keptObjectsClaimed;
+    // Objects of source files whose road decides before anything is written
+    // whether it writes them (an embedded file of the records the save is
+    // given, set before begin(); an article thread or bead on a page
+    // written, planKeptThreads): a kept dictionary's entry or item naming
+    // one of these ("\x07n\x07" ... "\x06", OriginalImage.h) is left out
+    // when the object is not among them, never written naming a null.
+    QSet<QPair<const void*, int>> keptObjectsPlanned;
 
     // ---- annotations kept as read (WriterKeptAnnotations.cpp) ---------------
     // Writes the annotation of `record` (record.asRead set) on the current
@@ -460,8 +469,9 @@ private:
                                     const QList<QByteArray>& strings, const void* source, int object);
     // Whether page object `number` of file `source` is a page of this save.
     bool keptPageWritten(const void* source, int number) const;
-    // The place of the mark closing the destination guard whose content
-    // starts at text[from] (the text's end when there is none).
+    // The place of the mark closing the guard (of a destination's page, or
+    // of a planned object) whose content starts at text[from] (the text's
+    // end when there is none).
     static qsizetype guardEnd(const QByteArray& text, qsizetype from);
     // The reference for page mark `number` of file `source`, the mark
     // ending at text[*at]; at the head of a destination array also the
@@ -914,6 +924,11 @@ private:
     // their beads on the pages written: the catalog's "/Threads [...]" entry,
     // empty for none. Fills pageBeads.
     QByteArray writeKeptThreads();
+    // The threads' and beads' objects writeKeptThreads will write, into
+    // keptObjectsPlanned: called before any kept dictionary is resolved.
+    void planKeptThreads();
+    // The beads of `thread` on pages this save writes, in reading order.
+    QVector<const KeptBead*> keptBeadsWritten(const KeptThread& thread) const;
     // By page of this file (from 1): its beads, for its /B.
     QHash<int, QVector<int>> pageBeads;
     // Numbers handed out by keptObjectNumber that no road wrote, as null.
@@ -938,7 +953,8 @@ private:
     // text; empty otherwise, so that the index never contradicts the value.
     static QByteArray choiceIndexEntry(const pdf_field_prop_t& field);
     // The /Dests name tree under namedDestsObject: keys in byte order, a
-    // balanced tree of /Kids with /Limits when one node would hold too many.
+    // balanced tree of /Kids with /Limits when one node would hold too many;
+    // and the catalog's /Dests dictionary under catalogDestsObject.
     void writeNamedDestinations();
     // One destination array "[P 0 R /Fit ...]" of page `page` (from 1).
     void writeDestinationArray(const NamedDestinationRow& row);
@@ -973,6 +989,7 @@ private:
     int acroFormObject = 0;
     int embeddedFilesObject = 0;
     int namedDestsObject = 0;
+    int catalogDestsObject = 0;
     int defaultGStateObject = 0;
     int patternColorSpaceObject = 0;
     int encryptObject = 0;

@@ -393,7 +393,7 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
         const char c = text[i];
         if (c == '\x06')
             continue;   // the end of a destination whose page is written
-        if (c < '\x01' || c > '\x05') {
+        if (c < '\x01' || c > '\x07') {
             entries += c;
             continue;
         }
@@ -403,6 +403,10 @@ QByteArray QPDFWriter::resolveCopiedEntries(const QByteArray& text, const QVecto
         i = close > i ? close : text.size();
         if (c == '\x05') {
             if (!keptPageWritten(source, k))
+                i = guardEnd(text, i + 1);
+        } else if (c == '\x07') {
+            // What names an object its road does not write goes with it.
+            if (!keptObjectsPlanned.contains({source, k}))
                 i = guardEnd(text, i + 1);
         } else if (c == '\x04') {
             entries += close > start ? keptPageReference(text, source, start, &i, k) : QByteArray("null");

@@ -18,13 +18,13 @@ bool QPDFWriter::keptPageWritten(const void* source, int number) const
 qsizetype QPDFWriter::guardEnd(const QByteArray& text, qsizetype from)
 {
     // Guards nest (an action's /Next inside an action): each opening is a
-    // pair of marks around its page's number.
+    // pair of marks around its page's or object's number.
     int depth = 1;
     for (qsizetype i = from; i < text.size(); ++i) {
         if (text[i] == '\x06' && --depth == 0)
             return i;
-        if (text[i] == '\x05') {
-            const qsizetype close = text.indexOf('\x05', i + 1);
+        if (text[i] == '\x05' || text[i] == '\x07') {
+            const qsizetype close = text.indexOf(text[i], i + 1);
             if (close < 0)
                 break;
             i = close;
@@ -58,7 +58,7 @@ QByteArray QPDFWriter::keptPageReference(const QByteArray& text, const void* sou
     const qsizetype end = from + found;
     const QByteArray tail = text.mid(*at + 1, end - *at - 1);
     for (const char c : tail)
-        if (c == '[' || c == '<' || (c >= '\x01' && c <= '\x06'))
+        if (c == '[' || c == '<' || (c >= '\x01' && c <= '\x07'))
             return reference;
     const QList<QByteArray> words = tail.simplified().split(' ');
     DestinationView view;

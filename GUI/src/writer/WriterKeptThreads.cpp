@@ -1,12 +1,38 @@
 // The document's article threads kept as read (KeptDocument.h): each thread
 // with the beads that lie on pages this save writes, linked again into a
 // ring in their order (/N on, /V back, the last to the first), each bead's
-// rectangle where its page now puts it; a page's /B lists its beads.
+// rectangle where its page now puts it; a page's /B lists its beads. The
+// thread and each bead are the objects a kept action naming them names
+// (keptObjectNumber), so a /Thread action reaches the thread written here.
 #include "QPDFWriter.h"
 
 #include "NumberFormat.h"
 
 #include <QRectF>
+
+QVector<const KeptBead*> QPDFWriter::keptBeadsWritten(const KeptThread& thread) const
+{
+    QVector<const KeptBead*> beads;
+    for (const KeptBead& b : thread.beads)
+        if (keptPageWritten(kept->threadSource.get(), b.page))
+            beads.append(&b);
+    return beads;
+}
+
+void QPDFWriter::planKeptThreads()
+{
+    if (!kept)
+        return;
+    const void* source = kept->threadSource.get();
+    for (const KeptThread& thread : kept->threads) {
+        const QVector<const KeptBead*> beads = keptBeadsWritten(thread);
+        if (beads.isEmpty())
+            continue;
+        keptObjectsPlanned.insert({source, thread.object});
+        for (const KeptBead* b : beads)
+            keptObjectsPlanned.insert({source, b->object});
+    }
+}
 
 QByteArray QPDFWriter::writeKeptThreads()
 {
@@ -16,16 +42,14 @@ QByteArray QPDFWriter::writeKeptThreads()
     const double s = resolution == 72 || resolution <= 0 ? 1.0 : 72.0 / resolution;
     QByteArray list;
     for (const KeptThread& thread : kept->threads) {
-        QVector<const KeptBead*> beads;
-        for (const KeptBead& b : thread.beads)
-            if (keptPageWritten(source, b.page))
-                beads.append(&b);
+        const QVector<const KeptBead*> beads = keptBeadsWritten(thread);
         if (beads.isEmpty())
             continue;
-        const int threadObject = reserveObjectNumber();
+        // A thread or bead the file lists twice gets a second object.
+        const int threadObject = claimKeptObject(source, thread.object);
         QVector<int> objects;
-        for (qsizetype i = 0; i < beads.size(); ++i)
-            objects.append(reserveObjectNumber());
+        for (const KeptBead* b : beads)
+            objects.append(claimKeptObject(source, b->object));
         const QByteArray info = thread.info ? keptEntries(thread.info, threadObject).trimmed() : QByteArray();
         addXrefEntry(threadObject, true);
         xprintf("<<\n/Type /Thread\n/F %d 0 R\n", objects.first());

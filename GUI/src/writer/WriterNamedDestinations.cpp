@@ -1,5 +1,6 @@
 // The catalog's /Names /Dests tree: every named destination with its page
-// and view. Keys stand in byte order. Up to kNamesPerNode names make one
+// and view. Keys stand in byte order. The names read from the catalog's own
+// /Dests (name objects, which links name as such) go back there. Up to kNamesPerNode names make one
 // node; more are spread evenly over leaves, and leaves (then their parents)
 // over kKidsPerNode kids per node, so that every leaf is as deep as every
 // other and a reader finds a name by /Limits without reading the others.
@@ -7,6 +8,7 @@
 #include "QPDFWriter.h"
 
 #include "NumberFormat.h"
+#include "PdfStrings.h"
 
 #include <cmath>
 
@@ -63,10 +65,22 @@ void QPDFWriter::writeDestinationArray(const NamedDestinationRow& row)
 
 void QPDFWriter::writeNamedDestinations()
 {
-    QVector<NamedDestinationRow> rows;
+    QVector<NamedDestinationRow> rows, catalogRows;
     for (const NamedDestinationRow& row : std::as_const(namedDestinations))
         if (row.page >= 1 && row.page <= pageObjects.size())
-            rows.append(row);
+            (row.inCatalogDests ? catalogRows : rows).append(row);
+    if (catalogDestsObject > 0) {
+        addXrefEntry(catalogDestsObject, true);
+        writeBytes("<<\n");
+        for (const NamedDestinationRow& row : sortedByName(catalogRows)) {
+            writeBytes("/" + pdfNameBytes(QString::fromLatin1(row.name)) + " ");
+            writeDestinationArray(row);
+            writeBytes("\n");
+        }
+        writeBytes(">>\nendobj\n");
+    }
+    if (namedDestsObject <= 0)
+        return;
     const QVector<NamedDestinationRow> names = sortedByName(rows);
 
     auto writeLimits = [this](const QByteArray& low, const QByteArray& high, int object) {

@@ -39,6 +39,13 @@ cycles.pdf  one page whose kept objects name each other in rings: the
 threads.pdf  two 612 x 792 pages and one article thread ("Story", its /I
   a /Title) of two beads: [50 50 300 700] on page 1, [310 50 560 700] on
   page 2, linked into a ring (/N and /V), each page's /B naming its bead.
+
+thread-actions.pdf  three 612 x 792 pages and two article threads: "Story"
+  (object 6, /Type /Thread) of beads 8 on page 1 and 9 on page 2, and
+  "Aside" (object 7, no /Type) of bead 10 (no /Type) on page 3. Page 1's
+  link at y 700 starts Story at its second bead (/A << /S /Thread /D 6 0 R
+  /B 9 0 R >>), its link at y 600 names Aside through the action object 14
+  (/A 14 0 R), and the page's /AA /O starts Story too.
 """
 
 from fixture_pdf import Objects, write_pdf
@@ -123,6 +130,28 @@ def threads():
     write_pdf("threads.pdf", objects)
 
 
+def thread_actions():
+    objects = Objects()
+    add = objects.add
+    add(b"<< /Type /Catalog /Pages 2 0 R /Threads [6 0 R 7 0 R] >>")                # 1
+    add(b"<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>")                     # 2
+    add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 13 0 R /B [8 0 R] "
+        b"/Annots [11 0 R 12 0 R] /AA << /O << /S /Thread /D 6 0 R >> >> >>")        # 3
+    add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 13 0 R /B [9 0 R] >>")   # 4
+    add(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 13 0 R /B [10 0 R] >>")  # 5
+    add(b"<< /Type /Thread /I << /Title (Story) >> /F 8 0 R >>")                     # 6
+    add(b"<< /I << /Title (Aside) >> /F 10 0 R >>")                                   # 7
+    add(b"<< /Type /Bead /T 6 0 R /N 9 0 R /V 9 0 R /P 3 0 R /R [50 50 300 700] >>")  # 8
+    add(b"<< /Type /Bead /T 6 0 R /N 8 0 R /V 8 0 R /P 4 0 R /R [310 50 560 700] >>")  # 9
+    add(b"<< /T 7 0 R /N 10 0 R /V 10 0 R /P 5 0 R /R [50 50 560 700] >>")           # 10
+    add(b"<< /Type /Annot /Subtype /Link /Rect [50 700 200 730] /Border [0 0 0] "
+        b"/A << /S /Thread /D 6 0 R /B 9 0 R >> >>")                                  # 11
+    add(b"<< /Type /Annot /Subtype /Link /Rect [50 600 200 630] /Border [0 0 0] /A 14 0 R >>")  # 12
+    add((b"<< /Length LEN >>", b""))                                                  # 13
+    add(b"<< /S /Thread /D 7 0 R >>")                                                 # 14
+    write_pdf("thread-actions.pdf", objects)
+
+
 def portfolio():
     objects = Objects()
     add = objects.add
@@ -169,4 +198,5 @@ named_targets()
 cycles()
 portfolio()
 threads()
+thread_actions()
 utf8_names()

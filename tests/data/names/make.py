@@ -14,6 +14,17 @@
 #                /old      [page 4 /FitV 50]
 #   many.pdf   three pages as above and 300 names n000..n299 in one flat
 #              /Names array, name k on page k mod 3 + 1 with /XYZ 0 k null
+#   old-dests.pdf  four pages as above, no /Names: the PDF 1.1 catalog
+#              /Dests dictionary alone names
+#                /target   [page 4 /XYZ 10 250 0]
+#                /other    a dictionary << /D [page 2 /Fit] >>
+#              Page 1 has a link /Dest /target (at y 200) and a link whose
+#              /A is a GoTo to /other (at y 150); the outline's items
+#              "target" (/Dest /target) and "other" (/A GoTo /D /other).
+#   both-dests.pdf  old-dests.pdf with a /Names /Dests tree as well, whose
+#              string (target) - the bytes of the older name - leads to
+#              [page 2 /FitH 100]: a third link /Dest (target) (at y 100)
+#              and an outline item "tree" /Dest (target) go there.
 import zlib
 
 
@@ -74,3 +85,32 @@ objects[1] = "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 40 0 R >> >>"
 objects[40] = "<< /Names [%s] >>" % " ".join(
     "(n%03d) [%s /XYZ 0 %d null]" % (k, page_ref(k % 3 + 1), k) for k in range(300))
 write("many.pdf", objects, streams)
+
+
+def old_dests(path, with_tree):
+    objects = {}
+    streams = pages(objects, 4)
+    tree = " /Names << /Dests << /Names [(target) [%s /FitH 100]] >> >>" % page_ref(2) if with_tree else ""
+    objects[1] = ("<< /Type /Catalog /Pages 2 0 R /Outlines 50 0 R%s"
+                  " /Dests << /target [%s /XYZ 10 250 0] /other 44 0 R >> >>" % (tree, page_ref(4)))
+    objects[44] = "<< /D [%s /Fit] >>" % page_ref(2)
+    links = [(30, "/Dest /target", 200), (31, "/A << /S /GoTo /D /other >>", 150)]
+    items = [(51, "target", "/Dest /target"), (52, "other", "/A << /S /GoTo /D /other >>")]
+    if with_tree:
+        links.append((32, "/Dest (target)", 100))
+        items.append((53, "tree", "/Dest (target)"))
+    for n, target, y in links:
+        objects[n] = "<< /Type /Annot /Subtype /Link /Rect [20 %d 120 %d] /Border [0 0 0] %s >>" % (y, y + 20, target)
+    annots = " /Annots [%s] >>" % " ".join("%d 0 R" % n for n, _, _ in links)
+    objects[10] = objects[10][:objects[10].rindex(" >>")] + annots
+    objects[50] = "<< /Type /Outlines /First %d 0 R /Last %d 0 R /Count %d >>" % (
+        items[0][0], items[-1][0], len(items))
+    for i, (n, title, target) in enumerate(items):
+        prev = " /Prev %d 0 R" % items[i - 1][0] if i > 0 else ""
+        nxt = " /Next %d 0 R" % items[i + 1][0] if i + 1 < len(items) else ""
+        objects[n] = "<< /Title (%s) /Parent 50 0 R%s%s %s >>" % (title, prev, nxt, target)
+    write(path, objects, streams)
+
+
+old_dests("old-dests.pdf", False)
+old_dests("both-dests.pdf", True)
