@@ -215,6 +215,19 @@ QVector<OriginalFontPtr> DocumentModel::fontOriginals() const
     return originals;
 }
 
+QVector<QString> DocumentModel::fontFamilies() const
+{
+    DocFontList* fonts = const_cast<DocFontList*>(&m_fonts);
+    const int n = fontListSize(fonts);
+    QVector<QString> families(n);
+    for (int i = 0; i < n; ++i) {
+        doc_font_t entry;
+        if (fontListEntry(fonts, i, &entry))
+            families[i] = entry.familyName;
+    }
+    return families;
+}
+
 int DocumentModel::addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
                                    bool used, int key, OriginalFontPtr original)
 {

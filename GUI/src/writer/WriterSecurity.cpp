@@ -87,7 +87,7 @@ void QPDFWriter::writeXmpMetadata()
     fields.author = author;
     fields.creator = creator;
     // The packet tells the same dates as the information dictionary.
-    const QDateTime original = pdfDateToUtc(settings.creation_date);
+    const QDateTime original = pdfDateTime(settings.creation_date);
     fields.created = original.isValid() ? original : creationTime;
     fields.modified = creationTime;
     // An encrypted file cannot be PDF/A-1: it does not claim to be.

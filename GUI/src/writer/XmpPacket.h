@@ -15,8 +15,8 @@ struct XmpFields {
     QString keywords;
     QString author;     // dc:creator; left out when empty
     QString creator;    // the information dictionary's Creator: the creator tool; empty: ours
-    QDateTime created;  // UTC
-    QDateTime modified; // UTC; left out when not valid
+    QDateTime created;  // written with its zone: UTC, or the offset it was read with
+    QDateTime modified; // the same; left out when not valid
     bool pdfaIdentification = true;
     // Further properties, kept from the file's own packet
     // (keptXmpProperties): written after the program's own.
@@ -35,8 +35,10 @@ struct XmpFields {
 QByteArray keptXmpProperties(const QByteArray& packet, bool identification);
 
 // The time a PDF date text ("D:YYYYMMDDHHmmSSOHH'mm'", every part after the
-// year optional) stands for, in UTC; not valid when the text is not a date.
-QDateTime pdfDateToUtc(const QString& text);
+// year optional) stands for, at the offset from UTC the text gives (UTC for
+// "Z", for a text without a zone and for an offset past 14 hours); not valid
+// when the text is not a date.
+QDateTime pdfDateTime(const QString& text);
 
 // The packet bytes, from the opening to the closing xpacket instruction and
 // its line feed, padded with 21 lines of 100 blanks.
