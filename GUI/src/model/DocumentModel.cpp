@@ -217,6 +217,7 @@ QVector<OriginalFontPtr> DocumentModel::fontOriginals() const
 
 QVector<QString> DocumentModel::fontFamilies() const
 {
+    // The list functions only read; they take a list they may lock.
     DocFontList* fonts = const_cast<DocFontList*>(&m_fonts);
     const int n = fontListSize(fonts);
     QVector<QString> families(n);
