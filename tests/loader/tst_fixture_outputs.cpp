@@ -41,10 +41,12 @@ QPair<QByteArray, QByteArray> digests(const QString& file, const QString& scratc
     QFile saved(scratch);
     if (save.exitCode == 0 && saved.open(QIODevice::ReadOnly)) {
         // The save's own time: the information dates (a date the original
-        // gave is kept and counts) and the metadata packet's dates; and the
-        // file identifier, made anew (in part) by every save.
+        // gave is kept and counts) and the metadata packet's dates with
+        // their zones; and the file identifier, made anew (in part) by every
+        // save.
         static const QRegularExpression date(QStringLiteral("/(CreationDate|ModDate) \\(D:[0-9]{14}Z\\)"));
-        static const QRegularExpression xmpDate(QStringLiteral("<xmp:(CreateDate|ModifyDate)>[0-9T:-]*<"));
+        static const QRegularExpression xmpDate(
+            QStringLiteral("<xmp:(CreateDate|ModifyDate)>[0-9T:-]*(Z|[+-][0-9]{2}:[0-9]{2})?<"));
         static const QRegularExpression id(QStringLiteral("/ID \\[ <[0-9A-F]*> <[0-9A-F]*> \\]"));
         QString text = QString::fromLatin1(saved.readAll());
         text.replace(date, QStringLiteral("/\\1 (D:)"));

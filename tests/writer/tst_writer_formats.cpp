@@ -34,6 +34,8 @@ private slots:
     void namesFromData();
     void xmlTextDropsWhatXmlForbids();
     void xmpPacketParses();
+    void xmpDatesCarryTheirZone_data();
+    void xmpDatesCarryTheirZone();
     void keptXmpClaims_data();
     void keptXmpClaims();
     void xmpOwnPropertiesAsRead_data();
@@ -276,8 +278,34 @@ void WriterFormatsTest::xmpPacketParses()
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(part, claim);
-        QCOMPARE(texts, QStringList({QString::fromUtf8("Title & é"), "<subject>", "2026-03-04T05:06:07"}));
+        QCOMPARE(texts, QStringList({QString::fromUtf8("Title & é"), "<subject>", "2026-03-04T05:06:07Z"}));
     }
+}
+
+// An information date as the packet's create date: the zone it was read
+// with kept, UTC where it gives none or one past every zone.
+void WriterFormatsTest::xmpDatesCarryTheirZone_data()
+{
+    QTest::addColumn<QString>("pdfDate");
+    QTest::addColumn<QByteArray>("xmpDate");
+    QTest::newRow("UTC") << "D:20261218035436Z" << QByteArray("2026-12-18T03:54:36Z");
+    QTest::newRow("an hour east") << "D:20200102030405+01'00'" << QByteArray("2020-01-02T03:04:05+01:00");
+    QTest::newRow("west, half hours") << "D:20200102030405-05'30'" << QByteArray("2020-01-02T03:04:05-05:30");
+    QTest::newRow("no zone") << "D:20200102030405" << QByteArray("2020-01-02T03:04:05Z");
+    QTest::newRow("the year alone") << "D:2020" << QByteArray("2020-01-01T00:00:00Z");
+    QTest::newRow("offset past every zone") << "D:20200102030405+20'00'" << QByteArray("2020-01-01T07:04:05Z");
+}
+
+void WriterFormatsTest::xmpDatesCarryTheirZone()
+{
+    QFETCH(QString, pdfDate);
+    QFETCH(QByteArray, xmpDate);
+    XmpFields fields;
+    fields.created = pdfDateTime(pdfDate);
+    fields.modified = QDateTime(QDate(2026, 12, 18), QTime(3, 54, 36), Qt::UTC);
+    const QByteArray packet = buildXmpPacket(fields);
+    QVERIFY2(packet.contains("<xmp:CreateDate>" + xmpDate + "</xmp:CreateDate>"), packet.constData());
+    QVERIFY(packet.contains("<xmp:ModifyDate>2026-12-18T03:54:36Z</xmp:ModifyDate>"));
 }
 
 // The file's own packet keeps its other properties, but no claim the saved

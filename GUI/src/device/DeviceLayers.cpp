@@ -127,11 +127,12 @@ void SplashQPainter::beginPage(float width, float height, int rotation)
     m_raster->edges = edge_list_create();
     // The raster canvas is the page's unrotated box under the page matrix:
     // rotation turns only the objects made from it. A 270 page comes with
-    // its sides exchanged, so its box reaches above the device origin.
-    const int pageW = int(m_pageWidth), pageH = int(m_pageHeight);
-    const int boxW = std::max(rotation == 270 ? pageH : pageW, 0);
-    const int boxH = std::max(rotation == 270 ? pageW : pageH, 0);
-    m_pageBox = bbox{0, pageH - boxH, boxW, pageH};
+    // its sides exchanged, so its box reaches above the device origin. The
+    // box is rounded out to whole pixels: a page's fraction of a point is
+    // painted too.
+    const double boxW = std::max(rotation == 270 ? m_pageHeight : m_pageWidth, 0.0);
+    const double boxH = std::max(rotation == 270 ? m_pageWidth : m_pageHeight, 0.0);
+    m_pageBox = bbox{0, int(std::floor(m_pageHeight - boxH)), int(std::ceil(boxW)), int(std::ceil(m_pageHeight))};
     m_raster->scissor = m_pageBox;
 }
 

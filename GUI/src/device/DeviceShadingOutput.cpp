@@ -92,15 +92,19 @@ public:
             return m_last;
         if (!(scale > 0) || !std::isfinite(scale))
             return QImage();
-        const double x0 = std::floor(m_area.x0 * scale), y0 = std::floor(m_area.y0 * scale);
-        const double w = std::ceil((m_area.x1 - m_area.x0) * scale), h = std::ceil((m_area.y1 - m_area.y0) * scale);
-        if (!(w >= 1 && h >= 1) || !bounds::fitsPageImage(std::int64_t(w), std::int64_t(h))
-            || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9) {
+        const double areaW = m_area.x1 - m_area.x0, areaH = m_area.y1 - m_area.y0;
+        const double w = std::ceil(areaW * scale), h = std::ceil(areaH * scale);
+        if (!(w >= 1 && h >= 1) || !bounds::fitsPageImage(std::int64_t(w), std::int64_t(h))) {
             pdfLog("shading picture past the image bounds: kept at its loaded resolution");
             return QImage();
         }
-        const bbox area = {int(x0), int(y0), int(x0 + w), int(y0 + h)};
-        const matrix m = matrix_multiply(m_matrix, matrix_scaling(float(scale), float(scale)));
+        // The pixels cover the area exactly, as the object places them: its
+        // size each way rounded up to whole pixels, the shading drawn from
+        // the area's corner at the scale that fills them.
+        const bbox area = {0, 0, int(w), int(h)};
+        const matrix toPicture = matrix_multiply(matrix_translation(float(-m_area.x0), float(-m_area.y0)),
+                                                 matrix_scaling(float(w / areaW), float(h / areaH)));
+        const matrix m = matrix_multiply(m_matrix, toPicture);
         pixmap* canvas = paintShading(m_shading, m, area, m_background);
         if (!canvas)
             return QImage();

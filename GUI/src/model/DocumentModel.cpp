@@ -215,6 +215,20 @@ QVector<OriginalFontPtr> DocumentModel::fontOriginals() const
     return originals;
 }
 
+QVector<QString> DocumentModel::fontFamilies() const
+{
+    // The list functions only read; they take a list they may lock.
+    DocFontList* fonts = const_cast<DocFontList*>(&m_fonts);
+    const int n = fontListSize(fonts);
+    QVector<QString> families(n);
+    for (int i = 0; i < n; ++i) {
+        doc_font_t entry;
+        if (fontListEntry(fonts, i, &entry))
+            families[i] = entry.familyName;
+    }
+    return families;
+}
+
 int DocumentModel::addEmbeddedFont(const char* data, int length, const QString& name, const QString& familyName,
                                    bool used, int key, OriginalFontPtr original)
 {

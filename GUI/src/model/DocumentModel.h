@@ -125,6 +125,9 @@ public:
     // By font index: the Type 3 font each entry was traced from, as the file
     // held it (null for every other font).
     QVector<OriginalFontPtr> fontOriginals() const;
+    // By font index: the family each entry is listed under; of a font
+    // embedded in a PDF, the name the file gave it (subset tag and all).
+    QVector<QString> fontFamilies() const;
     int findFont(const QString& name, const QString& familyName);
     int findFontWithKey(const QString& name, const QString& familyName, int key);
     int findFontByName(const QString& name);

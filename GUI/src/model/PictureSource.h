@@ -16,9 +16,9 @@
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
-    // The picture with `scale` pixels per page unit, covering what the
-    // object's image covers (and turned as that image is); a null image when
-    // the size is past the bounds of the bounds header or drawing fails.
+    // The picture with `scale` pixels per page unit (sides rounded up), exactly
+    // over what the object's image covers (and turned as that image is); null
+    // when the size is past the bounds of the bounds header or drawing fails.
     virtual QImage render(double scale) const = 0;
 };
 

@@ -147,6 +147,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
     // Names go with their pages: a name on a page outside the range, or on
     // a page that is gone, is not written.
     writer->originalFonts = document.fontOriginals();
+    writer->fontFamilies = document.fontFamilies();
     writer->namedDestinations = namedDestinationsToWrite(document.namedDestinations(), document.pageIds(), first, end);
     // Kept annotations name pages by the objects they were read from; of a
     // page shown twice the first stands.

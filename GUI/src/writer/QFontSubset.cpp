@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include FT_TRUETYPE_TABLES_H
@@ -73,8 +74,8 @@ std::uint16_t missingAdvance(int wanted)
 
 } // namespace
 
-QFontSubset::QFontSubset(FT_Face face, int fontIndex, int objectNumber)
-    : objectNumber(objectNumber), fontIndex(fontIndex), face(face)
+QFontSubset::QFontSubset(FT_Face face, int fontIndex, int objectNumber, const QByteArray& listedName)
+    : objectNumber(objectNumber), fontIndex(fontIndex), listedName(listedName), face(face)
 {
     glyphIds.append(0);
     characters.append(0);
@@ -175,12 +176,25 @@ bool QFontSubset::isSubsetTagged(const QByteArray& name)
     return true;
 }
 
+bool QFontSubset::isPostscriptName(const QByteArray& name)
+{
+    // Printable ASCII without blanks and the PostScript delimiters; a
+    // document may list a font under the path of its part instead.
+    if (name.isEmpty() || name.size() > 127)
+        return false;
+    for (const char c : name)
+        if (c <= ' ' || c > '~' || std::strchr("[](){}<>/%", c))
+            return false;
+    return true;
+}
+
 QByteArray QFontSubset::fontName() const
 {
-    QByteArray name = postscriptName;
-    // A face taken from a PDF may carry the subset tag of the file it came
+    // A name taken from a PDF may carry the subset tag of the file it came
     // from ("BRZMJG+CMTT12"); the writer adds its own tag, so the old one goes.
-    if (isSubsetTagged(name)) name = name.mid(7);
+    auto untagged = [](const QByteArray& name) { return isSubsetTagged(name) ? name.mid(7) : name; };
+    QByteArray name = untagged(postscriptName);
+    if (name.isEmpty() && isPostscriptName(listedName)) name = untagged(listedName);
     if (name.isEmpty()) name = familyKey;
     if (name.isEmpty()) name = "Font" + QByteArray::number(objectNumber);
     name.replace(' ', '-');

@@ -30,7 +30,10 @@
 class QFontSubset {
 public:
     // Reads the face's properties and adds glyph 0 (with no character).
-    QFontSubset(FT_Face face, int fontIndex, int objectNumber);
+    // `listedName` is the family the document font list gives the font: of
+    // a font embedded in a PDF, the name the file gave it (subset tag and
+    // all); empty when there is none.
+    QFontSubset(FT_Face face, int fontIndex, int objectNumber, const QByteArray& listedName = QByteArray());
 
     QFontSubset(const QFontSubset&) = delete;
     QFontSubset& operator=(const QFontSubset&) = delete;
@@ -72,19 +75,24 @@ public:
     QByteArray createToUnicodeMap() const;
 
     // The name written in the font objects before the tag: the face's
-    // PostScript name with blanks as "-"; for a face without one, a name made
-    // from its family (or, failing that, "Font" and the object number).
-    // A subset tag the face's own name may carry (six capitals and "+") is
-    // left out.
+    // PostScript name with blanks as "-"; for a face without one (a program
+    // whose name table was left out), the listed name when it is made of the
+    // characters a PostScript name allows, else a name made from the face's
+    // family (or, failing that, "Font" and the object number). A subset tag
+    // the name may carry (six capitals and "+") is left out.
     QByteArray fontName() const;
     // Whether name starts with a subset tag: six capital letters and "+".
     static bool isSubsetTagged(const QByteArray& name);
+    // Whether name is one a PostScript font may have: 1 to 127 printable
+    // ASCII characters, no blank or delimiter.
+    static bool isPostscriptName(const QByteArray& name);
 
     // ---- values the font objects read ------------------------------------
     const int objectNumber;        // the Type0 font object
     const int fontIndex;           // document font index (part of the font key)
     QByteArray familyKey;          // the face's family name (part of the font key)
     QByteArray postscriptName;     // empty when the face has none
+    QByteArray listedName;         // as given to the constructor
     QByteArray notice;             // of a Type 1 face's font information
     double unitsPerEm = 0;         // the face's (a bitmap face: its pixels per em)
     double bboxXMin = 0, bboxYMin = 0, bboxXMax = 0, bboxYMax = 0;  // face units, y up

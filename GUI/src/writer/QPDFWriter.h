@@ -548,6 +548,11 @@ public:
     // By document font index: the Type 3 font each outline font stands for
     // (null for other fonts), set by the caller before the first page.
     QVector<OriginalFontPtr> originalFonts;
+    // By document font index: the family each font is listed under (of a
+    // font embedded in a PDF, the name the file gave it, subset tag and
+    // all), set by the caller before the first page. A subset of a program
+    // without a PostScript name of its own is named by it.
+    QVector<QString> fontFamilies;
     // Each font used, as a Type0 font with Identity-H encoding over a
     // CIDFontType2 whose program is a TrueType subset of the glyphs shown,
     // with a ToUnicode map; called by end() after the last page.

@@ -91,7 +91,7 @@ void QPDFWriter::writeXmpMetadata()
     const bool ownPacket = kept && !kept->xmp.isEmpty();
     fields.creator = creator.isEmpty() && !ownPacket ? QStringLiteral("Quillmark") : creator;
     // The packet tells the same dates as the information dictionary.
-    const QDateTime original = pdfDateToUtc(settings.creation_date);
+    const QDateTime original = pdfDateTime(settings.creation_date);
     fields.created = original.isValid() ? original : creationTime;
     fields.modified = creationTime;
     // An encrypted file cannot be PDF/A-1: it does not claim to be.
@@ -108,7 +108,7 @@ void QPDFWriter::writeXmpMetadata()
                         | (same(read.Producer, fields.producer) ? XmpProducer : 0u)
                         | (same(read.Keywords, fields.keywords) ? XmpKeywords : 0u)
                         | (same(read.Creator, fields.creator) ? XmpCreatorTool : 0u);
-        const QDateTime readCreated = pdfDateToUtc(read.CreationDate);
+        const QDateTime readCreated = pdfDateTime(read.CreationDate);
         if (!read.CreationDate.isEmpty() && readCreated.isValid() && readCreated == fields.created)
             fields.asRead |= XmpCreateDate;
         fields.kept = keptXmpProperties(kept->xmp, fields.pdfaIdentification, fields.asRead);

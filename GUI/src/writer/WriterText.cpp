@@ -85,7 +85,8 @@ QFontSubset* QPDFWriter::selectFont(FT_Face face, int fontIndex)
     const QPair<QByteArray, int> key(family, fontIndex);
     QFontSubset* subset = fontSubsetByKey.value(key);
     if (!subset) {
-        fontSubsets.push_back(std::make_unique<QFontSubset>(face, fontIndex, nextObjectNumber++));
+        const QByteArray listed = fontFamilies.value(fontIndex).toLatin1();
+        fontSubsets.push_back(std::make_unique<QFontSubset>(face, fontIndex, nextObjectNumber++, listed));
         subset = fontSubsets.back().get();
         fontSubsetByKey.insert(key, subset);
     }

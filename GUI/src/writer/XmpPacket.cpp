@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cstdlib>
+
 namespace {
 
 bool xmlAllowed(char32_t c)
@@ -18,6 +20,17 @@ QByteArray line(int blanks, const QByteArray& text)
 {
     return QByteArray(blanks, ' ') + text + '\n';
 }
+
+// An XMP date: "yyyy-MM-ddThh:mm:ss" and the time's zone, "Z" for UTC or
+// "+hh:mm" / "-hh:mm" for an offset from it. A time without a zone would be
+// read as local time, another moment for every reader in another zone.
+QByteArray xmpDate(const QDateTime& time)
+{
+    return time.toString(Qt::ISODate).toLatin1();
+}
+
+// The widest offset from UTC a zone has: 14 hours.
+constexpr int kLargestZoneOffset = 14 * 3600;
 
 const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
 const QString kPdfaId = QStringLiteral("http://www.aiim.org/pdfa/ns/id/");
@@ -263,11 +276,9 @@ QByteArray buildXmpPacket(const XmpFields& f)
     if (wanted(XmpCreatorTool, f.creator))
         p += line(3, "<xmp:CreatorTool>" + xmlElementText(f.creator) + "</xmp:CreatorTool>");
     if (!(f.asRead & XmpCreateDate))
-        p += line(3, "<xmp:CreateDate>" + f.created.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
-                         + "</xmp:CreateDate>");
+        p += line(3, "<xmp:CreateDate>" + xmpDate(f.created) + "</xmp:CreateDate>");
     if (f.modified.isValid())
-        p += line(3, "<xmp:ModifyDate>" + f.modified.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
-                         + "</xmp:ModifyDate>");
+        p += line(3, "<xmp:ModifyDate>" + xmpDate(f.modified) + "</xmp:ModifyDate>");
     p += line(2, "</rdf:Description>");
     if (!f.kept.isEmpty())
         p += line(2, f.kept);
@@ -279,7 +290,7 @@ QByteArray buildXmpPacket(const XmpFields& f)
     return p;
 }
 
-QDateTime pdfDateToUtc(const QString& text)
+QDateTime pdfDateTime(const QString& text)
 {
     QString t = text.trimmed();
     if (t.startsWith(QLatin1String("D:")))
@@ -314,6 +325,9 @@ QDateTime pdfDateToUtc(const QString& text)
         const int om = field(2, 0);
         offset = sign * (oh * 3600 + om * 60);
     }
-    // The wall time at that offset, turned into UTC.
-    return QDateTime(date, time, Qt::UTC).addSecs(-offset);
+    // The wall time at that offset, which it keeps; an offset past the
+    // zones there are turns it into UTC.
+    if (offset == 0 || std::abs(offset) > kLargestZoneOffset)
+        return QDateTime(date, time, Qt::UTC).addSecs(-offset);
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
 }

@@ -25,10 +25,10 @@ struct XmpFields {
     QString subject;
     QString producer;   // already defaulted by the caller
     QString keywords;
-    QString author;     // dc:creator
-    QString creator;    // the information dictionary's Creator: the creator tool
-    QDateTime created;  // UTC
-    QDateTime modified; // UTC; left out when not valid
+    QString author;     // dc:creator; left out when empty
+    QString creator;    // the information dictionary's Creator: the creator tool; left out when empty
+    QDateTime created;  // written with its zone: UTC, or the offset it was read with
+    QDateTime modified; // the same; left out when not valid
     bool pdfaIdentification = true;
     // The own properties (XmpOwnProperty bits) the file's packet holds with
     // the values above: written as read among `kept`, not here.
@@ -51,8 +51,10 @@ struct XmpFields {
 QByteArray keptXmpProperties(const QByteArray& packet, bool identification, unsigned asRead = 0);
 
 // The time a PDF date text ("D:YYYYMMDDHHmmSSOHH'mm'", every part after the
-// year optional) stands for, in UTC; not valid when the text is not a date.
-QDateTime pdfDateToUtc(const QString& text);
+// year optional) stands for, at the offset from UTC the text gives (UTC for
+// "Z", for a text without a zone and for an offset past 14 hours); not valid
+// when the text is not a date.
+QDateTime pdfDateTime(const QString& text);
 
 // The packet bytes, from the opening to the closing xpacket instruction and
 // its line feed, padded with 21 lines of 100 blanks.

@@ -32,7 +32,7 @@ digest() {
   rm -f "$tmp/s.pdf"
   if "$inspect" save "$f" "$tmp/s.pdf" >/dev/null 2>&1 && [ -f "$tmp/s.pdf" ]; then
     s=$(sed -E -e 's@/(CreationDate|ModDate) \(D:[0-9]{14}Z\)@/\1 (D:)@g' \
-               -e 's@<xmp:(CreateDate|ModifyDate)>[0-9T:-]*<@<xmp:\1><@g' \
+               -e 's@<xmp:(CreateDate|ModifyDate)>[0-9T:-]*(Z|[+-][0-9]{2}:[0-9]{2})?<@<xmp:\1><@g' \
                -e 's@/ID \[ <[0-9A-F]*> <[0-9A-F]*> \]@/ID [ ]@' "$tmp/s.pdf" | sha256sum | cut -c1-64)
   else
     s=-
