@@ -7,7 +7,7 @@
 
 #include "DocumentSave.h"
 #include "FileSettings.h"
-#include "OpenedDocument.h"
+#include "OpenedCopySave.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
 #include "scratch_file.h"
@@ -43,24 +43,10 @@ void ChangedSourceSaveTest::keptEntriesGoAlone()
     const QString tag = changed ? QStringLiteral("changed") : QStringLiteral("unchanged");
     const QString source = scratchIn(QStringLiteral("changed-source"), tag + QStringLiteral("-source.pdf"));
     const QString saved = scratchIn(QStringLiteral("changed-source"), tag + QStringLiteral("-saved.pdf"));
-    QFile::remove(source);
-    QFile::remove(saved);
-    QVERIFY(QFile::copy(kSource, source));
-    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
-    PdfSaveResult result;
-    {
-        OpenedDocument o(source);
-        QCOMPARE(o.result, 0);
-        if (changed) {
-            // Written over in place, as another program saving it would.
-            QFile file(source);
-            QVERIFY(file.open(QIODevice::Append));
-            QVERIFY(file.write("% written again\n") > 0);
-        }
-        result = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
-    }
-    QVERIFY(result.saved);
-    QStringList told = result.keptLeftOut;
+    const std::optional<PdfSaveResult> result = saveOpenedCopy(kSource, source, saved, changed);
+    QVERIFY(result);
+    QVERIFY(result->saved);
+    QStringList told = result->keptLeftOut;
     told.sort();
     QCOMPARE(told, leftOut);
     QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).exitCode, 0);

@@ -11,7 +11,7 @@
 
 #include "DocumentSave.h"
 #include "FileSettings.h"
-#include "OpenedDocument.h"
+#include "OpenedCopySave.h"
 #include "inspect_save.h"
 #include "process_run.h"
 #include "qpdf_objects.h"
@@ -216,22 +216,9 @@ void DeepWidgetsTest::layeredWrittenWhole()
     QFETCH(bool, changed);
     const QString source = scratch("layered-source");
     const QString saved = scratch("layered");
-    QFile::remove(source);
-    QFile::remove(saved);
-    QVERIFY(QFile::copy(kFixture, source));
-    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
-    PdfSaveResult result;
-    {
-        OpenedDocument o(source);
-        QCOMPARE(o.result, 0);
-        if (changed) {
-            QFile file(source);
-            QVERIFY(file.open(QIODevice::Append));
-            QVERIFY(file.write("% written again\n") > 0);
-        }
-        result = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
-    }
-    QVERIFY(result.saved);
+    const std::optional<PdfSaveResult> result = saveOpenedCopy(kFixture, source, saved, changed);
+    QVERIFY(result);
+    QVERIFY(result->saved);
     const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
     QCOMPARE(check.exitCode, 0);
     QVERIFY2(!(check.out + check.err).contains("WARNING"), check.out.constData());
