@@ -7,7 +7,8 @@
 // a field in a membership of layers whose face cannot be copied is written
 // whole, each object before the next begins; a face or an entry past the
 // copy bounds leaves the rest of the dictionary kept; one widget that two pages list stays one
-// field; a page lists its annotations in the order read.
+// field, and lies where each page puts it when one of them is turned; a page lists its
+// annotations in the order read.
 
 #include "DocumentSave.h"
 #include "FileSettings.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -93,6 +96,7 @@ private slots:
     void keptWhole();
     void oneField_data();
     void oneField();
+    void turnedPagePlaced();
     void layeredWrittenWhole_data();
     void layeredWrittenWhole();
 };
@@ -199,6 +203,30 @@ void DeepWidgetsTest::oneField()
         QCOMPARE(refs.at(at), listed.first());
     }
     QCOMPARE(listing, pages);
+}
+
+// The widget two pages list, one of them turned: each page's widget lies
+// where that page puts it (page 2 turned a quarter clockwise: 612 x 792
+// becomes 792 x 612, x y becomes y 612-x).
+void DeepWidgetsTest::turnedPagePlaced()
+{
+    const QString saved = scratch("turned");
+    QVERIFY(savedThrough({"pages-edit", "--rotate", "2:90"}, kFixture, saved));
+    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
+    QVERIFY2(!(check.out + check.err).contains("WARNING"), check.out.constData());
+    const QpdfObjects q(saved);
+    const QJsonArray kids = pageKids(q);
+    const QList<QList<double>> expected{{50, 400, 250, 420}, {400, 362, 420, 562}};
+    for (qsizetype i = 0; i < 2; ++i) {
+        QStringList refs;
+        const qsizetype at = labelsOf(q, kids.at(i), &refs).indexOf(QStringLiteral("both"));
+        QVERIFY(at >= 0);
+        const QJsonArray rect = q.resolve(q.dict(refs.at(at)).value("/Rect")).toArray();
+        QCOMPARE(rect.size(), 4);
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(std::abs(q.resolve(rect.at(k)).toDouble() - expected[i][k]) < 0.01,
+                     qPrintable(QStringLiteral("page %1 /Rect[%2] = %3").arg(i + 1).arg(k).arg(rect.at(k).toDouble())));
+    }
 }
 
 // The field in a membership of layers, written from its record once the

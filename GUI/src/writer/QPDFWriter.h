@@ -392,8 +392,9 @@ public:
     };
     QHash<QPair<const void*, int>, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
     // The widgets read from files written so far (by source file and object
-    // number): the object each was written as.
-    QHash<QPair<const void*, int>, int> keptWidgetsWritten;
+    // number): the objects each was written as, with where each lies
+    // (keptWidgetPlace).
+    QHash<QPair<const void*, int>, QVector<QPair<QTransform, int>>> keptWidgetsWritten;
     // The pages of this file by the page objects they were read from
     // (source file, object number): each one's number here (from 1) and its
     // source page space to page units as the page is now. A kept
@@ -667,9 +668,11 @@ public:
     // read with, or its lack of one (then it needs no face drawn for it).
     static bool keepsWidgetFace(const pdf_field_prop_t& field);
     // A widget read from a file whose object this save has written already
-    // (another page lists it too): the current page lists that object, and
-    // true; the widget is one field whatever pages list it. False for any
-    // other record, which writeFormField then writes.
+    // (another page lists it too) where it lies on this page: the current
+    // page lists that object, and true; the widget is one field whatever
+    // pages list it. False for any other record, or one that lies elsewhere
+    // on this page (its page turned, or the widget moved, since it was
+    // read), which writeFormField then writes.
     bool listWrittenWidget(const pdf_field_prop_t& field);
 
     // Objects drawn between beginContentForm and endContentForm (the usual
@@ -819,6 +822,10 @@ public:
     // The kept dictionary of `field`'s widget, null for none.
     static const AsReadDictionary* keptWidget(const pdf_field_prop_t& field);
     static WidgetEdits widgetEdits(const pdf_field_prop_t& field, const AsReadDictionary& kept);
+    // The file's page space of a widget read from a file to the current
+    // page's: every turn of its page since it was read, the user's move, the
+    // page matrix.
+    QTransform keptWidgetPlace(const pdf_field_prop_t& field, const AsReadDictionary& kept) const;
     // The entries of the widget object `object`: its kept entries, those of
     // `made` (the dictionary drawn from the record) for the keys edited
     // and the ones the save decides (/Rect, /P, /Parent), its points and its

@@ -605,7 +605,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     if (!currentPage->annotations.contains(W))
         currentPage->annotations.append(W);
     if (read && read->objectNumber > 0)
-        keptWidgetsWritten.insert({read->widget->source.get(), read->objectNumber}, W);
+        keptWidgetsWritten[{read->widget->source.get(), read->objectNumber}].append({keptWidgetPlace(field, *read), W});
     // Readers are asked to make faces only for a shown field whose text its
     // font cannot show; a hidden field shows nothing either way.
     if (facedFromRecord && !face.drawn && (F & (2 | 32)) == 0)

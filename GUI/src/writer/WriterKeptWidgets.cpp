@@ -211,12 +211,25 @@ bool QPDFWriter::listWrittenWidget(const pdf_field_prop_t& field)
     const AsReadDictionary* kept = keptWidget(field);
     if (!kept || kept->objectNumber <= 0 || !currentPage)
         return false;
-    const int object = keptWidgetsWritten.value({kept->widget->source.get(), kept->objectNumber}, 0);
+    const QTransform place = keptWidgetPlace(field, *kept);
+    int object = 0;
+    for (const auto& [written, number] : keptWidgetsWritten.value({kept->widget->source.get(), kept->objectNumber}))
+        if (qFuzzyCompare(written, place))
+            object = number;
     if (object <= 0)
         return false;
     if (!currentPage->annotations.contains(object))
         currentPage->annotations.append(object);
     return true;
+}
+
+QTransform QPDFWriter::keptWidgetPlace(const pdf_field_prop_t& field, const AsReadDictionary& kept) const
+{
+    float pm[6];
+    pageMatrix(pm);
+    const QRectF read = kept.toPage.mapRect(kept.rect);
+    return kept.toPage * QTransform::fromTranslate(field.rect.x() - read.x(), field.rect.y() - read.y())
+           * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
 }
 
 QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
@@ -229,14 +242,7 @@ QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const As
         qWarning("QPDFWriter::keptWidgetEntries: the file changed since it was opened; written from its record");
         return QByteArray();
     }
-    // Where the widget lies now: every turn of its page since it was read,
-    // the user's move, the page matrix.
-    float pm[6];
-    pageMatrix(pm);
-    const QRectF read = kept.toPage.mapRect(kept.rect);
-    const QTransform place = kept.toPage
-                             * QTransform::fromTranslate(field.rect.x() - read.x(), field.rect.y() - read.y())
-                             * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
+    const QTransform place = keptWidgetPlace(field, kept);
     QByteArray face;
     // The edits as told before the record took the writer's defaults.
     using P = pdf_field_prop_t;
