@@ -3,6 +3,7 @@
 // subset files of real faces reloaded with FreeType.
 #include "FontSubsetOutline.h"
 #include "QFontSubset.h"
+#include "input_bounds.h"
 #include "TextScenes.h"
 
 #include <QImage>
@@ -168,6 +169,7 @@ private slots:
     void toUnicodeMap();
     void codesPerCharacter_data();
     void codesPerCharacter();
+    void oneGlyphForEveryCode();
     void subsetReloads_data();
     void subsetReloads();
     void subsetTagNotDoubled_data();
@@ -500,6 +502,21 @@ void FontSubsetTest::codesPerCharacter()
     QCOMPARE(subset.glyphCount(), 1 + *std::max_element(codes.cbegin(), codes.cend()));
     const QByteArray written = subset.createToUnicodeMap();
     for (const QString& entry : map) QVERIFY2(written.contains(entry.toLatin1()), written.constData());
+}
+
+// One glyph shown for as many characters as a subset has codes, each
+// shown again after all: every character keeps its own code, found again
+// among all the others the glyph stands for; one more is shown as glyph 0.
+void FontSubsetTest::oneGlyphForEveryCode()
+{
+    QFontSubset subset(nullptr, 0, 5);
+    const int count = bounds::kMaxSubsetGlyphs - 1;
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(subset.addGlyph(36, 0x10000 + i, {}, 0), i + 1);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(subset.addGlyph(36, 0x10000 + i, {}, 0), i + 1);
+    QCOMPARE(subset.addGlyph(36, 0x41, {}, 0), 0);
+    QCOMPARE(subset.glyphCount(), count + 1);
 }
 
 void FontSubsetTest::subsetReloads_data()

@@ -79,7 +79,7 @@ QFontSubset::QFontSubset(FT_Face face, int fontIndex, int objectNumber, const QB
 {
     glyphIds.append(0);
     characters.append(0);
-    indexOfGlyph.insert(glyphKey(0, 0), 0);
+    indexOfGlyph.insert({glyphKey(0, 0), {0}}, 0);
     if (!face) return;
     if (face->family_name) familyKey = QByteArray(face->family_name);
     if (const char* ps = FT_Get_Postscript_Name(face)) postscriptName = QByteArray(ps);
@@ -134,21 +134,13 @@ int QFontSubset::addGlyph(int glyph, std::uint32_t character)
     return addGlyph(glyph, character, {}, 0);
 }
 
-bool QFontSubset::standsFor(int index, std::uint32_t character, const QList<std::uint32_t>& more) const
-{
-    if (characters[index] != character)
-        return false;
-    const auto found = moreCharacters.constFind(index);
-    return found == moreCharacters.constEnd() ? more.isEmpty() : found.value() == more;
-}
-
 int QFontSubset::addGlyph(int glyph, std::uint32_t character, const QList<std::uint32_t>& more, int wantedWidth)
 {
     const int width = takenWidth(wantedWidth);
-    const std::uint64_t key = glyphKey(glyph, width);
-    for (auto it = indexOfGlyph.constFind(key); it != indexOfGlyph.constEnd() && it.key() == key; ++it)
-        if (standsFor(it.value(), character, more))
-            return it.value();
+    const QPair<std::uint64_t, QList<std::uint32_t>> key{glyphKey(glyph, width), QList<std::uint32_t>{character} + more};
+    const auto found = indexOfGlyph.constFind(key);
+    if (found != indexOfGlyph.constEnd())
+        return found.value();
     if (glyphIds.size() >= bounds::kMaxSubsetGlyphs)
         return 0;
     const int index = int(glyphIds.size());

@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
 
 #include <cstdint>
 
@@ -110,14 +111,13 @@ private:
     FT_Face face;
     bool scalable = true;
     int strikeIndex = -1;           // a bitmap face: the strike read
-    // (face glyph, document width or 0) -> the subset indices showing it,
-    // one per character (with `more`) it was met for
-    QMultiHash<std::uint64_t, int> indexOfGlyph;
+    // (face glyph, document width or 0; the characters it stands for, the
+    // first and `more`) -> the subset index showing it: one for each set of
+    // characters it was met for, found at once however many a glyph has
+    QHash<QPair<std::uint64_t, QList<std::uint32_t>>, int> indexOfGlyph;
     QHash<int, int> givenWidths;    // subset index -> document width, thousandths of an em
     QHash<int, int> missingWidths;  // subset index of glyph 0 with a character -> advance, thousandths of an em
     QHash<int, int> writtenWidths;  // subset index -> writtenWidth, once asked
-    // Whether subset index `index` stands for exactly these characters.
-    bool standsFor(int index, std::uint32_t character, const QList<std::uint32_t>& more) const;
     static std::uint64_t glyphKey(int glyph, int width)
     {
         return std::uint64_t(std::uint32_t(glyph)) << 32 | std::uint32_t(width);
