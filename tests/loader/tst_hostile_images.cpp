@@ -36,6 +36,8 @@ private slots:
             << QStringList{"error load image: negative size or depth", "error load image: unsupported bits per component",
                            "error load image w>max", "error load image: samples past the image budget"};
         QTest::newRow("400,000 BI") << "hostile-inline.pdf" << QStringList{"cannot run_cmd_BI "};
+        QTest::newRow("soft masks whose groups set them again")
+            << "hostile-soft-masks.pdf" << QStringList{"form XObject nested too deeply or calling itself: skipped"};
         QTest::newRow("JBIG2 named RGB") << "hostile-jbig2.pdf"
                                          << QStringList{"JBIG2 image with a colour space of more than one component: shown in gray"};
     }

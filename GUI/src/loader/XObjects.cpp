@@ -47,6 +47,20 @@ bool formRunning(const InterpreterState* s, int number)
     return false;
 }
 
+// True, logged once for the page, when the form would nest too deeply or
+// run inside itself.
+bool formNestsTooDeep(QPDFParser* loader, InterpreterState* s, int number)
+{
+    if (s->formDepth < bounds::kMaxFormNesting && !(number > 0 && formRunning(s, number)))
+        return false;
+    if (!loader || !loader->pageWork.formNestingLogged) {
+        if (loader)
+            loader->pageWork.formNestingLogged = true;
+        pdfLog("form XObject nested too deeply or calling itself: skipped");
+    }
+    return true;
+}
+
 // True when one of the graphics states in the form's own /Resources sets a
 // blend mode other than Normal. At most bounds::kMaxBlendProbeStates states
 // are looked at.
@@ -251,6 +265,10 @@ int run_form_xobject(QPDFParser* loader, InterpreterState* state, PdfObject* res
 {
     if (!form || !state)
         return 0;
+    // Soft masks' groups and annotations' faces run here, not by Do: a mask
+    // whose group sets that mask again would run inside itself.
+    if (formNestsTooDeep(loader, state, form->objectNumber))
+        return 0;
     return runForm(loader, state, resources, form, m, nullptr);
 }
 
@@ -260,14 +278,8 @@ namespace {
 // call itself or pass the page's count of form runs; else counts the run.
 bool formMayRun(QPDFParser* loader, InterpreterState* s, int number)
 {
-    if (s->formDepth >= bounds::kMaxFormNesting || (number > 0 && formRunning(s, number))) {
-        if (!loader || !loader->pageWork.formNestingLogged) {
-            if (loader)
-                loader->pageWork.formNestingLogged = true;
-            pdfLog("form XObject nested too deeply or calling itself: skipped");
-        }
+    if (formNestsTooDeep(loader, s, number))
         return false;
-    }
     if (loader && ++loader->pageWork.formRuns > bounds::kMaxFormRunsPerPage) {
         if (!loader->pageWork.formRunsLogged) {
             loader->pageWork.formRunsLogged = true;

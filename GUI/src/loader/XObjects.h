@@ -63,7 +63,9 @@ void clipToBox(QPDFParser* loader, InterpreterState* s, rect box);
 
 // Runs a form with resources R (used when the form has none of its own)
 // under matrix m; the graphics-state stack and the device clips are back as
-// they were afterwards. Always 0.
+// they were afterwards. Nothing runs (logged once for the page) where the
+// form would nest past bounds::kMaxFormNesting or run inside itself. Always
+// 0.
 int run_form_xobject(QPDFParser* loader, InterpreterState* state, PdfObject* resources, FormXObject* form,
                      matrix m);
 // The Do operator with the name operand in state->name.

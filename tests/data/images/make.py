@@ -17,6 +17,9 @@ Hostile files (each must end with a log line, never a crash or a hang):
                          image with less data than its size needs
   hostile-inline.pdf     400,000 BI operators in a 1.6 KB content stream
   hostile-jbig2.pdf      a JBIG2 image (from ../jbig2) named DeviceRGB
+  hostile-soft-masks.pdf a soft mask whose group sets that mask again, and
+                         one whose group also draws itself, over a path
+                         and over text
 """
 import json
 import math
@@ -313,6 +316,27 @@ def hostile():
                         b"/BitsPerComponent 1 /Filter /JBIG2Decode", raw)
     pdf.write("hostile-jbig2.pdf", [(b"q 200 0 0 300 50 50 cm /J Do Q", b"<< /XObject << /J %d 0 R >> >>" % jb,
                                      b"")])
+
+    hostile_soft_masks()
+
+
+def hostile_soft_masks():
+    pdf = Pdf()
+    font = pdf.add(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    states = []
+    for draws_itself in (False, True):
+        group = pdf.reserve()
+        state = pdf.reserve()
+        pdf.set(state, b"<< /Type /ExtGState /SMask << /S /Luminosity /G %d 0 R >> >>" % group)
+        pdf.set(group, pdf.stream(b"/Type /XObject /Subtype /Form /BBox [0 0 300 200] /Group << /S /Transparency "
+                                  b"/CS /DeviceRGB >> /Resources << /ExtGState << /M %d 0 R >> /XObject << /Me "
+                                  b"%d 0 R >> >>" % (state, group),
+                                  b"/M gs 1 1 1 rg 0 0 150 200 re f" + (b" /Me Do" if draws_itself else b"")))
+        states.append(state)
+    content = (b"q /M0 gs 0 0 1 rg 20 100 200 30 re f BT /F 30 Tf 20 50 Td (Masked) Tj ET Q "
+               b"q /M1 gs 0 0 1 rg 20 300 200 30 re f BT /F 30 Tf 20 250 Td (Masked) Tj ET Q")
+    pdf.write("hostile-soft-masks.pdf", [(content, b"<< /Font << /F %d 0 R >> /ExtGState << /M0 %d 0 R /M1 %d 0 R "
+                                          b">> >>" % (font, states[0], states[1]), b"")])
 
 
 if __name__ == "__main__":
