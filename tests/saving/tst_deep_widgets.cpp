@@ -7,8 +7,8 @@
 // a field in a membership of layers whose face cannot be copied is written
 // whole, each object before the next begins; a face or an entry past the
 // copy bounds leaves the rest of the dictionary kept; one widget that two pages list stays one
-// field, and lies where each page puts it when one of them is turned; a page lists its
-// annotations in the order read.
+// field, and when one of them is turned it is still one field, whose kids lie where each page
+// puts them; a page lists its annotations in the order read.
 
 #include "DocumentSave.h"
 #include "FileSettings.h"
@@ -205,9 +205,10 @@ void DeepWidgetsTest::oneField()
     QCOMPARE(listing, pages);
 }
 
-// The widget two pages list, one of them turned: each page's widget lies
-// where that page puts it (page 2 turned a quarter clockwise: 612 x 792
-// becomes 792 x 612, x y becomes y 612-x).
+// The widget two pages list, one of them turned: still one field, the
+// form's only "both", whose kids are a widget for each page, each lying
+// where its page puts it (page 2 turned a quarter clockwise: 612 x 792
+// becomes 792 x 612, x y becomes y 612-x) and none a field of its own.
 void DeepWidgetsTest::turnedPagePlaced()
 {
     const QString saved = scratch("turned");
@@ -215,13 +216,33 @@ void DeepWidgetsTest::turnedPagePlaced()
     const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
     QVERIFY2(!(check.out + check.err).contains("WARNING"), check.out.constData());
     const QpdfObjects q(saved);
+    QStringList fields;
+    const QJsonObject form = q.dict(q.catalog().value("/AcroForm"));
+    for (const QJsonValue& f : q.resolve(form.value("/Fields")).toArray())
+        if (qpdfText(q.dict(f).value("/T")) == QStringLiteral("both"))
+            fields << f.toString();
+    QCOMPARE(fields.size(), 1);
+    const QJsonObject field = q.dict(fields.first());
+    QCOMPARE(field.value("/FT").toString(), QStringLiteral("/Tx"));
+    const QJsonArray widgets = q.resolve(field.value("/Kids")).toArray();
+    QCOMPARE(widgets.size(), 2);
+
     const QJsonArray kids = pageKids(q);
     const QList<QList<double>> expected{{50, 400, 250, 420}, {400, 362, 420, 562}};
     for (qsizetype i = 0; i < 2; ++i) {
-        QStringList refs;
-        const qsizetype at = labelsOf(q, kids.at(i), &refs).indexOf(QStringLiteral("both"));
-        QVERIFY(at >= 0);
-        const QJsonArray rect = q.resolve(q.dict(refs.at(at)).value("/Rect")).toArray();
+        // The page lists the kid that lies on it.
+        QString onPage;
+        for (const QJsonValue& ref : q.resolve(q.dict(kids.at(i)).value("/Annots")).toArray())
+            if (widgets.contains(ref))
+                onPage = ref.toString();
+        QVERIFY2(!onPage.isEmpty(), qPrintable(QStringLiteral("page %1 lists no kid of both").arg(i + 1)));
+        const QJsonObject widget = q.dict(onPage);
+        QCOMPARE(widget.value("/Parent").toString(), fields.first());
+        QVERIFY2(!widget.contains("/T") && !widget.contains("/FT") && !widget.contains("/V"),
+                 qPrintable(widget.keys().join(' ')));
+        QCOMPARE(widget.value("/P").toString(), kids.at(i).toString());
+        QVERIFY(q.dict(q.dict(widget.value("/AP")).value("/N")).value("/Subtype") == QStringLiteral("/Form"));
+        const QJsonArray rect = q.resolve(widget.value("/Rect")).toArray();
         QCOMPARE(rect.size(), 4);
         for (int k = 0; k < 4; ++k)
             QVERIFY2(std::abs(q.resolve(rect.at(k)).toDouble() - expected[i][k]) < 0.01,

@@ -93,6 +93,43 @@ QString textOf(const QJsonValue& v)
 class MarkupNoteSaveTest : public QObject {
     Q_OBJECT
 private slots:
+    // A note made in the window is saved with its pop-up open or closed as
+    // the window left it: closed (its window closed), /Open false; still
+    // open at the save, /Open true.
+    void popupAsLeft_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed") << true;
+        QTest::newRow("left open") << false;
+    }
+    void popupAsLeft()
+    {
+        QFETCH(bool, closed);
+        FakeWindows windows;
+        OpenedDocument o(kFixture);
+        QCOMPARE(o.result, 0);
+        DocPage* page = o.document.page(0);
+        QVERIFY(page && page->model().loaded);
+        page->setZoom(1.0, false);
+        page->addStickyNote(300, 120);
+        QCOMPARE(g_made.size(), 1);
+        g_made.first()->text = QStringLiteral("Seen");
+        if (closed)
+            emit g_made.first()->IsClose(g_made.first()->name);
+        o.document.applyNoteEditors();
+        const QString saved = kScratch + QStringLiteral("/note-popup-") + QLatin1String(QTest::currentDataTag())
+                              + QStringLiteral(".pdf");
+        QFile::remove(saved);
+        const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
+        QVERIFY2(r.saved, qPrintable(r.error));
+        const QList<QJsonObject> annots = annotations(saved);
+        QCOMPARE(textOf(annotationOf(annots, QStringLiteral("/Text")).value(QStringLiteral("/Contents"))),
+                 QStringLiteral("Seen"));
+        const QJsonObject popup = annotationOf(annots, QStringLiteral("/Popup"));
+        QVERIFY(!popup.isEmpty());
+        QCOMPARE(popup.value(QStringLiteral("/Open")).toBool(), !closed);
+    }
+
     void highlightAndNoteSurviveASave()
     {
         FakeWindows windows;

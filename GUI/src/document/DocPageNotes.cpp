@@ -259,6 +259,9 @@ void DocPage::openNotePopup(int index)
     connect(window, &NoteWindow::isAccept, this, &DocPage::isAccept);
     connect(window, &NoteWindow::isNeedDrawArrow, this, &DocPage::isNeedDrawArrow);
     shapes[target].noteOpen = true;
+    // A save writes the pop-up open or closed as the window leaves it.
+    if (!std::as_const(shapes)[target].props->visible)
+        shapes[target].props->visible = true;
     const QString id = note.objectId;
     window->show();
     // What the user types next goes into the note.
@@ -281,8 +284,11 @@ void DocPage::IsClose(QString shapeName)
     closeNoteEditor(shapeName);
     // The list may have changed while the window's values were applied.
     const int j = findShapeById(shapeName);
-    if (j >= 0)
+    if (j >= 0) {
         shapes[j].noteOpen = false;
+        if (std::as_const(shapes)[j].props->visible)
+            shapes[j].props->visible = false;
+    }
     m_arrowShapeName.clear();
     if (PageScrollArea* area = pageScrollArea())
         area->setHighlight(false);
@@ -323,8 +329,11 @@ void DocPage::closeAllNoteEditors()
     }
     m_noteEditors.clear();
     for (PdfShape& s : shapes) {
-        if (s.noteOpen)
-            s.noteOpen = false;
+        if (!s.noteOpen)
+            continue;
+        s.noteOpen = false;
+        if (std::as_const(s).props->visible)
+            s.props->visible = false;
     }
 }
 

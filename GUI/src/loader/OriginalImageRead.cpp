@@ -1154,11 +1154,18 @@ OriginalImagePtr inlineOriginalOf(QPDFParser* loader, PdfObject* image, const QB
 
 namespace {
 
-// An annotation's /Rect, normalised; false when a number is not finite.
+// An annotation's /Rect, normalised, its numbers as read (not narrowed, so
+// that a save writes an untouched one back as it came); false when a
+// number is not finite. One that is no array of four numbers is empty.
 bool readFiniteRect(PdfObject* annotation, QRectF* rect)
 {
-    float r[4];
-    GetDictRect(r, annotation, "Rect");
+    double r[4] = {0, 0, 0, 0};
+    const PdfObject* value = GetDictValue(annotation, "Rect");
+    if (PdfObject::GetArraySize(value) == 4) {
+        const PdfArray* a = static_cast<const PdfArray*>(value);
+        for (int i = 0; i < 4; ++i)
+            r[i] = a->GetNumber(i);
+    }
     for (int i = 0; i < 4; ++i)
         if (!std::isfinite(r[i]))
             return false;

@@ -1,5 +1,6 @@
 #include "QPDFParser.h"
 
+#include "InsertedFieldNames.h"
 #include "PageRetarget.h"
 
 #include "ContentRun.h"
@@ -515,10 +516,17 @@ int QPDFParser::importPages(const QString& fileName, const QString& password, in
         PageRenumbering imported(count, -1);
         for (int k = first; k < to && k < count; ++k)
             imported[k] = insertAfter + 2 + (k - first);
+        // The new pages are a copy of their own of what they were read
+        // from, with fields apart from the document's.
+        static std::atomic<int> insertions{0};
+        const int copy = ++insertions;
         for (int i = insertAfter + 1; i <= m_targetIndex; ++i) {
-            if (PageModel* page = m_document->pageModel(i))
+            if (PageModel* page = m_document->pageModel(i)) {
                 retargetPage(*page, imported);
+                page->sourceCopy = copy;
+            }
         }
+        keepInsertedFieldsApart(*m_document, insertAfter + 1, m_targetIndex);
         m_document->layoutPages(true);
     }
     return 0;

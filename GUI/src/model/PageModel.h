@@ -166,6 +166,11 @@ public:
     std::shared_ptr<const PdfSourceFile> sourceFile;
     int sourceObject = 0;
     QTransform sourceToPage;
+    // Which reading of that file made the page: 0 for the document's own
+    // opening, a number of its own for each insertion of pages. The same
+    // file inserted twice, or into itself, gives pages of two copies, each
+    // with annotations and widgets of its own in a save.
+    int sourceCopy = 0;
     // Identity in the document's undo order; never reused in a document.
     int pageId = -1;
     int objectCounter = 0;

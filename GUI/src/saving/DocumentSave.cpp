@@ -168,6 +168,7 @@ PdfSaveResult savePdf(const DocumentModel& document, const QString& fileName, co
         const page_margin_t& m = p.marginBox;
         writer->newPage(0.0f, 0.0f, float(p.pageWidth), float(p.pageHeight), m.left, m.top, m.right, m.bottom);
         writer->setPageKept(p.keptEntries, p.keptBoxes);
+        writer->pageCopy = p.sourceCopy;
         writePageObjects(p, writer.get(), &shared);
     }
     if (whole) {

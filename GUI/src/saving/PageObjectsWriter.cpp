@@ -418,7 +418,7 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
             // goes as a copy, with the object's own rectangle.
             pdf_field_prop_t record = *s.props;
             record.rect = s.unzoomedRect;
-            record.sharesField = shared && shared->writtenTogether(record);
+            record.sharesField = shared && shared->writtenTogether(record, page.sourceCopy);
             // Listed by a page written before: that page's object.
             if (writer->listWrittenWidget(record))
                 continue;

@@ -390,11 +390,18 @@ public:
         // The entries its page's record changed (with their strings).
         QByteArray edits;
     };
-    QHash<QPair<const void*, int>, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
-    // The widgets read from files written so far (by source file and object
-    // number): the objects each was written as, with where each lies
-    // (keptWidgetPlace).
-    QHash<QPair<const void*, int>, QVector<QPair<QTransform, int>>> keptWidgetsWritten;
+    // The copy of its source file the page being written is
+    // (PageModel::sourceCopy), set before its objects are written: an
+    // annotation or widget read from a file is one object only for the pages
+    // of one copy. A file inserted twice gives each copy its own.
+    int pageCopy = 0;
+    // A kept object of one copy: source file, object number, copy.
+    using KeptCopyKey = QPair<const void*, QPair<int, int>>;
+    QHash<KeptCopyKey, QVector<KeptAnnotationCopy>> keptAnnotationCopies;
+    // The widgets read from files written so far (by source file, object
+    // number and copy): the objects each was written as, with where each
+    // lies (keptWidgetPlace).
+    QHash<KeptCopyKey, QVector<QPair<QTransform, int>>> keptWidgetsWritten;
     // The pages of this file by the page objects they were read from
     // (source file, object number): each one's number here (from 1) and its
     // source page space to page units as the page is now. A kept
@@ -819,6 +826,12 @@ public:
     };
     // Two action lists equal but for the numbers the writer gives them.
     static bool sameActionRecords(QVector<pdf_action_t> a, QVector<pdf_action_t> b);
+    // One of `actions` goes to a page of the document this file does not
+    // write (out of the range saved): kept as read it would name a
+    // destination the file does not hold, so the actions are written from
+    // the record, which leaves that one out as it leaves out one whose page
+    // was deleted (writeActions).
+    bool goesToUnwrittenPage(const QVector<pdf_action_t>& actions) const;
     // The kept dictionary of `field`'s widget, null for none.
     static const AsReadDictionary* keptWidget(const pdf_field_prop_t& field);
     static WidgetEdits widgetEdits(const pdf_field_prop_t& field, const AsReadDictionary& kept);
@@ -826,6 +839,11 @@ public:
     // page's: every turn of its page since it was read, the user's move, the
     // page matrix.
     QTransform keptWidgetPlace(const pdf_field_prop_t& field, const AsReadDictionary& kept) const;
+    // The same to page units (y down), before the page matrix, for the
+    // widget's rectangle now `rect`: its place on its page however high the
+    // page is. Two widgets of one object lie alike where these and their
+    // pages' heights are equal.
+    static QTransform keptWidgetPageUnits(const QRectF& rect, const AsReadDictionary& kept);
     // The entries of the widget object `object`: its kept entries, those of
     // `made` (the dictionary drawn from the record) for the keys edited
     // and the ones the save decides (/Rect, /P, /Parent), its points and its
@@ -833,11 +851,15 @@ public:
     // as widgetEdits told them before the record took the writer's
     // defaults. `standsAlone` and `underParent` as mergedEntries takes
     // them; a widget standing alone takes its field's entries as read
-    // (AsReadDictionary::standAloneEntries) for what it lacks. Empty when
-    // its streams cannot be read again (then `made` stands).
+    // (AsReadDictionary::standAloneEntries) for what it lacks. `kidOfField`:
+    // a widget read as its own field (merged with it), written as a kid of
+    // a grouped field (pages place it apart), leaves the field's entries
+    // (/FT, /T, /V, ...) to that field. Empty when its streams cannot be
+    // read again (then `made` stands).
     QByteArray keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                  const WidgetEdits& edits, const QByteArray& made, int object,
-                                 const OriginalImagePtr& group, bool standsAlone, bool underParent);
+                                 const OriginalImagePtr& group, bool standsAlone, bool underParent,
+                                 bool kidOfField = false);
     // The entries of a dictionary kept as read (`asRead`, resolved) set
     // beside those drawn from the record (`made`): the kept ones but the
     // keys `saved` and `edited` (a dictionary the record holds in part, such

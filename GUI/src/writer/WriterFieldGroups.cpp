@@ -155,7 +155,8 @@ void QPDFWriter::writeFieldGroups()
             // The widget's own entries are the kids'.
             for (const char* key : {"A", "AA", "MK", "BS", "F", "H", "AS"})
                 edited.remove(QByteArray(key));
-            if (!sameActionRecords(f.parentActions, read->loaded->parentActions))
+            if (!sameActionRecords(f.parentActions, read->loaded->parentActions)
+                || goesToUnwrittenPage(f.parentActions))
                 edited += {"A", "AA"};
             const QByteArray entries = keptEntries(form->parents.value(read->fieldObject).entries, g.object);
             QHash<QByteArray, QByteArray> madeValues;

@@ -62,7 +62,10 @@ QPDFWriter::FieldPlace QPDFWriter::placeField(const pdf_field_prop_t& field, int
     const AsReadDictionary* read = field.asRead && !field.asRead->copied ? field.asRead.get() : nullptr;
     if (!form || !read || read->fieldObject <= 0 || read->fieldSource != form->source)
         return place;
-    writtenFields.insert(read->fieldObject, object);
+    // The first copy of a field stands for it (another copy of its pages,
+    // inserted again, is a field of its own name).
+    if (!writtenFields.contains(read->fieldObject))
+        writtenFields.insert(read->fieldObject, object);
     if (read->fieldParent <= 0 || !form->parents.contains(read->fieldParent))
         return place;
     // A rename keeps the field under its parent while the new name is the

@@ -264,6 +264,10 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     // the defaults below.
     const AsReadDictionary* read = keptWidget(field);
     WidgetEdits edits = read ? widgetEdits(field, *read) : WidgetEdits();
+    if (read && !edits.actions && goesToUnwrittenPage(field.actions)) {
+        edits.actions = true;
+        edits.keys += {"A", "AA", "Dest"};
+    }
     // A field read from a file gets no value nor default it did not have.
     const bool fromFile = field.asRead && !field.asRead->copied;
     const bool keptFace = read && keepsWidgetFace(field);
@@ -582,8 +586,11 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     // A field of its own under the parent it was read under finds there
     // what it inherits.
     const bool underParent = !group && !standsAlone && place.parent > 0;
+    // A widget read as its own field, written as one of a field's kids.
+    const bool kidOfField = read && group && !read->loaded->sharesField;
     const QByteArray keptBody =
-        read ? keptWidgetEntries(field, *read, edits, made, W, layer, standsAlone, underParent) : QByteArray();
+        read ? keptWidgetEntries(field, *read, edits, made, W, layer, standsAlone, underParent, kidOfField)
+             : QByteArray();
     // The layer's objects are written before the widget's begins.
     const QByteArray layerReference = keptBody.isEmpty() && layer ? keptEntries(layer, 0).trimmed() : QByteArray();
     addXrefEntry(W, true);
@@ -605,7 +612,7 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     if (!currentPage->annotations.contains(W))
         currentPage->annotations.append(W);
     if (read && read->objectNumber > 0)
-        keptWidgetsWritten[{read->widget->source.get(), read->objectNumber}].append({keptWidgetPlace(field, *read), W});
+        keptWidgetsWritten[{read->widget->source.get(), {read->objectNumber, pageCopy}}].append({keptWidgetPlace(field, *read), W});
     // Readers are asked to make faces only for a shown field whose text its
     // font cannot show; a hidden field shows nothing either way.
     if (facedFromRecord && !face.drawn && (F & (2 | 32)) == 0)

@@ -251,7 +251,7 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
     // Listed by another page already, placed alike and with the same
     // edits: that page's object. A page whose copy the user edited writes
     // its own, and the other pages keep the original.
-    const QPair<const void*, int> key(source, kept.objectNumber);
+    const KeptCopyKey key(source, {kept.objectNumber, pageCopy});
     QVector<KeptAnnotationCopy>* copies = kept.objectNumber > 0 ? &keptAnnotationCopies[key] : nullptr;
     if (copies) {
         for (const KeptAnnotationCopy& c : std::as_const(*copies)) {
@@ -263,8 +263,11 @@ bool QPDFWriter::writeKeptAnnotation(const pdf_field_prop_t& record, const QRect
             return true;
         }
     }
-    const bool firstCopy = !copies || copies->isEmpty();
     const int object = kept.objectNumber > 0 ? claimKeptObject(source, kept.objectNumber) : reserveObjectNumber();
+    // The copy written as the number the other kept dictionaries name (a
+    // reply's /IRT, its pop-up's /Parent); a further copy (another page's
+    // placing, or another copy of the file) names its own pop-up.
+    const bool firstCopy = kept.objectNumber <= 0 || object == keptObjectNumber(source, kept.objectNumber);
     const int popupObject = !popup ? 0
                             : popup->objectNumber > 0 ? claimKeptObject(source, popup->objectNumber)
                                                       : reserveObjectNumber();

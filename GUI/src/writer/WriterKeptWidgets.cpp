@@ -38,6 +38,16 @@ bool QPDFWriter::sameActionRecords(QVector<pdf_action_t> a, QVector<pdf_action_t
     return true;
 }
 
+bool QPDFWriter::goesToUnwrittenPage(const QVector<pdf_action_t>& actions) const
+{
+    for (const pdf_action_t& a : actions) {
+        const int filePage = a.page - firstPageOffset;
+        if (a.kind == QLatin1String("GoTo") && a.page >= 1 && (filePage < 1 || filePage > pageObjects.size()))
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 bool linearIdentity(const QTransform& m)
@@ -213,7 +223,8 @@ bool QPDFWriter::listWrittenWidget(const pdf_field_prop_t& field)
         return false;
     const QTransform place = keptWidgetPlace(field, *kept);
     int object = 0;
-    for (const auto& [written, number] : keptWidgetsWritten.value({kept->widget->source.get(), kept->objectNumber}))
+    const KeptCopyKey key(kept->widget->source.get(), {kept->objectNumber, pageCopy});
+    for (const auto& [written, number] : keptWidgetsWritten.value(key))
         if (qFuzzyCompare(written, place))
             object = number;
     if (object <= 0)
@@ -223,18 +234,23 @@ bool QPDFWriter::listWrittenWidget(const pdf_field_prop_t& field)
     return true;
 }
 
+QTransform QPDFWriter::keptWidgetPageUnits(const QRectF& rect, const AsReadDictionary& kept)
+{
+    const QRectF read = kept.toPage.mapRect(kept.rect);
+    return kept.toPage * QTransform::fromTranslate(rect.x() - read.x(), rect.y() - read.y());
+}
+
 QTransform QPDFWriter::keptWidgetPlace(const pdf_field_prop_t& field, const AsReadDictionary& kept) const
 {
     float pm[6];
     pageMatrix(pm);
-    const QRectF read = kept.toPage.mapRect(kept.rect);
-    return kept.toPage * QTransform::fromTranslate(field.rect.x() - read.x(), field.rect.y() - read.y())
-           * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
+    return keptWidgetPageUnits(field.rect, kept) * QTransform(pm[0], pm[1], pm[2], pm[3], pm[4], pm[5]);
 }
 
 QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const AsReadDictionary& kept,
                                          const WidgetEdits& edits, const QByteArray& made, int object,
-                                         const OriginalImagePtr& group, bool standsAlone, bool underParent)
+                                         const OriginalImagePtr& group, bool standsAlone, bool underParent,
+                                         bool kidOfField)
 {
     const OriginalImage& copy = *kept.widget;
     QVector<int> streams;
@@ -260,6 +276,17 @@ QByteArray QPDFWriter::keptWidgetEntries(const pdf_field_prop_t& field, const As
     // field tree's link, the face and the layer.
     static const QSet<QByteArray> saved = {"Rect", "P", "Parent", "AP", "OC"};
     QByteArray asRead = resolveCopiedEntries(copy.dictionary, streams, copy.strings, copy.source.get(), object);
+    // A kid leaves the field's own entries to its field, which the record
+    // writes.
+    if (kidOfField) {
+        static const QSet<QByteArray> fieldKeys = {"FT", "Ff", "T", "TU", "TM", "V", "DV", "Opt",
+                                                   "I", "MaxLen", "Lock", "SV", "Kids"};
+        QByteArray widgetOnly;
+        for (const auto& [key, value] : dictionaryEntries(asRead))
+            if (!fieldKeys.contains(key))
+                widgetOnly += '/' + key + ' ' + value + '\n';
+        asRead = widgetOnly;
+    }
     // Standing alone, the widget carries its field's entries as read where
     // it has none of its own.
     if (standsAlone && kept.standAloneEntries) {

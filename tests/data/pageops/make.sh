@@ -10,6 +10,8 @@
 #               destinations, a field action, an attachment)
 #   opening.pdf, labels.pdf, parent-fields.pdf  made by page-settings.py (an
 #               opening page, page labels, actions of fields above widgets)
+#   page-copies.pdf  made by make_page_copies.py (a form, links to named
+#               destinations and a kept note, for copies and subsets of pages)
 set -e
 pages() {
     # $1 count, $2 base width, $3 height
@@ -30,3 +32,4 @@ qpdf --empty empty.pdf
 qpdf --encrypt secret owner 256 -- other.pdf locked.pdf
 python3 destinations.py
 python3 page-settings.py
+python3 make_page_copies.py
