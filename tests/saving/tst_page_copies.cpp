@@ -163,8 +163,8 @@ void PageCopiesTest::copiesKeepTheirOwn()
         // A widget's page is one that lists it.
         const QJsonObject a = q.dict(it.key());
         if (a.value("/Subtype").toString() == QLatin1String("/Widget")) {
-            const qsizetype page = pages.indexOf(a.value("/P"));
-            QVERIFY2(by.contains(int(page)), qPrintable(it.key() + QStringLiteral(" names a page that lists it not")));
+            const int page = int(pages.toVariantList().indexOf(a.value("/P").toVariant()));
+            QVERIFY2(by.contains(page), qPrintable(it.key() + QStringLiteral(" names a page that lists it not")));
         }
     }
     QCOMPARE(shared, copies);   // "both" in each copy
