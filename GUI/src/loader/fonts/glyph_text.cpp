@@ -80,6 +80,11 @@ std::uint32_t standIn(const font_record* f, int cid)
             return kQuestion;
     }
     std::uint32_t c = 0;
+    if (f->code_text == CodeTextUnicode && f->to_unicode) {
+        // A ToUnicode map that leaves the glyph out gives it no text: other
+        // readers read nothing for it, not its number.
+        return 0;
+    }
     if (f->code_text == CodeTextUnicode && cid >= 0) {
         c = std::uint32_t(cid);
     } else if (f->code_text == CodeTextWinAnsi && cid >= 0 && cid < 256 && kWinAnsiEncoding[cid]) {
