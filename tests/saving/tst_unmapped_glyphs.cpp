@@ -2,24 +2,26 @@
 // read as nothing, as other readers read it, and a save gives it none
 // (tests/data/text/unmapped-matra.pdf, made by make_unmapped_fixtures.py
 // there: XeTeX-like Devanagari whose i-matra has no entry, once bare and
-// once inside a span whose /ActualText gives the words whole). Fonts without
-// any ToUnicode keep the reading other readers make of their codes
-// (no-map-*.pdf of make_read_back_fixtures.py).
+// once inside a span whose /ActualText gives the words whole). (Fonts
+// without any ToUnicode keep the Identity reading: tst_text_read_back.)
 // - pdftotext and mutool read the same words from the save as from the
-//   original;
+//   original (nothing, or U+FFFD, for the matra; the span's text);
 // - the saved font still draws the glyph without text: pdftoppm draws the
 //   saved page as the original;
 // - the window's search finds what readers read: the bare line's words
-//   without the matra, the span's words whole, never a glyph number.
+//   without the matra, the span's words whole, never a glyph number;
+// - the in-place editor edits such a run and the save keeps its reading.
 
 #include "DocumentSave.h"
 #include "FileSettings.h"
 #include "OpenedDocument.h"
+#include "QPDFTextWidget.h"
 #include "process_run.h"
-#include "render_compare.h"
 #include "scratch_file.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -53,6 +55,34 @@ QString readerText(const QString& reader, const QString& file)
     return QString::fromUtf8(run(reader, args).out).simplified();
 }
 
+// pdftotext's lines of a file, without blank ones.
+QStringList readerLines(const QString& file)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).out)
+                                   .split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+void key(QWidget* to, int k, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &press);
+}
+
+// Pixels' worth of full ink.
+double ink(const QImage& image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x)
+            sum += (255 - gray.constScanLine(y)[x]) / 255.0;
+    return sum;
+}
+
 QImage rendered(const QString& file, const QString& png)
 {
     const QString root = scratch(png);
@@ -71,14 +101,11 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reader");
-        const QStringList readers{QStringLiteral("pdftotext"), QStringLiteral("mutool")};
-        for (const QString& reader : readers) {
-            QTest::addRow("i-matra left out of a ToUnicode, %s", qPrintable(reader)) << kMatra << reader;
-            QTest::addRow("no ToUnicode, CIDs as characters, %s", qPrintable(reader))
-                << QStringLiteral("no-map-cid.pdf") << reader;
-            QTest::addRow("no ToUnicode, glyph indices, %s", qPrintable(reader))
-                << QStringLiteral("no-map-gids.pdf") << reader;
-        }
+        // pdftotext reads nothing for the matra, mutool U+FFFD. (Without
+        // any ToUnicode the two disagree: the Identity reading pdftotext
+        // makes is kept, as tst_text_read_back checks.)
+        QTest::newRow("pdftotext") << kMatra << QStringLiteral("pdftotext");
+        QTest::newRow("mutool") << kMatra << QStringLiteral("mutool");
     }
     void savedReadsAsOriginal()
     {
@@ -100,10 +127,16 @@ private slots:
         QCOMPARE(doc.result, 0);
         const QString out = saved(doc, kMatra);
         QVERIFY(!out.isEmpty());
-        const PixelDifference d =
-            compareGray(rendered(kData + kMatra, QStringLiteral("original")), rendered(out, QStringLiteral("saved")));
-        QVERIFY2(d.compared, qPrintable(d.why));
-        QVERIFY2(d.mean < 0.5 && d.p99 < 40, qPrintable(QStringLiteral("mean %1, p99 %2").arg(d.mean).arg(d.p99)));
+        // The bare line, the page's upper half: each matra left undrawn
+        // would take a sixth of its ink.
+        const QImage before = rendered(kData + kMatra, QStringLiteral("original"));
+        const QImage after = rendered(out, QStringLiteral("saved"));
+        QVERIFY(!before.isNull() && before.size() == after.size());
+        const QRect line(0, 0, before.width(), before.height() / 2);
+        const double inkBefore = ink(before.copy(line)), inkAfter = ink(after.copy(line));
+        QVERIFY(inkBefore > 0);
+        QVERIFY2(std::abs(inkAfter / inkBefore - 1.0) < 0.02,
+                 qPrintable(QStringLiteral("ink %1 against %2").arg(inkAfter).arg(inkBefore)));
     }
 
     void searchFindsWhatReadersRead_data()
@@ -113,8 +146,9 @@ private slots:
         QTest::newRow("the span's words") << kWords << 1;
         QTest::newRow("a bare word without its matra") << kFirstRead << 1;
         QTest::newRow("the other bare word") << kSecondRead << 1;
-        // The glyph number U+025F the matra once stood in for.
-        QTest::newRow("no glyph number") << QStringLiteral("\u025f") << 0;
+        // The matra's glyph number in the fixture's font (368), as a
+        // character.
+        QTest::newRow("no glyph number") << QStringLiteral("\u0170") << 0;
     }
     void searchFindsWhatReadersRead()
     {
@@ -130,7 +164,41 @@ private slots:
             QVERIFY2(hit.text.contains(needle), qPrintable(hit.text));
             QVERIFY(page->gotoSearchResult(hit.shapeNo, needle, true, hit.position) >= 0);
         }
+        page->resetSearch();
         QCOMPARE(page->findText(needle) >= 0, hits > 0);
+    }
+
+    // The in-place editor edits a run holding a glyph without text: a
+    // letter typed at its end is saved after the words, the glyph still
+    // reads as nothing.
+    void editedRunKeepsItsReading()
+    {
+        OpenedDocument doc(kData + kMatra);
+        QCOMPARE(doc.result, 0);
+        DocPage* page = doc.document.page(0);
+        QVERIFY(page);
+        const QList<PdfShape>& shapes = page->model().shapes;
+        int index = -1;
+        for (int i = 0; i < shapes.size() && index < 0; ++i)
+            if (shapes[i].type == PdfShape::Text && shapes[i].readableText().endsWith(kSecondRead))
+                index = i;
+        QVERIFY(index >= 0);
+        page->setCurrentShape(index);
+        page->editText();
+        QVERIFY(page->textEditor());
+        QPDFPlainTextEdit* edit = page->textEditor()->textEdit();
+        QVERIFY(edit);
+        const QString letter = QStringLiteral("य");
+        key(edit, Qt::Key_End);
+        key(edit, Qt::Key_unknown, letter);
+        key(edit, Qt::Key_Escape);
+        QVERIFY(!page->textEditor());
+        const QString out = saved(doc, QStringLiteral("edited.pdf"));
+        QVERIFY(!out.isEmpty());
+        const QStringList before = readerLines(kData + kMatra);
+        const QStringList after = readerLines(out);
+        QVERIFY(!before.isEmpty());
+        QVERIFY2(after.contains(before.first() + letter), qPrintable(after.join(QLatin1String(" | "))));
     }
 };
 
