@@ -17,6 +17,8 @@
 #   QUILL_TEST_DATA  tests/data in the source tree
 #   QUILL_TEST_TMP   a scratch folder in the build tree for this test
 #   QUILL_INSPECT    the quillmark-inspect executable, when it is built
+#   QUILL_READER_FONTCONFIG  the fontconfig file outside readers are given
+#                    (tests/common/reader_fonts.h), when the caller set it
 function(quill_glob_tests role_lib)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -38,6 +40,9 @@ function(quill_add_test name)
   target_compile_definitions(${name} PRIVATE
     QUILL_TEST_DATA="${QUILL_SOURCE_ROOT}/tests/data"
     QUILL_TEST_TMP="${scratch}")
+  if(QUILL_READER_FONTCONFIG)
+    target_compile_definitions(${name} PRIVATE QUILL_READER_FONTCONFIG="${QUILL_READER_FONTCONFIG}")
+  endif()
   if(TARGET quillmark-inspect)
     target_compile_definitions(${name} PRIVATE QUILL_INSPECT="$<TARGET_FILE:quillmark-inspect>")
     add_dependencies(${name} quillmark-inspect)

@@ -1,8 +1,10 @@
 #pragma once
 // Running an outside program (an oracle such as qpdf, or quillmark-inspect)
-// from a test and collecting what it wrote.
+// from a test and collecting what it wrote. A reader that looks fonts up
+// gets the test's fonts only (reader_fonts.h).
 
 #include "hang_bound.h"
+#include "reader_fonts.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -19,6 +21,8 @@ struct Run {
 inline Run run(const QString& program, const QStringList& args, int timeoutMs = kHangMs)
 {
     QProcess p;
+    if (readsSystemFonts(program))
+        p.setProcessEnvironment(readerEnvironment());
     p.start(program, args);
     Run r;
     if (!p.waitForFinished(timeoutMs)) {

@@ -5,6 +5,7 @@
 #include "TextPdf.h"
 
 #include "hang_bound.h"
+#include "reader_fonts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,6 +174,7 @@ private slots:
         for (qsizetype i = 0; i < before.size(); ++i)
             QVERIFY2(qAbs(after[i][0].toDouble() - before[i][0].toDouble()) < 0.05, qPrintable(QString::number(i)));
         QProcess text;
+        text.setProcessEnvironment(readerEnvironment());
         text.start(QStringLiteral("pdftotext"), {saved, "-"});
         QVERIFY(text.waitForFinished(kHangMs));
         QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).simplified(), expected);

@@ -1,5 +1,6 @@
-// Text search on a page: each Text object's text is one string. search()
-// lists every place the needle stands, object by object; findText() walks forward from where it
+// Text search on a page: each Text object's text is one string, read as
+// other readers read it (see readingOf). search() lists every place the
+// needle stands, object by object; findText() walks forward from where it
 // last stopped; gotoSearchResult() shows one hit. A shown hit is a rectangle
 // in selectedTextRects over the found characters.
 
@@ -12,13 +13,49 @@
 
 namespace {
 
-// Position of needle in the object's text from `from` on, or -1.
-int matchIn(const PdfShape& s, const QString& needle, bool caseSensitive, int from = 0)
+// What other readers read of a text object: the replacement text of the
+// span it was drawn in, given by the first object of that span (the one
+// after an object of another span or of none) and by none after it; else
+// its own text less the units of glyphs without a known character.
+struct Reading {
+    QString text;
+    bool replaced = false;  // the span's text: no unit stands for a glyph
+};
+
+Reading readingOf(const QList<PdfShape>& shapes, int i)
+{
+    const PdfShape& s = shapes[i];
+    const OptionalContent* span = enclosingSpan(s.optionalContent.get());
+    if (span && span->hasActualText) {
+        const bool first = i == 0 || enclosingSpan(shapes[i - 1].optionalContent.get()) != span;
+        return Reading{first ? span->actualText : QString(), true};
+    }
+    return Reading{s.readableText(), false};
+}
+
+// The unit of the object's text where unit p of its reading stands (its own
+// text less the units of U+0000); -1 for a span's text.
+int textUnit(const PdfShape& s, const Reading& r, int p)
+{
+    if (r.replaced || p < 0)
+        return -1;
+    for (int i = 0, kept = 0; i < s.text.size(); ++i) {
+        if (s.text.at(i).isNull())
+            continue;
+        if (kept++ == p)
+            return i;
+    }
+    return int(s.text.size());
+}
+
+// Position of needle in the reading of object i from `from` on, or -1.
+int matchIn(const QList<PdfShape>& shapes, int i, const QString& needle, bool caseSensitive, int from = 0)
 {
     // Hidden words are not found: nothing shows them.
+    const PdfShape& s = shapes[i];
     if (s.type != PdfShape::Text || s.hidden())
         return -1;
-    return int(s.text.indexOf(needle, from, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    return int(readingOf(shapes, i).text.indexOf(needle, from, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive));
 }
 
 // The display rectangle over characters p .. p + n - 1, from the glyph
@@ -29,6 +66,8 @@ int matchIn(const PdfShape& s, const QString& needle, bool caseSensitive, int fr
 // run, and the object's whole extent across it.
 QRect matchRect(const PdfShape& s, int p, int n, double zoom)
 {
+    // p and n given as units of the object's own text; a hit that has no
+    // place among them (a span's text) covers the object.
     const QRect box = roundedRect(s.rect);
     const int glyphs = int(s.glyphPositions.size());
     if (p < 0 || glyphs <= p)
@@ -65,6 +104,16 @@ QRect matchRect(const PdfShape& s, int p, int n, double zoom)
     return QRect(QPoint(lo, box.y()), QPoint(hi, box.y() + box.height() - 1));
 }
 
+// The rectangle over n units of the reading r of s from unit p on.
+QRect hitRect(const PdfShape& s, const Reading& r, int p, int n, double zoom)
+{
+    const int first = textUnit(s, r, p);
+    if (first < 0)
+        return matchRect(s, -1, 0, zoom);
+    const int end = n > 0 ? textUnit(s, r, p + n - 1) + 1 : first;
+    return matchRect(s, first, end - first, zoom);
+}
+
 // A copy measured when its bounds are stale (painting measures the page's
 // own objects later).
 PdfShape measured(const PdfShape& s)
@@ -87,13 +136,13 @@ QList<search_st_t> DocPage::search(const QString& text, bool caseSensitive)
     QList<search_st_t> hits;
     clearTextSelection(true);
     for (int i = 0; i < shapes.size(); ++i) {
-        const PdfShape& s = std::as_const(shapes)[i];
+        const QList<PdfShape>& all = std::as_const(shapes);
         // An empty needle stands once in every text object.
-        for (int p = matchIn(s, text, caseSensitive); p >= 0;
-             p = text.isEmpty() ? -1 : matchIn(s, text, caseSensitive, p + int(text.size()))) {
+        for (int p = matchIn(all, i, text, caseSensitive); p >= 0;
+             p = text.isEmpty() ? -1 : matchIn(all, i, text, caseSensitive, p + int(text.size()))) {
             m_searchText = text;
             m_searchPos = i + 1;
-            hits.append(search_st_t {m_pageIndex, s.readableText(), i, p});
+            hits.append(search_st_t {m_pageIndex, readingOf(all, i).text, i, p});
         }
     }
     return hits;
@@ -109,14 +158,15 @@ int DocPage::findText(const QString& text)
     } else if (m_searchPos < 0) {
         m_searchPos = 0;
     }
+    const QList<PdfShape>& all = std::as_const(shapes);
     for (int i = m_searchPos; i < shapes.size(); ++i) {
-        const int p = matchIn(shapes[i], needle, false);
+        const int p = matchIn(all, i, needle, false);
         if (p < 0)
             continue;
         const PdfShape s = measured(shapes[i]);
         m_searchPos = i + 1;
         clearTextSelection(true);
-        m_selectedTextRects.append(matchRect(s, p, int(needle.size()), zoom));
+        m_selectedTextRects.append(hitRect(s, readingOf(all, i), p, int(needle.size()), zoom));
         update(roundedRect(s.rect));
         return scrollPositionOf(s);
     }
@@ -129,13 +179,14 @@ int DocPage::gotoSearchResult(int shapeNo, const QString& text, bool caseSensiti
     if (shapeNo < 0 || shapeNo >= shapes.size())
         return -1;
     // The hit's own place when the needle still stands there, else the first.
-    int p = position >= 0 ? matchIn(shapes[shapeNo], text, caseSensitive, position) : -1;
+    const QList<PdfShape>& all = std::as_const(shapes);
+    int p = position >= 0 ? matchIn(all, shapeNo, text, caseSensitive, position) : -1;
     if (position < 0 || p != position)
-        p = matchIn(shapes[shapeNo], text, caseSensitive);
+        p = matchIn(all, shapeNo, text, caseSensitive);
     if (p < 0)
         return -1;
     const PdfShape s = measured(shapes[shapeNo]);
-    m_selectedTextRects.append(matchRect(s, p, int(text.size()), zoom));
+    m_selectedTextRects.append(hitRect(s, readingOf(all, shapeNo), p, int(text.size()), zoom));
     update(roundedRect(s.rect));
     return scrollPositionOf(s);
 }

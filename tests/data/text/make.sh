@@ -1,7 +1,7 @@
 #!/bin/sh
 # Fixtures of the text tests. Run from this folder: sh make.sh
 # Needs ghostscript, Debian's python3 with python3-fonttools, and the
-# fonts-droid-fallback package.
+# fonts-droid-fallback and fonts-lohit-deva packages.
 #   styles.pdf      ghostscript page, LibreOffice-like: regular, bold, italic
 #                   and bold italic lines in 10, 14 and 20 points, fonts
 #                   embedded as CFF subsets
@@ -46,3 +46,5 @@ rm -f styles.ps
 # letter-spacing.pdf, no-map-*.pdf and widths-*.pdf: see
 # make_read_back_fixtures.py
 /usr/bin/python3 make_read_back_fixtures.py
+# unmapped-matra.pdf: see make_unmapped_fixtures.py
+/usr/bin/python3 make_unmapped_fixtures.py

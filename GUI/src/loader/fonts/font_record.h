@@ -31,7 +31,8 @@ enum FontKind { FontKindUnknown = 0, FontKindType1 = 1, FontKindTrueType = 2 };
 // How a glyph the font gives no text for is read (font_record::code_text):
 // as "?", as the character its code stands for in WinAnsiEncoding (simple
 // fonts), or as the character of its CID's own number (CID fonts of the
-// Identity and UCS collections).
+// Identity and UCS collections; one such font with a ToUnicode map gives a
+// glyph the map leaves out no text at all).
 enum CodeText { CodeTextNone = 0, CodeTextWinAnsi = 1, CodeTextUnicode = 2 };
 
 // Descriptor flag bits read by the loaders.

@@ -79,6 +79,10 @@ std::uint32_t standIn(const font_record* f, int cid)
         if (cmap_lookup_full(f->to_unicode, unsigned(cid), values) > 0)
             return kQuestion;
     }
+    // A ToUnicode map that leaves the glyph out gives it no text: other
+    // readers read nothing for it, not its number.
+    if (f->code_text == CodeTextUnicode && f->to_unicode)
+        return 0;
     std::uint32_t c = 0;
     if (f->code_text == CodeTextUnicode && cid >= 0) {
         c = std::uint32_t(cid);
