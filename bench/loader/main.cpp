@@ -10,7 +10,8 @@
 // Also reported: the font cache's loads and hit rate (PDF), the objects by
 // kind with the bytes they hold (the record, glyph lists, text, paths and
 // image pixels, counted by capacity; pixels shared by several objects
-// counted once), the pictures held once and the objects sharing them, and
+// counted once), the pictures held once and the objects sharing them (and
+// those held apart with the same pixels as another, and the tiny ones), and
 // the time spent running Type 3 glyph procedures, decoding images and
 // rasterising transparency groups and soft masks.
 //
