@@ -267,6 +267,7 @@ private slots:
         const QString file = writePdfObjects("shared-soft-mask.pdf", objs);
         Document doc(nullptr, 400, 400, QString());
         QPDFParser loader(nullptr, 0);
+        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);   // Helvetica's substitute
         loader.setDocument(doc.model());
         QCOMPARE(loader.open(file, QString()), 0);
         loader.loadPages();
