@@ -10,7 +10,8 @@
 // Also reported: the font cache's loads and hit rate (PDF), the objects by
 // kind with the bytes they hold (the record, glyph lists, text, paths and
 // image pixels, counted by capacity; pixels shared by several objects
-// counted once), the pictures held once and the objects sharing them, and
+// counted once), the pictures held once and the objects sharing them (and
+// those held apart with the same pixels as another, and the tiny ones), and
 // the time spent running Type 3 glyph procedures, decoding images and
 // rasterising transparency groups and soft masks.
 //
@@ -48,7 +49,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
 #include <QMap>
 
 #include <cstdio>
@@ -195,6 +198,8 @@ struct GlyphBytes {
 struct HeldPicture {
     long long bytes = 0;
     long objects = 0;
+    QByteArray content;   // size, format and pixels' digest
+    bool tiny = false;    // at most 2 by 2 pixels
 };
 
 // Bytes one object holds, by capacity; a picture shared by several objects
@@ -211,6 +216,13 @@ long long shapeBytes(const PdfShape& s, QHash<qint64, HeldPicture>& pictures)
         if (held.objects++ == 0) {
             held.bytes = s.image.sizeInBytes();
             n += held.bytes;
+            QCryptographicHash digest(QCryptographicHash::Sha1);
+            for (int y = 0; y < s.image.height(); ++y)
+                digest.addData(QByteArrayView(reinterpret_cast<const char*>(s.image.constScanLine(y)),
+                                              s.image.bytesPerLine()));
+            held.content = QByteArray::number(s.image.width()) + 'x' + QByteArray::number(s.image.height()) + ':'
+                           + QByteArray::number(int(s.image.format())) + ':' + digest.result();
+            held.tiny = s.image.width() <= 2 && s.image.height() <= 2;
         }
     }
     return n;
@@ -223,12 +235,24 @@ struct PictureSharing {
     long long bytes = 0;
     long sharedPictures = 0, sharingObjects = 0;
     long long sharedBytes = 0, bytesIfOwn = 0;
+    // Pictures held apart whose pixels are another's, and their bytes; the
+    // pictures of at most 2 by 2 pixels.
+    long sameContent = 0;
+    long long sameContentBytes = 0;
+    long tiny = 0;
 };
 
 PictureSharing pictureSharing(const QHash<qint64, HeldPicture>& pictures)
 {
     PictureSharing r;
+    QSet<QByteArray> contents;
     for (const HeldPicture& p : pictures) {
+        if (contents.contains(p.content)) {
+            ++r.sameContent;
+            r.sameContentBytes += p.bytes;
+        }
+        contents.insert(p.content);
+        r.tiny += p.tiny ? 1 : 0;
         ++r.pictures;
         r.objects += p.objects;
         r.bytes += p.bytes;
@@ -489,6 +513,8 @@ int main(int argc, char** argv)
                 "(%.1f MB held once, %.1f MB if each object held its own copy)\n",
                 p.pictures, p.bytes / 1048576.0, p.objects, p.sharedPictures, p.sharingObjects,
                 p.sharedBytes / 1048576.0, p.bytesIfOwn / 1048576.0);
+    std::printf("pictures held apart with the pixels of another: %ld (%.1f MB); of at most 2x2 pixels: %ld\n",
+                p.sameContent, p.sameContentBytes / 1048576.0, p.tiny);
     const DrawingWork& w = best.drawing;
     std::printf("Type 3 procedures: %.2f ms, %ld run, %ld glyphs repeated from an earlier run\n",
                 w.type3Nanos / 1e6, w.type3Runs, w.type3Repeats);

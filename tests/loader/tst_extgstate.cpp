@@ -236,6 +236,58 @@ private slots:
         }
     }
 
+    // A soft mask set again, on the page or on another, is the copy its
+    // first setting made: one record, whether the mask is an object or a
+    // dictionary written in the state; another mask is a copy of its own.
+    void softMaskCopiedOncePerFile()
+    {
+        // /M and /N name the same group, /M as a dictionary in the state and
+        // /N as object 9; /O names another group. Runs: M M N N O.
+        const QByteArray run = "BT /F 12 Tf 10 %1 Td (%2) Tj ET Q ";
+        QByteArray content;
+        const char* const states[] = {"M", "M", "N", "N", "O"};
+        for (int i = 0; i < 5; ++i)
+            content += "q /" + QByteArray(states[i]) + " gs "
+                       + QString::fromLatin1(run).arg(10 + 15 * i).arg(QChar('A' + i)).toLatin1();
+        const QByteArray group = "/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                 "/Group << /S /Transparency /CS /DeviceGray >> /Resources << >>";
+        QList<QByteArray> objs = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [7 0 R 8 0 R] /Count 2 >>",
+            pdfStreamObject("", content),
+            "<< /ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> /N << /SMask 9 0 R >> "
+            "/O << /SMask << /S /Luminosity /G 6 0 R >> >> >> /Font << /F 10 0 R >> >>",
+            pdfStreamObject(group, "1 g 0 0 100 100 re f"),
+            pdfStreamObject(group, ".8 g 0 0 100 100 re f"),
+        };
+        const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R "
+                                "/Resources 4 0 R >>";
+        objs << page << page << "<< /S /Luminosity /G 5 0 R >>"
+             << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+        const QString file = writePdfObjects("shared-soft-mask.pdf", objs);
+        Document doc(nullptr, 400, 400, QString());
+        QPDFParser loader(nullptr, 0);
+        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);   // Helvetica's substitute
+        loader.setDocument(doc.model());
+        QCOMPARE(loader.open(file, QString()), 0);
+        loader.loadPages();
+        QCOMPARE(doc.pageCount(), 2);
+        QList<const OriginalImage*> records;   // by run, page 1 then page 2
+        for (int p = 0; p < 2; ++p)
+            for (const PdfShape& s : doc.page(p)->model().shapes)
+                if (s.type == PdfShape::Text) {
+                    QVERIFY(s.softMask && s.softMask->asRead);
+                    records << s.softMask->asRead.get();
+                }
+        QCOMPARE(records.size(), 10);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(records[5 + i], records[i]);
+        QCOMPARE(records[1], records[0]);
+        QCOMPARE(records[3], records[2]);
+        QVERIFY(records[2] != records[0]);
+        QVERIFY(records[4] != records[0] && records[4] != records[2]);
+    }
+
     // tests/data/effects/extgstate.pdf painted against pdftoppm at 72 dpi:
     // line width, caps, dash and both alphas (page 1); a /ca 0.3 watermark
     // form whose image takes the alpha too (page 2).

@@ -404,6 +404,9 @@ inline constexpr int kMaxKeptAnnotationPoints = 65536;
 // the program holds.
 inline constexpr int kMaxKeptObjects = 4096;
 inline constexpr int kMaxKeptStrings = 8192;
+// The soft masks a load remembers its kept copies of (KeptSoftMasks.h):
+// a mask past them is copied again at each setting.
+inline constexpr int kMaxKeptSoftMaskCopies = 1024;
 // The pages' own entries of one file come to at most kMaxKeptPagesText
 // bytes of text and strings in all (an object many pages name is copied
 // for each); the pages past it keep none.

@@ -115,9 +115,10 @@ int applySoftMask(QPDFParser* loader, InterpreterState* s, PdfObject* value)
     g.softMaskLuminosity = GetDictLatin1(value, "S") == "Luminosity" ? 1 : 0;
     // A group without resources of its own takes those of the content that
     // sets it, which a copy of the entry would not carry: such a mask is
-    // written from its coverage instead.
+    // written from its coverage instead. A mask set again takes the copy
+    // made at its first setting.
     if (GetDictValue(group.get(), "Resources"))
-        g.softMaskAsRead = keptValueOf(reader, value);
+        g.softMaskAsRead = loader ? loader->keptSoftMasks().copyOf(reader, value) : keptValueOf(reader, value);
     return 0;
 }
 

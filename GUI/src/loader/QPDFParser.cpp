@@ -63,9 +63,10 @@ int QPDFParser::normaliseRotation(int rotate)
 
 void QPDFParser::replaceReader(const QString& fileName, const QString& password)
 {
-    // Object numbers name the fonts and forms of one file only.
+    // Object numbers name the fonts, forms and masks of one file only.
     clearFormCache();
     m_fontCache->clear();
+    m_keptSoftMasks.clear();
     delete m_reader;
     m_reader = new PdfParser(fileName, password);
     // Named destinations name objects of one file; a road that wants them

@@ -15,6 +15,7 @@
 #include "PdfInfo.h"
 #include "geometry.h"
 #include "InteractiveRecords.h"
+#include "KeptSoftMasks.h"
 #include "NamedDestination.h"
 #include "OriginalImage.h"
 #include "OptionalContent.h"
@@ -135,6 +136,8 @@ public:
     // The catalog has /OCProperties: marks and /OC entries are followed.
     bool hasOptionalContent() const { return m_optionalContent.present(); }
     OptionalContentReading& optionalContent() { return m_optionalContent; }
+    // The soft masks' kept copies, made once for this reader.
+    KeptSoftMasks& keptSoftMasks() { return m_keptSoftMasks; }
     // Runs the page's joined content streams; 0, or -1 when the run was
     // abandoned.
     int loadPageContent(int pageIndex);
@@ -469,6 +472,7 @@ private:
     QList<int> m_pictureOrder;
     // Optional content: the default configuration and the records made.
     OptionalContentReading m_optionalContent;
+    KeptSoftMasks m_keptSoftMasks;
     long long m_formCacheBytes = 0;
     QSet<int> m_embeddedFileObjects;
 };
