@@ -20,6 +20,39 @@
 
 namespace {
 
+// The opacity of a path object as its colour's alpha byte, rounded to the
+// nearest as other readers round it: a fill of opacity 0.01 keeps 3 of 255
+// and twenty of them over each other add up as they do there. Every fill
+// and stroke makes its object, however faint: one of alpha 0 adds nothing
+// here but is kept for the file, where a knockout group may still clear
+// with it what lies under it. NaN counts as 0.
+int objectAlpha(float a)
+{
+    if (!(a > 0.0f))
+        return 0;
+    if (a >= 1.0f)
+        return 255;
+    return int(std::lround(a * 255.0f));
+}
+
+// True when a clip of straight sides holds all that an outline paints (its
+// points, grown by the reach of a pen of width `penWidth` and its miter
+// limit, and a pixel more): such a clip, most often the box of the form a
+// plot's marker is drawn from, changes nothing, and the object does without
+// its own copy of it.
+bool clipHoldsAll(const QPainterPath& clip, const QPainterPath& outline, double penWidth, float miterLimit)
+{
+    if (clip.isEmpty() || clip.elementCount() > 16)
+        return false;
+    for (int i = 0; i < clip.elementCount(); ++i)
+        if (clip.elementAt(i).type == QPainterPath::CurveToElement)
+            return false;
+    const double reach = 0.5 * std::max(penWidth, 1.0) * std::max(double(miterLimit), 2.0) + 1.0;
+    const QRectF painted = outline.controlPointRect().adjusted(-reach, -reach, reach, reach);
+    return painted.isValid() && std::isfinite(painted.width()) && std::isfinite(painted.height())
+           && clip.contains(painted);
+}
+
 bool finiteMatrix(matrix m)
 {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
@@ -200,9 +233,7 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
         a *= m_clipAlpha;
     if (highlightAppearance && a > 0.9f)
         a *= 0.6f;
-    if (!(a > 0.01f))
-        return;
-    c.setAlpha(raster::unit_byte(a));
+    c.setAlpha(objectAlpha(a));
     addPathShape(outline, nullptr, c, m, false);
 }
 
@@ -231,9 +262,7 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
     float a = alpha;
     if (!m_clipList.isEmpty())
         a *= m_clipAlpha;
-    if (!(a > 0.01f))
-        return;
-    c.setAlpha(raster::unit_byte(a));
+    c.setAlpha(objectAlpha(a));
     // A pen the page draws out of round has no one width there: what it
     // paints is kept as the outline it fills, in the window and the file.
     if (style && style->line_width > 0 && unevenPen(m)) {
@@ -273,11 +302,13 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
         pen.setStyle(Qt::NoPen);
     }
     bool none = false;
-    const QPainterPath clip = objectClip(&none);
+    QPainterPath clip = objectClip(&none);
     if (none)
         return;   // wholly outside a text clip
     QPainterPath outline = source;
     pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, outline);
+    if (clipHoldsAll(clip, outline, stroke && style ? pen.widthF() : 0.0, style ? style->miter_limit : 0.0f))
+        clip = QPainterPath();
     flushWaitingPixels();
     m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, clip, brush, pen, m_pageIndex);
 }
