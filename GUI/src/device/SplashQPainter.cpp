@@ -35,24 +35,6 @@ int objectAlpha(float a)
     return int(std::lround(a * 255.0f));
 }
 
-// True when a clip of straight sides holds all that an outline paints (its
-// points, grown by the reach of a pen of width `penWidth` and its miter
-// limit, and a pixel more): such a clip, most often the box of the form a
-// plot's marker is drawn from, changes nothing, and the object does without
-// its own copy of it.
-bool clipHoldsAll(const QPainterPath& clip, const QPainterPath& outline, double penWidth, float miterLimit)
-{
-    if (clip.isEmpty() || clip.elementCount() > 16)
-        return false;
-    for (int i = 0; i < clip.elementCount(); ++i)
-        if (clip.elementAt(i).type == QPainterPath::CurveToElement)
-            return false;
-    const double reach = 0.5 * std::max(penWidth, 1.0) * std::max(double(miterLimit), 2.0) + 1.0;
-    const QRectF painted = outline.controlPointRect().adjusted(-reach, -reach, reach, reach);
-    return painted.isValid() && std::isfinite(painted.width()) && std::isfinite(painted.height())
-           && clip.contains(painted);
-}
-
 bool finiteMatrix(matrix m)
 {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
@@ -302,13 +284,11 @@ void SplashQPainter::addPathShape(const QPainterPath& source, const StrokeStyle*
         pen.setStyle(Qt::NoPen);
     }
     bool none = false;
-    QPainterPath clip = objectClip(&none);
+    const QPainterPath clip = objectClip(&none);
     if (none)
         return;   // wholly outside a text clip
     QPainterPath outline = source;
     pageRotatePath(m_pageHeight, m_pageWidth, m_pageRotation, outline);
-    if (clipHoldsAll(clip, outline, stroke && style ? pen.widthF() : 0.0, style ? style->miter_limit : 0.0f))
-        clip = QPainterPath();
     flushWaitingPixels();
     m_document->addPathShape(stroke ? style : nullptr, e, annotKey, outline, clip, brush, pen, m_pageIndex);
 }

@@ -530,10 +530,24 @@ void DocumentModel::addPathShape(const StrokeStyle* stroke, double scale, int an
     PdfShape s(PdfShape::Path, QColor(Qt::black), QString(), pathShapeRect(path, pen.width()));
     if (stroke)
         s.setStrokeStyle(*stroke, scale);
-    s.setPath(path);
     s.setClipPath(clip);
-    s.pen = pen;
-    s.brush = brush;
+    // Paths drawn one after another mostly paint alike (a plot's markers,
+    // a map's areas), and an outline filled and stroked makes two objects
+    // of one outline: the last outline, pen and brush made on this thread
+    // are shared when they are the same, instead of a record of each per
+    // object.
+    thread_local QPainterPath lastPath;
+    thread_local QPen lastPen;
+    thread_local QBrush lastBrush;
+    if (!(path == lastPath))
+        lastPath = path;
+    if (!(pen == lastPen))
+        lastPen = pen;
+    if (!(brush == lastBrush))
+        lastBrush = brush;
+    s.setPath(lastPath);
+    s.pen = lastPen;
+    s.brush = lastBrush;
     s.annotKey = annotGroup;
     addBuilt(index, true, s);
 }
