@@ -19,10 +19,12 @@
 
 namespace {
 
-// Heap in use on the main arena (the loads below run on this thread).
+// Heap in use on the main arena (the loads below run on this thread),
+// large blocks mapped by themselves (an object list) included.
 qint64 heapInUse()
 {
-    return qint64(mallinfo2().uordblks);
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks) + qint64(m.hblkhd);
 }
 
 QByteArray num(double v)
@@ -85,7 +87,7 @@ private slots:
             QCOMPARE(loader.open(file, QString()), 0);
             loader.loadPages();
         }
-        QVERIFY(model.updatePage(0));
+        model.updatePage(0);   // the objects handed over, when the loop did not place them
         PageModel* page = model.pageModel(0);
         QVERIFY(page);
         QVERIFY(!page->objectsCutShort);

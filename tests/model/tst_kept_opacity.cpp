@@ -96,8 +96,9 @@ private slots:
     }
 
     // The middle of the twenty fills, where pdftoppm shows grey about 200:
-    // in the window, pdftoppm of the saved file, mutool of the XPS package
-    // and the exported image.
+    // in the window, pdftoppm of the saved file, the XPS package read back
+    // and the exported image; and mutool draws the package as it draws the
+    // saved file.
     void faintFillsAddUp()
     {
         QFETCH(int, page);
@@ -115,13 +116,23 @@ private slots:
         const QImage again = renderWithPdftoppm(saved, page, 72, scratch + QStringLiteral("/saved"));
         const QString xps = scratch + QStringLiteral("/faint.xps");
         QCOMPARE(run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), kFaint, xps}).exitCode, 0);
-        const QString xpsPng = scratch + QStringLiteral("/xps.png");
-        QCOMPARE(run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
-                                                QStringLiteral("72"), QStringLiteral("-o"), xpsPng, xps,
-                                                QString::number(page)})
-                     .exitCode,
-                 0);
-        const QImage packaged(xpsPng);
+        const QImage packaged = renderWithInspect(QStringLiteral(QUILL_INSPECT), xps, page, 72,
+                                                  scratch + QStringLiteral("/saved"));
+        // An outside reader draws the package as it draws the saved file
+        // (mutool rounds otherwise than pdftoppm: each against itself).
+        const auto mutool = [&](const QString& file, const QString& png) {
+            const Run r = run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"),
+                                                         QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-o"),
+                                                         png, file, QString::number(page)});
+            return r.exitCode == 0 ? QImage(png) : QImage();
+        };
+        const QImage xpsByMutool = mutool(xps, scratch + QStringLiteral("/mutool-xps.png"));
+        const QImage savedByMutool = mutool(saved, scratch + QStringLiteral("/mutool-saved.png"));
+        QVERIFY(!xpsByMutool.isNull() && !savedByMutool.isNull());
+        QVERIFY2(qGray(savedByMutool.pixel(middle)) < 215, qPrintable(rgbText(savedByMutool.pixel(middle))));
+        QVERIFY2(nearRgb(xpsByMutool.pixel(middle), savedByMutool.pixel(middle), 4),
+                 qPrintable(QStringLiteral("mutool: xps %1, saved %2")
+                                .arg(rgbText(xpsByMutool.pixel(middle)), rgbText(savedByMutool.pixel(middle)))));
         QCOMPARE(run(QStringLiteral(QUILL_INSPECT),
                      {QStringLiteral("export-image"), kFaint, scratch + QStringLiteral("/out"), QStringLiteral("--format"),
                       QStringLiteral("png"), QStringLiteral("--dpi"), QStringLiteral("72"), QStringLiteral("--pages"),

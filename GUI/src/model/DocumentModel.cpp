@@ -49,6 +49,24 @@ int rounded(double v)
     return qRound(v);
 }
 
+// True when both outlines hold the same elements at the same points (and,
+// with `rule`, the same fill rule); one record is always the same.
+bool sameOutline(const QPainterPath& a, const QPainterPath& b, bool rule)
+{
+    if (samePathRecord(a, b))
+        return true;
+    const int n = a.elementCount();
+    if (n != b.elementCount() || (rule && a.fillRule() != b.fillRule()))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element x = a.elementAt(i);
+        const QPainterPath::Element y = b.elementAt(i);
+        if (x.type != y.type || x.x != y.x || x.y != y.y)
+            return false;
+    }
+    return true;
+}
+
 // The calling thread's build target (see DocumentModel::setBuildTarget).
 struct BuildTarget {
     int index = -1;
@@ -539,7 +557,9 @@ void DocumentModel::addPathShape(const StrokeStyle* stroke, double scale, int an
     thread_local QPainterPath lastPath;
     thread_local QPen lastPen;
     thread_local QBrush lastBrush;
-    if (!(path == lastPath))
+    // A stroke's outline has no fill rule that counts: it shares the
+    // outline of the fill before it whatever that fill's rule.
+    if (!sameOutline(path, lastPath, brush.style() != Qt::NoBrush))
         lastPath = path;
     if (!(pen == lastPen))
         lastPen = pen;
