@@ -87,7 +87,7 @@ endforeach()
 # the inspect tool, every benchmark, and the fuzz bodies of the reader, the
 # codecs, page content and whole documents.
 foreach(program quillmark-inspect bench-loader bench-effects bench-document bench-save bench-writer
-        bench-writer-text bench-reader bench-jbig2 bench-raster bench-clips
+        bench-writer-text bench-reader bench-jbig2 bench-raster bench-clips bench-plots
         fuzz_reader_inputs fuzz_content_inputs fuzz_document_inputs)
   quill_check_no_widgets(${program})
 endforeach()

@@ -103,7 +103,7 @@ private slots:
         QTest::addColumn<int>("objects");
         QTest::addColumn<int>("imageWidth");
         QTest::addColumn<bool>("cutShort");
-        QTest::newRow("objects per page: 100,000 (2.5 M strokes)")
+        QTest::newRow("objects per page: 1.6 Mi (2.5 M strokes)")
             << "objects-2.5m-strokes.pdf" << "objects: the rest of the page is dropped"
             << int(bounds::kMaxPageObjects) << 0 << true;
         QTest::newRow("form runs per page: 65,536 (4 calls, 20 deep)")

@@ -5,6 +5,9 @@
 // with their own mask showed the mask alone (a black box where a drop
 // shadow should be), and were saved with it under an opaque state; text
 // was saved opaque.
+// Faint fills (opacity .01) each make their object, so that twenty of them
+// over each other add up to the grey other readers show, in the window, the
+// saved file, the XPS package and the image export; they were dropped.
 #include "render_compare.h"
 
 #include <QColor>
@@ -15,6 +18,7 @@ namespace {
 
 const QString kPictures = QStringLiteral(QUILL_TEST_DATA "/opacity/pictures.pdf");
 const QString kText = QStringLiteral(QUILL_TEST_DATA "/opacity/text.pdf");
+const QString kFaint = QStringLiteral(QUILL_TEST_DATA "/opacity/faint.pdf");
 
 QString scratchFor(const QString& name)
 {
@@ -81,6 +85,71 @@ private slots:
                  qPrintable(QStringLiteral("window %1, pdftoppm %2").arg(rgbText(ours.pixel(middle)), rgbText(expected))));
         QVERIFY2(nearRgb(again.pixel(middle), expected),
                  qPrintable(QStringLiteral("saved %1, pdftoppm %2").arg(rgbText(again.pixel(middle)), rgbText(expected))));
+    }
+
+    void faintFillsAddUp_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("twenty fills at .01") << 1;
+        QTest::newRow("each in a knockout group of its own") << 2;
+        QTest::newRow("in one group, not knockout") << 3;
+    }
+
+    // The middle of the twenty fills, where pdftoppm shows grey about 200:
+    // in the window, pdftoppm of the saved file, the XPS package read back
+    // and the exported image; and mutool draws the package as it draws the
+    // saved file.
+    void faintFillsAddUp()
+    {
+        QFETCH(int, page);
+        const QString scratch = scratchFor(QStringLiteral("faint-%1").arg(page));
+        const QImage theirs = renderWithPdftoppm(kFaint, page, 72, scratch);
+        QVERIFY(!theirs.isNull());
+        const QPoint middle(100, 100);
+        const QRgb expected = theirs.pixel(middle);
+        QVERIFY2(qGray(expected) < 215, qPrintable(rgbText(expected)));
+
+        const QImage ours = renderWithInspect(QStringLiteral(QUILL_INSPECT), kFaint, page, 72, scratch);
+        const QString saved = savedCopy(kFaint);
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(QDir().mkpath(scratch + QStringLiteral("/saved")));
+        const QImage again = renderWithPdftoppm(saved, page, 72, scratch + QStringLiteral("/saved"));
+        const QString xps = scratch + QStringLiteral("/faint.xps");
+        QCOMPARE(run(QStringLiteral(QUILL_INSPECT), {QStringLiteral("save"), kFaint, xps}).exitCode, 0);
+        const QImage packaged = renderWithInspect(QStringLiteral(QUILL_INSPECT), xps, page, 72,
+                                                  scratch + QStringLiteral("/saved"));
+        // An outside reader draws the package as it draws the saved file
+        // (mutool rounds otherwise than pdftoppm: each against itself).
+        const auto mutool = [&](const QString& file, const QString& png) {
+            const Run r = run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"),
+                                                         QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-o"),
+                                                         png, file, QString::number(page)});
+            return r.exitCode == 0 ? QImage(png) : QImage();
+        };
+        const QImage xpsByMutool = mutool(xps, scratch + QStringLiteral("/mutool-xps.png"));
+        const QImage savedByMutool = mutool(saved, scratch + QStringLiteral("/mutool-saved.png"));
+        QVERIFY(!xpsByMutool.isNull() && !savedByMutool.isNull());
+        QVERIFY2(qGray(savedByMutool.pixel(middle)) < 215, qPrintable(rgbText(savedByMutool.pixel(middle))));
+        QVERIFY2(nearRgb(xpsByMutool.pixel(middle), savedByMutool.pixel(middle), 4),
+                 qPrintable(QStringLiteral("mutool: xps %1, saved %2")
+                                .arg(rgbText(xpsByMutool.pixel(middle)), rgbText(savedByMutool.pixel(middle)))));
+        QCOMPARE(run(QStringLiteral(QUILL_INSPECT),
+                     {QStringLiteral("export-image"), kFaint, scratch + QStringLiteral("/out"), QStringLiteral("--format"),
+                      QStringLiteral("png"), QStringLiteral("--dpi"), QStringLiteral("72"), QStringLiteral("--pages"),
+                      QStringLiteral("%1-%1").arg(page)})
+                     .exitCode,
+                 0);
+        const QImage exported(scratch + QStringLiteral("/out_%1.png").arg(page - 1));
+        const struct {
+            const char* what;
+            const QImage& image;
+        } readings[] = {{"window", ours}, {"saved", again}, {"xps", packaged}, {"image export", exported}};
+        for (const auto& r : readings) {
+            QVERIFY2(!r.image.isNull(), r.what);
+            const QRgb got = r.image.pixel(middle);
+            QVERIFY2(nearRgb(got, expected, 4), qPrintable(QStringLiteral("%1 %2, pdftoppm %3")
+                                                                .arg(QLatin1String(r.what), rgbText(got), rgbText(expected))));
+        }
     }
 
     void translucentTextSaved_data()

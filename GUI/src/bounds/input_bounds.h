@@ -338,9 +338,19 @@ inline constexpr int kMaxDeviceClips = 4096;
 inline constexpr int kMaxBlendProbeStates = 256;
 
 // ---- work one page may cause ---------------------------------------------
-// Most objects one page holds when it is loaded; past it the rest of the
-// page is dropped with one log line and the page is marked as cut short.
-inline constexpr std::int64_t kMaxPageObjects = 100 * 1000;
+// Memory the objects of one loaded page may hold together, and what one
+// object of the common kind holds at most (its record with the outline of a
+// mark, a stroke or a filled area of a few points, its pen and brush shared
+// with the objects before it that paint alike, a form's box clip with the
+// objects the form drew): about 800 bytes for a small square, 1,100 for a
+// plot's form marker filled and stroked, measured; the rest is headroom.
+// The most objects one page holds when it is loaded is their quotient, some
+// 1.7 million: a dense plot or map of a million path-painting operations
+// loads whole on a machine of a few gigabytes. Past it the rest of the page
+// is dropped with one log line and the page is marked as cut short.
+inline constexpr std::int64_t kMaxPageObjectBytes = std::int64_t(2) << 30;   // 2 GiB
+inline constexpr std::int64_t kPageObjectBytes = 1280;
+inline constexpr std::int64_t kMaxPageObjects = kMaxPageObjectBytes / kPageObjectBytes;
 // Most operators one content run executes (a page's content with the forms
 // and pattern cells it runs); past it the run ends with one log line.
 inline constexpr std::int64_t kMaxContentOperators = std::int64_t(8) << 20;   // 8 M

@@ -2,7 +2,9 @@
 
 #include "PathDots.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <limits>
 
 namespace {
 
@@ -14,17 +16,43 @@ bool nearlySame(float x0, float y0, float x1, float y1)
     return dx * dx + dy * dy < FLT_EPSILON;
 }
 
+// The most elements the outline of `p` takes: one a point, a close and the
+// move after it two, and with dots kept two more for each subpath.
+int outlineElements(const path* p, bool keepDots)
+{
+    qint64 n = 0;
+    int i = 0;
+    while (i < p->len) {
+        const int op = p->items[i].op;
+        if (op == PATH_CLOSE) {
+            n += keepDots ? 4 : 2;
+            i += 1;
+        } else if (op == PATH_CURVE) {
+            n += 3;
+            i += 7;
+        } else {
+            n += op == PATH_MOVE && keepDots ? 3 : 1;
+            i += 3;
+        }
+    }
+    return int(std::min<qint64>(n + 1, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 QPainterPath pathToPainterPath(const path* p, matrix m, bool keepDots)
 {
-    QPainterPath out;
-    if (!p || p->len == 0 || p->items[0].op != PATH_MOVE)
-        return out;
+    if (!p || p->len == 0 || p->items[0].op != PATH_MOVE || p->len < 3)
+        return QPainterPath();
     auto pt = [&](int i) {
         const float x = p->items[i].v, y = p->items[i + 1].v;
         return QPointF(m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f);
     };
+    // Made at the size it needs: an empty path sets room for 16 elements
+    // aside, which a page's many small outlines (a square takes 5) would
+    // each carry.
+    QPainterPath out(pt(1));
+    out.reserve(outlineElements(p, keepDots));
     // The current subpath while keeping dots: its first point (path units),
     // whether a segment of some length has been added, whether one of no
     // length was met.

@@ -20,6 +20,21 @@
 
 namespace {
 
+// The opacity of a path object as its colour's alpha byte, rounded to the
+// nearest as other readers round it: a fill of opacity 0.01 keeps 3 of 255
+// and twenty of them over each other add up as they do there. Every fill
+// and stroke makes its object, however faint: one of alpha 0 adds nothing
+// here but is kept for the file, where a knockout group may still clear
+// with it what lies under it. NaN counts as 0.
+int objectAlpha(float a)
+{
+    if (!(a > 0.0f))
+        return 0;
+    if (a >= 1.0f)
+        return 255;
+    return int(std::lround(a * 255.0f));
+}
+
 bool finiteMatrix(matrix m)
 {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)
@@ -200,9 +215,7 @@ void SplashQPainter::fillPath(const path* p, int evenOdd, matrix ctm, const colo
         a *= m_clipAlpha;
     if (highlightAppearance && a > 0.9f)
         a *= 0.6f;
-    if (!(a > 0.01f))
-        return;
-    c.setAlpha(raster::unit_byte(a));
+    c.setAlpha(objectAlpha(a));
     addPathShape(outline, nullptr, c, m, false);
 }
 
@@ -231,9 +244,7 @@ void SplashQPainter::strokePath(const path* p, const StrokeStyle* style, matrix 
     float a = alpha;
     if (!m_clipList.isEmpty())
         a *= m_clipAlpha;
-    if (!(a > 0.01f))
-        return;
-    c.setAlpha(raster::unit_byte(a));
+    c.setAlpha(objectAlpha(a));
     // A pen the page draws out of round has no one width there: what it
     // paints is kept as the outline it fills, in the window and the file.
     if (style && style->line_width > 0 && unevenPen(m)) {

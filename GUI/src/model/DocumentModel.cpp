@@ -49,6 +49,24 @@ int rounded(double v)
     return qRound(v);
 }
 
+// True when both outlines hold the same elements at the same points (and,
+// with `rule`, the same fill rule); one record is always the same.
+bool sameOutline(const QPainterPath& a, const QPainterPath& b, bool rule)
+{
+    if (samePathRecord(a, b))
+        return true;
+    const int n = a.elementCount();
+    if (n != b.elementCount() || (rule && a.fillRule() != b.fillRule()))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element x = a.elementAt(i);
+        const QPainterPath::Element y = b.elementAt(i);
+        if (x.type != y.type || x.x != y.x || x.y != y.y)
+            return false;
+    }
+    return true;
+}
+
 // The calling thread's build target (see DocumentModel::setBuildTarget).
 struct BuildTarget {
     int index = -1;
@@ -530,10 +548,26 @@ void DocumentModel::addPathShape(const StrokeStyle* stroke, double scale, int an
     PdfShape s(PdfShape::Path, QColor(Qt::black), QString(), pathShapeRect(path, pen.width()));
     if (stroke)
         s.setStrokeStyle(*stroke, scale);
-    s.setPath(path);
     s.setClipPath(clip);
-    s.pen = pen;
-    s.brush = brush;
+    // Paths drawn one after another mostly paint alike (a plot's markers,
+    // a map's areas), and an outline filled and stroked makes two objects
+    // of one outline: the last outline, pen and brush made on this thread
+    // are shared when they are the same, instead of a record of each per
+    // object.
+    thread_local QPainterPath lastPath;
+    thread_local QPen lastPen;
+    thread_local QBrush lastBrush;
+    // A stroke's outline has no fill rule that counts: it shares the
+    // outline of the fill before it whatever that fill's rule.
+    if (!sameOutline(path, lastPath, brush.style() != Qt::NoBrush))
+        lastPath = path;
+    if (!(pen == lastPen))
+        lastPen = pen;
+    if (!(brush == lastBrush))
+        lastBrush = brush;
+    s.setPath(lastPath);
+    s.pen = lastPen;
+    s.brush = lastBrush;
     s.annotKey = annotGroup;
     addBuilt(index, true, s);
 }

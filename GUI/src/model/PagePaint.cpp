@@ -138,6 +138,21 @@ void setHints(QPainter& painter, const PagePaintSettings& settings)
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 }
 
+// Qt's paint engine keeps, inside a path it draws, the path's points over
+// again in a form of its own (over a kilobyte a path, kept for as long as
+// the path): an object's outline is drawn through a copy of its own, so that
+// that form goes with the copy, and a page of a million marks does not
+// double its memory once it is painted.
+QPainterPath drawnCopy(const QPainterPath& path)
+{
+    QPainterPath copy = path;
+    if (copy.elementCount() > 0) {
+        const QPainterPath::Element first = copy.elementAt(0);
+        copy.setElementPositionAt(0, first.x, first.y);   // a record of its own
+    }
+    return copy;
+}
+
 void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings)
 {
     painter.save();
@@ -151,11 +166,12 @@ void drawPathShape(QPainter& painter, const PdfShape& shape, double zoom, const 
         pen.setWidthF(pen.widthF() * zoom / shape.zoom);
     if (shape.zoom > 0)
         painter.scale(shape.zoom, shape.zoom);
+    const QPainterPath outline = drawnCopy(shape.unzoomedPath);
     if (pen.style() == Qt::NoPen) {
         painter.setPen(pen);
-        painter.drawPath(shape.unzoomedPath);
+        painter.drawPath(outline);
     } else {
-        strokeShapePath(painter, shape.unzoomedPath, pen, *shape.strokeStyle);
+        strokeShapePath(painter, outline, pen, *shape.strokeStyle);
     }
     painter.restore();
 }

@@ -26,6 +26,15 @@ blends.pdf    one 200 x 200 pt page per case, an isolated transparency
   2 Multiply, both fills 0 .5 .5 (their overlap 0 .25 .25)
   3 Screen, then a black "I" over the overlap drawn Normal (the text
     stays over the group's drawing)
+
+faint.pdf     one 200 x 200 pt page per case, twenty black fills of the
+              square 40, 40, 120 x 120 laid over each other, each at
+              fill opacity .01 (grey about 200 where they all lie):
+  1 on the page
+  2 each fill, with a stroke of its edge at stroke opacity .01, in a
+    knockout group of its own (a shadow as a box-drawing package
+    builds one)
+  3 all twenty in one group that is not knockout
 """
 import os
 import sys
@@ -130,7 +139,26 @@ def blends():
     pdf.write("blends.pdf", pages, 200)
 
 
+def faint():
+    pdf = Pdf()
+    state = b"<< /ExtGState << /A << /ca .01 /CA .01 >> >> >>"
+    fill = b"/A gs 0 g 40 40 120 120 re f\n"
+    knockouts = []
+    for _ in range(20):
+        knockouts.append(pdf.stream(b"/Type /XObject /Subtype /Form /BBox [0 0 200 200] "
+                                    b"/Group << /S /Transparency /K true >> /Resources %s" % state,
+                                    fill + b"0 G 2 w 40 40 120 120 re S\n"))
+    group = pdf.stream(b"/Type /XObject /Subtype /Form /BBox [0 0 200 200] "
+                       b"/Group << /S /Transparency >> /Resources %s" % state, fill * 20)
+    names = b" ".join(b"/K%d %d 0 R" % (i, k) for i, k in enumerate(knockouts))
+    pages = [(fill * 20, state),
+             (b"".join(b"/K%d Do\n" % i for i in range(20)), b"<< /XObject << %s >> >>" % names),
+             (b"/G Do\n", b"<< /XObject << /G %d 0 R >> >>" % group)]
+    pdf.write("faint.pdf", pages, 200)
+
+
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 pictures()
 text()
 blends()
+faint()
