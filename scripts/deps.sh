@@ -21,7 +21,9 @@ PACKAGES=(
   # icon theme for the resource collection
   breeze-icon-theme
   # fixture makers and outside oracles for the tests
-  qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip libtiff-tools
+  qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip libtiff-tools mupdf-tools
+  # the Devanagari face of the text-span fixtures
+  fonts-lohit-deva
   # font subsets of the text-editing fixtures
   python3-fonttools
   # readers of the XPS, DOCX and HTML exports: xmllint, xpstopdf, python3-docx

@@ -46,3 +46,6 @@ rm -f styles.ps
 # letter-spacing.pdf, no-map-*.pdf and widths-*.pdf: see
 # make_read_back_fixtures.py
 /usr/bin/python3 make_read_back_fixtures.py
+# spans-devanagari.pdf, spans-hebrew.pdf and placed-arabic.pdf: text laid out
+# as a web browser prints it, see make_spans_fixtures.py
+/usr/bin/python3 make_spans_fixtures.py
