@@ -31,10 +31,10 @@ const OptionalContent* outsideSpans(const PdfShape& s)
     return m && m->isSpan() ? nullptr : m;
 }
 
-// A run that can go into a shared text object with its spans.
+// A run that can go into a text object shared with others.
 bool placeable(const QPDFWriter& writer, const PdfShape& s)
 {
-    if (s.type != PdfShape::Text || s.text.isEmpty() || !s.optionalContent || !s.optionalContent->isSpan())
+    if (s.type != PdfShape::Text || s.text.isEmpty())
         return false;
     if (s.softMask)
         return false;
@@ -52,15 +52,23 @@ QSet<const OptionalContent*> spansOf(const PdfShape& s)
     return spans;
 }
 
+// A run of word spaces only: glyphs that draw nothing.
+bool blank(const PdfShape& s)
+{
+    return s.text.trimmed().isEmpty();
+}
+
 // Two runs in a row that go into one text object: alike where the object
-// makes them share a state, and held by one span.
+// makes them share a state, and held by one span, or one of them only
+// spaces (a text object of nothing but spaces bounds no area, and readers
+// that leave out text outside the clip leave its spaces out).
 bool shareObject(const PdfShape& a, const PdfShape& b)
 {
     if (a.renderMode != b.renderMode || a.lineWidth != b.lineWidth || outsideSpans(a) != outsideSpans(b))
         return false;
     if (a.unzoomedClipPath != b.unzoomedClipPath)
         return false;
-    return spansOf(a).intersects(spansOf(b));
+    return blank(a) || blank(b) || spansOf(a).intersects(spansOf(b));
 }
 
 // Every mark around the object at `k` of order (none for a break or an end).

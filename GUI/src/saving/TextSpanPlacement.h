@@ -1,8 +1,9 @@
 #pragma once
-// Where the span marks around a page's text runs are written: inside the
-// text object, around the glyphs they hold, since that is where readers take
-// a span's /ActualText from (a span closed after the text object ended reads
-// as a word of no size of its own, away from its line).
+// Which text runs share a text object, and where the span marks around
+// them are written: inside the text object, around the glyphs they hold,
+// since that is where readers take a span's /ActualText from (a span closed
+// after the text object and the group of its clip ended reads as a word of
+// no size of its own, away from its line).
 //
 // A span (OptionalContent::isSpan) the loader read often holds one cluster,
 // and the run it holds ends where the span does; a span around a word holds
@@ -12,10 +13,15 @@
 // inside; the rest, and the optional-content marks around them, open
 // before the object as any object's marks do.
 //
+// A run of word spaces alone (a browser places each glyph by itself) goes
+// into the text object of the run next to it: a text object of nothing but
+// spaces bounds no area, and readers that leave out text outside the clip
+// leave such spaces out, joining the words around them.
+//
 // Runs that can share a text object: text runs with text, without a soft
 // mask, not in a font the file held (a copied Type 3 font writes its own),
 // of one clip, render mode and line width, lying inside the same marks
-// outside their spans. A run with no span around it is written as before.
+// outside their spans. Any other run is written on its own as before.
 
 #include "OptionalContent.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Text laid out as a web browser prints it (see make.sh): the page flipped
-# ("1 0 0 -1 0 H cm"), each text object under a mirrored text matrix, the
+# ("1 0 0 -1 0 H cm") and clipped, each text object under a mirrored text
+# matrix, the
 # glyphs of a script shaped by the program that made the file, not by the
 # font's own reading:
 #   spans-devanagari.pdf  Lohit Devanagari: "नमस्ते दुनिया कर्म", each cluster
@@ -119,8 +120,9 @@ def write(name, content, font):
 
 
 def page_start():
-    # The browser's page: y runs down, text matrices mirror it back.
-    return b"1 0 0 -1 0 %d cm\n0 0 0 rg\n" % HEIGHT
+    # The browser's page: y runs down, text matrices mirror it back; its
+    # content is clipped to the part of the page it lays out.
+    return b"1 0 0 -1 0 %d cm\n10 10 %d %d re W n\n0 0 0 rg\n" % (HEIGHT, WIDTH - 20, HEIGHT - 20)
 
 
 def devanagari():
