@@ -130,6 +130,7 @@ private slots:
         const QByteArray original = uncompressed(source), written = uncompressed(saved);
         QCOMPARE(spansWith(written, "ActualText"), spansWith(original, "ActualText"));
         QCOMPARE(spansWith(written, "Lang"), spansWith(original, "Lang"));
+        QCOMPARE(spansWith(written, "E (karma)"), spansWith(original, "E (karma)"));
         QVERIFY(spansInsideTextObjects(written));
     }
 
@@ -179,6 +180,7 @@ private slots:
         const QByteArray written = uncompressed(saved);
         QCOMPARE(spansWith(written, "ActualText"), spansWith(uncompressed(source), "ActualText") - 1);
         QCOMPARE(spansWith(written, "Lang"), 1);
+        QCOMPARE(spansWith(written, "E (karma)"), 1);
 
         // One undo: the run and its span as read.
         page->undo();

@@ -53,7 +53,7 @@ OptionalContentPtr EditedSpans::without(const OptionalContentPtr& innermost)
             continue;
         }
         OptionalContentPtr next;
-        if (drop && !m->hasAlt && !m->hasLang) {
+        if (drop && !m->hasAlt && !m->hasLang && !m->hasExpansion) {
             next = outer;   // nothing left of the span
         } else {
             auto copy = std::make_shared<OptionalContent>(*m);

@@ -1,7 +1,7 @@
 #pragma once
 // The span marks around a text run whose text the user changed: the
 // /ActualText of each span holding the run spoke for the glyphs as read,
-// so it is dropped; the span's /Alt and /Lang stay, and so do the marks
+// so it is dropped; the span's /Alt, /Lang and /E stay, and so do the marks
 // that are not spans. A span left with no entry of its own goes. Records
 // are never changed (OptionalContent.h): the spans that lose their text are
 // made anew, and the marks inside them with them, once for every run they

@@ -178,7 +178,7 @@ public:
     // current content that do not hold it end, and those of its marks not
     // open yet open, outermost first, each as it was read: an
     // optional-content mark naming its group (the group object copied once
-    // per save), a span with its /ActualText, /Alt and /Lang. So a mark
+    // per save), a span with its /ActualText, /Alt, /Lang and /E. So a mark
     // shared by neighbouring objects is written once. Call with null
     // before the content ends.
     void markContent(const OptionalContentPtr& innermost);

@@ -8,7 +8,7 @@
 #                         whose glyphs do not read as its letters (a virama
 #                         cluster, the i-matra drawn before its consonant) in
 #                         a /Span with its /ActualText, one word also inside
-#                         an outer span with /Lang
+#                         an outer span with /Lang and /E
 #   spans-hebrew.pdf      DejaVu Sans: pointed Hebrew "שָׁלוֹם עוֹלָם", glyphs
 #                         in the order they are seen (left to right), each
 #                         letter with its points in a span with its
@@ -52,7 +52,7 @@ class Font:
         options.name_IDs = ["*"]
         options.layout_features = []
         options.drop_tables += ["GSUB", "GPOS", "GDEF"]
-        font = TTFont(path)
+        font = TTFont(path, recalcTimestamp=False)
         names = font.getBestCmap()
         sub = subset.Subsetter(options)
         sub.populate(unicodes=[ord(c) for c in chars])
@@ -138,7 +138,7 @@ def devanagari():
     body = b"BT\n/F1 %d Tf\n1 0 0 -1 20 60 Tm\n" % SIZE
     for w, word in enumerate(words):
         if w == 2:
-            body += b"/Span << /Lang (hi-IN) >> BDC\n"
+            body += b"/Span << /Lang (hi-IN) /E (karma) >> BDC\n"
         for glyphs, actual in word:
             codes = b"<" + b"".join(b"%04X" % font.gid[c] for c in glyphs) + b"> Tj\n"
             if actual:
