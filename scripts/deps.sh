@@ -21,10 +21,11 @@ PACKAGES=(
   # icon theme for the resource collection
   breeze-icon-theme
   # fixture makers and outside oracles for the tests
-  qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip libtiff-tools
-  # font subsets of the text-editing fixtures; the Devanagari face of the
-  # unmapped-glyph fixture
-  python3-fonttools fonts-lohit-deva
+  qpdf poppler-utils ghostscript jbig2dec python3 xauth xvfb zip unzip libtiff-tools mupdf-tools
+  # the Devanagari face of the text-span and unmapped-glyph fixtures
+  fonts-lohit-deva
+  # font subsets of the text-editing fixtures
+  python3-fonttools
   # readers of the XPS, DOCX and HTML exports: xmllint, xpstopdf, python3-docx
   libxml2-utils libgxps-utils python3-docx
   # a locale with a decimal comma, compiled by the writer tests

@@ -5,6 +5,7 @@
 // a run whose text was all deleted is deleted, as one undo step too.
 
 #include "DocPage.h"
+#include "EditedSpans.h"
 
 #include "DocFont.h"
 #include "PageGeometry.h"
@@ -215,13 +216,26 @@ void DocPage::commitTextEdit()
         // One step, its own: the record starts empty.
         undoRecord.clear();
         undoRecord.append(m_editIndex, shapes[m_editIndex], false);
-        pushUndoRecord(undoRecord);
         PdfShape& s = shapes[m_editIndex];
+        const QString before = s.text;
         const QRect old = roundedRect(s.rect);
         s.setClipPath(QPainterPath());
         s.setPath(QPainterPath());
         m_textEditor->storeShape(&s, origin);
         s.updateTextBounds();
+        // A changed text no longer reads as the spans around it said: they
+        // lose their replacement text, for every run they hold, in this step.
+        if (s.text != before) {
+            EditedSpans spans(s.optionalContent);
+            for (int i = 0; !spans.empty() && i < shapes.size(); ++i) {
+                if (!spans.holds(shapes[i].optionalContent))
+                    continue;
+                if (i != m_editIndex)
+                    undoRecord.append(i, shapes[i], false);
+                shapes[i].optionalContent = spans.without(shapes[i].optionalContent);
+            }
+        }
+        pushUndoRecord(undoRecord);
         update(old);
         update(roundedRect(s.rect));
     } else {

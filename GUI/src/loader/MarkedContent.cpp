@@ -103,6 +103,7 @@ std::shared_ptr<OptionalContent> markRecord(QPDFParser* loader, InterpreterState
             span.hasActualText = spanText(reader, resolved, "ActualText", &span.actualText);
             span.hasAlt = spanText(reader, resolved, "Alt", &span.alt);
             span.hasLang = spanText(reader, resolved, "Lang", &span.lang);
+            span.hasExpansion = spanText(reader, resolved, "E", &span.expansion);
             if (span.isSpan())
                 record = std::make_shared<OptionalContent>(std::move(span));
         }

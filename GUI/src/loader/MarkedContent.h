@@ -1,7 +1,7 @@
 #pragma once
 // Marked content in the interpreter: BMC, BDC and EMC, and the marks a form
 // or picture with /OC opens around itself. An optional-content mark or a
-// span (/ActualText, /Alt, /Lang) opens a record (OptionalContent.h) inside
+// span (/ActualText, /Alt, /Lang, /E) opens a record (OptionalContent.h) inside
 // the one open before; the objects built while it is open carry it. A text
 // run being collected ends where the innermost record changes, so that
 // glyphs inside and outside a mark never share an object.

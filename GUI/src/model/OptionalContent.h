@@ -3,7 +3,7 @@
 // back and the roads that show content must honour it: optional-content
 // marks (a "/OC ... BDC" mark, a form, picture or annotation with /OC) and
 // span marks that give the glyphs inside them another reading (/ActualText,
-// /Alt, /Lang).
+// /Alt, /Lang, /E).
 //
 // A record stands for one mark as it opened in the content, and points at
 // the mark it opened inside: the objects drawn inside one mark share its
@@ -37,13 +37,15 @@ struct OptionalContent {
     bool hasActualText = false;
     bool hasAlt = false;
     bool hasLang = false;
+    bool hasExpansion = false;
     QString actualText;
     QString alt;
     QString lang;
+    QString expansion;  // /E: the words an abbreviation stands for
     // The mark this one opened inside (null: none).
     std::shared_ptr<const OptionalContent> outer;
 
-    bool isSpan() const { return !group && (hasActualText || hasAlt || hasLang); }
+    bool isSpan() const { return !group && (hasActualText || hasAlt || hasLang || hasExpansion); }
 };
 
 using OptionalContentPtr = std::shared_ptr<const OptionalContent>;

@@ -28,6 +28,7 @@
 #include "PageModel.h"
 #include "SharedFieldWidgets.h"
 #include "TextColourState.h"
+#include "TextSpanPlacement.h"
 
 #include "QPDFWriter.h"
 
@@ -98,6 +99,33 @@ void writeText(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
     const int mode = masked && !writer.selectSoftMask(s.softMask) ? 3 : s.renderMode;
     writeGlyphs(writer, s, mode, clipped || masked);
     colours.written(s.fillColor, stroke, s.alpha, strokeAlpha, clipped || masked);
+}
+
+// A text run in a text object it may share with the runs next to it, its
+// spans opened inside the object around its glyphs (TextSpanPlacement.h):
+// the first run opens the marks outside, its clip and the object; the last
+// closes them.
+void writePlacedText(QPDFWriter& writer, const PdfShape& s, const TextRunPlacement& placement,
+                     TextColourState& colours)
+{
+    const bool clipped = !s.unzoomedClipPath.isEmpty();
+    if (placement.opensObject) {
+        writer.markContent(placement.outside);
+        if (clipped)
+            writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false,
+                            s.strokeStyle->toStrokeStyle());
+    }
+    colours.select(writer, s.fillColor, s.strokeColor, s.alpha, s.strokeAlpha, s.renderMode);
+    if (placement.opensObject)
+        writer.beginTextObject();
+    writer.markContent(s.optionalContent);
+    writeGlyphs(writer, s, s.renderMode, false);
+    const bool closed = placement.closesObject && clipped;
+    if (placement.closesObject) {
+        writer.markContent(placement.outside);
+        writer.endTextObject(clipped);
+    }
+    colours.written(s.fillColor, s.strokeColor, s.alpha, s.strokeAlpha, closed);
 }
 
 // A Type 3 run whose glyphs its font's procedures drew as pictures, on a
@@ -251,8 +279,13 @@ bool isFormField(const PdfShape& s)
     return s.interactive && s.isContent;
 }
 
-void writeContentObject(QPDFWriter& writer, const PdfShape& s, TextColourState& colours)
+void writeContentObject(QPDFWriter& writer, const PdfShape& s, TextColourState& colours,
+                        const TextRunPlacement* placement = nullptr)
 {
+    if (placement && s.type == PdfShape::Text) {
+        writePlacedText(writer, s, *placement, colours);
+        return;
+    }
     // Inside the marks it was drawn in: optional-content groups and spans.
     writer.markContent(s.optionalContent);
     switch (s.type) {
@@ -277,8 +310,12 @@ int writeObjectsForm(QPDFWriter& writer, const QList<PdfShape>& shapes, const QL
 {
     writer.beginContentForm();
     TextColourState colours;
-    for (qsizetype k = first; k <= last; ++k)
-        writeContentObject(writer, shapes[order[k]], colours);
+    const QList<qsizetype> written = order.mid(first, last - first + 1);
+    const QHash<qsizetype, TextRunPlacement> placed = placeTextSpans(writer, shapes, written);
+    for (const qsizetype i : written) {
+        const auto placement = placed.constFind(i);
+        writeContentObject(writer, shapes[i], colours, placement != placed.constEnd() ? &*placement : nullptr);
+    }
     return writer.endContentForm(box);
 }
 
@@ -300,8 +337,14 @@ int writeKeptFace(QPDFWriter& writer, const KeptFace& face)
 {
     writer.beginContentForm();
     TextColourState colours;
-    for (const PdfShape& s : face.objects)
-        writeContentObject(writer, s, colours);
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < face.objects.size(); ++i)
+        order.append(i);
+    const QHash<qsizetype, TextRunPlacement> placed = placeTextSpans(writer, face.objects, order);
+    for (qsizetype i = 0; i < face.objects.size(); ++i) {
+        const auto placement = placed.constFind(i);
+        writeContentObject(writer, face.objects[i], colours, placement != placed.constEnd() ? &*placement : nullptr);
+    }
     return writer.endContentForm(face.box);
 }
 
@@ -401,6 +444,17 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
         for (qsizetype k = listedBefore + byShape.size(); k < listed.size(); ++k)
             byShape.append({shape, listed[k]});
     };
+    // The page's objects in the order the loop below writes them into the
+    // content, a break (-1) where it writes something else.
+    QList<qsizetype> contentOrder;
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        const PdfShape& s = shapes[i];
+        if (drawsAppearance(s) || leftOutHidden(s))
+            continue;
+        const bool asFont = s.type3Mark != 0 && type3AsFont.contains(s.type3Mark);
+        contentOrder.append(asFont || isFormField(s) ? -1 : i);
+    }
+    const QHash<qsizetype, TextRunPlacement> placed = placeTextSpans(*writer, shapes, contentOrder);
     for (qsizetype i = 0; i < shapes.size(); noteListed(i), ++i) {
         const PdfShape& s = shapes[i];
         if (drawsAppearance(s) || leftOutHidden(s))
@@ -434,7 +488,8 @@ void writePageObjects(const PageModel& page, QPDFWriter* writer, const SharedFie
             writer->writeFormField(record, face, s.optionalContent ? s.optionalContent->group : nullptr);
             continue;
         }
-        writeContentObject(*writer, s, colours);
+        const auto placement = placed.constFind(i);
+        writeContentObject(*writer, s, colours, placement != placed.constEnd() ? &*placement : nullptr);
     }
     writer->markContent(nullptr);
 

@@ -35,6 +35,9 @@ public:
     QVector<QByteArray> markedGroups;
     // The marks open in the content, the outermost first (OptionalContent.h).
     QVector<OptionalContentPtr> openMarks;
+    // A text object shared by the runs written into it is open
+    // (QPDFWriter::beginTextObject): runs write no BT or ET of their own.
+    bool textObjectOpen = false;
 
     // Alphas (0-255) of the alpha state selected last in this page's content.
     int lastFillAlpha = 255;

@@ -399,6 +399,8 @@ void QPDFWriter::markContent(const OptionalContentPtr& innermost)
                 page << "/Alt " << hexTextString(m.alt);
             if (m.hasLang)
                 page << "/Lang " << hexTextString(m.lang);
+            if (m.hasExpansion)
+                page << "/E " << hexTextString(m.expansion);
             page << ">> BDC\n";
         } else {
             // A group that could not be copied: the nesting stays whole.

@@ -178,7 +178,7 @@ public:
     // current content that do not hold it end, and those of its marks not
     // open yet open, outermost first, each as it was read: an
     // optional-content mark naming its group (the group object copied once
-    // per save), a span with its /ActualText, /Alt and /Lang. So a mark
+    // per save), a span with its /ActualText, /Alt, /Lang and /E. So a mark
     // shared by neighbouring objects is written once. Call with null
     // before the content ends.
     void markContent(const OptionalContentPtr& innermost);
@@ -522,6 +522,8 @@ public:
     // not shown: its character joins the glyph before it in that glyph's
     // ToUnicode value (a ligature's further letters). renderMode < 0 writes no
     // render mode or line width. restore closes the group a clip opened.
+    // Inside a shared text object (beginTextObject) a run writes no BT, ET
+    // or Q of its own.
     // The caller has chosen the fill (and stroke) colour.
     // drawText is for a text matrix of a = d = 1, b = c = 0; any other goes
     // through drawTextTransformed, which writes the matrix once per run: a
@@ -533,6 +535,15 @@ public:
     void drawTextTransformed(const QList<int>& glyphIds, const QList<glyph_pos_t>& positions, double fontSize,
                              FT_Face face, const int& fontIndex, const QString& text, const float matrix[6],
                              int renderMode, double lineWidth, bool restore);
+    // A text object the runs drawn next share ("BT"), until endTextObject
+    // ("ET", then "Q" when `restore` closes the group a clip opened before
+    // it). Marks opened between its runs (markContent) lie inside it,
+    // around the glyphs they hold, where readers take their text from. Each
+    // run sets its own font, size, matrix and render mode; the runs of one
+    // object share a render mode, and only drawText and drawTextTransformed
+    // write into it. Calls that find the state already so do nothing.
+    void beginTextObject();
+    void endTextObject(bool restore);
     // A run of a Type 3 font's outlines (document font `fontIndex`, whose
     // original the save was given in originalFonts) written with that font
     // as the file held it: the font's dictionary and streams copied (once

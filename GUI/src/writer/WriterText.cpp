@@ -100,10 +100,13 @@ void QPDFWriter::drawText(const QList<int>& glyphIds, const QList<glyph_pos_t>& 
                           double lineWidth, bool restore)
 {
     PageContentBuffer& page = *currentPage;
+    const bool own = !page.textObjectOpen;
     const int n = int(std::min({positions.size(), text.size(), glyphIds.size()}));
     if (n > 0 && face) {
         QFontSubset* font = selectFont(face, fontIndex);
-        page << "BT\n/F" << font->objectNumber;
+        if (own)
+            page << "BT\n";
+        page << "/F" << font->objectNumber;
         page.coordinate(fontSize) << "Tf\n";
         if (renderMode >= 0) {
             page << renderMode << "Tr ";
@@ -128,9 +131,10 @@ void QPDFWriter::drawText(const QList<int>& glyphIds, const QList<glyph_pos_t>& 
             page << hexCode(code);
             previous = i;
         }
-        page << "ET\n";
+        if (own)
+            page << "ET\n";
     }
-    if (restore) page << "Q\n";
+    if (restore && own) page << "Q\n";
     alphaDirty = true;
 }
 
@@ -140,13 +144,16 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
 {
     alphaDirty = true;
     PageContentBuffer& page = *currentPage;
+    const bool own = !page.textObjectOpen;
     const int n = int(std::min({positions.size(), text.size(), glyphIds.size()}));
     if (n <= 0 || !face) {
-        if (restore) page << "Q\n";
+        if (restore && own) page << "Q\n";
         return;
     }
     QFontSubset* font = selectFont(face, fontIndex);
-    page << "BT\n/F" << font->objectNumber;
+    if (own)
+        page << "BT\n";
+    page << "/F" << font->objectNumber;
     page.coordinate(fontSize) << "Tf\n";
     if (renderMode >= 0) {
         page << renderMode << "Tr ";
@@ -237,8 +244,30 @@ void QPDFWriter::drawTextTransformed(const QList<int>& glyphIds, const QList<gly
             }
         }
     }
+    if (own) {
+        page << "ET\n";
+        if (restore) page << "Q\n";
+    }
+}
+
+void QPDFWriter::beginTextObject()
+{
+    PageContentBuffer& page = *currentPage;
+    if (page.textObjectOpen)
+        return;
+    page << "BT\n";
+    page.textObjectOpen = true;
+}
+
+void QPDFWriter::endTextObject(bool restore)
+{
+    PageContentBuffer& page = *currentPage;
+    if (!page.textObjectOpen)
+        return;
     page << "ET\n";
     if (restore) page << "Q\n";
+    page.textObjectOpen = false;
+    alphaDirty = true;
 }
 
 void QPDFWriter::writeFonts()

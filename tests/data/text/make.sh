@@ -48,3 +48,6 @@ rm -f styles.ps
 /usr/bin/python3 make_read_back_fixtures.py
 # unmapped-matra.pdf: see make_unmapped_fixtures.py
 /usr/bin/python3 make_unmapped_fixtures.py
+# spans-devanagari.pdf, spans-hebrew.pdf and placed-arabic.pdf: text laid out
+# as a web browser prints it, see make_spans_fixtures.py
+/usr/bin/python3 make_spans_fixtures.py
