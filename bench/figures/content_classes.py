@@ -42,7 +42,7 @@ def main():
         data = open(qdf.name, "rb").read()
     # Content streams: page contents (qdf marks them) and form XObjects.
     streams = []
-    for m in re.finditer(rb"%% Contents for page \d+\n\d+ 0 obj\n<<.*?>>\nstream\n(.*?)endstream", data, re.S):
+    for m in re.finditer(rb"%% Contents for page \d+\n(?:%%[^\n]*\n)*\d+ 0 obj\n<<.*?>>\nstream\n(.*?)endstream", data, re.S):
         streams.append(m.group(1))
     for m in re.finditer(rb"\d+ 0 obj\n(<<(?:(?!stream\n).)*?/Subtype /Form.*?>>)\nstream\n(.*?)endstream",
                          data, re.S):

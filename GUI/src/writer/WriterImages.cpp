@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QRectF>
 #include <QSet>
@@ -691,7 +692,18 @@ int QPDFWriter::writeImage(const QByteArray& data, int width, int height, int de
     }
     const bool useJbig2 = !jbig2.isEmpty();
 
+    // The same entries and bytes make the same picture: written once.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const int entries[] = {width, height, depth, maskObject, softMaskObject, int(isMask), int(encoding),
+                           int(interpolate), int(useJbig2)};
+    digest.addData(QByteArrayView(reinterpret_cast<const char*>(entries), sizeof(entries)));
+    digest.addData(useJbig2 ? jbig2 : plain);
+    const QByteArray key = digest.result();
+    if (const int known = writtenImages.value(key))
+        return known;
+
     const int object = addXrefEntry(-1, true);
+    writtenImages.insert(key, object);
     xprintf("<<\n/Type /XObject\n/Subtype /Image\n/Width %d\n/Height %d\n", width, height);
     if (depth == 1) {
         writeBytes(isMask ? "/ImageMask true\n" : "/BitsPerComponent 1\n/ColorSpace /DeviceGray\n");
