@@ -265,6 +265,7 @@ private slots:
     void popplerPaintsTheScene();
     void failedEncoderFallsBackToFlate();
     void imagePastTheBoundsFailsTheSave();
+    void samePixelsShareOneStream();
 };
 
 void WriterImagesTest::jbig2DecodesToTheSource_data()
@@ -379,7 +380,9 @@ void WriterImagesTest::sceneEncodings()
     QCOMPARE(objects.value("rgb").size(), 1);
     QVERIFY(objects.value("disc").size() == 1 && objects.value("disc stencil").size() == 1);
     QVERIFY(objects.value("disc") != objects.value("disc stencil"));
-    QCOMPARE(fileBytes(pdf).count(" 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n"), qsizetype(listed.size() - 2));
+    // Streams: one per row listed but the two further paintings of "rgb",
+    // and the disc's mask and its stencil are the same plane, one stream.
+    QCOMPARE(fileBytes(pdf).count(" 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n"), qsizetype(listed.size() - 3));
 }
 
 void WriterImagesTest::losslessImagesComeBackExactly_data()
@@ -598,5 +601,36 @@ void WriterImagesTest::imagePastTheBoundsFailsTheSave()
     QCOMPARE(fileBytes(pdf), QByteArray("the user's file"));
 }
 
+
+void WriterImagesTest::samePixelsShareOneStream()
+{
+    // Three pictures made apart (each its own QImage, as an effect drawn in
+    // several places is), two with the same pixels: those two are one
+    // stream, drawn twice; the third its own. (pdfimages lists a soft mask
+    // under the number of the picture it masks.)
+    const auto picture = [](QRgb corner) {
+        QImage image(40, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgba(x * 6, y * 8, 90, 60 + x + y));
+        image.setPixel(0, 0, corner);
+        return image;
+    };
+    const QImage first = picture(qRgba(1, 2, 3, 200)), second = picture(qRgba(1, 2, 3, 200));
+    const QImage other = picture(qRgba(9, 9, 9, 200));
+    QVERIFY(first.cacheKey() != second.cacheKey());
+    const QVector<PlacedImage> scene = {{"first", first, QRectF(20, 20, 80, 60), 0},
+                                        {"second", second, QRectF(200, 20, 80, 60), 0},
+                                        {"other", other, QRectF(20, 200, 80, 60), 0}};
+    const QString pdf = scratchPath(QStringLiteral("shared-pixels.pdf"));
+    QVERIFY(writeImageScene(pdf, 2, false, 2, scene));
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).exitCode, 0);
+    const QVector<ListedImage> listed = listImages(pdf);
+    QCOMPARE(listed.size(), 6);   // three pictures and their soft masks, as drawn
+    QCOMPARE(listed[0].object, listed[2].object);
+    QVERIFY(listed[0].object != listed[4].object);
+    // Two pictures and one soft mask, which all three have alike.
+    QCOMPARE(fileBytes(pdf).count(" 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n"), qsizetype(3));
+}
 QTEST_MAIN(WriterImagesTest)
 #include "tst_writer_images.moc"

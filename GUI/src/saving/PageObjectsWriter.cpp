@@ -36,7 +36,10 @@
 
 #include <algorithm>
 
+#include <QBrush>
 #include <QHash>
+#include <QPainterPath>
+#include <QPen>
 #include <QSet>
 
 namespace {
@@ -188,13 +191,54 @@ QSet<quint32> type3RunsAsFont(const QPDFWriter& writer, const QList<PdfShape>& s
 // Pixels per page unit of a shading written to a file: 300 dpi.
 constexpr double kSavedShadingScale = 300.0 / 72.0;
 
+// Pictures of at most this many pixels are looked at whole for one colour.
+constexpr qint64 kUniformPictureCheckPixels = 4096;
+
+// The one colour of every pixel of a picture the page made (an effect, a
+// shading) when it has only one and is small enough to be looked at;
+// invalid otherwise. A shading redrawn for the save is one colour only when
+// it covered a single pixel as loaded.
+QColor uniformColour(const PdfShape& s)
+{
+    if (s.isMask || s.pictureAsRead() || s.slanted())
+        return QColor();
+    const QImage& image = s.image;
+    const QRect shown = s.imageRect.isValid() ? s.imageRect & image.rect() : image.rect();
+    if (shown.isEmpty() || qint64(shown.width()) * shown.height() > kUniformPictureCheckPixels)
+        return QColor();
+    if (s.pictureSource && shown.width() * shown.height() != 1)
+        return QColor();
+    const QRgb first = image.pixel(shown.topLeft());
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x)
+            if (image.pixel(x, y) != first)
+                return QColor();
+    // pixelColor gives the colour as it shows, whatever the format's
+    // premultiplication.
+    return image.pixelColor(shown.topLeft());
+}
+
 // An image or a stencil mask, inside its clip when it has one. Only the shown
 // part of the image is written; a shading is drawn again at 300 dpi (or at
-// its loaded resolution when that is past the image bounds).
+// its loaded resolution when that is past the image bounds). A picture the
+// page made of one colour (an effect covering a pixel or so) is the fill of
+// its rectangle in that colour, none where it shows nothing.
 void writeImageShape(QPDFWriter& writer, const PdfShape& s)
 {
     if (s.image.isNull())
         return;
+    if (const QColor plain = uniformColour(s); plain.isValid()) {
+        if (plain.alpha() == 0 || s.unzoomedRect.isEmpty())
+            return;
+        const bool clipped = !s.unzoomedClipPath.isEmpty();
+        const StrokeStyle stroke = s.strokeStyle->toStrokeStyle();
+        if (clipped)
+            writer.drawPath(s.brush, s.pen, s.unzoomedClipPath, QPDFWriter::ClipPath, false, stroke);
+        QPainterPath area;
+        area.addRect(s.unzoomedRect);
+        writer.drawPath(QBrush(plain), QPen(Qt::NoPen), area, QPDFWriter::BrushPenPath, clipped, stroke);
+        return;
+    }
     const bool part = s.imageRect.isValid() && s.imageRect != s.image.rect();
     QImage image = part ? s.image.copy(s.imageRect) : s.image;
     if (s.pictureSource && !part && !s.isMask) {

@@ -309,6 +309,10 @@ public:
     // inline image of a file decodes to a picture of its own) share one
     // stream.
     QHash<QByteArray, int> stencilPlanes;
+    // Image XObjects written, by a digest of their entries and bytes:
+    // pictures with the same pixels (an effect drawn alike in many places,
+    // each a picture of its own) share one stream.
+    QHash<QByteArray, int> writtenImages;
     // The graphics states written for soft masks: by the /SMask as read
     // (written once, set under each run's own matrix) and by the mask of a
     // run written from its coverage. The records are held while the save

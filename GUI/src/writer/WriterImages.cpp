@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QImage>
 #include <QRectF>
 #include <QSet>
@@ -691,7 +692,20 @@ int QPDFWriter::writeImage(const QByteArray& data, int width, int height, int de
     }
     const bool useJbig2 = !jbig2.isEmpty();
 
+    // The same entries and bytes make the same picture: written once. The
+    // bytes are known by their length and two hashes of different seeds
+    // (128 bits), which costs far less than the Flate that follows.
+    const QByteArray& bytes = useJbig2 ? jbig2 : plain;
+    const qint64 entries[] = {width, height, depth, maskObject, softMaskObject, int(isMask), int(encoding),
+                              int(interpolate), int(useJbig2), bytes.size(),
+                              qint64(qHash(QByteArrayView(bytes), size_t(0x9e3779b97f4a7c15ULL))),
+                              qint64(qHash(QByteArrayView(bytes), size_t(0x2545f4914f6cdd1dULL)))};
+    const QByteArray key(reinterpret_cast<const char*>(entries), sizeof(entries));
+    if (const int known = writtenImages.value(key))
+        return known;
+
     const int object = addXrefEntry(-1, true);
+    writtenImages.insert(key, object);
     xprintf("<<\n/Type /XObject\n/Subtype /Image\n/Width %d\n/Height %d\n", width, height);
     if (depth == 1) {
         writeBytes(isMask ? "/ImageMask true\n" : "/BitsPerComponent 1\n/ColorSpace /DeviceGray\n");
