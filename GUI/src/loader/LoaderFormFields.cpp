@@ -401,6 +401,14 @@ void QPDFParser::readFormField(PdfObject* a, int number)
             // Checked: the widget's own state is its on-state; without /AS,
             // the field value (the widget's, else its parent's) names it.
             const PdfObject* as = GetDictValue(a, "AS");
+            // Without faces the state it is in names the on-state: its /AS
+            // when that is not Off, else (without /AS) a value other than
+            // Off.
+            const bool asName = as && as->GetTag() == PdfTypeName;
+            if (onState.isEmpty() && asName && PdfObject::GetText(as) != QLatin1String("Off"))
+                onState = PdfObject::GetText(as);
+            else if (onState.isEmpty() && !as && rec.exportValue != QLatin1String("Off"))
+                onState = rec.exportValue;
             if (as && as->GetTag() == PdfTypeName)
                 rec.checked = !onState.isEmpty() && PdfObject::GetText(as) == onState;
             else
