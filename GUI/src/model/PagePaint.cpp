@@ -4,6 +4,8 @@
 #include "GlyphMemo.h"
 #include "PagePaint.h"
 
+#include "KeptFace.h"
+
 #include "StrokePaint.h"
 
 #include "PageGeometry.h"
@@ -392,6 +394,26 @@ void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, 
     drawFieldText(painter, rect, p.rotation, Qt::AlignCenter, p.caption);
 }
 
+// The face a check box or radio button kept for the state it is in,
+// fitted from the rectangle it was drawn into to `rect` (display pixels).
+void drawStateFace(QPainter& painter, const KeptFace* faces, bool on, const QRectF& rect,
+                   const PagePaintSettings& settings)
+{
+    const QList<PdfShape>& objects = on ? faces->objects : faces->offObjects;
+    if (objects.isEmpty() || !(faces->box.width() > 0) || !(faces->box.height() > 0))
+        return;
+    for (const PdfShape& o : objects) {
+        const double z = o.zoom > 0 ? o.zoom : 1.0;
+        painter.save();
+        painter.translate(rect.topLeft());
+        painter.scale(rect.width() / (faces->box.width() * z), rect.height() / (faces->box.height() * z));
+        painter.translate(-faces->box.topLeft() * z);
+        QRectF local = o.rect;
+        paintPageObject(painter, o, z, settings, local);
+        painter.restore();
+    }
+}
+
 // A font of `size` units of the page at `zoom`, in pixels whatever the
 // resolution of the device: the size the saved face shows it at.
 void setFieldFontSize(QPainter& painter, QFont& font, double size, double zoom)
@@ -415,6 +437,11 @@ QFont symbolFont()
 void drawCheckShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
                     QRectF& rect)
 {
+    const KeptFace* faces = shape.props->keptFace.get();
+    if (faces && faces->byState) {
+        drawStateFace(painter, faces, shape.props->checked, rect, settings);
+        return;
+    }
     const QRectF box = rect;
     drawFieldBox(painter, shape, settings, rect);
     const pdf_field_prop_t& p = *shape.props;
