@@ -10,6 +10,8 @@
 
 #include "DocPage.h"
 #include "Document.h"
+#include "DocumentSave.h"
+#include "FileSettings.h"
 #include "OpenedDocument.h"
 #include "PagePaint.h"
 #include "inspect_save.h"
@@ -101,7 +103,8 @@ private slots:
     }
 
     // The page this program paints shows each field's state as pdftoppm
-    // shows the file, and the save's faces show it to pdftoppm.
+    // shows the file, and so does the save to pdftoppm (its faces drawn
+    // for the boxes without one, the choices left to the reader as read).
     void stateDrawn_data() { fieldRows(); }
     void stateDrawn()
     {
@@ -115,11 +118,9 @@ private slots:
         if (box.height() == 60) {
             // The second of three entries (Green) is chosen: its band lies
             // one line (12 points and a sixth) below the top border.
-            for (const QImage& page : {m_ours, m_savedFaces}) {
-                const QPair<int, int> rows = bandRows(page, inside);
-                QVERIFY2(rows.first >= 272 + 13 && rows.first <= 272 + 16 && rows.second - rows.first >= 11,
-                         qPrintable(QStringLiteral("band rows %1 to %2").arg(rows.first).arg(rows.second)));
-            }
+            const QPair<int, int> rows = bandRows(m_ours, inside);
+            QVERIFY2(rows.first >= 272 + 13 && rows.first <= 272 + 16 && rows.second - rows.first >= 11,
+                     qPrintable(QStringLiteral("band rows %1 to %2").arg(rows.first).arg(rows.second)));
         }
     }
 
@@ -151,6 +152,20 @@ private slots:
         const int bandAfter = bandRows(after, listBox).first;
         QVERIFY2(bandAfter >= bandBefore + 12 && bandAfter <= bandBefore + 16,
                  qPrintable(QStringLiteral("band from row %1 to %2").arg(bandBefore).arg(bandAfter)));
+
+        // The faces the save draws for the changed fields show the new
+        // state to pdftoppm.
+        const QString saved = scratch(QStringLiteral("changed.pdf"));
+        QFile::remove(saved);
+        const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
+        QVERIFY2(r.saved, qPrintable(r.error));
+        const QString folder = scratch(QStringLiteral("changed"));
+        QDir().mkpath(folder);
+        const QImage theirs = renderWithPdftoppm(saved, 1, 72, folder);
+        QCOMPARE(darkPixels(theirs, tickedBox), 0);
+        const int bandSaved = bandRows(theirs, listBox).first;
+        QVERIFY2(std::abs(bandSaved - bandAfter) <= 1,
+                 qPrintable(QStringLiteral("saved band at row %1, drawn at %2").arg(bandSaved).arg(bandAfter)));
     }
 
     // A Text note without /C nor a face is drawn (its icon, yellow), is
@@ -197,14 +212,15 @@ private slots:
     void formDictionary_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("typed");   // a new value for the field "typed", none for no edit
         QTest::addColumn<QStringList>("fonts");   // /DR /Font's names and base fonts, sorted
         QTest::addColumn<QString>("da");
-        QTest::newRow("no /DA nor /DR, no face drawn") << QStringLiteral("bare-form.pdf") << QStringList() << QString();
-        QTest::newRow("no /DA nor /DR, faces drawn")
-            << QStringLiteral("form-state.pdf") << QStringList{"/Helvetica /Helvetica", "/ZaDb /ZapfDingbats"}
-            << QString();
+        QTest::newRow("no /DA nor /DR, no face drawn")
+            << QStringLiteral("bare-form.pdf") << QString() << QStringList() << QString();
+        QTest::newRow("no /DA nor /DR, check faces drawn")
+            << QStringLiteral("form-state.pdf") << QString() << QStringList{"/ZaDb /ZapfDingbats"} << QString();
         QTest::newRow("names the file uses")
-            << QStringLiteral("dr-clash.pdf")
+            << QStringLiteral("dr-clash.pdf") << QStringLiteral("new words")
             << QStringList{"/Helvetica /Courier", "/Helvetica1 /Helvetica", "/ZaDb /Helvetica-Bold",
                            "/ZaDb1 /ZapfDingbats"}
             << QStringLiteral("/Helvetica 12 Tf 0 g");
@@ -212,10 +228,24 @@ private slots:
     void formDictionary()
     {
         QFETCH(QString, file);
+        QFETCH(QString, typed);
         QFETCH(QStringList, fonts);
         QFETCH(QString, da);
         const QString saved = scratch(QStringLiteral("dictionary-") + file);
-        QVERIFY(savedThrough({QStringLiteral("save")}, fixture(file.toLatin1().constData()), saved));
+        if (typed.isEmpty()) {
+            QVERIFY(savedThrough({QStringLiteral("save")}, fixture(file.toLatin1().constData()), saved));
+        } else {
+            OpenedDocument o(fixture(file.toLatin1().constData()));
+            QCOMPARE(o.result, 0);
+            DocPage* page = o.document.page(0);
+            QVERIFY(page && page->model().loaded);
+            const int field = shapeNamed(page, QStringLiteral("typed"));
+            QVERIFY(field >= 0);
+            page->model().shapes[field].props->value = typed;
+            QFile::remove(saved);
+            const PdfSaveResult r = savePdf(*o.document.model(), saved, file_settings_t(), -1, -1);
+            QVERIFY2(r.saved, qPrintable(r.error));
+        }
         const QpdfObjects q(saved);
         const QJsonObject form = q.dict(q.catalog().value("/AcroForm"));
         QVERIFY(form.contains("/Fields"));
