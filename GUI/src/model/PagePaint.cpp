@@ -439,6 +439,10 @@ void drawCheckShape(QPainter& painter, const PdfShape& shape, double zoom, const
 {
     const KeptFace* faces = shape.props->keptFace.get();
     if (faces && faces->byState) {
+        // Highlighted fields show the highlight under their face.
+        if (settings.highlightFields)
+            painter.fillRect(rect, (shape.props->fieldFlags & 2) ? settings.requiredHighlightColor
+                                                                  : settings.highlightColor);
         drawStateFace(painter, faces, shape.props->checked, rect, settings);
         return;
     }
