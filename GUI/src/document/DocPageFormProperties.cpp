@@ -66,8 +66,12 @@ void DocPage::showFormProperties(bool is_new)
     if (k < 0)
         return;
     // A hidden button whose face the user changed no longer keeps its old
-    // one: it is drawn from its record, as a shown one is.
-    if (working.keptFace && changesButtonFace(before, working))
+    // one: it is drawn from its record, as a shown one is. So is a check
+    // box or radio button given another mark or on-state, as a save then
+    // draws its faces anew.
+    const bool markChanged = before.checkChar != working.checkChar || before.exportValue != working.exportValue
+                             || before.kind != working.kind;
+    if (working.keptFace && (changesButtonFace(before, working) || markChanged))
         working.keptFace.reset();
     shapes[k].props = working;
     update(paintedArea(shapes[k].rect));

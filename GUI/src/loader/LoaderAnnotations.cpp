@@ -201,6 +201,11 @@ bool QPDFParser::readMarkupAnnotation(PdfObject* a, const QString& subtype, int 
         rec.annotFlags = pdfTruncToInt(GetDictReal(a, "F"));
     rec.caption = dictText(a, "Contents");
     rec.fillColor = readColorArray(a, "C");
+    // A note without a colour (no /C, or an empty one) shows its icon in
+    // the yellow readers give it (AnnotationLooks.h): the window's note,
+    // its connector and its editor take that colour too.
+    if (subtype == QLatin1String("Text") && rec.fillColor.alpha() == 0)
+        rec.fillColor = QColor(Qt::yellow);
     rec.locked = (rec.annotFlags & 128) != 0;
     rec.visible = open;
     // /CA 0 is a fully transparent annotation; only a missing /CA is opaque.
@@ -272,7 +277,23 @@ int QPDFParser::drawWidgetFace(PdfObject* widget)
     return key;
 }
 
-std::shared_ptr<const KeptFace> QPDFParser::keepWidgetFace(PdfObject* widget, const QRectF& box)
+std::shared_ptr<const KeptFace> QPDFParser::keepButtonStateFaces(PdfObject* widget, const QRectF& box,
+                                                                  const QString& onState)
+{
+    if (onState.isEmpty())
+        return nullptr;
+    std::shared_ptr<const KeptFace> on = keepWidgetFace(widget, box, onState);
+    if (!on)
+        return nullptr;
+    auto faces = std::make_shared<KeptFace>(*on);
+    faces->byState = true;
+    if (std::shared_ptr<const KeptFace> off = keepWidgetFace(widget, box, QStringLiteral("Off")))
+        faces->offObjects = off->objects;
+    return faces;
+}
+
+std::shared_ptr<const KeptFace> QPDFParser::keepWidgetFace(PdfObject* widget, const QRectF& box,
+                                                           const QString& state)
 {
     auto face = std::make_shared<KeptFace>();
     face->box = box;
@@ -283,7 +304,7 @@ std::shared_ptr<const KeptFace> QPDFParser::keepWidgetFace(PdfObject* widget, co
         m_device->highlightAppearance = 0;
         float r[4];
         normalisedRect(widget, r);
-        drawn = runAppearanceStream(widget, r[0], r[1], r[2], r[3]);
+        drawn = runAppearanceStream(widget, r[0], r[1], r[2], r[3], 0, state);
     }
     if (!drawn)
         return nullptr;
@@ -324,12 +345,19 @@ void QPDFParser::addIconShape(const QPainterPath& icon, int key)
                                  m_targetIndex);
 }
 
-bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack)
+bool QPDFParser::runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack,
+                                     const QString& faceState)
 {
     HeldObject ap(m_reader, GetDictValue(annotation, "AP"));
     if (!ap.isDictOrStream())
         return false;
     PdfObject* entry = GetDictValue(ap.get(), "N");
+    HeldObject states(m_reader, entry);
+    if (!faceState.isEmpty()) {
+        if (!states.isDict())
+            return false;
+        entry = states.entry(faceState.toUtf8().constData());
+    }
     HeldObject n(m_reader, entry);
     if (n.tag() != PdfTypeStream)
         return false;   // a dictionary of appearance states, or nothing usable

@@ -346,6 +346,8 @@ void QPDFParser::readFormField(PdfObject* a, int number)
 
     PdfShape shape(PdfShape::None, QColor(), QString(), QRectF());
     shape.interactive = true;
+    // A check box's or radio button's on-state, by which its faces go.
+    QString buttonOnState;
     auto highlightMode = [a](const char* order) {
         const QString h = dictName(a, "H");
         for (int i = 0; order[i]; ++i)
@@ -401,11 +403,20 @@ void QPDFParser::readFormField(PdfObject* a, int number)
             // Checked: the widget's own state is its on-state; without /AS,
             // the field value (the widget's, else its parent's) names it.
             const PdfObject* as = GetDictValue(a, "AS");
+            // Without faces the state it is in names the on-state: its /AS
+            // when that is not Off, else (without /AS) a value other than
+            // Off.
+            const bool asName = as && as->GetTag() == PdfTypeName;
+            if (onState.isEmpty() && asName && PdfObject::GetText(as) != QLatin1String("Off"))
+                onState = PdfObject::GetText(as);
+            else if (onState.isEmpty() && !as && rec.exportValue != QLatin1String("Off"))
+                onState = rec.exportValue;
             if (as && as->GetTag() == PdfTypeName)
                 rec.checked = !onState.isEmpty() && PdfObject::GetText(as) == onState;
             else
                 rec.checked = !onState.isEmpty() && rec.exportValue == onState;
             rec.exportValue = onState;
+            buttonOnState = onState;
             if (rec.checkChar.isEmpty())
                 rec.checkChar = dictText(a, "CA");
         }
@@ -499,6 +510,10 @@ void QPDFParser::readFormField(PdfObject* a, int number)
     const bool hidden = rec.annotFlags & (2 | 32);
     if (shape.type == PdfShape::PushButton && hidden)
         rec.keptFace = keepWidgetFace(a, rect);
+    // A check box or radio button shows the face of the state it is in,
+    // as readers show it; one without faces is drawn from its record.
+    if ((shape.type == PdfShape::CheckBox || shape.type == PdfShape::RadioBox) && !hidden)
+        rec.keptFace = keepButtonStateFaces(a, rect, buttonOnState);
     const bool shared = rec.sharesField && fieldDict;
     keepFieldEntries(rec, shared ? fieldDict : a, shared);
     if (rec.kind == pdf_field_prop_t::KindCheckBox || rec.kind == pdf_field_prop_t::KindRadioButton)

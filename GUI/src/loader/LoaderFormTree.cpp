@@ -137,8 +137,12 @@ std::shared_ptr<const KeptForm> QPDFParser::readFormTree()
         static const char* const kMerged[] = {"Font", "Encoding", nullptr};
         form->resources = keptEntriesOf(m_reader, resources.get(), kMerged);
         HeldObject fonts(m_reader, resources.entry("Font"));
-        if (fonts.isDict())
+        if (fonts.isDict()) {
             form->fonts = keptEntriesOf(m_reader, fonts.get(), nullptr);
+            const auto& entries = static_cast<PdfDictionary*>(fonts.get())->Entries();
+            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+                form->fontNames.append(it.key());
+        }
         HeldObject encodings(m_reader, resources.entry("Encoding"));
         if (encodings.isDict())
             form->encodings = keptEntriesOf(m_reader, encodings.get(), nullptr);

@@ -327,7 +327,10 @@ public:
     // `turnBack`: degrees the appearance turns counterclockwise about the
     // rectangle's upper-left corner (an annotation kept upright on a page
     // /Rotate turns), 0 for none.
-    bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack = 0);
+    // `faceState`: with a dictionary of appearance states, the state
+    // drawn (none drawn for an empty one).
+    bool runAppearanceStream(PdfObject* annotation, float x0, float y0, float x1, float y1, int turnBack = 0,
+                             const QString& faceState = QString());
     // Draws the look readers give an annotation of `subtype` that has no
     // appearance (AnnotationLooks.h), turned back as runAppearanceStream
     // does; true when something was drawn.
@@ -406,7 +409,15 @@ private:
     // a list of its own, kept by the widget (KeptFace.h), with `box` (the
     // widget's rectangle on the page); null when it has none that can be
     // drawn. A face that draws nothing is kept empty.
-    std::shared_ptr<const KeptFace> keepWidgetFace(PdfObject* widget, const QRectF& box);
+    // `state`: the state of a dictionary of appearance states to keep.
+    std::shared_ptr<const KeptFace> keepWidgetFace(PdfObject* widget, const QRectF& box,
+                                                   const QString& state = QString());
+    // A check box's or radio button's faces as readers show them: its
+    // on-state's and Off's normal appearance, kept by the widget
+    // (KeptFace.h) for the page to draw the one its state names; null when
+    // it has no face for its on-state.
+    std::shared_ptr<const KeptFace> keepButtonStateFaces(PdfObject* widget, const QRectF& box,
+                                                         const QString& onState);
     void addAnnotationAttachment(const pdf_field_prop_t& record);
     // Builders of the interactive roads (one place that reaches the page).
     void addInteractiveShape(PdfShape&& shape);

@@ -12,7 +12,13 @@
 #include <QList>
 #include <QRectF>
 
+//
+// A check box or radio button keeps the faces of its two states the same
+// way (`byState`): the page draws `objects` (its on-state's) while it is
+// on, `offObjects` while it is off, fitted to where the widget lies now.
 struct KeptFace {
     QList<PdfShape> objects;   // page units, as drawn into `box`
     QRectF box;                // the widget's rectangle they were drawn into, page units
+    bool byState = false;
+    QList<PdfShape> offObjects;
 };

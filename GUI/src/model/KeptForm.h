@@ -19,6 +19,7 @@
 #include "OriginalImage.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -58,6 +59,10 @@ struct KeptForm {
     OriginalImagePtr resources;
     OriginalImagePtr fonts;
     OriginalImagePtr encodings;
+    // The names /DR /Font gives its fonts, as read: a font the save adds
+    // takes a name none of them has, so that the fields naming the file's
+    // fonts keep them.
+    QStringList fontNames;
 };
 
 using KeptFormPtr = std::shared_ptr<const KeptForm>;

@@ -4,6 +4,8 @@
 #include "GlyphMemo.h"
 #include "PagePaint.h"
 
+#include "KeptFace.h"
+
 #include "StrokePaint.h"
 
 #include "PageGeometry.h"
@@ -408,6 +410,160 @@ void drawPushButtonShape(QPainter& painter, const PdfShape& shape, double zoom, 
     drawFieldText(painter, rect, p.rotation, Qt::AlignCenter, p.caption);
 }
 
+// The face a check box or radio button kept for the state it is in,
+// fitted from the rectangle it was drawn into to `rect` (display pixels).
+void drawStateFace(QPainter& painter, const KeptFace* faces, bool on, const QRectF& rect,
+                   const PagePaintSettings& settings)
+{
+    const QList<PdfShape>& objects = on ? faces->objects : faces->offObjects;
+    if (objects.isEmpty() || !(faces->box.width() > 0) || !(faces->box.height() > 0))
+        return;
+    for (const PdfShape& o : objects) {
+        const double z = o.zoom > 0 ? o.zoom : 1.0;
+        painter.save();
+        painter.translate(rect.topLeft());
+        painter.scale(rect.width() / (faces->box.width() * z), rect.height() / (faces->box.height() * z));
+        painter.translate(-faces->box.topLeft() * z);
+        QRectF local = o.rect;
+        paintPageObject(painter, o, z, settings, local);
+        painter.restore();
+    }
+}
+
+// A font of `size` units of the page at `zoom`, in pixels whatever the
+// resolution of the device: the size the saved face shows it at.
+void setFieldFontSize(QPainter& painter, QFont& font, double size, double zoom)
+{
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    font.setPointSizeF(std::max(0.01, size * zoom * 72.0 / (dpi > 0 ? dpi : 72)));
+}
+
+// The symbol font of check marks and radio dots, whose character codes
+// are the marks themselves (/MK /CA "4" a check, "l" a dot).
+QFont symbolFont()
+{
+    QFont font(QStringLiteral("ZapfDingbats"));
+    font.setStyleHint(QFont::Decorative, QFont::PreferMatch);
+    return font;
+}
+
+// A check box or radio button: its box, and its mark when it is on, in the
+// field's colour and size (automatic: four fifths of the box's smaller
+// side), centred, as the face the writer draws for it.
+void drawCheckShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
+                    QRectF& rect)
+{
+    const KeptFace* faces = shape.props->keptFace.get();
+    if (faces && faces->byState) {
+        // Highlighted fields show the highlight under their face.
+        if (settings.highlightFields)
+            painter.fillRect(rect, (shape.props->fieldFlags & 2) ? settings.requiredHighlightColor
+                                                                  : settings.highlightColor);
+        drawStateFace(painter, faces, shape.props->checked, rect, settings);
+        return;
+    }
+    const QRectF box = rect;
+    drawFieldBox(painter, shape, settings, rect);
+    const pdf_field_prop_t& p = *shape.props;
+    if (!p.checked)
+        return;
+    const QString mark = !p.checkChar.isEmpty() ? p.checkChar
+                         : p.kind == pdf_field_prop_t::KindRadioButton ? QStringLiteral("l")
+                                                                        : QStringLiteral("4");
+    painter.save();
+    setHints(painter, settings);
+    const QRectF frame = uprightFieldFrame(painter, box, p.rotation);
+    const double z = zoom > 0 ? zoom : 1.0;
+    const double size = p.fontSize > 0 ? p.fontSize : std::min(frame.width(), frame.height()) / z * 0.8;
+    QFont font = symbolFont();
+    setFieldFontSize(painter, font, size, z);
+    painter.setFont(font);
+    painter.setPen(p.textColor.isValid() ? p.textColor : QColor(Qt::black));
+    painter.drawText(frame, Qt::AlignCenter, mark);
+    painter.restore();
+}
+
+// The font of a field's text: its default appearance's, at its size, or
+// at `automatic` units of the page when it has none.
+QFont choiceFont(QPainter& painter, const pdf_field_prop_t& p, double zoom, double automatic)
+{
+    QFont font = fontFamilyToStandard14(p.fontName);
+    setFieldFontSize(painter, font, p.fontSize >= 1 ? double(p.fontSize) : automatic, zoom);
+    return font;
+}
+
+// The entry a choice field's value names (-1 for none).
+int chosenEntry(const pdf_field_prop_t& p)
+{
+    return p.entryForValue(p.exportValue.isEmpty() ? p.value : p.exportValue);
+}
+
+// A combo box shows the chosen entry's text (a value no entry holds as it
+// is), on one line, left, vertically centred.
+void drawComboShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
+                    QRectF& rect)
+{
+    const QRectF box = rect;
+    drawFieldBox(painter, shape, settings, rect);
+    const pdf_field_prop_t& p = *shape.props;
+    const int chosen = chosenEntry(p);
+    const QString text = chosen >= 0 ? p.items.value(chosen) : p.value.isEmpty() ? p.exportValue : p.value;
+    if (text.isEmpty())
+        return;
+    painter.save();
+    const QRectF frame = uprightFieldFrame(painter, box, p.rotation);
+    const double pad = p.textInset() * zoom;
+    const double automatic = std::min(12.0, std::max(1.0, frame.height() / (zoom > 0 ? zoom : 1.0) - 2 * pad / zoom));
+    painter.setFont(choiceFont(painter, p, zoom, automatic));
+    painter.setPen(p.textColor.isValid() ? p.textColor : QColor(Qt::black));
+    const QRectF inner = frame.adjusted(pad, 0, -pad, 0);
+    painter.setClipRect(frame.adjusted(p.borderInset() * zoom, p.borderInset() * zoom, -p.borderInset() * zoom,
+                                       -p.borderInset() * zoom),
+                        Qt::IntersectClip);
+    painter.drawText(inner, int(Qt::AlignLeft | Qt::AlignVCenter), text);
+    painter.restore();
+}
+
+// The band behind a list box's chosen entry.
+const QColor kChosenBand(153, 193, 218);
+
+// A list box shows its entries from the top, one a line, the chosen one on
+// a band, as the face the writer draws for it; what does not fit is cut
+// at the border.
+void drawListShape(QPainter& painter, const PdfShape& shape, double zoom, const PagePaintSettings& settings,
+                   QRectF& rect)
+{
+    const QRectF box = rect;
+    drawFieldBox(painter, shape, settings, rect);
+    const pdf_field_prop_t& p = *shape.props;
+    if (p.items.isEmpty())
+        return;
+    painter.save();
+    const QRectF frame = uprightFieldFrame(painter, box, p.rotation);
+    const double z = zoom > 0 ? zoom : 1.0;
+    const double inset = p.borderInset() * z;
+    const double pad = p.textInset() * z;
+    const QRectF inside = frame.adjusted(inset, inset, -inset, -inset);
+    painter.setClipRect(inside, Qt::IntersectClip);
+    const QFont font = choiceFont(painter, p, z, 12.0);
+    painter.setFont(font);
+    const double size = (p.fontSize >= 1 ? double(p.fontSize) : 12.0) * z;
+    const double line = size * pdf_field_prop_t::kTextLineSpacing;
+    const int chosen = chosenEntry(p);
+    const QColor ink = p.textColor.isValid() ? p.textColor : QColor(Qt::black);
+    for (int k = 0; k < p.items.size(); ++k) {
+        const QRectF row(inside.left(), inside.top() + k * line, inside.width(), line);
+        if (row.top() >= inside.bottom())
+            break;
+        if (k == chosen)
+            painter.fillRect(row, kChosenBand);
+        painter.setPen(ink);
+        painter.drawText(QRectF(frame.left() + pad, row.top(), std::max(0.0, frame.width() - 2 * pad), line),
+                         int(Qt::AlignLeft | Qt::AlignVCenter), p.items[k]);
+    }
+    painter.restore();
+}
+
 // The thinnest link border shown, in pixels.
 constexpr double kMinStrokePixels = 1.0;
 
@@ -451,9 +607,9 @@ void drawObject(QPainter& painter, const PdfShape& s, double pageZoom, const Pag
     case PdfShape::ClipImageText: drawClipImageTextShape(painter, s, settings); break;
     case PdfShape::Image: drawImageShape(painter, s, settings); break;
     case PdfShape::CheckBox:
-    case PdfShape::RadioBox:
-    case PdfShape::ComboBox:
-    case PdfShape::ListBox:
+    case PdfShape::RadioBox: drawCheckShape(painter, s, pageZoom, settings, rect); break;
+    case PdfShape::ComboBox: drawComboShape(painter, s, pageZoom, settings, rect); break;
+    case PdfShape::ListBox: drawListShape(painter, s, pageZoom, settings, rect); break;
     case PdfShape::Sig: drawFieldBox(painter, s, settings, rect); break;
     case PdfShape::TextField: drawTextFieldShape(painter, s, pageZoom, settings, rect); break;
     case PdfShape::PushButton: drawPushButtonShape(painter, s, pageZoom, settings, rect); break;

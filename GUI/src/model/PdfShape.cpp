@@ -503,6 +503,8 @@ void PdfShape::rotate(int angle, double width, double height)
         auto turned = std::make_shared<KeptFace>(*kept);
         for (PdfShape& o : turned->objects)
             o.rotate(angle, width, height);
+        for (PdfShape& o : turned->offObjects)
+            o.rotate(angle, width, height);
         turned->box = turnedRect(kept->box, angle, width, height);
         props->keptFace = std::move(turned);
     }

@@ -987,6 +987,10 @@ private:
     // Interactive content: helpers of the files named above.
     double goToPageHeight(int page) const;
     int formFont(const QString& resourceName, const QString& baseFont, bool withEncoding);
+    // The resource name a font the save adds to the form takes: `wanted`,
+    // else, when the file's /DR already names a font so, the first of
+    // wanted1, wanted2, ... it does not.
+    QString formFontName(const QString& wanted) const;
     void writeLiteralBytes(QByteArray bytes, int objectNumber);
     // The group's field, found or begun (its number reserved, its own
     // actions written); null for a widget written as a field of its own.

@@ -139,6 +139,18 @@ QByteArray QPDFWriter::keptFieldEntries(const pdf_field_prop_t& field, int objec
     return lines;
 }
 
+QString QPDFWriter::formFontName(const QString& wanted) const
+{
+    const KeptForm* form = kept && kept->form ? kept->form.get() : nullptr;
+    if (!form || !form->fontNames.contains(wanted))
+        return wanted;
+    for (int n = 1;; ++n) {
+        const QString name = wanted + QString::number(n);
+        if (!form->fontNames.contains(name))
+            return name;
+    }
+}
+
 int QPDFWriter::formFont(const QString& resourceName, const QString& baseFont, bool withEncoding)
 {
     for (const auto& font : std::as_const(formFonts))
@@ -178,7 +190,7 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
         const double size = field.fontSize > 0 ? field.fontSize : qMin(w, h) * 0.8;
         const QByteArray glyph = onStateCharacter(field);
         const QColor text = field.textColor.isValid() ? field.textColor : QColor(Qt::black);
-        content += "q BT /" + pdfNameBytes(QLatin1String(kSymbolResource)) + ' ' + fixedSix(size) + " Tf "
+        content += "q BT /" + pdfNameBytes(formFontName(QLatin1String(kSymbolResource))) + ' ' + fixedSix(size) + " Tf "
                    + colourComponents(text) + " rg " + fixedSix((w - 0.78 * size) / 2) + ' '
                    + fixedSix((h - 0.7 * size) / 2) + " Td (" + escapeLiteralBytes(glyph) + ") Tj ET Q\n";
     }
@@ -187,7 +199,7 @@ void QPDFWriter::writeCheckAppearance(int object, const pdf_field_prop_t& field,
     writeBytes("<</Type/XObject/Subtype/Form/BBox[0 0 " + fixedSix(w) + ' ' + fixedSix(h) + "]");
     if (on) {
         writeBytes("/Resources<</Font<</");
-        writeName(QLatin1String(kSymbolResource));
+        writeName(formFontName(QLatin1String(kSymbolResource)));
         xprintf(" %d 0 R>>>>", fontObject);
     }
     xprintf("/Length %d 0 R%s>>\nstream\n", object + 1, body.flate ? "/Filter/FlateDecode" : "");
@@ -284,23 +296,22 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     if (button && field.exportValue.isEmpty())
         field.exportValue = QStringLiteral("YES");
 
-    // Fonts: every font a /DA names is in the form's resources; check marks
-    // are drawn with the symbol font.
+    // Fonts: the font of a /DA this save writes, and of a face it draws,
+    // is in the form's resources (check marks are drawn with the symbol
+    // font); they join them once the widget shows which it uses, under names
+    // the file's own resources do not use.
     // Check boxes and radio buttons name their symbol font whatever their
     // colour, so that the font comes back with the field.
     const bool writesDA = usesFont || button || field.textColor != QColor(Qt::black);
-    int symbolFont = -1;
-    if (button)
-        symbolFont = formFont(QLatin1String(kSymbolResource), QLatin1String(kSymbolFont), false);
+    const QString symbolName = formFontName(QLatin1String(kSymbolResource));
     QString daFont;
     QString daBase;
-    int daFontObject = -1;
     if (button) {
-        daFont = QLatin1String(kSymbolResource);
+        daFont = symbolName;
+        daBase = QLatin1String(kSymbolFont);
     } else if (writesDA) {
-        daFont = bf.isEmpty() ? QLatin1String(kDefaultFontResource) : bf;
+        daFont = formFontName(bf.isEmpty() ? QLatin1String(kDefaultFontResource) : bf);
         daBase = bf.isEmpty() ? QStringLiteral("Helvetica") : bf;
-        daFontObject = formFont(daFont, daBase, !symbolic(daBase));
     }
     QByteArray defaultAppearance;
     if (writesDA)
@@ -603,6 +614,14 @@ void QPDFWriter::writeFormField(pdf_field_prop_t& field, int appearanceObject, c
     }
     writeBytes(">>\nendobj\n");
 
+    // The /DA written is this save's where the widget is drawn from the
+    // record or its font, size or colour changed; a grouped field's is on
+    // the group, which keeps the file's the same way.
+    const bool ownDA = writesDA && (keptBody.isEmpty() || edits.keys.contains("DA"));
+    const bool symbolUsed = appearance > 0 || (button && ownDA);
+    const bool textUsed = !button && ((face.drawn && face.usesFont) || ownDA);
+    const int symbolFont = symbolUsed ? formFont(symbolName, QLatin1String(kSymbolFont), false) : -1;
+    const int daFontObject = textUsed && !daFont.isEmpty() ? formFont(daFont, daBase, !symbolic(daBase)) : -1;
     if (appearance > 0) {
         writeCheckAppearance(appearance, field, true, symbolFont);
         writeCheckAppearance(appearance + 2, field, false, symbolFont);
@@ -649,8 +668,7 @@ void QPDFWriter::writeFormDictionary()
         ourFonts.insert(pdfNameBytes(font.first));
     const QByteArray keptFonts = keptBeside(form ? form->fonts : nullptr, ourFonts);
     const QByteArray keptEncodings =
-        keptBeside(form ? form->encodings : nullptr,
-                   formEncodingObject >= 0 ? QSet<QByteArray>{"PDFDocEncoding"} : QSet<QByteArray>());
+        keptBeside(form ? form->encodings : nullptr, QSet<QByteArray>());
     // Readers that honour the request also make new faces for the fields
     // that carry one (a push button's own picture would be lost): asked
     // only when a field was written without its appearance, or when the
@@ -663,9 +681,10 @@ void QPDFWriter::writeFormDictionary()
         xprintf("%d 0 R ", f);
     writeBytes("] " + calculationOrderEntry());
     writeBytes(keptForm);
-    // The form's default font: the first text font, the symbol font only
-    // when there is no other.
-    if (!formFonts.isEmpty() && !keptHas(keptForm, "DA")) {
+    // The form's default font, on a form this save makes (one read keeps
+    // its own, or none): the first text font, the symbol font only when
+    // there is no other.
+    if (!form && !formFonts.isEmpty()) {
         QString first = formFonts.first().first;
         for (const auto& font : std::as_const(formFonts))
             if (font.first != QLatin1String(kSymbolResource)) {
@@ -676,7 +695,10 @@ void QPDFWriter::writeFormDictionary()
         writeLiteralBytes("/" + pdfNameBytes(first) + " 0 Tf 0 g ", acroFormObject);
     }
     const bool fonts = !formFonts.isEmpty() || !keptFonts.isEmpty();
-    const bool encodings = formEncodingObject >= 0 || !keptEncodings.isEmpty();
+    // Our encoding joins the resources of a form this save makes; the
+    // fonts that use it name it themselves.
+    const bool ownEncoding = formEncodingObject >= 0 && !form;
+    const bool encodings = ownEncoding || !keptEncodings.isEmpty();
     if (fonts || encodings || !keptResources.isEmpty()) {
         writeBytes("/DR<<" + keptResources);
         if (fonts) {
@@ -690,7 +712,7 @@ void QPDFWriter::writeFormDictionary()
         }
         if (encodings) {
             writeBytes("/Encoding<<" + keptEncodings);
-            if (formEncodingObject >= 0)
+            if (ownEncoding)
                 xprintf("/PDFDocEncoding %d 0 R", formEncodingObject);
             writeBytes(">>");
         }
