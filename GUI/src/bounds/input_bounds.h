@@ -338,9 +338,16 @@ inline constexpr int kMaxDeviceClips = 4096;
 inline constexpr int kMaxBlendProbeStates = 256;
 
 // ---- work one page may cause ---------------------------------------------
-// Most objects one page holds when it is loaded; past it the rest of the
-// page is dropped with one log line and the page is marked as cut short.
+// Most objects one page holds when it is loaded (read through
+// DocumentModel::pageObjectBound); past it, as past the operators, form runs
+// and nesting below and a path's or text run's cells, the page is kept as
+// the file has it (QPDFParser::keepPageWhole) with one log line, or, where it
+// cannot be, cut short and marked so.
 inline constexpr std::int64_t kMaxPageObjects = 100 * 1000;
+// A page past a bound of its content is kept as the file has it; when its
+// content lies in several streams (a saved form holds one), they are held
+// joined, decoded, up to this many bytes; past it the page cannot be kept.
+inline constexpr std::int64_t kMaxHeldPageContentBytes = std::int64_t(256) << 20;   // 256 MiB
 // Most operators one content run executes (a page's content with the forms
 // and pattern cells it runs); past it the run ends with one log line.
 inline constexpr std::int64_t kMaxContentOperators = std::int64_t(8) << 20;   // 8 M
