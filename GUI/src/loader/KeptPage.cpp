@@ -35,10 +35,14 @@ namespace {
 constexpr double kKeptPageScale = 2.0;
 constexpr double kKeptPageSide = 4096.0;
 
+// A number of the form's box or matrix: the matrix takes the page's space
+// onto the unit square and the placement takes it back, so it keeps every
+// digit of the double (readers that put glyphs on whole pixels would put a
+// glyph at 29.999999 one pixel off).
 QByteArray number(double v)
 {
-    if (!(std::fabs(v) < 1e-9))
-        return QByteArray::number(v, 'f', 6);
+    if (!(std::fabs(v) < 1e-12))
+        return QByteArray::number(v, 'g', 17);
     return QByteArrayLiteral("0");
 }
 
