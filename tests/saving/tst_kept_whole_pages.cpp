@@ -66,6 +66,7 @@ private slots:
         QFETCH(int, page);
         DocumentModel document;
         QPDFParser loader(nullptr, 0);
+        loader.programDir = QStringLiteral(QUILL_PROGRAM_DIR);
         loader.setDocument(&document);
         QCOMPARE(loader.open(fixture(file), QString()), 0);
         loader.loadPages();
@@ -83,6 +84,9 @@ private slots:
         const PixelDifference d = compareGray(whole.image, reference);
         QVERIFY2(d.compared, qPrintable(d.why));
         QVERIFY2(d.mean < 4.0, qPrintable(QString::number(d.mean)));
+        // Every mark is there: the words drawn last above all.
+        const QString marks = sameDarkMarks(whole.image, reference, 2);
+        QVERIFY2(marks.isEmpty(), qPrintable(marks));
         // Other pages stay as they were.
         for (int i = 0; i < document.pageCount(); ++i)
             if (i != page - 1)

@@ -229,6 +229,9 @@ QImage QPDFParser::drawPageWhole(int pageIndex, const QRectF& box, double scale,
     DocumentModel model;
     QPDFParser drawer(nullptr, 0);
     drawer.m_stopsWith = &m_abort;
+    // It finds the fonts and CMaps a file names but does not hold where
+    // this one does.
+    drawer.programDir = programDir;
     drawer.setDocument(&model);
     if (drawer.open(m_fileName, m_password) != 0 || !drawer.m_reader || pageIndex >= drawer.m_reader->GetPageCount())
         return QImage();
