@@ -1,7 +1,7 @@
 // Bounds that cap the work of one page, not only its depth: the hand-made
 // hostile files of fuzz/regressions/document (made by fuzz/make_hostile.py)
-// load through the loader with the part past each bound dropped, and each
-// bound says so in exactly one log line for the page.
+// load through the loader, each bound saying so in exactly one log line for
+// the page; a page whose content passes a bound is kept as the file has it.
 #include "AsReadDictionary.h"
 #include "DocPage.h"
 #include "OnePagePdf.h"
@@ -103,24 +103,27 @@ private slots:
         QTest::addColumn<int>("objects");
         QTest::addColumn<int>("imageWidth");
         QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<bool>("keptWhole");
+        // Past a bound that cuts the page's content, the page is kept as the
+        // file has it: one object shows it whole.
         QTest::newRow("objects per page: 1.6 Mi (2.5 M strokes)")
-            << "objects-2.5m-strokes.pdf" << "objects: the rest of the page is dropped"
-            << int(bounds::kMaxPageObjects) << 0 << true;
+            << "objects-2.5m-strokes.pdf" << "objects: the page is kept as the file has it" << 1 << 0 << false
+            << true;
         QTest::newRow("form runs per page: 65,536 (4 calls, 20 deep)")
-            << "forms-4-calls-20-deep.pdf" << "form XObjects: the rest are skipped" << -1 << 0 << false;
+            << "forms-4-calls-20-deep.pdf" << "form XObjects: the rest are skipped" << 1 << 0 << false << true;
         QTest::newRow("operators per page: 8 Mi (10 M path segments)")
-            << "path-10m-segments.pdf" << "operators: the rest is not run" << -1 << 0 << false;
+            << "path-10m-segments.pdf" << "operators: the rest is not run" << 1 << 0 << false << true;
         QTest::newRow("full-resolution pixels: 64 Mi (16384^2 Flate bomb)")
-            << "image-at-bound-flate-bomb.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+            << "image-at-bound-flate-bomb.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false << false;
         QTest::newRow("full-resolution pixels: 64 Mi (16384^2, 16 bytes of data)")
-            << "image-at-bound-short-data.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+            << "image-at-bound-short-data.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false << false;
         QTest::newRow("full-resolution pixels: 64 Mi (16384^2 JBIG2 page)")
-            << "jbig2-16384-page.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+            << "jbig2-16384-page.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false << false;
         QTest::newRow("full-resolution pixels: 64 Mi (16384^2 DCT, no scan data)")
-            << "dct-16384-no-scan-data.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false;
+            << "dct-16384-no-scan-data.pdf" << "built at 1/2 of its resolution" << 1 << 8192 << false << false;
         QTest::newRow("full-resolution pixels: 64 Mi (16384^2 JPEG 2000, empty packets)")
             << "jpx-16384-empty-packets.pdf" << "JPEG 2000 image built at 1/2 of its resolution" << 1 << 8192
-            << false;
+            << false << false;
     }
 
     void boundsCapWork()
@@ -130,6 +133,7 @@ private slots:
         QFETCH(int, objects);
         QFETCH(int, imageWidth);
         QFETCH(bool, cutShort);
+        QFETCH(bool, keptWhole);
         Document document(nullptr, 400, 400, QString());
         bool opened = false;
         const QStringList lines = load(document, reproducer(file), &opened);
@@ -141,6 +145,7 @@ private slots:
         DocPage* page = document.page(0);
         QVERIFY(page->model().loaded);
         QCOMPARE(page->model().objectsCutShort, cutShort);
+        QCOMPARE(page->model().keptWhole, keptWhole);
         if (objects >= 0)
             QCOMPARE(int(page->model().shapes.size()), objects);
         if (imageWidth > 0) {

@@ -29,6 +29,26 @@ bool parseRange(const QString& text, int* first, int* last)
     return ok1 && ok2 && *first >= 1 && *last >= *first;
 }
 
+// Says on stderr, once per page, which pages the load kept whole as the
+// file has them (past a bound of their content: saved from the file's own
+// content, not object by object) and which it could only cut short.
+void reportKeptPages(const QString& file, const DocumentModel& document)
+{
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const PageModel* page = document.pageModel(i);
+        if (page && page->keptWhole)
+            std::fprintf(stderr,
+                         "quillmark-inspect: %s: page %d kept whole as the file has it (past a bound of its "
+                         "content): shown as one object and saved from its own content, not object by object\n",
+                         file.toLocal8Bit().constData(), i + 1);
+        else if (page && page->objectsCutShort)
+            std::fprintf(stderr,
+                         "quillmark-inspect: %s: page %d cut short at a bound of its content and could not be kept "
+                         "whole: what lies past the bound is left out\n",
+                         file.toLocal8Bit().constData(), i + 1);
+    }
+}
+
 } // namespace
 
 // Opens file through the loader into a document model as the window does
@@ -54,6 +74,7 @@ int withLoadedDocument(int argc, char** argv, const QString& file, const QString
                       : inspectLoad(document, loader, file, password);
     if (r != 0)
         return r;
+    reportKeptPages(file, document);
     // What the side panel holds when the window has opened the file: the
     // outline, and the files of attachment annotations queued by the page
     // loop. The save road reads both from the model.

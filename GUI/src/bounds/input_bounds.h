@@ -346,11 +346,18 @@ inline constexpr int kMaxBlendProbeStates = 256;
 // plot's form marker filled and stroked, measured; the rest is headroom.
 // The most objects one page holds when it is loaded is their quotient, some
 // 1.7 million: a dense plot or map of a million path-painting operations
-// loads whole on a machine of a few gigabytes. Past it the rest of the page
-// is dropped with one log line and the page is marked as cut short.
+// loads whole on a machine of a few gigabytes. It is read through
+// DocumentModel::pageObjectBound; past it, as past the operators, form runs
+// and nesting below and a path's or text run's cells, the page is kept as
+// the file has it (QPDFParser::keepPageWhole) with one log line, or, where it
+// cannot be, cut short and marked so.
 inline constexpr std::int64_t kMaxPageObjectBytes = std::int64_t(2) << 30;   // 2 GiB
 inline constexpr std::int64_t kPageObjectBytes = 1280;
 inline constexpr std::int64_t kMaxPageObjects = kMaxPageObjectBytes / kPageObjectBytes;
+// A page past a bound of its content is kept as the file has it; when its
+// content lies in several streams (a saved form holds one), they are held
+// joined, decoded, up to this many bytes; past it the page cannot be kept.
+inline constexpr std::int64_t kMaxHeldPageContentBytes = std::int64_t(256) << 20;   // 256 MiB
 // Most operators one content run executes (a page's content with the forms
 // and pattern cells it runs); past it the run ends with one log line.
 inline constexpr std::int64_t kMaxContentOperators = std::int64_t(8) << 20;   // 8 M

@@ -131,6 +131,8 @@ bool Document::updatePage(int index)
     p->takeObjects(std::move(objects));
     if (m_model->takeCutShort(index))
         p->objectsCutShort = true;
+    if (m_model->takeKeptWhole(index))
+        p->keptWhole = true;
     p->loaded = true;
     takeFieldEditsWhileLoading(*p);
     // A page out of view takes the zoom as data; its view, made later,

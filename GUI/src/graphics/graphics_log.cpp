@@ -27,3 +27,17 @@ void graphics_set_default_log(graphics_log_fn fn)
     graphics_log_fn none = nullptr;
     g_log.compare_exchange_strong(none, fn);
 }
+
+namespace {
+thread_local long long t_cuts = 0;
+}
+
+void graphics_note_cut()
+{
+    ++t_cuts;
+}
+
+long long graphics_cut_count()
+{
+    return t_cuts;
+}

@@ -11,3 +11,9 @@ void graphics_log(const char* message);
 void graphics_set_log(graphics_log_fn fn);
 // Sends later lines to `fn` only when no other function receives them.
 void graphics_set_default_log(graphics_log_fn fn);
+
+// Drawings the core cut short at a bound (a path past its cells, a text run
+// past its glyphs), counted per thread: a loader compares the count before
+// and after a page's content to learn that the page lost part of itself.
+void graphics_note_cut();
+long long graphics_cut_count();

@@ -15,8 +15,10 @@ bool path_grow(path* p, int k)
 {
     const std::int64_t need = std::int64_t(p->len) + k;
     if (need > bounds::kMaxPathCells) {
-        if (!p->overflowed)
+        if (!p->overflowed) {
             graphics_log("graphics: path too long, its further operations dropped");
+            graphics_note_cut();
+        }
         p->overflowed = true;
         return false;
     }

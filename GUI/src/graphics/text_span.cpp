@@ -32,6 +32,7 @@ void text_span_add_glyph(text_span* span, int glyph_id, int unicode, float x, fl
         const std::int64_t cap = std::int64_t(span->cap) + TEXT_SPAN_GROWTH_ITEMS;
         if (span->len + 1 > bounds::kMaxTextSpanItems) {
             graphics_log("graphics: text run too long, glyph dropped");
+            graphics_note_cut();
             return;
         }
         void* grown = mem_realloc_array(span->items, cap, sizeof(text_item));

@@ -245,6 +245,8 @@ int QPDFParser::createReader(const QString& fileName, const QString& password)
 int QPDFParser::open(const QString& fileName, const QString& password)
 {
     m_fileName = fileName;
+    m_password = password;
+    m_keptContentEntries.clear();
     m_annotationNumber = -1;
     const int r = createReader(fileName, password);
     if (r != 0)
@@ -439,7 +441,12 @@ void QPDFParser::loadPages()
         DocumentModel::setBuildTarget(i, &objects);
         beginPageRender();
         m_annotationNumber = -1;
+        const long long cutsBefore = graphics_cut_count();
         loadPageContent(i);
+        // Past a bound of its content the page is kept as the file has it,
+        // never saved cut.
+        if (pageContentCut(cutsBefore) && !m_abort.load())
+            keepPageWhole(i);
         loadPageAnnotations(i);
         endPageRender();
         DocumentModel::setBuildTarget(i, nullptr);

@@ -24,12 +24,15 @@
 #include "PreparedPicture.h"
 
 #include <QHash>
+#include <QImage>
+#include <QRectF>
 #include <QSet>
 #include <QObject>
 #include <QString>
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,7 +94,7 @@ public:
     // page's content run (looked at every few thousand operators). Safe
     // from any thread.
     void abort() override { m_abort.store(true); }
-    bool aborted() const override { return m_abort.load(); }
+    bool aborted() const override { return m_abort.load() || (m_stopsWith && m_stopsWith->load()); }
 
     // ---- per-page steps ----
     // Geometry of the current source page; with addPage, an empty page is
@@ -144,6 +147,26 @@ public:
     // The page's annotations, fields and links, with the device in its
     // annotation pass.
     void loadPageAnnotations(int pageIndex);
+
+    // ---- a page kept as the file has it (KeptPage.cpp) ----
+    // True when the content run of the page just loaded passed a bound that
+    // cuts a page's content: its objects (DocumentModel::pageObjectBound),
+    // its operators, its forms' runs or nesting, a path's points or a run's
+    // glyphs (`cutsBefore`: graphics_cut_count() before the run).
+    bool pageContentCut(long long cutsBefore) const;
+    // Keeps the current page, built into the document's page `index`, as
+    // the file has it: what was built of its content is dropped for one
+    // Image object over the whole page, its picture the page's content
+    // drawn whole (drawPageWhole) and its record (FilePicture::original)
+    // the page's content and resources as a form XObject, which a save
+    // copies as read in the picture's place. False, with the page left as
+    // built (cut short) and a log line, when it cannot be (a file in
+    // memory, content or resources past the copy bounds, a picture past
+    // the page image bounds).
+    bool keepPageWhole(int index);
+    // Runs page `pageIndex`'s content into `draw` a chunk of objects at a
+    // time (DocumentModel::DrawnBuild), the last chunk included.
+    void drawPageContent(int pageIndex, const std::function<void(QList<PdfShape>&)>& draw);
     void beginPageRender();
     void endPageRender();
 
@@ -443,7 +466,23 @@ private:
     // in the outline: the last page's, as the open leaves it.
     double m_outlinePageHeight = 0;
 
+    // The content of page `pageIndex` of this loader's file drawn whole by a
+    // loader of its own into a white picture of width x height pixels,
+    // `scale` pixels per page unit over `box` (page units); null when the
+    // file cannot be opened again.
+    QImage drawPageWhole(int pageIndex, const QRectF& box, double scale, int width, int height);
+
     QString m_fileName;
+    // The password the file was opened with: a page kept whole is drawn by
+    // a loader of its own, which opens the file again.
+    QString m_password;
+    // The content streams kept pages copy, by their place in the file, with
+    // the form entries each was given: a second page whose content is the
+    // same stream with other entries holds its bytes (the copier writes a
+    // stream of the file once).
+    QHash<qint64, QByteArray> m_keptContentEntries;
+    // A loader drawing a kept page for another stops with that one's stop.
+    const std::atomic<bool>* m_stopsWith = nullptr;
     int m_annotationNumber = -1;
     // Objects of the kept faces of the page being read (bounded with the
     // page's own).

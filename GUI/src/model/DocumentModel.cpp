@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -71,13 +72,18 @@ bool sameOutline(const QPainterPath& a, const QPainterPath& b, bool rule)
 struct BuildTarget {
     int index = -1;
     QList<PdfShape>* objects = nullptr;
-    // The list reached bounds::kMaxPageObjects: further objects are dropped.
+    // The list reached DocumentModel::pageObjectBound(): further objects are
+    // dropped (the loader keeps the page whole instead where it can).
     bool full = false;
     // Pixels of the transformed pictures made for this page so far.
     std::int64_t placedPixels = 0;
     // Objects made for the page outside `objects` (a diverted build's
     // earlier lists), counted toward the page's object bound.
     int counted = 0;
+    // A drawn build (DocumentModel::DrawnBuild): where full lists go, and
+    // how many objects went there so far.
+    std::function<void(QList<PdfShape>&)> draw;
+    int drawn = 0;
 };
 thread_local BuildTarget t_buildTarget;
 // The optional-content group of the objects the calling thread builds.
@@ -157,6 +163,7 @@ void DocumentModel::clearPages(bool freeFontList)
     dropPlacedPictures();
     // Objects delivered for pages that are gone; the loader has stopped.
     dropDeliveries();
+    m_keptReported.clear();
 }
 
 // ---- pages -------------------------------------------------------------------
@@ -293,6 +300,45 @@ void DocumentModel::setBuildTarget(int index, QList<PdfShape>* objects)
     t_buildTarget.full = false;
     t_buildTarget.placedPixels = 0;
     t_buildTarget.counted = 0;
+    t_buildTarget.draw = nullptr;
+    t_buildTarget.drawn = 0;
+}
+
+std::int64_t DocumentModel::pageObjectBound()
+{
+    static const std::int64_t bound = [] {
+        bool ok = false;
+        const std::int64_t lowered = qEnvironmentVariable("QUILLMARK_PAGE_OBJECT_BOUND").toLongLong(&ok);
+        return ok && lowered > 0 && lowered < bounds::kMaxPageObjects ? lowered : bounds::kMaxPageObjects;
+    }();
+    return bound;
+}
+
+DocumentModel::DrawnBuild::DrawnBuild(int index, QList<PdfShape>* objects, std::function<void(QList<PdfShape>&)> draw)
+    : m_index(t_buildTarget.index),
+      m_objects(t_buildTarget.objects),
+      m_full(t_buildTarget.full),
+      m_placedPixels(t_buildTarget.placedPixels),
+      m_counted(t_buildTarget.counted)
+{
+    t_buildTarget.index = index;
+    t_buildTarget.objects = objects;
+    t_buildTarget.full = false;
+    t_buildTarget.placedPixels = 0;
+    t_buildTarget.counted = 0;
+    t_buildTarget.draw = std::move(draw);
+    t_buildTarget.drawn = 0;
+}
+
+DocumentModel::DrawnBuild::~DrawnBuild()
+{
+    t_buildTarget.index = m_index;
+    t_buildTarget.objects = m_objects;
+    t_buildTarget.full = m_full;
+    t_buildTarget.placedPixels = m_placedPixels;
+    t_buildTarget.counted = m_counted;
+    t_buildTarget.draw = nullptr;
+    t_buildTarget.drawn = 0;
 }
 
 DocumentModel::DivertedBuild::DivertedBuild(int index, QList<PdfShape>* objects, int countedBefore)
@@ -326,12 +372,14 @@ bool DocumentModel::buildTargetFull()
 
 int DocumentModel::builtObjectCount()
 {
-    return t_buildTarget.objects ? int(t_buildTarget.objects->size()) : -1;
+    return t_buildTarget.objects ? t_buildTarget.drawn + int(t_buildTarget.objects->size()) : -1;
 }
 
 void DocumentModel::dropBuiltAfter(int count)
 {
-    if (t_buildTarget.objects && count >= 0 && t_buildTarget.objects->size() > count)
+    // Objects already drawn stay drawn.
+    count = std::max(0, count - t_buildTarget.drawn);
+    if (t_buildTarget.objects && t_buildTarget.objects->size() > count)
         t_buildTarget.objects->resize(count);
 }
 
@@ -348,6 +396,8 @@ quint32 DocumentModel::buildType3Mark()
 void DocumentModel::moveLastBuiltTo(int position)
 {
     QList<PdfShape>* objects = t_buildTarget.objects;
+    if (position >= 0)
+        position = std::max(0, position - t_buildTarget.drawn);
     if (objects && position >= 0 && position < objects->size() - 1)
         objects->move(objects->size() - 1, position);
 }
@@ -407,6 +457,7 @@ void DocumentModel::dropDeliveries()
     std::lock_guard<std::mutex> lock(m_handOverLock);
     m_delivered.clear();
     m_cutShort.clear();
+    m_keptWhole.clear();
 }
 
 void DocumentModel::dropPlacedPictures()
@@ -418,6 +469,38 @@ bool DocumentModel::takeCutShort(int index)
 {
     std::lock_guard<std::mutex> lock(m_handOverLock);
     return m_cutShort.remove(index);
+}
+
+void DocumentModel::keepBuiltPageWhole(int index)
+{
+    if (t_buildTarget.objects && t_buildTarget.index == index) {
+        t_buildTarget.objects->clear();
+        t_buildTarget.full = false;
+        t_buildTarget.counted = 0;
+    }
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    m_cutShort.remove(index);
+    m_keptWhole.insert(index);
+}
+
+bool DocumentModel::takeKeptWhole(int index)
+{
+    std::lock_guard<std::mutex> lock(m_handOverLock);
+    return m_keptWhole.remove(index);
+}
+
+void DocumentModel::reportKeptPages()
+{
+    QList<int> kept, cut;
+    for (int i = 0; i < pageCount(); ++i) {
+        const PageModel* p = pageModel(i);
+        if (!p || !(p->keptWhole || p->objectsCutShort) || m_keptReported.contains(p->pageId))
+            continue;
+        m_keptReported.insert(p->pageId);
+        (p->keptWhole ? kept : cut).append(i);
+    }
+    if (!kept.isEmpty() || !cut.isEmpty())
+        emit pagesKeptWhole(kept, cut);
 }
 
 bool DocumentModel::updatePage(int index)
@@ -432,6 +515,8 @@ bool DocumentModel::updatePage(int index)
     p->takeObjects(std::move(objects));
     if (takeCutShort(index))
         p->objectsCutShort = true;
+    if (takeKeptWhole(index))
+        p->keptWhole = true;
     p->loaded = true;
     return true;
 }
@@ -467,11 +552,18 @@ bool DocumentModel::addBuilt(int index, bool currentAllowed, PdfShape& shape)
     if (t_buildGroup && !shape.optionalContent)
         shape.optionalContent = t_buildGroup;
     if (t_buildTarget.objects) {
-        if (t_buildTarget.objects->size() + t_buildTarget.counted >= bounds::kMaxPageObjects) {
+        if (t_buildTarget.draw) {
+            // A drawn build holds a chunk at a time and has no object bound.
+            if (t_buildTarget.objects->size() >= kDrawnChunk) {
+                t_buildTarget.drawn += int(t_buildTarget.objects->size());
+                t_buildTarget.draw(*t_buildTarget.objects);
+                t_buildTarget.objects->clear();
+            }
+        } else if (t_buildTarget.objects->size() + t_buildTarget.counted >= pageObjectBound()) {
             if (!t_buildTarget.full) {
                 t_buildTarget.full = true;
-                pdfLog(("page has more than " + QByteArray::number(qint64(bounds::kMaxPageObjects))
-                        + " objects: the rest of the page is dropped").constData());
+                pdfLog(("page has more than " + QByteArray::number(qint64(pageObjectBound()))
+                        + " objects: the page is kept as the file has it").constData());
                 std::lock_guard<std::mutex> lock(m_handOverLock);
                 m_cutShort.insert(index);
             }

@@ -46,6 +46,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 struct StrokeStyle;
@@ -151,10 +152,49 @@ public:
     // these marks (the innermost, OptionalContent.h; null: none). Per thread.
     static void setBuildOptionalContent(OptionalContentPtr group);
     static OptionalContentPtr buildOptionalContent();
+    // The most objects one page's build list holds (pageObjectBound: the one
+    // measure every road asks). It is bounds::kMaxPageObjects, lowered (never
+    // raised) by the environment variable QUILLMARK_PAGE_OBJECT_BOUND, read
+    // once, so that a test reaches it with a small page.
+    static std::int64_t pageObjectBound();
     // Loader thread: true when the calling thread's build list has reached
-    // bounds::kMaxPageObjects and drops what follows; the page that receives
-    // it is marked (PageModel::objectsCutShort).
+    // pageObjectBound() and drops what follows; the page that receives it is
+    // marked (PageModel::objectsCutShort) unless the loader keeps it whole
+    // (keepBuiltPageWhole).
     static bool buildTargetFull();
+    // Loader thread: the page `index` now being built is kept as the file
+    // has it (PageModel::keptWhole): what its build list holds is dropped,
+    // the list takes objects again (the one object that shows the page
+    // whole, then its annotations) and the page is no longer marked cut
+    // short. Every later call on this thread goes to the list as before.
+    void keepBuiltPageWhole(int index);
+    // True (once) when page `index` was kept whole by its loader; a view
+    // receiving the page marks it.
+    bool takeKeptWhole(int index);
+    // Any thread that draws a page's content instead of keeping its objects:
+    // while alive, the builders called on this thread for page `index`
+    // append to `objects`, and each time it holds kDrawnChunk objects they
+    // go to `draw` (which paints them), and the list is emptied: the page's
+    // objects are never all held at once and the object bound does not
+    // apply. The caller hands the last ones over itself. Counts and
+    // positions of the build list (builtObjectCount, dropBuiltAfter,
+    // moveLastBuiltTo) run on past the objects drawn; those already drawn
+    // are not taken back. The earlier target is back at its end.
+    static constexpr int kDrawnChunk = 4096;
+    class DrawnBuild {
+    public:
+        DrawnBuild(int index, QList<PdfShape>* objects, std::function<void(QList<PdfShape>&)> draw);
+        ~DrawnBuild();
+        DrawnBuild(const DrawnBuild&) = delete;
+        DrawnBuild& operator=(const DrawnBuild&) = delete;
+
+    private:
+        int m_index;
+        QList<PdfShape>* m_objects;
+        bool m_full;
+        std::int64_t m_placedPixels;
+        int m_counted;
+    };
     // Loader thread: the objects in the calling thread's build list so far;
     // -1 when no list is set.
     static int builtObjectCount();
@@ -213,6 +253,10 @@ public:
     // True (once) when the build list of page `index` was cut short at the
     // object bound; a view receiving the page marks it.
     bool takeCutShort(int index);
+    // GUI thread, once a page loop has ended: emits pagesKeptWhole with the
+    // pages (from 0) kept whole or cut short since the last call, when there
+    // are any; the window tells the user from it once.
+    void reportKeptPages();
 
     // ---- builders -----------------------------------------------------------
     // Page arguments: a negative index names the current page (GUI thread
@@ -281,6 +325,10 @@ signals:
     // newNumbers[n - 1] now, -1 when it is gone (PageRetarget.h). Holders
     // of targets kept outside the model (the bookmark panel) follow.
     void pagesRenumbered(const QVector<int>& newNumbers);
+    // Pages (from 0) a load kept whole as the file has them, past a bound of
+    // their content (PageModel::keptWhole), and pages cut short at it that
+    // could not be kept (PageModel::objectsCutShort); see reportKeptPages.
+    void pagesKeptWhole(const QList<int>& keptWhole, const QList<int>& cutShort);
 
 public slots:
     // GUI thread: page `index` receives its delivered objects whole, after
@@ -333,6 +381,9 @@ private:
     mutable std::mutex m_handOverLock;          // guards m_delivered and m_cutShort
     QHash<int, QList<PdfShape>> m_delivered;    // page index -> objects not handed over
     QSet<int> m_cutShort;                       // page indexes whose build list was full
+    QSet<int> m_keptWhole;                      // page indexes kept whole by their loader
+    // Pages (ids) already reported by reportKeptPages.
+    QSet<int> m_keptReported;
     // Delivered lists longer than this keep their growth reserve: a second
     // list of their size would double the page's memory at its peak.
     static constexpr qsizetype kSqueezedObjectsLimit = 65536;

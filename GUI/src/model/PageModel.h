@@ -178,6 +178,12 @@ public:
     bool loaded = false;
     // The loader dropped objects past the per-page object bound.
     bool objectsCutShort = false;
+    // Past a bound of its content (its objects, its operators, its forms'
+    // runs or nesting, a path's points, a run's glyphs) the page is kept as
+    // the file has it: one Image object shows its whole drawing, which a save
+    // writes as the file's content with its resources (QPDFParser::
+    // keepPageWhole); it is not edited object by object.
+    bool keptWhole = false;
     // Display zoom the objects' rectangles are computed for.
     double zoom = 1.0;
     QVector<page_undo_t> undoStack;

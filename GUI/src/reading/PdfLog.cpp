@@ -14,6 +14,8 @@ struct PageLog {
     long long omitted = 0;
 };
 thread_local PageLog t_page;
+// Open PdfLogQuiet guards of this thread.
+thread_local int t_quiet = 0;
 
 void writeLine(const char* message)
 {
@@ -36,7 +38,7 @@ void writeLine(const char* message)
 
 void pdfLog(const char* message)
 {
-    if (!message) return;
+    if (!message || t_quiet > 0) return;
     if (t_page.active) {
         if (t_page.written >= bounds::kMaxLogLinesPerPage) {
             ++t_page.omitted;
@@ -63,4 +65,14 @@ PdfLogPage::~PdfLogPage()
     t_page = PageLog{};
     if (omitted > 0)
         writeLine(("... " + QByteArray::number(omitted) + " more log lines of this page not shown").constData());
+}
+
+PdfLogQuiet::PdfLogQuiet()
+{
+    ++t_quiet;
+}
+
+PdfLogQuiet::~PdfLogQuiet()
+{
+    --t_quiet;
 }

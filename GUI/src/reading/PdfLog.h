@@ -23,3 +23,14 @@ public:
 private:
     bool m_owner = false;
 };
+
+// While a PdfLogQuiet lives on a thread, the lines that thread writes are
+// dropped: a second run of what was run and logged once (a page drawn again
+// whole) repeats no line. Guards nest.
+class PdfLogQuiet {
+public:
+    PdfLogQuiet();
+    ~PdfLogQuiet();
+    PdfLogQuiet(const PdfLogQuiet&) = delete;
+    PdfLogQuiet& operator=(const PdfLogQuiet&) = delete;
+};

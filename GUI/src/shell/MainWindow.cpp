@@ -65,6 +65,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& programDir, const QString
         [this](pdf_field_prop_t& record, const QVector<QString>& names) { editFormProperties(record, names); });
     connect(m_document, &Document::ShowMessage, this, &MainWindow::showMessage);
     connect(m_document, &Document::ShowNote, this, &MainWindow::showNote);
+    connect(m_document->model(), &DocumentModel::pagesKeptWhole, this, &MainWindow::pagesKeptWhole);
     connect(m_document, &Document::wheel_event, this, &MainWindow::scrollMouse);
     connect(m_document, &Document::moveDoc, this, &MainWindow::MoveDoc);
     connect(m_document, &Document::searchRes, this, &MainWindow::searchRes);

@@ -285,6 +285,10 @@ public slots:
     // A passing note in the status bar, its lines joined: it takes no
     // keyboard and needs no answer.
     void showNote(const QString& text);
+    // The model's pagesKeptWhole: the pages a load kept whole as the file has
+    // them (and those it could only cut short) named once, in a box that
+    // does not wait for its answer.
+    void pagesKeptWhole(const QList<int>& keptWhole, const QList<int>& cutShort);
 
     // ---- navigation, zoom and scrolling -----------------------------------
     void Spin_valueChanged(int value);

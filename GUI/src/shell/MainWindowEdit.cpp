@@ -239,6 +239,31 @@ void MainWindow::showMessage(const QString& text)
     box.exec();
 }
 
+void MainWindow::pagesKeptWhole(const QList<int>& keptWhole, const QList<int>& cutShort)
+{
+    const auto numbers = [](const QList<int>& pages) {
+        QStringList list;
+        for (int i : pages)
+            list << QString::number(i + 1);
+        return list.join(QLatin1String(", "));
+    };
+    QString text;
+    if (!keptWhole.isEmpty())
+        text = tr("Pages kept whole: %1.\nThese pages hold more than this program edits object by object. "
+                  "They are shown and saved whole, as the file has them, and cannot be edited object by object.")
+                   .arg(numbers(keptWhole));
+    if (!cutShort.isEmpty()) {
+        if (!text.isEmpty())
+            text += QLatin1String("\n\n");
+        text += tr("Pages cut short: %1.\nThese pages hold more than this program can load, and they could not be "
+                   "kept whole: what lies past the limit is not shown and is left out of a save.")
+                    .arg(numbers(cutShort));
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Quillmark"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void MainWindow::showNote(const QString& text)
 {
     constexpr int kNoteMs = 6000;

@@ -76,6 +76,8 @@ void MainWindow::pageLoopEnded()
     setLoadRunning(false);
     if (m_stopWait)
         m_stopWait->quit();
+    // Pages kept whole past a bound of their content are named once.
+    m_document->model()->reportKeptPages();
 }
 
 void MainWindow::pdfOutlineReady()
