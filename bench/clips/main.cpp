@@ -14,6 +14,7 @@
 #include "PagePaint.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#include "bench_load.h"
 #include "bench_stats.h"
 
 #include <QCoreApplication>
@@ -44,20 +45,10 @@ struct Times {
 bool loadAndPaint(const QString& file, Times& best)
 {
     DocumentModel document;
-    QPDFParser loader(nullptr, 0);
-    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
-    QElapsedTimer timer;
-    timer.start();
-    if (loader.open(file, QString()) != 0)
+    double loadMs = 0;
+    if (!loadWhole(document, file, QString(), loadMs))
         return false;
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
-    const double loadMs = timer.nsecsElapsed() / 1e6;
+    QElapsedTimer timer;
     if (document.pageCount() < 1)
         return false;
     PageModel* page = document.pageModel(0);

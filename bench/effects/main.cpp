@@ -12,6 +12,7 @@
 #include "PagePaint.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#include "bench_load.h"
 #include "bench_stats.h"
 
 #include <QGuiApplication>
@@ -46,24 +47,13 @@ int main(int argc, char** argv)
     qInstallMessageHandler(countMessage);
 
     DocumentModel document;
-    QPDFParser loader(nullptr, 0);
-    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
-    QElapsedTimer timer;
-    timer.start();
-    if (loader.open(file, QString()) != 0) {
+    double loadMs = 0;
+    if (!loadWhole(document, file, QString(), loadMs)) {
         std::fprintf(stderr, "bench-effects: cannot open %s\n", qPrintable(file));
         return 1;
     }
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
-    const double loadMs = timer.nsecsElapsed() / 1e6;
-
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     long images = 0;
     const int pages = document.pageCount();
     for (int i = 0; i < pages; ++i) {

@@ -15,6 +15,7 @@
 // IN may be any PDF: make_figures.py writes the manual of tables this was
 // made for.
 
+#include "bench_load.h"
 #include "bench_stats.h"
 #include "DocumentSave.h"
 
@@ -120,25 +121,15 @@ int main(int argc, char** argv)
     const qint64 qpdfBytes = qpdf.ok ? QFileInfo(qpdfOut).size() : 0;
 
     DocumentModel document;
-    QPDFParser loader(nullptr, 0);
-    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
-    QElapsedTimer timer;
-    timer.start();
-    if (loader.open(in, password) != 0) {
+    double loadMs = 0;
+    if (!loadWhole(document, in, password, loadMs)) {
         std::fprintf(stderr, "bench-figures: cannot open %s\n", qPrintable(in));
         return 1;
     }
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
-    const double loadMs = timer.nsecsElapsed() / 1e6;
     const long loadPeak = peakRssKiB();
 
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     const PdfSaveResult saved = savePdf(document, out, file_settings_t(), -1, -1);
     const double saveMs = timer.nsecsElapsed() / 1e6;
     if (!saved.saved) {

@@ -17,6 +17,7 @@
 #include "PageModel.h"
 #include "PdfThread.h"
 #include "QPDFParser.h"
+#include "bench_load.h"
 #include "bench_stats.h"
 
 #include <QCoreApplication>
@@ -44,20 +45,9 @@ namespace {
 int loadChild(const QString& file)
 {
     DocumentModel document;
-    QPDFParser loader(nullptr, 0);
-    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
-    QElapsedTimer timer;
-    timer.start();
-    if (loader.open(file, QString()) != 0)
+    double ms = 0;
+    if (!loadWhole(document, file, QString(), ms))
         return 1;
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
-    const double ms = timer.nsecsElapsed() / 1e6;
     if (document.pageCount() < 1)
         return 1;
     const PageModel* page = document.pageModel(0);

@@ -9,6 +9,7 @@
 // --generate PAGES first writes IN as a document of that many A4 pages, each
 // holding 2,000 filled squares, so that a large input needs no download.
 
+#include "bench_load.h"
 #include "bench_stats.h"
 #include "DocumentSave.h"
 
@@ -108,21 +109,11 @@ int main(int argc, char** argv)
     const long qpdfPeak = childPeakRssKiB();
 
     DocumentModel document;
-    QPDFParser loader(nullptr, 0);
-    loader.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    loader.setDocument(&document);
-    timer.restart();
-    if (loader.open(files[0], password) != 0) {
+    double loadMs = 0;
+    if (!loadWhole(document, files[0], password, loadMs)) {
         std::fprintf(stderr, "bench-save: cannot open %s\n", qPrintable(files[0]));
         return 1;
     }
-    PdfThread thread;
-    QEventLoop loop;
-    QObject::connect(&loader, &QPDFParser::Exit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread.startLoading(&loader);
-    loop.exec();
-    thread.wait();
-    const double loadMs = timer.nsecsElapsed() / 1e6;
     const long loadedPeak = peakRssKiB();
 
     timer.restart();
