@@ -14,7 +14,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QHashFunctions>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QRectF>
 #include <QSet>
@@ -692,15 +692,17 @@ int QPDFWriter::writeImage(const QByteArray& data, int width, int height, int de
     }
     const bool useJbig2 = !jbig2.isEmpty();
 
-    // The same entries and bytes make the same picture: written once. The
-    // bytes are known by their length and two hashes of different seeds
-    // (128 bits), which costs far less than the Flate that follows.
+    // The same entries and bytes make the same picture: written once. A
+    // small picture (an effect's few pixels) is known by its bytes
+    // themselves; a larger one by their SHA-256, which no file can make two
+    // different pictures share, and which costs far less than the Flate that
+    // follows.
     const QByteArray& bytes = useJbig2 ? jbig2 : plain;
     const qint64 entries[] = {width, height, depth, maskObject, softMaskObject, int(isMask), int(encoding),
-                              int(interpolate), int(useJbig2), bytes.size(),
-                              qint64(qHash(QByteArrayView(bytes), size_t(0x9e3779b97f4a7c15ULL))),
-                              qint64(qHash(QByteArrayView(bytes), size_t(0x2545f4914f6cdd1dULL)))};
-    const QByteArray key(reinterpret_cast<const char*>(entries), sizeof(entries));
+                              int(interpolate), int(useJbig2), bytes.size()};
+    QByteArray key(reinterpret_cast<const char*>(entries), sizeof(entries));
+    constexpr qsizetype kKeyedByBytes = 4096;
+    key += bytes.size() <= kKeyedByBytes ? bytes : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     if (const int known = writtenImages.value(key))
         return known;
 
