@@ -10,6 +10,7 @@
 // reaches the page whole on the GUI thread (deliverPage, updatePage).
 
 #include "DocumentModel.h"
+#include "PathElements.h"
 
 #include "PdfLog.h"
 #include "RotateImage.h"
@@ -48,24 +49,6 @@ int rounded(double v)
     if (v >= double(std::numeric_limits<int>::max()) || v <= double(std::numeric_limits<int>::min()))
         return truncated(v);
     return qRound(v);
-}
-
-// True when both outlines hold the same elements at the same points (and,
-// with `rule`, the same fill rule); one record is always the same.
-bool sameOutline(const QPainterPath& a, const QPainterPath& b, bool rule)
-{
-    if (samePathRecord(a, b))
-        return true;
-    const int n = a.elementCount();
-    if (n != b.elementCount() || (rule && a.fillRule() != b.fillRule()))
-        return false;
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element x = a.elementAt(i);
-        const QPainterPath::Element y = b.elementAt(i);
-        if (x.type != y.type || x.x != y.x || x.y != y.y)
-            return false;
-    }
-    return true;
 }
 
 // The calling thread's build target (see DocumentModel::setBuildTarget).
@@ -651,7 +634,7 @@ void DocumentModel::addPathShape(const StrokeStyle* stroke, double scale, int an
     thread_local QBrush lastBrush;
     // A stroke's outline has no fill rule that counts: it shares the
     // outline of the fill before it whatever that fill's rule.
-    if (!sameOutline(path, lastPath, brush.style() != Qt::NoBrush))
+    if (!samePathElements(path, lastPath, brush.style() != Qt::NoBrush, std::numeric_limits<int>::max()))
         lastPath = path;
     if (!(pen == lastPen))
         lastPen = pen;

@@ -3,6 +3,7 @@
 
 #include "GlyphMemo.h"
 #include "PagePaint.h"
+#include "PathElements.h"
 
 #include "KeptFace.h"
 
@@ -635,18 +636,7 @@ constexpr int kTestedClipElements = 1024;
 // by element.
 bool sameClip(const QPainterPath& a, const QPainterPath& b)
 {
-    if (samePathRecord(a, b))
-        return true;
-    const int n = a.elementCount();
-    if (n != b.elementCount() || n > kComparedClipElements || a.fillRule() != b.fillRule())
-        return false;
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element x = a.elementAt(i);
-        const QPainterPath::Element y = b.elementAt(i);
-        if (x.type != y.type || x.x != y.x || x.y != y.y)
-            return false;
-    }
-    return true;
+    return samePathElements(a, b, true, kComparedClipElements);
 }
 
 // The clip as a rectangle in display units, when it is one with its corners
